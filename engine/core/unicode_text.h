@@ -1,0 +1,15 @@
+#pragma once
+// Unicode operations on UTF-8 texts, through ICU.
+#include <string>
+#include <string_view>
+
+namespace rirazovar::UnicodeText {
+
+// Canonical equivalence: equal when the two texts differ at most in composed versus decomposed
+// spelling of the same characters (é as one scalar or as e and a combining accent).
+[[nodiscard]] bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// The text in normalisation form C.
+[[nodiscard]] std::string nfc(std::string_view text);
+
+}  // namespace rirazovar::UnicodeText
