@@ -1,0 +1,37 @@
+#include "engine/core/text_trimming.h"
+
+
+#include <unicode/uchar.h>
+
+#include "engine/core/utf8.h"
+
+namespace rirazovar {
+
+namespace {
+
+bool isTrimmed(char32_t c)
+{
+    return (c >= 0x1C && c <= 0x1F) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+}  // namespace
+
+std::string stripped(std::string_view text)
+{
+    // Walk the scalars once, remembering where the kept part begins and ends in bytes.
+    std::size_t index = 0, keptBegin = text.size(), keptEnd = 0;
+    while (index < text.size()) {
+        const std::size_t start = index;
+        const char32_t c = UTF8::decode(text, index);
+        if (!isTrimmed(c)) {
+            if (keptBegin == text.size())
+                keptBegin = start;
+            keptEnd = index;
+        }
+    }
+    if (keptBegin >= keptEnd)
+        return {};
+    return std::string(text.substr(keptBegin, keptEnd - keptBegin));
+}
+
+}  // namespace rirazovar
