@@ -12,7 +12,10 @@ namespace rirazovar {
 
 class JSONParser {
 public:
-    explicit JSONParser(std::string_view input) : input_(input) {}
+    explicit JSONParser(std::string_view input)
+        : input_(input), arrayScratch_(maximumDepth), objectScratch_(maximumDepth)
+    {
+    }
 
     JSON parseDocument()
     {
@@ -192,14 +195,24 @@ private:
         UTF8::appendScalar(isHighSurrogate(unit) || isLowSurrogate(unit) ? UTF8::replacement : unit, result);
     }
 
+    // Elements and members collect in one scratch list per depth, reused from container to container, so
+    // each container is allocated once at its final size.
+    template <typename List>
+    static List takeExact(List& scratch)
+    {
+        List exact(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+        scratch.clear();
+        return exact;
+    }
+
     JSON parseArray()
     {
         ++index_;
-        JSON::Array elements;
+        JSON::Array& elements = arrayScratch_[static_cast<std::size_t>(depth_ - 1)];
         skipWhiteSpace();
         if (!atEnd() && peek() == ']') {
             ++index_;
-            return JSON(std::move(elements));
+            return JSON(JSON::Array());
         }
         for (;;) {
             elements.push_back(parseValue());
@@ -212,7 +225,7 @@ private:
             }
             if (peek() == ']') {
                 ++index_;
-                return JSON(std::move(elements));
+                return JSON(takeExact(elements));
             }
             fail(index_, "expected , or ]");
         }
@@ -221,11 +234,11 @@ private:
     JSON parseObject()
     {
         ++index_;
-        JSON::Object members;
+        JSON::Object& members = objectScratch_[static_cast<std::size_t>(depth_ - 1)];
         skipWhiteSpace();
         if (!atEnd() && peek() == '}') {
             ++index_;
-            return JSON(std::move(members));
+            return JSON(JSON::Object());
         }
         for (;;) {
             skipWhiteSpace();
@@ -248,7 +261,7 @@ private:
             }
             if (peek() == '}') {
                 ++index_;
-                return JSON(std::move(members));
+                return JSON(takeExact(members));
             }
             fail(index_, "expected , or }");
         }
@@ -257,6 +270,9 @@ private:
     std::string_view input_;
     std::size_t index_ = 0;
     int depth_ = 0;
+    // One list per depth, never resized: a container's list stays put while its children use theirs.
+    std::vector<JSON::Array> arrayScratch_;
+    std::vector<JSON::Object> objectScratch_;
 };
 
 JSON JSON::parse(std::string_view text)
