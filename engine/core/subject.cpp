@@ -5,8 +5,8 @@
 
 #include <unicode/uchar.h>
 
+#include "engine/core/text_trimming.h"
 #include "engine/core/unicode_text.h"
-#include "engine/core/utf8.h"
 
 namespace rirazovar {
 
@@ -27,20 +27,6 @@ bool isSpaceOrLineBreak(char32_t c)
 
 // Horizontal white space only: space separators and the tab.
 bool isHorizontalSpace(char32_t c) { return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
-
-template <typename Predicate>
-std::string_view trimmed(std::string_view text, Predicate isTrimmed)
-{
-    std::size_t index = 0, keptBegin = text.size(), keptEnd = 0;
-    while (index < text.size()) {
-        const std::size_t start = index;
-        if (!isTrimmed(UTF8::decode(text, index))) {
-            keptBegin = std::min(keptBegin, start);
-            keptEnd = index;
-        }
-    }
-    return keptBegin >= keptEnd ? std::string_view() : text.substr(keptBegin, keptEnd - keptBegin);
-}
 
 std::optional<std::string> stringMember(const JSON& object, std::string_view key)
 {
@@ -195,7 +181,7 @@ std::string Subject::joinedNames(std::span<const std::string> names)
 {
     std::vector<std::string_view> kept;
     for (const std::string& name : names)
-        if (const auto text = trimmed(name, isSpaceOrLineBreak); !text.empty())
+        if (const auto text = trimmedBy(name, isSpaceOrLineBreak); !text.empty())
             kept.push_back(text);
     std::string joined;
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -210,14 +196,14 @@ bool Subject::namesSeveral(std::string_view name, std::int64_t people)
 {
     if (people >= 2)
         return true;
-    const std::string text = UnicodeText::lowercased(trimmed(name, isSpaceOrLineBreak));
+    const std::string text = UnicodeText::lowercased(trimmedBy(name, isSpaceOrLineBreak));
     for (const std::string_view separator : nameSeparators) {
         int pieces = 0;
         std::size_t begin = 0;
         while (true) {
             const std::size_t found = text.find(separator, begin);
             const std::size_t end = found == std::string::npos ? text.size() : found;
-            if (!trimmed(std::string_view(text).substr(begin, end - begin), isHorizontalSpace).empty())
+            if (!trimmedBy(std::string_view(text).substr(begin, end - begin), isHorizontalSpace).empty())
                 ++pieces;
             if (found == std::string::npos)
                 break;

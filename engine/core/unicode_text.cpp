@@ -12,19 +12,11 @@ namespace rirazovar::UnicodeText {
 
 namespace {
 
-const icu::Normalizer2& nfcNormalizer()
+// The normaliser of one form; ICU's data come with the library, so a failure means a broken install.
+const icu::Normalizer2& normalizerOf(const icu::Normalizer2* (*instance)(UErrorCode&))
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status) || normalizer == nullptr)
-        throw std::runtime_error("Unicode normalisation data are missing");
-    return *normalizer;
-}
-
-const icu::Normalizer2& nfkdNormalizer()
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKDInstance(status);
+    const icu::Normalizer2* normalizer = instance(status);
     if (U_FAILURE(status) || normalizer == nullptr)
         throw std::runtime_error("Unicode normalisation data are missing");
     return *normalizer;
@@ -61,9 +53,9 @@ const icu::Locale& posixLocale()
 
 }  // namespace
 
-std::string nfc(std::string_view text) { return normalized(text, nfcNormalizer()); }
+std::string nfc(std::string_view text) { return normalized(text, normalizerOf(icu::Normalizer2::getNFCInstance)); }
 
-std::string nfkd(std::string_view text) { return normalized(text, nfkdNormalizer()); }
+std::string nfkd(std::string_view text) { return normalized(text, normalizerOf(icu::Normalizer2::getNFKDInstance)); }
 
 std::string uppercased(std::string_view text)
 {

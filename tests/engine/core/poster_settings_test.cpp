@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine_error.h"
 #include "engine/core/json.h"
 #include "engine/core/poster_settings.h"
+#include "tests/support/engine_errors.h"
 
 namespace rirazovar {
 namespace {
 
+using testing::engineErrorOf;
+
 const std::string occasionMessage =
     "Choose a number of up to four digits or a word of up to five characters, such as 40 or MAMA.";
-
-template <typename Call>
-std::string errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const EngineError& error) {
-        return error.message;
-    }
-    return "(no error)";
-}
 
 TEST(PosterSettings, ValidOccasionsComeBackCleaned)
 {
@@ -60,7 +51,7 @@ TEST(PosterSettings, InvalidOccasionsThrow)
         "a\u2028b",           // a line separator
     };
     for (const char* occasion : cases)
-        EXPECT_EQ(errorOf([&] { (void)Engine::validOccasion(occasion); }), occasionMessage) << '"' << occasion << '"';
+        EXPECT_EQ(engineErrorOf([&] { (void)Engine::validOccasion(occasion); }), occasionMessage) << '"' << occasion << '"';
 }
 
 TEST(PosterSettings, TypographyMustMatchExactly)
@@ -68,7 +59,7 @@ TEST(PosterSettings, TypographyMustMatchExactly)
     EXPECT_EQ(Engine::validTypography("studio"), "studio");
     EXPECT_EQ(Engine::validTypography("legacy"), "legacy");
     for (const char* name : {"Studio", "studio ", "", "modern"})
-        EXPECT_EQ(errorOf([&] { (void)Engine::validTypography(name); }),
+        EXPECT_EQ(engineErrorOf([&] { (void)Engine::validTypography(name); }),
                   "Unknown typography preset: '" + std::string(name) + "'.")
             << name;
 }
@@ -119,11 +110,11 @@ TEST(PosterSettings, PosterTextFromSettings)
                   .pythonCanonicalText());
     EXPECT_EQ(texts.keys(), (std::vector<std::string>{"title", "caption", "years", "occasion", "typography"}));
 
-    EXPECT_EQ(errorOf([] { (void)Engine::posterText(std::nullopt, JSON::parse(R"({"typography": "studio"})")); }),
+    EXPECT_EQ(engineErrorOf([] { (void)Engine::posterText(std::nullopt, JSON::parse(R"({"typography": "studio"})")); }),
               occasionMessage);
-    EXPECT_EQ(errorOf([] { (void)Engine::posterText(std::nullopt, JSON::parse(R"({"occasion": "40"})")); }),
+    EXPECT_EQ(engineErrorOf([] { (void)Engine::posterText(std::nullopt, JSON::parse(R"({"occasion": "40"})")); }),
               "Unknown typography preset: ''.");
-    EXPECT_EQ(errorOf([] {
+    EXPECT_EQ(engineErrorOf([] {
                   (void)Engine::posterText(std::nullopt, JSON::parse(R"({"occasion": 40, "typography": "studio"})"));
               }),
               occasionMessage);
@@ -168,7 +159,7 @@ TEST(PosterSettings, PosterSlug)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Engine::posterSlug(std::nullopt, JSON::parse(c.settings)), c.slug) << c.settings;
-    EXPECT_EQ(errorOf([] { (void)Engine::posterSlug(std::nullopt, JSON::object()); }), occasionMessage);
+    EXPECT_EQ(engineErrorOf([] { (void)Engine::posterSlug(std::nullopt, JSON::object()); }), occasionMessage);
 }
 
 TEST(PosterSettings, ShowTexts)

@@ -2,25 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine_error.h"
 #include "engine/core/poster_tables.h"
+#include "tests/support/engine_errors.h"
 
 namespace rirazovar {
 namespace {
 
+using testing::engineErrorOf;
+
 using Engine::Size;
 using Engine::SizeF;
-
-template <typename Call>
-std::string errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const EngineError& error) {
-        return error.message;
-    }
-    return "(no error)";
-}
 
 TEST(PosterTables, PaperRowsAreExactAndCaseSensitive)
 {
@@ -134,8 +125,8 @@ TEST(PosterTables, PrintPixelsRoundTiesToEven)
 
 TEST(PosterTables, PrintPixelsOfAnUnknownPaperThrow)
 {
-    EXPECT_EQ(errorOf([] { (void)Engine::paperPixels("A1", 300, false); }), "Choose a supported paper size.");
-    EXPECT_EQ(errorOf([] { (void)Engine::paperPixels("us24x36", 300, false); }), "Choose a supported paper size.");
+    EXPECT_EQ(engineErrorOf([] { (void)Engine::paperPixels("A1", 300, false); }), "Choose a supported paper size.");
+    EXPECT_EQ(engineErrorOf([] { (void)Engine::paperPixels("us24x36", 300, false); }), "Choose a supported paper size.");
 }
 
 TEST(PosterTables, TileCountOfEveryPaperAndDensity)
@@ -161,7 +152,7 @@ TEST(PosterTables, TileCountOfAnUnknownPaperOrDensityThrows)
         const char* density;
     } cases[] = {{"A1", "balanced"}, {"A2", "dense"}, {"A2", "Balanced"}, {"", ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(errorOf([&] { (void)Engine::targetForDensity(c.paper, c.density); }),
+        EXPECT_EQ(engineErrorOf([&] { (void)Engine::targetForDensity(c.paper, c.density); }),
                   "Choose a supported paper format and photo density.")
             << c.paper << " " << c.density;
 }
