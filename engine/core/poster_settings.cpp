@@ -166,8 +166,8 @@ JSON posterText(const std::optional<JSON>& layout, const JSON& settings)
     const JSON* tiles = member(layout, "tiles");
     std::string occasion, typography;
     if (tiles != nullptr && tiles->truthy()) {
-        // A rendered layout speaks for itself; layouts from before these members were kept were all
-        // made with the number 40 in the older typography.
+        // A rendered layout speaks for itself; one that lacks these members counts as the number 40 in
+        // the older typography.
         const JSON* layoutOccasion = layout->find("occasion");
         const JSON* layoutTypography = layout->find("typography");
         occasion = layoutOccasion != nullptr ? stringOrEmpty(layoutOccasion) : "40";
