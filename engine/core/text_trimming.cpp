@@ -1,6 +1,5 @@
 #include "engine/core/text_trimming.h"
 
-
 #include <unicode/uchar.h>
 
 #include "engine/core/utf8.h"
@@ -9,14 +8,14 @@ namespace rirazovar {
 
 namespace {
 
-bool isTrimmed(char32_t c)
+bool isStripped(char32_t c)
 {
     return (c >= 0x1C && c <= 0x1F) || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
 }  // namespace
 
-std::string stripped(std::string_view text)
+std::string_view trimmedBy(std::string_view text, bool (*isTrimmed)(char32_t))
 {
     // Walk the scalars once, remembering where the kept part begins and ends in bytes.
     std::size_t index = 0, keptBegin = text.size(), keptEnd = 0;
@@ -31,7 +30,9 @@ std::string stripped(std::string_view text)
     }
     if (keptBegin >= keptEnd)
         return {};
-    return std::string(text.substr(keptBegin, keptEnd - keptBegin));
+    return text.substr(keptBegin, keptEnd - keptBegin);
 }
+
+std::string stripped(std::string_view text) { return std::string(trimmedBy(text, isStripped)); }
 
 }  // namespace rirazovar
