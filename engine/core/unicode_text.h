@@ -12,4 +12,12 @@ namespace rirazovar::UnicodeText {
 // The text in normalisation form C.
 [[nodiscard]] std::string nfc(std::string_view text);
 
+// The text in normalisation form KD (compatibility decomposition): ligatures split, accents apart.
+[[nodiscard]] std::string nfkd(std::string_view text);
+
+// Full case mappings of the fixed locale "en_US_POSIX", the same on every machine whatever the
+// user's language ("ß" becomes "SS"; no Turkish dotted I).
+[[nodiscard]] std::string uppercased(std::string_view text);
+[[nodiscard]] std::string lowercased(std::string_view text);
+
 }  // namespace rirazovar::UnicodeText
