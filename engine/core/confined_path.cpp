@@ -1,5 +1,6 @@
 #include "engine/core/confined_path.h"
 
+#include <deque>
 #include <system_error>
 
 namespace rirazovar {
@@ -12,23 +13,72 @@ bool isSafeComponent(std::string_view name)
 
 namespace {
 
-bool staysInside(const std::filesystem::path& root, const std::filesystem::path& candidate)
+namespace fs = std::filesystem;
+
+// The absolute path with every link resolved, as realpath(3) does, except that the path need not
+// exist: once a component is missing the rest is taken as written. A link is followed even when
+// its target is missing, so a dangling link that points out of a folder is seen for what it is.
+// Absent on a loop of links or a failure other than a missing file.
+std::optional<fs::path> resolvedPath(const fs::path& path)
 {
+    constexpr int maximumLinks = 40;  // as the kernel's own limit on a lookup
     std::error_code error;
-    const auto resolvedRoot = std::filesystem::weakly_canonical(root, error);
+    const fs::path absolute = fs::absolute(path, error);
     if (error)
+        return std::nullopt;
+    std::deque<fs::path> pending(absolute.begin(), absolute.end());
+    fs::path result = "/";
+    bool missing = false;
+    int links = 0;
+    while (!pending.empty()) {
+        const fs::path component = std::move(pending.front());
+        pending.pop_front();
+        if (component.empty() || component == ".")
+            continue;
+        if (component == "/") {
+            result = "/";
+            continue;
+        }
+        if (component == "..") {
+            // The result holds no links, so its parent is the real parent.
+            result = result.parent_path();
+            continue;
+        }
+        fs::path next = result / component;
+        if (!missing) {
+            const fs::file_status status = fs::symlink_status(next, error);
+            if (status.type() == fs::file_type::not_found) {
+                missing = true;
+            } else if (error) {
+                return std::nullopt;
+            } else if (fs::is_symlink(status)) {
+                if (++links > maximumLinks)
+                    return std::nullopt;
+                const fs::path target = fs::read_symlink(next, error);
+                if (error)
+                    return std::nullopt;
+                pending.insert(pending.begin(), target.begin(), target.end());
+                continue;  // an absolute target starts again at "/"; a relative one at result
+            }
+        }
+        result = std::move(next);
+    }
+    return result;
+}
+
+bool staysInside(const fs::path& root, const fs::path& candidate)
+{
+    const auto resolvedRoot = resolvedPath(root);
+    const auto resolved = resolvedPath(candidate);
+    if (!resolvedRoot || !resolved)
         return false;
-    const auto resolved = std::filesystem::weakly_canonical(candidate, error);
-    if (error)
-        return false;
-    // Compare component by component, so /a/bc is not taken to lie inside /a/b.
-    auto r = resolvedRoot.begin();
-    auto c = resolved.begin();
-    for (; r != resolvedRoot.end(); ++r, ++c) {
-        if (r->empty())
-            continue;  // the empty last component of a root written with a trailing slash
-        if (c == resolved.end() || *r != *c)
+    // Compare component by component, so /a/bc is not taken to lie inside /a/b. Both paths are
+    // written without "." or "..", empty components or a trailing slash.
+    auto c = resolved->begin();
+    for (const auto& component : *resolvedRoot) {
+        if (c == resolved->end() || component != *c)
             return false;
+        ++c;
     }
     return true;
 }

@@ -11,8 +11,9 @@ namespace rirazovar {
 // True for a single path component: not empty, not "." or "..", no "/" and no NUL byte.
 [[nodiscard]] bool isSafeComponent(std::string_view name);
 
-// root / name when name is a safe component and the result, with every link resolved as far as the
-// path exists, lies inside root (resolved the same way); otherwise absent.
+// root / name when name is a safe component and the result, with every link resolved (a dangling
+// link by its target's text, the missing rest of a path as written), lies inside root (resolved the
+// same way); otherwise absent. Absent too on a loop of links.
 [[nodiscard]] std::optional<std::filesystem::path> confinedPath(const std::filesystem::path& root, std::string_view name);
 
 // root / relative for a relative path of safe components (several, separated by "/"), under the same
