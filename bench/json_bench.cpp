@@ -56,27 +56,19 @@ void parseFileText(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void writeFileText(benchmark::State& state)
+void writeText(benchmark::State& state, std::string (JSON::*form)() const)
 {
     std::size_t size = 0;
     for (auto _ : state) {
-        const std::string text = document().pythonFileText();
+        const std::string text = (document().*form)();
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
-void writeCanonicalText(benchmark::State& state)
-{
-    std::size_t size = 0;
-    for (auto _ : state) {
-        const std::string text = document().pythonCanonicalText();
-        size = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-}
+void writeFileText(benchmark::State& state) { writeText(state, &JSON::pythonFileText); }
+void writeCanonicalText(benchmark::State& state) { writeText(state, &JSON::pythonCanonicalText); }
 
 BENCHMARK(parseFileText)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeFileText)->Unit(benchmark::kMillisecond);

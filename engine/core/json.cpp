@@ -405,9 +405,24 @@ void JSON::appendQuoted(std::string_view text, std::string& output, bool asciiOn
 
 void JSON::write(std::string& output, int indent, bool sortKeys, bool asciiOnly, int level) const
 {
-    const auto newline = [&](int depth) {
-        output += '\n';
-        output.append(static_cast<std::size_t>(indent * depth), ' ');
+    // Arrays and objects share their frame: the brackets, the separators and, when indented, one line
+    // per item.
+    const auto writeItems = [&](char open, char close, std::size_t count, const auto& writeItem) {
+        const auto newline = [&](int depth) {
+            output += '\n';
+            output.append(static_cast<std::size_t>(indent * depth), ' ');
+        };
+        output += open;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0)
+                output += indent > 0 ? "," : ", ";
+            if (indent > 0)
+                newline(level + 1);
+            writeItem(k);
+        }
+        if (indent > 0)
+            newline(level);
+        output += close;
     };
     switch (kind_) {
     case Kind::boolean: output += bool_ ? "true" : "false"; return;
@@ -420,17 +435,7 @@ void JSON::write(std::string& output, int indent, bool sortKeys, bool asciiOnly,
             output += "[]";
             return;
         }
-        output += '[';
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            if (k > 0)
-                output += indent > 0 ? "," : ", ";
-            if (indent > 0)
-                newline(level + 1);
-            items[k].write(output, indent, sortKeys, asciiOnly, level + 1);
-        }
-        if (indent > 0)
-            newline(level);
-        output += ']';
+        writeItems('[', ']', items.size(), [&](std::size_t k) { items[k].write(output, indent, sortKeys, asciiOnly, level + 1); });
         return;
     }
     case Kind::object: {
@@ -447,19 +452,11 @@ void JSON::write(std::string& output, int indent, bool sortKeys, bool asciiOnly,
             order.push_back(&m);
         if (sortKeys)
             std::stable_sort(order.begin(), order.end(), [](const Member* p, const Member* q) { return p->first < q->first; });
-        output += '{';
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            if (k > 0)
-                output += indent > 0 ? "," : ", ";
-            if (indent > 0)
-                newline(level + 1);
+        writeItems('{', '}', order.size(), [&](std::size_t k) {
             appendQuoted(order[k]->first, output, asciiOnly);
             output += ": ";
             order[k]->second.write(output, indent, sortKeys, asciiOnly, level + 1);
-        }
-        if (indent > 0)
-            newline(level);
-        output += '}';
+        });
         return;
     }
     }
