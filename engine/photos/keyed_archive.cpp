@@ -1,0 +1,289 @@
+#include "engine/photos/keyed_archive.h"
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "engine/core/utf8.h"
+
+namespace rirazovar::KeyedArchive {
+
+Value Value::scalar(Scalar leaf)
+{
+    Value value;
+    value.kind_ = Kind::scalar;
+    value.scalar_ = std::move(leaf);
+    return value;
+}
+
+Value Value::array(std::vector<Value> elements, std::string className)
+{
+    Value value;
+    value.kind_ = Kind::array;
+    value.elements_ = std::move(elements);
+    value.className_ = std::move(className);
+    return value;
+}
+
+Value Value::object(std::string className, Members members)
+{
+    Value value;
+    value.kind_ = Kind::object;
+    value.className_ = std::move(className);
+    value.members_ = std::move(members);
+    return value;
+}
+
+const Value& Value::member(std::string_view key) const
+{
+    static const Value null;
+    if (kind_ != Kind::object)
+        return null;
+    const auto it = members_.find(key);
+    return it == members_.end() ? null : it->second;
+}
+
+const std::string* Value::text() const noexcept
+{
+    return kind_ == Kind::scalar ? std::get_if<std::string>(&scalar_) : nullptr;
+}
+
+std::optional<std::int64_t> Value::integer() const noexcept
+{
+    if (kind_ != Kind::scalar)
+        return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(&scalar_))
+        return *i;
+    if (const auto* b = std::get_if<bool>(&scalar_))
+        return *b ? 1 : 0;
+    if (const auto* r = std::get_if<double>(&scalar_)) {
+        if (!std::isfinite(*r) || std::fabs(*r) >= 9.2e18)
+            return std::nullopt;  // outside the whole numbers a place type can be
+        return static_cast<std::int64_t>(*r);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> Value::real() const noexcept
+{
+    if (kind_ != Kind::scalar)
+        return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(&scalar_))
+        return static_cast<double>(*i);
+    if (const auto* b = std::get_if<bool>(&scalar_))
+        return *b ? 1.0 : 0.0;
+    if (const auto* r = std::get_if<double>(&scalar_))
+        return *r;
+    return std::nullopt;
+}
+
+namespace {
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+
+// References along one path: enough for any real archive, and a cycle ends here.
+constexpr int maximumReferenceDepth = 63;
+// Containers of any kind along one path, inline or referenced: bounds the decoder's own recursion so a
+// hostile archive cannot exhaust the stack.
+constexpr int maximumNesting = 512;
+
+std::string textOf(plist_t node)
+{
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    std::string repaired;
+    if (text != nullptr)
+        UTF8::appendRepaired(std::string_view(text, static_cast<std::size_t>(length)), repaired);
+    return repaired;
+}
+
+class Decoder {
+public:
+    Decoder(plist_t objects) : objects_(objects), count_(plist_array_get_size(objects)) {}
+
+    Value resolve(plist_t node)
+    {
+        if (plist_get_node_type(node) != PLIST_UID)
+            return decodeItem(node);
+        if (++depth_ > maximumReferenceDepth)
+            throw DecodeError();
+        Value value = decodeItem(entry(node));
+        --depth_;
+        return value;
+    }
+
+private:
+    // The object-table entry a reference names; outside the table is a fault.
+    plist_t entry(plist_t uid) const
+    {
+        std::uint64_t index = 0;
+        plist_get_uid_val(uid, &index);
+        if (index >= count_)
+            throw DecodeError();
+        return plist_array_get_item(objects_, static_cast<std::uint32_t>(index));
+    }
+
+    Value decodeItem(plist_t node)
+    {
+        if (node == nullptr)
+            throw DecodeError();
+        switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            std::string text = textOf(node);
+            if (text == "$null")
+                return {};
+            return Value::scalar(std::move(text));
+        }
+        case PLIST_DICT: return decodeDictionary(node);
+        case PLIST_ARRAY: {
+            Nesting nesting(*this);
+            return Value::array(resolveElements(node));
+        }
+        case PLIST_BOOLEAN: {
+            std::uint8_t flag = 0;
+            plist_get_bool_val(node, &flag);
+            return Value::scalar(flag != 0);
+        }
+        case PLIST_UINT: {
+            // Binary property lists keep signed 64-bit integers; the reader hands their bits over unsigned.
+            std::uint64_t bits = 0;
+            plist_get_uint_val(node, &bits);
+            return Value::scalar(static_cast<std::int64_t>(bits));
+        }
+        case PLIST_REAL: {
+            double real = 0.0;
+            plist_get_real_val(node, &real);
+            return Value::scalar(real);
+        }
+        case PLIST_DATA: {
+            std::uint64_t length = 0;
+            const char* data = plist_get_data_ptr(node, &length);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+            return Value::scalar(std::vector<std::uint8_t>(bytes, bytes + (bytes != nullptr ? length : 0)));
+        }
+        case PLIST_DATE: {
+            std::int32_t seconds = 0;
+            std::int32_t microseconds = 0;
+            plist_get_date_val(node, &seconds, &microseconds);
+            return Value::scalar(Date{static_cast<double>(seconds) + static_cast<double>(microseconds) / 1e6});
+        }
+        case PLIST_UID: {
+            std::uint64_t index = 0;
+            plist_get_uid_val(node, &index);
+            return Value::scalar(Reference{index});
+        }
+        default: return {};
+        }
+    }
+
+    Value decodeDictionary(plist_t node)
+    {
+        Nesting nesting(*this);
+        const std::string className = archivedClassName(node);
+        if (!className.empty()) {
+            const plist_t objects = plist_dict_get_item(node, "NS.objects");
+            if (objects != nullptr && plist_get_node_type(objects) == PLIST_ARRAY &&
+                plist_dict_get_item(node, "NS.keys") == nullptr)
+                return Value::array(resolveElements(objects), className);
+            const plist_t string = plist_dict_get_item(node, "NS.string");
+            if (string != nullptr && plist_get_node_type(string) == PLIST_STRING)
+                return Value::scalar(textOf(string));
+        }
+        Value::Members members;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        std::unique_ptr<void, decltype(&std::free)> ownedIterator(iterator, &std::free);
+        while (true) {
+            char* key = nullptr;
+            plist_t member = nullptr;
+            plist_dict_next_item(node, iterator, &key, &member);
+            if (key == nullptr)
+                break;
+            std::unique_ptr<char, decltype(&std::free)> ownedKey(key, &std::free);
+            if (!className.empty() && std::string_view(key) == "$class")
+                continue;
+            members.insert_or_assign(std::string(key), resolve(member));
+        }
+        return Value::object(className, std::move(members));
+    }
+
+    // The "$classname" of the class entry that "$class" refers to; empty for a plain dictionary.
+    std::string archivedClassName(plist_t node) const
+    {
+        const plist_t reference = plist_dict_get_item(node, "$class");
+        if (reference == nullptr || plist_get_node_type(reference) != PLIST_UID)
+            return {};
+        const plist_t classEntry = entry(reference);
+        if (classEntry == nullptr || plist_get_node_type(classEntry) != PLIST_DICT)
+            return {};
+        const plist_t name = plist_dict_get_item(classEntry, "$classname");
+        if (name == nullptr || plist_get_node_type(name) != PLIST_STRING)
+            return {};
+        std::string text = textOf(name);
+        // An empty class name cannot be told from a plain dictionary; "$classname" is never empty in practice.
+        return text;
+    }
+
+    std::vector<Value> resolveElements(plist_t array)
+    {
+        std::vector<Value> elements;
+        const std::uint32_t size = plist_array_get_size(array);
+        elements.reserve(size);
+        for (std::uint32_t i = 0; i < size; ++i)
+            elements.push_back(resolve(plist_array_get_item(array, i)));
+        return elements;
+    }
+
+    class Nesting {
+    public:
+        explicit Nesting(Decoder& decoder) : decoder_(decoder)
+        {
+            if (++decoder_.nesting_ > maximumNesting)
+                throw DecodeError();
+        }
+        ~Nesting() { --decoder_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Decoder& decoder_;
+    };
+
+    plist_t objects_;
+    std::uint32_t count_;
+    int depth_ = 0;
+    int nesting_ = 0;
+};
+
+}  // namespace
+
+Value decode(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        throw PropertyListError();
+    plist_t parsed = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &parsed);
+    if (parsed == nullptr)
+        throw PropertyListError();
+    const std::unique_ptr<void, PlistFree> root(parsed);
+
+    if (plist_get_node_type(parsed) != PLIST_DICT)
+        throw DecodeError();
+    const plist_t objects = plist_dict_get_item(parsed, "$objects");
+    const plist_t top = plist_dict_get_item(parsed, "$top");
+    if (objects == nullptr || plist_get_node_type(objects) != PLIST_ARRAY || top == nullptr ||
+        plist_get_node_type(top) != PLIST_DICT)
+        throw DecodeError();
+    const plist_t rootReference = plist_dict_get_item(top, "root");
+    if (rootReference == nullptr)
+        throw DecodeError();
+    Decoder decoder(objects);
+    return decoder.resolve(rootReference);
+}
+
+}  // namespace rirazovar::KeyedArchive
