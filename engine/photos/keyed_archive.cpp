@@ -104,25 +104,45 @@ std::string textOf(plist_t node)
 
 class Decoder {
 public:
-    Decoder(plist_t objects) : objects_(objects), count_(plist_array_get_size(objects)) {}
+    Decoder(plist_t objects, bool xml) : objects_(objects), count_(plist_array_get_size(objects)), xml_(xml) {}
 
     Value resolve(plist_t node)
     {
-        if (plist_get_node_type(node) != PLIST_UID)
+        const auto index = reference(node);
+        if (!index)
             return decodeItem(node);
         if (++depth_ > maximumReferenceDepth)
             throw DecodeError();
-        Value value = decodeItem(entry(node));
+        Value value = decodeItem(entry(*index));
         --depth_;
         return value;
     }
 
 private:
-    // The object-table entry a reference names; outside the table is a fault.
-    plist_t entry(plist_t uid) const
+    // The number of a UID reference. The XML form writes a reference as a dictionary whose one member
+    // "CF$UID" holds the number; the reader hands that over as a plain dictionary.
+    std::optional<std::uint64_t> reference(plist_t node) const
     {
+        if (node == nullptr)
+            return std::nullopt;
         std::uint64_t index = 0;
-        plist_get_uid_val(uid, &index);
+        if (plist_get_node_type(node) == PLIST_UID) {
+            plist_get_uid_val(node, &index);
+            return index;
+        }
+        if (xml_ && plist_get_node_type(node) == PLIST_DICT && plist_dict_get_size(node) == 1) {
+            const plist_t number = plist_dict_get_item(node, "CF$UID");
+            if (number != nullptr && plist_get_node_type(number) == PLIST_UINT) {
+                plist_get_uint_val(number, &index);
+                return index;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The object-table entry a reference names; outside the table is a fault.
+    plist_t entry(std::uint64_t index) const
+    {
         if (index >= count_)
             throw DecodeError();
         return plist_array_get_item(objects_, static_cast<std::uint32_t>(index));
@@ -132,6 +152,8 @@ private:
     {
         if (node == nullptr)
             throw DecodeError();
+        if (const auto index = reference(node))
+            return Value::scalar(Reference{*index});  // a table entry that is itself a reference
         switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
             std::string text = textOf(node);
@@ -172,11 +194,6 @@ private:
             plist_get_date_val(node, &seconds, &microseconds);
             return Value::scalar(Date{static_cast<double>(seconds) + static_cast<double>(microseconds) / 1e6});
         }
-        case PLIST_UID: {
-            std::uint64_t index = 0;
-            plist_get_uid_val(node, &index);
-            return Value::scalar(Reference{index});
-        }
         default: return {};
         }
     }
@@ -215,10 +232,10 @@ private:
     // The "$classname" of the class entry that "$class" refers to; empty for a plain dictionary.
     std::string archivedClassName(plist_t node) const
     {
-        const plist_t reference = plist_dict_get_item(node, "$class");
-        if (reference == nullptr || plist_get_node_type(reference) != PLIST_UID)
+        const auto index = reference(plist_dict_get_item(node, "$class"));
+        if (!index)
             return {};
-        const plist_t classEntry = entry(reference);
+        const plist_t classEntry = entry(*index);
         if (classEntry == nullptr || plist_get_node_type(classEntry) != PLIST_DICT)
             return {};
         const plist_t name = plist_dict_get_item(classEntry, "$classname");
@@ -256,6 +273,7 @@ private:
 
     plist_t objects_;
     std::uint32_t count_;
+    bool xml_;
     int depth_ = 0;
     int nesting_ = 0;
 };
@@ -282,7 +300,8 @@ Value decode(std::span<const std::uint8_t> bytes)
     const plist_t rootReference = plist_dict_get_item(top, "root");
     if (rootReference == nullptr)
         throw DecodeError();
-    Decoder decoder(objects);
+    Decoder decoder(objects, plist_is_binary(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::uint32_t>(bytes.size())) == 0);
     return decoder.resolve(rootReference);
 }
 
