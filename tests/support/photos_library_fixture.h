@@ -56,14 +56,17 @@ private:
 // The reverse-geocoding archive of one place.
 struct PlaceArchive {
     struct Place {
-        std::optional<std::int64_t> type;
-        std::optional<std::string> name;
-        std::optional<double> area;
+        std::optional<std::int64_t> type{};
+        std::optional<std::string> name{};
+        std::optional<double> area{};
     };
     bool mapItem = true;
     bool postalAddress = true;
-    std::optional<std::string> subLocality, city, country, countryCode;
-    std::vector<Place> places;
+    std::optional<std::string> subLocality{};
+    std::optional<std::string> city{};
+    std::optional<std::string> country{};
+    std::optional<std::string> countryCode{};
+    std::vector<Place> places{};
 
     [[nodiscard]] std::vector<std::uint8_t> bytes(bool xml = false) const;
 };
@@ -74,9 +77,9 @@ struct PlaceArchive {
 class PhotosLibraryFixture {
 public:
     struct Asset {
-        std::string uuid;                      // made up when empty
-        std::optional<std::string> directory;  // the UUID's first character when absent
-        std::optional<std::string> filename;   // UUID + ".jpeg" when absent
+        std::string uuid{};                      // made up when empty
+        std::optional<std::string> directory{};  // the UUID's first character when absent
+        std::optional<std::string> filename{};   // UUID + ".jpeg" when absent
         std::int64_t width = 400;
         std::int64_t height = 300;
         std::int64_t adjustments = 0;  // ZADJUSTMENTSSTATE: not 0 for an edited photo
@@ -85,50 +88,58 @@ public:
         bool trashed = false;
         bool hidden = false;
         std::int64_t kind = 0;  // 0 photo, 1 video
-        std::optional<double> latitude, longitude;
-        std::optional<double> aesthetic;
+        std::optional<double> latitude{};
+        std::optional<double> longitude{};
+        std::optional<double> aesthetic{};
         std::int64_t screenshot = 0;
         std::int64_t burstPick = 0;
         std::int64_t kindSubtype = 0;
-        std::optional<double> blur, exposure;  // a media-analysis row when either is present
-        std::optional<std::vector<std::uint8_t>> saliency, reverseLocation;
+        std::optional<double> blur{};
+        std::optional<double> exposure{};  // a media-analysis row when either is present
+        std::optional<std::vector<std::uint8_t>> saliency{};
+        std::optional<std::vector<std::uint8_t>> reverseLocation{};
         std::int64_t timeZoneOffset = 0;
-        std::optional<std::int64_t> highlight, dayGroupHighlight;  // Z_PK of a highlight
+        std::optional<std::int64_t> highlight{};
+        std::optional<std::int64_t> dayGroupHighlight{};  // Z_PK of a highlight
         bool preview = true;         // resources/derivatives/<c>/<uuid>_1_105_c.jpeg
         bool masterPreview = false;  // resources/derivatives/masters/<c>/<uuid>_4_5005_c.jpeg
         bool original = true;        // originals/<directory>/<filename>
     };
     struct Person {
-        std::string uuid;
-        std::optional<std::string> fullName, displayName;
-        std::optional<std::int64_t> keyFace;  // Z_PK of a face
+        std::string uuid{};
+        std::optional<std::string> fullName{};
+        std::optional<std::string> displayName{};
+        std::optional<std::int64_t> keyFace{};  // Z_PK of a face
     };
     struct Face {
         std::int64_t asset = 0;                // Z_PK of the asset (1-based, in the order added)
-        std::optional<std::int64_t> person;    // Z_PK of the person
+        std::optional<std::int64_t> person{};    // Z_PK of the person
         double centerX = 0.5, centerY = 0.5;   // normalised, origin at the bottom left
         double size = 0.2;                     // side as a fraction of the longer image side
         double quality = 0.5;
         std::int64_t sourceWidth = 0, sourceHeight = 0;
-        std::optional<double> blurScore;
-        std::optional<std::int64_t> leftEyeClosed, rightEyeClosed;
-        std::optional<double> yaw;
-        std::optional<std::int64_t> smile;
+        std::optional<double> blurScore{};
+        std::optional<std::int64_t> leftEyeClosed{};
+        std::optional<std::int64_t> rightEyeClosed{};
+        std::optional<double> yaw{};
+        std::optional<std::int64_t> smile{};
     };
     struct Album {
-        std::string uuid;
-        std::string title;
+        std::string uuid{};
+        std::string title{};
         std::int64_t kind = 2;
         std::int64_t trashed = 0;
-        std::vector<std::int64_t> assets;  // Z_PK of the assets
+        std::vector<std::int64_t> assets{};  // Z_PK of the assets
     };
     struct Highlight {
-        std::string uuid;
+        std::string uuid{};
         std::int64_t kind = 0;
-        std::string title, subtitle;
+        std::string title{};
+        std::string subtitle{};
         double start = 0.0, end = 0.0;
         std::int64_t visibility = 0;
-        std::optional<std::int64_t> keyAsset, dayGroupKeyAsset;
+        std::optional<std::int64_t> keyAsset{};
+        std::optional<std::int64_t> dayGroupKeyAsset{};
     };
     struct AlbumLink {
         std::string table = "Z_30ASSETS";
