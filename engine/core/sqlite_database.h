@@ -36,10 +36,10 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     SQLiteValue() = default;  // null
-    [[nodiscard]] static SQLiteValue integer(std::int64_t value) { return SQLiteValue(Storage(std::in_place_index<0>, value)); }
-    [[nodiscard]] static SQLiteValue real(double value) { return SQLiteValue(Storage(std::in_place_index<1>, value)); }
-    [[nodiscard]] static SQLiteValue text(std::string value) { return SQLiteValue(Storage(std::in_place_index<2>, std::move(value))); }
-    [[nodiscard]] static SQLiteValue blob(Bytes value) { return SQLiteValue(Storage(std::in_place_index<3>, std::move(value))); }
+    [[nodiscard]] static SQLiteValue integer(std::int64_t value) { return made<0>(value); }
+    [[nodiscard]] static SQLiteValue real(double value) { return made<1>(value); }
+    [[nodiscard]] static SQLiteValue text(std::string value) { return made<2>(std::move(value)); }
+    [[nodiscard]] static SQLiteValue blob(Bytes value) { return made<3>(std::move(value)); }
     [[nodiscard]] static SQLiteValue null() { return {}; }
 
     [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(storage_.index()); }
@@ -53,7 +53,14 @@ public:
 
 private:
     using Storage = std::variant<std::int64_t, double, std::string, Bytes, std::monostate>;
-    explicit SQLiteValue(Storage storage) : storage_(std::move(storage)) {}
+
+    template <std::size_t index, typename Payload>
+    static SQLiteValue made(Payload&& payload)
+    {
+        SQLiteValue value;
+        value.storage_.template emplace<index>(std::forward<Payload>(payload));
+        return value;
+    }
 
     Storage storage_{std::in_place_index<4>};
 };
