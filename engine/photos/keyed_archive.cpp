@@ -278,11 +278,126 @@ private:
     int nesting_ = 0;
 };
 
+// ---- keys that the reader cannot take ----------------------------------------------------------------
+//
+// libplist stops the whole process (a failed assertion) when a program reads a dictionary key that
+// holds a NUL character, so such property lists are refused before they reach it. No archive the
+// Photos application writes has one.
+
+std::optional<std::uint64_t> readBigEndian(std::span<const std::uint8_t> bytes, std::uint64_t position, std::uint64_t size)
+{
+    if (size == 0 || size > 8 || position > bytes.size() || size > bytes.size() - position)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::uint64_t i = 0; i < size; ++i)
+        value = (value << 8) | bytes[position + i];
+    return value;
+}
+
+// A binary property list: a trailer of 32 bytes names the offset table; every object starts with a
+// marker byte whose high half is its type and low half its length (15: an integer object follows).
+bool binaryKeyHoldsNul(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 40)
+        return false;  // too short to hold anything; libplist refuses it
+    const std::uint64_t trailer = bytes.size() - 32;
+    const std::uint64_t offsetSize = bytes[trailer + 6];
+    const std::uint64_t referenceSize = bytes[trailer + 7];
+    const auto count = readBigEndian(bytes, trailer + 8, 8);
+    const auto table = readBigEndian(bytes, trailer + 24, 8);
+    if (!count || !table || offsetSize == 0 || offsetSize > 8 || referenceSize == 0 || referenceSize > 8 ||
+        *table > trailer || *count > (trailer - *table) / offsetSize)
+        return false;  // a table libplist will refuse itself
+
+    auto objectOffset = [&](std::uint64_t index) -> std::optional<std::uint64_t> {
+        const auto offset = readBigEndian(bytes, *table + index * offsetSize, offsetSize);
+        if (!offset || *offset >= trailer)
+            return std::nullopt;
+        return offset;
+    };
+    // The length of the object at offset and where its contents start.
+    auto lengthOf = [&](std::uint64_t offset, std::uint64_t& contents) -> std::optional<std::uint64_t> {
+        const std::uint64_t low = bytes[offset] & 0x0F;
+        if (low != 0x0F) {
+            contents = offset + 1;
+            return low;
+        }
+        if (offset + 1 >= trailer || (bytes[offset + 1] & 0xF0) != 0x10)
+            return std::nullopt;
+        const std::uint64_t size = std::uint64_t{1} << (bytes[offset + 1] & 0x0F);
+        contents = offset + 2 + size;
+        return readBigEndian(bytes, offset + 2, size);
+    };
+    auto stringHoldsNul = [&](std::uint64_t index) {
+        const auto offset = objectOffset(index);
+        if (!offset)
+            return false;
+        const int type = bytes[*offset] >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false;
+        std::uint64_t contents = 0;
+        const auto length = lengthOf(*offset, contents);
+        const std::uint64_t unit = type == 0x5 ? 1 : 2;
+        if (!length || contents > trailer || *length > (trailer - contents) / unit)
+            return false;
+        for (std::uint64_t i = 0; i < *length; ++i) {
+            const std::uint64_t at = contents + i * unit;
+            if (bytes[at] == 0 && (unit == 1 || bytes[at + 1] == 0))
+                return true;
+        }
+        return false;
+    };
+
+    std::vector<bool> checked(static_cast<std::size_t>(*count), false);
+    for (std::uint64_t index = 0; index < *count; ++index) {
+        const auto offset = objectOffset(index);
+        if (!offset || (bytes[*offset] >> 4) != 0xD)
+            continue;
+        std::uint64_t contents = 0;
+        const auto length = lengthOf(*offset, contents);
+        if (!length || contents > trailer || *length > (trailer - contents) / referenceSize)
+            continue;
+        for (std::uint64_t k = 0; k < *length; ++k) {
+            const auto key = readBigEndian(bytes, contents + k * referenceSize, referenceSize);
+            if (!key || *key >= *count || checked[static_cast<std::size_t>(*key)])
+                continue;
+            checked[static_cast<std::size_t>(*key)] = true;
+            if (stringHoldsNul(*key))
+                return true;
+        }
+    }
+    return false;
+}
+
+// An XML property list: a NUL byte anywhere, or a character reference to U+0000 ("&#0;", "&#x00;").
+bool xmlKeyHoldsNul(std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0)
+            return true;
+        if (bytes[i] != '&' || i + 2 >= bytes.size() || bytes[i + 1] != '#')
+            continue;
+        std::size_t j = i + 2;
+        if (bytes[j] == 'x' || bytes[j] == 'X')
+            ++j;
+        const std::size_t digits = j;
+        while (j < bytes.size() && bytes[j] == '0')
+            ++j;
+        if (j > digits && j < bytes.size() && bytes[j] == ';')
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Value decode(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        throw PropertyListError();
+    const bool binary =
+        plist_is_binary(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size())) != 0;
+    if (binary ? binaryKeyHoldsNul(bytes) : xmlKeyHoldsNul(bytes))
         throw PropertyListError();
     plist_t parsed = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &parsed);
@@ -300,8 +415,7 @@ Value decode(std::span<const std::uint8_t> bytes)
     const plist_t rootReference = plist_dict_get_item(top, "root");
     if (rootReference == nullptr)
         throw DecodeError();
-    Decoder decoder(objects, plist_is_binary(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::uint32_t>(bytes.size())) == 0);
+    Decoder decoder(objects, !binary);
     return decoder.resolve(rootReference);
 }
 

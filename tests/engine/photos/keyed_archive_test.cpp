@@ -1,5 +1,6 @@
 #include "engine/photos/keyed_archive.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,32 @@ TEST(KeyedArchive, BytesThatAreNoPropertyListFailAsSuch)
     };
     for (const auto& bytes : inputs)
         EXPECT_THROW((void)KeyedArchive::decode(bytes), KeyedArchive::PropertyListError) << bytes.size();
+}
+
+TEST(KeyedArchive, KeysHoldingANulCharacterAreRefused)
+{
+    // The property-list library would stop the process reading such a key.
+    auto withKey = [](bool xml) {
+        KeyedArchiveBuilder builder;
+        return builder.archive(builder.object("Thing", {{"zz@zz", plist_new_uint(1)}}), xml);
+    };
+    auto binary = withKey(false);
+    const std::string_view marker = "zz@zz";
+    const auto at = std::search(binary.begin(), binary.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, binary.end());
+    at[2] = 0;
+    EXPECT_THROW((void)KeyedArchive::decode(binary), KeyedArchive::PropertyListError);
+
+    const auto xmlBytes = withKey(true);
+    std::string xml(xmlBytes.begin(), xmlBytes.end());
+    for (const char* reference : {"&#0;", "&#x00;"}) {
+        std::string damaged = xml;
+        damaged.replace(damaged.find("zz@zz") + 2, 1, reference);
+        EXPECT_THROW((void)KeyedArchive::decode(std::vector<std::uint8_t>(damaged.begin(), damaged.end())),
+                     KeyedArchive::PropertyListError)
+            << reference;
+    }
+    EXPECT_EQ(KeyedArchive::decode(withKey(false)).member("zz@zz").integer(), 1);
 }
 
 TEST(KeyedArchive, DamagedArchivesFailCleanly)
