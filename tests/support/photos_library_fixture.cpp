@@ -339,22 +339,29 @@ std::string PhotosLibraryFixture::uuid(std::int64_t n, char prefix)
     return text;
 }
 
+namespace {
+
+// Appends a row that carries a UUID, making one up when it has none; gives its Z_PK.
+template <typename Row>
+std::int64_t appendWithUUID(std::vector<Row>& rows, Row row, char prefix)
+{
+    const auto key = static_cast<std::int64_t>(rows.size()) + 1;
+    if (row.uuid.empty())
+        row.uuid = PhotosLibraryFixture::uuid(key, prefix);
+    rows.push_back(std::move(row));
+    return key;
+}
+
+}  // namespace
+
 std::int64_t PhotosLibraryFixture::add(Asset asset)
 {
-    const auto key = static_cast<std::int64_t>(assets_.size()) + 1;
-    if (asset.uuid.empty())
-        asset.uuid = uuid(key);
-    assets_.push_back(std::move(asset));
-    return key;
+    return appendWithUUID(assets_, std::move(asset), 'A');
 }
 
 std::int64_t PhotosLibraryFixture::add(Person person)
 {
-    const auto key = static_cast<std::int64_t>(people_.size()) + 1;
-    if (person.uuid.empty())
-        person.uuid = uuid(key, 'B');
-    people_.push_back(std::move(person));
-    return key;
+    return appendWithUUID(people_, std::move(person), 'B');
 }
 
 std::int64_t PhotosLibraryFixture::add(Face face)
@@ -365,20 +372,12 @@ std::int64_t PhotosLibraryFixture::add(Face face)
 
 std::int64_t PhotosLibraryFixture::add(Album album)
 {
-    const auto key = static_cast<std::int64_t>(albums_.size()) + 1;
-    if (album.uuid.empty())
-        album.uuid = uuid(key, 'C');
-    albums_.push_back(std::move(album));
-    return key;
+    return appendWithUUID(albums_, std::move(album), 'C');
 }
 
 std::int64_t PhotosLibraryFixture::add(Highlight highlight)
 {
-    const auto key = static_cast<std::int64_t>(highlights_.size()) + 1;
-    if (highlight.uuid.empty())
-        highlight.uuid = uuid(key, 'D');
-    highlights_.push_back(std::move(highlight));
-    return key;
+    return appendWithUUID(highlights_, std::move(highlight), 'D');
 }
 
 std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& folder, const std::string& name) const
