@@ -69,10 +69,9 @@ public:
     // The read-only connection, for the engine's own reading code.
     [[nodiscard]] const SQLiteDatabase& database() const { return *database_; }
 
-    // The messages of opening and of every reading operation, localised.
+    // The messages of refused access and of a schema the reader cannot read, localised.
     [[nodiscard]] static std::string accessError();
     [[nodiscard]] static std::string schemaMessage();
-    [[nodiscard]] static std::string notFoundMessage(const std::filesystem::path& library);
 
     // Runs a reading operation; an SQLiteError becomes the schema message, every other error passes.
     template <typename Operation>
@@ -116,8 +115,6 @@ public:
     [[nodiscard]] std::vector<JSON> records(const std::vector<SQLiteRow>& rows) const;
     // The photo's local derivative JPEG, when one exists inside the library.
     [[nodiscard]] std::optional<std::filesystem::path> localPreview(std::string_view uuid) const;
-    // The original file of a photo, when it exists inside the library.
-    [[nodiscard]] std::optional<std::filesystem::path> originalFile(const SQLiteRow& row) const;
 
     // "2001-01-01T00:00:00+00:00" of seconds since 2001-01-01 00:00:00 UTC at an offset east of UTC;
     // microseconds are truncated and written only when not zero.
@@ -140,6 +137,9 @@ private:
     {
     }
 
+    [[nodiscard]] static std::string notFoundMessage(const std::filesystem::path& library);
+    // The original file of a photo row, when it exists inside the library.
+    [[nodiscard]] std::optional<std::filesystem::path> originalFile(const SQLiteRow& row) const;
     [[nodiscard]] std::string assetSource() const;
     [[nodiscard]] std::vector<SQLiteRow> assetRows(const std::string& where, const SQLiteDatabase::Arguments& arguments) const;
 
