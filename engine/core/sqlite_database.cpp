@@ -17,7 +17,7 @@ namespace rirazovar {
 
 const SQLiteValue* SQLiteRow::find(std::string_view column) const
 {
-    const auto it = values.find(std::string(column));
+    const auto it = values.find(column);
     return it == values.end() ? nullptr : &it->second;
 }
 

@@ -67,7 +67,12 @@ private:
 
 // One result row by column name; a name the row lacks reads as NULL.
 struct SQLiteRow {
-    std::unordered_map<std::string, SQLiteValue> values;
+    // Looked up by string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, SQLiteValue, NameHash, std::equal_to<>> values;
 
     // The readers of the system's int, double, string and bool, named apart from the C++ keywords.
     // Integers as they are, reals truncated toward zero (saturating at the 64-bit range, NaN as 0).

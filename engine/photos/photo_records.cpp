@@ -56,6 +56,15 @@ bool isFile(const std::filesystem::path& path)
     return std::filesystem::exists(path, ignored);
 }
 
+// root / relative when that file exists and the path stays inside root. The existence test comes
+// first: it is one system call, while confinement resolves every component, and most lookups miss.
+std::optional<std::filesystem::path> existingInside(const std::filesystem::path& root, const std::string& relative)
+{
+    if (!isFile(root / relative))
+        return std::nullopt;
+    return confinedRelativePath(root, relative);
+}
+
 bool isTrue(const JSON* value)
 {
     return value != nullptr && value->asBool() == true;
@@ -217,8 +226,7 @@ std::optional<std::filesystem::path> PhotosLibrary::localPreview(std::string_vie
     const std::string c = id.substr(0, 1);
     for (const std::string& relative : {"resources/derivatives/" + c + "/" + id + "_1_105_c.jpeg",
                                         "resources/derivatives/masters/" + c + "/" + id + "_4_5005_c.jpeg"}) {
-        const auto candidate = confinedRelativePath(url_, relative);
-        if (candidate && isFile(*candidate))
+        if (auto candidate = existingInside(url_, relative))
             return candidate;
     }
     return std::nullopt;
@@ -238,10 +246,7 @@ std::optional<std::filesystem::path> PhotosLibrary::originalFile(const SQLiteRow
     // else would name a file outside the library's originals, which counts as no file.
     if (!isSafeComponent(filename))
         return std::nullopt;
-    const auto candidate = confinedRelativePath(url_, "originals/" + directory + "/" + filename);
-    if (candidate && isFile(*candidate))
-        return candidate;
-    return std::nullopt;
+    return existingInside(url_, "originals/" + directory + "/" + filename);
 }
 
 std::vector<JSON> PhotosLibrary::records(const std::vector<SQLiteRow>& rows) const
