@@ -282,6 +282,8 @@ TEST(PhotoRecords, SourceFilesAreThePreviewOrAnUneditedOriginalInsideTheLibrary)
         {"empty file name", {.uuid = "ADADADAD-0000-4000-8000-000000000009", .filename = "", .preview = false},
          nullptr, "local-original"},
         {"id that is no UUID", {.uuid = "../../secret", .preview = false, .original = false}, nullptr, "local-original"},
+        {"preview linked outside", {.uuid = "AEAEAEAE-0000-4000-8000-00000000000A", .preview = false, .original = false},
+         nullptr, "local-original"},
     };
     TemporaryFolder folder;
     PhotosLibraryFixture fixture;
@@ -291,6 +293,9 @@ TEST(PhotoRecords, SourceFilesAreThePreviewOrAnUneditedOriginalInsideTheLibrary)
     // Files outside the library that the hostile rows point at.
     testing::writeJPEG(folder / "outside" / "FFFFFFFF-0000-4000-8000-000000000006.jpeg", 8, 8, {1, 2, 3});
     testing::writeJPEG(folder / "secret_1_105_c.jpeg", 8, 8, {1, 2, 3});
+    std::filesystem::create_directories(path / "resources/derivatives/A");
+    std::filesystem::create_symlink(folder / "secret_1_105_c.jpeg",
+                                    path / "resources/derivatives/A/AEAEAEAE-0000-4000-8000-00000000000A_1_105_c.jpeg");
     const auto library = PhotosLibrary::open(path);
     std::vector<std::string> uuids;
     for (const auto& c : cases)
