@@ -1,0 +1,206 @@
+#include "engine/photos/photos_library.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "engine/core/localization.h"
+
+namespace rirazovar {
+
+namespace {
+
+// The reader waits this long for a lock that the Photos application holds.
+constexpr double busyTimeout = 20.0;
+
+bool contains(const std::vector<std::string>& names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool startsAndEnds(std::string_view name, std::string_view prefix, std::string_view suffix)
+{
+    return name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+}
+
+}  // namespace
+
+bool PhotosLibrary::Quality::any() const
+{
+    return aesthetic || screenshot || burst || subtype || media || faceBlur || eyes || yaw || smile || saliency;
+}
+
+std::string PhotosLibrary::accessError()
+{
+    // On Linux the one thing that keeps the system from a library it can see is the folder's own
+    // permissions (a library copied or mounted from a Mac with another owner).
+    return localized("The Photos library can’t be read: its folder’s permissions don’t allow this user to read "
+                     "it. Allow reading the library folder and everything in it, then try again.");
+}
+
+std::string PhotosLibrary::schemaMessage()
+{
+    return localized("This Photos database schema is not supported. The importer needs an update for this macOS version.");
+}
+
+std::string PhotosLibrary::notFoundMessage(const std::filesystem::path& library)
+{
+    return localized("Photos library not found: ") + library.string();
+}
+
+PhotosLibrary PhotosLibrary::open(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path library = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), error);
+    if (error)
+        library = std::filesystem::absolute(folder).lexically_normal();
+    const auto databasePath = library / "database" / "Photos.sqlite";
+    if (!std::filesystem::exists(databasePath, error))
+        throw EngineError(notFoundMessage(library));
+
+    // Tell refused access apart from a damaged database before SQLite turns both into one message.
+    const int descriptor = ::open(databasePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    } else if (errno == EPERM || errno == EACCES) {
+        throw EngineError(accessError());
+    }
+
+    std::shared_ptr<const SQLiteDatabase> database;
+    try {
+        database = std::make_shared<const SQLiteDatabase>(SQLiteDatabase::openReadOnly(databasePath, busyTimeout));
+    } catch (const SQLiteError&) {
+        throw EngineError(schemaMessage());
+    }
+
+    PhotosLibrary opened(library, std::move(database), Quality{});
+    const auto asset = opened.columnNames("ZASSET");
+    const auto additional = opened.columnNames("ZADDITIONALASSETATTRIBUTES");
+    const auto media = opened.columnNames("ZMEDIAANALYSISASSETATTRIBUTES");
+    const auto face = opened.columnNames("ZDETECTEDFACE");
+    Quality& quality = opened.quality_;
+    quality.aesthetic = contains(asset, "ZOVERALLAESTHETICSCORE");
+    quality.screenshot = contains(asset, "ZISDETECTEDSCREENSHOT");
+    quality.burst = contains(asset, "ZAVALANCHEPICKTYPE");
+    quality.subtype = contains(asset, "ZKINDSUBTYPE");
+    quality.saliency = contains(additional, "ZOBJECTSALIENCYRECTSDATA");
+    quality.media = contains(media, "ZASSET") && contains(media, "ZBLURRINESSSCORE") && contains(media, "ZEXPOSURESCORE");
+    quality.faceBlur = contains(face, "ZBLURSCORE");
+    quality.eyes = contains(face, "ZISLEFTEYECLOSED") && contains(face, "ZISRIGHTEYECLOSED");
+    quality.yaw = contains(face, "ZPOSEYAW");
+    quality.smile = contains(face, "ZHASSMILE");
+    return opened;
+}
+
+std::vector<std::string> PhotosLibrary::columnNames(std::string_view table) const
+{
+    try {
+        return database_->columns(table);
+    } catch (const SQLiteError&) {
+        return {};  // a table that cannot be probed counts as having no columns
+    }
+}
+
+const std::map<std::string, std::vector<std::string>>& PhotosLibrary::requiredColumns()
+{
+    static const std::map<std::string, std::vector<std::string>> columns{
+        {"ZPERSON", {"Z_PK", "ZFULLNAME", "ZDISPLAYNAME", "ZPERSONUUID", "ZKEYFACE"}},
+        {"ZASSET",
+         {"Z_PK", "ZUUID", "ZDIRECTORY", "ZFILENAME", "ZWIDTH", "ZHEIGHT", "ZADJUSTMENTSSTATE", "ZDATECREATED",
+          "ZFAVORITE", "ZTRASHEDSTATE", "ZHIDDEN", "ZKIND", "ZLATITUDE", "ZLONGITUDE"}},
+        {"ZDETECTEDFACE",
+         {"Z_PK", "ZASSETFORFACE", "ZPERSONFORFACE", "ZCENTERX", "ZCENTERY", "ZSIZE", "ZQUALITY", "ZSOURCEWIDTH",
+          "ZSOURCEHEIGHT"}},
+        {"ZADDITIONALASSETATTRIBUTES", {"ZASSET", "ZREVERSELOCATIONDATA", "ZTIMEZONEOFFSET"}},
+    };
+    return columns;
+}
+
+bool PhotosLibrary::supportsHighlights() const
+{
+    const auto highlight = columnNames("ZPHOTOSHIGHLIGHT");
+    for (const char* column :
+         {"Z_PK", "ZUUID", "ZKIND", "ZTITLE", "ZSUBTITLE", "ZSTARTDATE", "ZENDDATE", "ZVISIBILITYSTATE"}) {
+        if (!contains(highlight, column))
+            return false;
+    }
+    const auto asset = columnNames("ZASSET");
+    return contains(asset, "ZHIGHLIGHTBEINGASSETS") && contains(asset, "ZDAYGROUPHIGHLIGHTBEINGASSETS");
+}
+
+PhotosLibrary::AlbumJoin PhotosLibrary::albumJoinTable() const
+{
+    return mappingSchemaErrors([&] {
+        const auto tables = database_->query(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'Z\\_%ASSETS' ESCAPE '\\' ORDER BY name");
+        for (const auto& row : tables) {
+            const auto table = row.string("name");
+            // Names read from the database enter SQL later, quoted; anything but a plain identifier is
+            // no link table of the Photos application.
+            if (!table || !SQLiteDatabase::isPlainIdentifier(*table))
+                continue;
+            std::optional<std::string> album;
+            std::optional<std::string> asset;
+            for (const auto& column : database_->columns(*table)) {
+                if (!SQLiteDatabase::isPlainIdentifier(column))
+                    continue;
+                if (!album && startsAndEnds(column, "Z_", "ALBUMS"))
+                    album = column;
+            }
+            if (!album)
+                continue;
+            for (const auto& column : database_->columns(*table)) {
+                if (SQLiteDatabase::isPlainIdentifier(column) && column != *album &&
+                    startsAndEnds(column, "Z_", "ASSETS")) {
+                    asset = column;
+                    break;
+                }
+            }
+            if (asset)
+                return AlbumJoin{*table, *album, *asset};
+        }
+        throw EngineError(schemaMessage());
+    });
+}
+
+std::vector<std::string> PhotosLibrary::schemaProblems() const
+{
+    std::vector<std::string> problems;
+    for (const auto& [table, columns] : requiredColumns()) {  // std::map walks the names in code-point order
+        const auto present = columnNames(table);
+        for (const auto& column : columns) {
+            if (!contains(present, column))
+                problems.push_back(table + "." + column);
+        }
+    }
+    return problems;
+}
+
+std::string PhotosLibrary::schemaSQL() const
+{
+    std::string placeholders;
+    SQLiteDatabase::Arguments arguments;
+    for (const auto& [table, columns] : requiredColumns()) {
+        placeholders += placeholders.empty() ? "?" : ",?";
+        arguments.push_back(SQLiteValue::text(table));
+    }
+    auto rows = database_->query(
+        "SELECT name, sql FROM sqlite_master WHERE type='table' AND name IN (" + placeholders + ")", arguments);
+    std::stable_sort(rows.begin(), rows.end(), [](const SQLiteRow& a, const SQLiteRow& b) {
+        return a.string("name").value_or("") < b.string("name").value_or("");
+    });
+    std::string text;
+    bool first = true;
+    for (const auto& row : rows) {
+        if (const auto sql = row.string("sql")) {
+            text += (first ? "" : ";\n") + *sql;
+            first = false;
+        }
+    }
+    return text + ";\n";
+}
+
+}  // namespace rirazovar

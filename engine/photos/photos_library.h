@@ -1,0 +1,151 @@
+#pragma once
+// One Photos library folder of the user, opened for reading: the system learns everything about the
+// user's photos from the library's own database/Photos.sqlite, read-only, and from the preview and
+// original files in the library's folders. Copies share the one connection.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine_error.h"
+#include "engine/core/json.h"
+#include "engine/core/sqlite_database.h"
+
+namespace rirazovar {
+
+class PhotosLibrary {
+public:
+    // Which optional quality columns the database has; each switches on their selection.
+    struct Quality {
+        bool aesthetic = false;   // ZASSET.ZOVERALLAESTHETICSCORE
+        bool screenshot = false;  // ZASSET.ZISDETECTEDSCREENSHOT
+        bool burst = false;       // ZASSET.ZAVALANCHEPICKTYPE
+        bool subtype = false;     // ZASSET.ZKINDSUBTYPE
+        bool media = false;       // ZMEDIAANALYSISASSETATTRIBUTES.ZASSET, ZBLURRINESSSCORE and ZEXPOSURESCORE
+        bool faceBlur = false;    // ZDETECTEDFACE.ZBLURSCORE
+        bool eyes = false;        // ZDETECTEDFACE.ZISLEFTEYECLOSED and ZISRIGHTEYECLOSED
+        bool yaw = false;         // ZDETECTEDFACE.ZPOSEYAW
+        bool smile = false;       // ZDETECTEDFACE.ZHASSMILE
+        bool saliency = false;    // ZADDITIONALASSETATTRIBUTES.ZOBJECTSALIENCYRECTSDATA
+
+        [[nodiscard]] bool any() const;
+        friend bool operator==(const Quality&, const Quality&) = default;
+    };
+
+    // The link table between albums and photos, found by the shape of its name and columns. The names
+    // come from the database and are plain identifiers (SQLiteDatabase::isPlainIdentifier).
+    struct AlbumJoin {
+        std::string table;
+        std::string albumColumn;  // holds an album's Z_PK
+        std::string assetColumn;  // holds a photo's Z_PK
+        friend bool operator==(const AlbumJoin&, const AlbumJoin&) = default;
+    };
+
+    // The photo records of a query and the name the caller gave them.
+    struct Catalog {
+        std::vector<JSON> records;
+        std::string name;
+    };
+
+    // A photo is blurred when its blurriness score is strictly below this.
+    static constexpr double blurFloor = 0.3;
+
+    // The condition every query that counts or lists photos carries, with ZASSET as "a": not in the
+    // trash, not hidden, and a photo (kind 0).
+    static constexpr std::string_view visibilityFilter = "a.ZTRASHEDSTATE=0 AND a.ZHIDDEN=0 AND a.ZKIND=0";
+
+    // Opens the library folder read-only. Throws EngineError with the not-found, access or schema message.
+    [[nodiscard]] static PhotosLibrary open(const std::filesystem::path& folder);
+
+    // The library folder with symbolic links resolved.
+    [[nodiscard]] const std::filesystem::path& url() const { return url_; }
+    [[nodiscard]] const Quality& quality() const { return quality_; }
+    // The read-only connection, for the engine's own reading code.
+    [[nodiscard]] const SQLiteDatabase& database() const { return *database_; }
+
+    // The messages of refused access and of a schema the reader cannot read, localised.
+    [[nodiscard]] static std::string accessError();
+    [[nodiscard]] static std::string schemaMessage();
+
+    // Runs a reading operation; an SQLiteError becomes the schema message, every other error passes.
+    template <typename Operation>
+    static auto mappingSchemaErrors(Operation&& operation) -> decltype(operation())
+    {
+        try {
+            return operation();
+        } catch (const SQLiteError&) {
+            throw EngineError(schemaMessage());
+        }
+    }
+
+    // ---- schema ----
+
+    // The table's column names in table order; empty when the table does not exist or cannot be read.
+    [[nodiscard]] std::vector<std::string> columnNames(std::string_view table) const;
+    // The columns the reader needs, by table (iterated in code-point order of the table names).
+    [[nodiscard]] static const std::map<std::string, std::vector<std::string>>& requiredColumns();
+    // True when the library keeps trips and days in the highlight form the readers use.
+    [[nodiscard]] bool supportsHighlights() const;
+    // Throws EngineError with the schema message when no table has the shape.
+    [[nodiscard]] AlbumJoin albumJoinTable() const;
+    // "TABLE.COLUMN" for every required column the database lacks.
+    [[nodiscard]] std::vector<std::string> schemaProblems() const;
+    // The stored CREATE statements of the required tables, each followed by ";\n". Throws SQLiteError.
+    [[nodiscard]] std::string schemaSQL() const;
+
+    // ---- photo records ----
+
+    // The column list every photo query selects, with the optional columns of quality().
+    [[nodiscard]] std::string assetColumns() const;
+    // The photos of a trip (scope "trip") or another highlight scope; falls back to the date range
+    // when the highlight cannot be read or has no visible photo and both dates are given.
+    [[nodiscard]] Catalog eventCatalog(std::string_view uuid, std::string_view scope, std::string title,
+                                       std::optional<double> start, std::optional<double> end) const;
+    // The photos taken from start to end plus one day, both inclusive.
+    [[nodiscard]] Catalog dateRangeCatalog(double start, double end, std::string title) const;
+    // The visible photos among the UUIDs, asked 400 at a time, sorted by date.
+    [[nodiscard]] Catalog catalog(const std::vector<std::string>& uuids, std::string title) const;
+    // One record per photo, in order of first appearance; face rows of a photo add its faces.
+    [[nodiscard]] std::vector<JSON> records(const std::vector<SQLiteRow>& rows) const;
+    // The photo's local derivative JPEG, when one exists inside the library.
+    [[nodiscard]] std::optional<std::filesystem::path> localPreview(std::string_view uuid) const;
+
+    // "2001-01-01T00:00:00+00:00" of seconds since 2001-01-01 00:00:00 UTC at an offset east of UTC;
+    // microseconds are truncated and written only when not zero.
+    [[nodiscard]] static std::string isoDate(double seconds, std::int64_t offset);
+    // "screenshot", "panorama", "burst" or "blurred"; never for a favourite.
+    [[nodiscard]] static std::optional<std::string> leftOutReason(const SQLiteRow& row, bool favorite);
+    // Salient regions [x0, y0, x1, y1] (top-left origin) of the saliency archive.
+    [[nodiscard]] static std::optional<std::vector<std::array<double, 4>>> saliencyBoxes(
+        std::span<const std::uint8_t> bytes);
+    // The face's square [x0, y0, x1, y1] normalised to the image, origin at the top left.
+    [[nodiscard]] static std::optional<JSON> faceBox(const SQLiteRow& row, std::optional<std::int64_t> width,
+                                                     std::optional<std::int64_t> height);
+    // The record with its score completed from the library's judgements.
+    [[nodiscard]] static JSON judged(JSON record);
+    [[nodiscard]] static JSON markTogether(JSON record, bool together, double bonus);
+
+private:
+    PhotosLibrary(std::filesystem::path url, std::shared_ptr<const SQLiteDatabase> database, Quality quality)
+        : url_(std::move(url)), database_(std::move(database)), quality_(quality)
+    {
+    }
+
+    [[nodiscard]] static std::string notFoundMessage(const std::filesystem::path& library);
+    // The original file of a photo row, when it exists inside the library.
+    [[nodiscard]] std::optional<std::filesystem::path> originalFile(const SQLiteRow& row) const;
+    [[nodiscard]] std::string assetSource() const;
+    [[nodiscard]] std::vector<SQLiteRow> assetRows(const std::string& where, const SQLiteDatabase::Arguments& arguments) const;
+
+    std::filesystem::path url_;
+    std::shared_ptr<const SQLiteDatabase> database_;
+    Quality quality_;
+};
+
+}  // namespace rirazovar

@@ -1,0 +1,373 @@
+#include "engine/photos/photos_library.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/photos_library_fixture.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar {
+namespace {
+
+using testing::PhotosLibraryFixture;
+using testing::TemporaryFolder;
+
+const std::string schemaMessage =
+    "This Photos database schema is not supported. The importer needs an update for this macOS version.";
+
+std::filesystem::path writeLibrary(const TemporaryFolder& folder, PhotosLibraryFixture fixture = {})
+{
+    fixture.add(PhotosLibraryFixture::Asset{});
+    return fixture.write(folder.path());
+}
+
+std::string openingError(const std::filesystem::path& folder)
+{
+    try {
+        (void)PhotosLibrary::open(folder);
+    } catch (const EngineError& error) {
+        return error.message;
+    }
+    return "(opened)";
+}
+
+TEST(PhotosLibrary, OpensASyntheticLibraryWithEveryQualityColumn)
+{
+    TemporaryFolder folder;
+    const auto library = PhotosLibrary::open(writeLibrary(folder));
+    const PhotosLibrary::Quality all{true, true, true, true, true, true, true, true, true, true};
+    EXPECT_EQ(library.quality(), all);
+    EXPECT_EQ(library.url(), std::filesystem::canonical(folder / "Test.photoslibrary"));
+    EXPECT_TRUE(library.schemaProblems().empty());
+    EXPECT_TRUE(library.supportsHighlights());
+    EXPECT_FALSE(PhotosLibrary::Quality{}.any());
+}
+
+TEST(PhotosLibrary, QualityFlagsFollowTheColumnsThatExist)
+{
+    const struct {
+        std::set<std::string> omitted;
+        PhotosLibrary::Quality expected;
+    } cases[] = {
+        {{"ZMEDIAANALYSISASSETATTRIBUTES.ZEXPOSURESCORE"}, {true, true, true, true, false, true, true, true, true, true}},
+        {{"ZDETECTEDFACE.ZISRIGHTEYECLOSED"}, {true, true, true, true, true, true, false, true, true, true}},
+        {{"ZADDITIONALASSETATTRIBUTES", "ZMEDIAANALYSISASSETATTRIBUTES"},
+         {true, true, true, true, false, true, true, true, true, false}},
+        {{"ZASSET.ZOVERALLAESTHETICSCORE", "ZASSET.ZISDETECTEDSCREENSHOT", "ZASSET.ZAVALANCHEPICKTYPE"},
+         {false, false, false, true, true, true, true, true, true, true}},
+        {{"ZASSET.ZOVERALLAESTHETICSCORE", "ZASSET.ZISDETECTEDSCREENSHOT", "ZASSET.ZAVALANCHEPICKTYPE",
+          "ZASSET.ZKINDSUBTYPE", "ZMEDIAANALYSISASSETATTRIBUTES", "ZDETECTEDFACE.ZBLURSCORE",
+          "ZDETECTEDFACE.ZISLEFTEYECLOSED", "ZDETECTEDFACE.ZPOSEYAW", "ZDETECTEDFACE.ZHASSMILE",
+          "ZADDITIONALASSETATTRIBUTES.ZOBJECTSALIENCYRECTSDATA"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        PhotosLibraryFixture fixture;
+        fixture.omitted = c.omitted;
+        const auto library = PhotosLibrary::open(writeLibrary(folder, fixture));
+        EXPECT_EQ(library.quality(), c.expected) << *c.omitted.begin();
+        EXPECT_EQ(library.quality().any(), c.expected.any());
+    }
+}
+
+TEST(PhotosLibrary, AFolderWithoutADatabaseIsNotFoundByItsResolvedPath)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "real" / "Empty.photoslibrary");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+    const auto resolved = std::filesystem::canonical(folder / "real" / "Empty.photoslibrary");
+    EXPECT_EQ(openingError(folder / "link" / "Empty.photoslibrary"), "Photos library not found: " + resolved.string());
+
+    // Through a link to a library, the library's url is the resolved folder.
+    writeLibrary(folder);
+    std::filesystem::create_directory_symlink(folder / "Test.photoslibrary", folder / "Linked.photoslibrary");
+    EXPECT_EQ(PhotosLibrary::open(folder / "Linked.photoslibrary").url(),
+              std::filesystem::canonical(folder / "Test.photoslibrary"));
+}
+
+TEST(PhotosLibrary, ADatabaseTheUserMayNotReadGivesTheAccessMessage)
+{
+    TemporaryFolder folder;
+    const auto path = writeLibrary(folder);
+    std::filesystem::permissions(path / "database" / "Photos.sqlite", std::filesystem::perms::none);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);  // the child may walk in as another user
+    const std::string expected = PhotosLibrary::accessError();
+    // Permission bits do not stop root, so the opening runs in a child that gives up root first.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                std::_Exit(2);
+            std::_Exit(openingError(path) == expected ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(expected.find("permissions"), std::string::npos);
+}
+
+TEST(PhotosLibrary, ADatabaseThatIsNoDatabaseOpensWithoutQualityAndFailsToRead)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "Broken.photoslibrary" / "database");
+    std::ofstream(folder / "Broken.photoslibrary" / "database" / "Photos.sqlite") << "this is not a database, not at all";
+    const auto library = PhotosLibrary::open(folder / "Broken.photoslibrary");
+    EXPECT_FALSE(library.quality().any());
+    try {
+        (void)library.albumJoinTable();
+        FAIL() << "found a link table in a broken database";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.message, schemaMessage);
+    }
+    EXPECT_EQ(library.schemaProblems().size(), 31u);
+}
+
+TEST(PhotosLibrary, SchemaProblemsNameEveryMissingRequiredColumn)
+{
+    const struct {
+        std::set<std::string> omitted;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {{}, {}},
+        {{"ZASSET.ZLONGITUDE", "ZASSET.ZLATITUDE"}, {"ZASSET.ZLATITUDE", "ZASSET.ZLONGITUDE"}},
+        {{"ZPERSON", "ZDETECTEDFACE.ZSIZE", "ZASSET.ZKIND", "ZADDITIONALASSETATTRIBUTES.ZTIMEZONEOFFSET"},
+         {"ZADDITIONALASSETATTRIBUTES.ZTIMEZONEOFFSET", "ZASSET.ZKIND", "ZDETECTEDFACE.ZSIZE", "ZPERSON.Z_PK",
+          "ZPERSON.ZFULLNAME", "ZPERSON.ZDISPLAYNAME", "ZPERSON.ZPERSONUUID", "ZPERSON.ZKEYFACE"}},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        PhotosLibraryFixture fixture;
+        fixture.omitted = c.omitted;
+        EXPECT_EQ(PhotosLibrary::open(writeLibrary(folder, fixture)).schemaProblems(), c.problems);
+    }
+}
+
+TEST(PhotosLibrary, SchemaSQLListsTheRequiredTablesInNameOrder)
+{
+    TemporaryFolder folder;
+    const auto library = PhotosLibrary::open(writeLibrary(folder));
+    const std::string text = library.schemaSQL();
+    std::vector<std::string> statements;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find(";\n", start);
+        ASSERT_NE(end, std::string::npos);
+        statements.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(statements.size(), 4u);  // each followed by ";\n"
+    const char* order[] = {"ZADDITIONALASSETATTRIBUTES", "ZASSET", "ZDETECTEDFACE", "ZPERSON"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(statements[i].rfind(std::string("CREATE TABLE ") + order[i] + " (", 0), 0u) << statements[i];
+
+    TemporaryFolder bare;
+    PhotosLibraryFixture fixture;
+    fixture.omitted = {"ZASSET", "ZPERSON", "ZDETECTEDFACE", "ZADDITIONALASSETATTRIBUTES"};
+    EXPECT_EQ(PhotosLibrary::open(writeLibrary(bare, fixture)).schemaSQL(), ";\n");
+}
+
+TEST(PhotosLibrary, FindsTheAlbumLinkTableWhateverItsNumbers)
+{
+    const PhotosLibraryFixture::AlbumLink links[] = {
+        {"Z_30ASSETS", "Z_30ALBUMS", "Z_3ASSETS"},
+        {"Z_26ASSETS", "Z_26ALBUMS", "Z_4ASSETS"},
+    };
+    for (const auto& link : links) {
+        TemporaryFolder folder;
+        PhotosLibraryFixture fixture;
+        fixture.albumLink = link;
+        const auto found = PhotosLibrary::open(writeLibrary(folder, fixture)).albumJoinTable();
+        EXPECT_EQ(found, (PhotosLibrary::AlbumJoin{link.table, link.albumColumn, link.assetColumn})) << link.table;
+    }
+
+    TemporaryFolder folder;
+    PhotosLibraryFixture fixture;
+    fixture.albumLink = {"Z_30ASSETS", "Z_30FOLDERS", "Z_3ASSETS"};
+    try {
+        (void)PhotosLibrary::open(writeLibrary(folder, fixture)).albumJoinTable();
+        FAIL() << "took a table without an album column";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.message, schemaMessage);
+    }
+}
+
+TEST(PhotosLibrary, PassesOverLinkTablesWhoseNamesAreNoPlainIdentifiers)
+{
+    TemporaryFolder folder;
+    const auto path = writeLibrary(folder);
+    {
+        // Sorts before Z_30ASSETS and has the right shape, but its name could not enter SQL unquoted.
+        const auto database = SQLiteDatabase::openWritable(path / "database" / "Photos.sqlite", 20);
+        (void)database.query(R"(CREATE TABLE "Z_0 x"" ASSETS" (Z_1ALBUMS INTEGER, Z_1ASSETS INTEGER))");
+        (void)database.query(R"(CREATE TABLE "Z_1ASSETS" ("Z_1 ALBUMS" INTEGER, Z_1ALBUMS INTEGER, Z_3ASSETS INTEGER))");
+        (void)database.query("PRAGMA journal_mode=DELETE");
+    }
+    const auto found = PhotosLibrary::open(path).albumJoinTable();
+    EXPECT_EQ(found, (PhotosLibrary::AlbumJoin{"Z_1ASSETS", "Z_1ALBUMS", "Z_3ASSETS"}));
+}
+
+TEST(PhotosLibrary, HighlightsNeedEveryHighlightColumn)
+{
+    const struct {
+        std::set<std::string> omitted;
+        bool supported;
+    } cases[] = {
+        {{}, true},
+        {{"ZPHOTOSHIGHLIGHT.ZSUBTITLE"}, false},
+        {{"ZASSET.ZDAYGROUPHIGHLIGHTBEINGASSETS"}, false},
+        {{"ZPHOTOSHIGHLIGHT"}, false},
+        {{"ZPHOTOSHIGHLIGHT.ZKEYASSETPRIVATE"}, true},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        PhotosLibraryFixture fixture;
+        fixture.omitted = c.omitted;
+        EXPECT_EQ(PhotosLibrary::open(writeLibrary(folder, fixture)).supportsHighlights(), c.supported)
+            << (c.omitted.empty() ? "complete" : *c.omitted.begin());
+    }
+}
+
+TEST(PhotosLibrary, ColumnNamesOfAMissingTableAreEmpty)
+{
+    TemporaryFolder folder;
+    const auto library = PhotosLibrary::open(writeLibrary(folder));
+    EXPECT_TRUE(library.columnNames("ZNOTHERE").empty());
+    EXPECT_EQ(library.columnNames("ZPERSON"),
+              (std::vector<std::string>{"Z_PK", "ZFULLNAME", "ZDISPLAYNAME", "ZPERSONUUID", "ZKEYFACE"}));
+}
+
+TEST(PhotosLibrary, OpensTheRealLibraryWithoutCreatingAFile)
+{
+    TemporaryFolder folder;
+    const auto path = testing::copyOfRealLibrary(folder.path());
+    const auto before = testing::listing(path);
+    {
+        const auto library = PhotosLibrary::open(path);
+        EXPECT_EQ(library.quality(), (PhotosLibrary::Quality{true, true, true, true, true, true, true, true, true, true}));
+        EXPECT_TRUE(library.schemaProblems().empty());
+        EXPECT_TRUE(library.supportsHighlights());
+        EXPECT_EQ(library.albumJoinTable(), (PhotosLibrary::AlbumJoin{"Z_30ASSETS", "Z_30ALBUMS", "Z_3ASSETS"}));
+        // The newest rows live only in the -wal file; all 16 assets are seen.
+        EXPECT_EQ(library.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n"), 16);
+    }
+    EXPECT_EQ(testing::listing(path), before);
+}
+
+TEST(PhotosLibrary, OpensALogModeLibraryOnAReadOnlyFolderWithoutCreatingAFile)
+{
+    // A library copied from a Mac after Photos quit: write-ahead-log mode, no -wal or -shm beside it.
+    TemporaryFolder folder;
+    PhotosLibraryFixture fixture;
+    fixture.writeAheadLog = true;
+    const auto path = writeLibrary(folder, fixture);
+    const auto database = path / "database";
+    ASSERT_FALSE(std::filesystem::exists(database / "Photos.sqlite-shm"));
+    std::filesystem::permissions(database, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto before = testing::listing(path);
+    {
+        const auto library = PhotosLibrary::open(path);
+        EXPECT_TRUE(library.quality().any());
+        EXPECT_EQ(library.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n"), 1);
+    }
+    // Root ignores the permission bits, so the listing is what shows that nothing was created.
+    EXPECT_EQ(testing::listing(path), before);
+    std::filesystem::permissions(database, std::filesystem::perms::owner_all);
+}
+
+// A file system that behaves like a read-only mount: no file can be created or opened for writing and
+// the shared-memory index of a write-ahead log cannot be opened. It stands in for the mount because
+// root, which runs the tests, passes every permission check of an ordinary folder.
+class ReadOnlyMount {
+public:
+    ReadOnlyMount()
+    {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "read-only-mount";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &ReadOnlyMount::open;
+        methods_ = {};
+        methods_.iVersion = 3;
+        methods_.xClose = [](sqlite3_file* f) {
+            const int status = real(f)->pMethods ? real(f)->pMethods->xClose(real(f)) : SQLITE_OK;
+            f->pMethods = nullptr;
+            return status;
+        };
+        methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
+        methods_.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; };
+        methods_.xTruncate = [](sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; };
+        methods_.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+        methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return real(f)->pMethods->xFileSize(real(f), s); };
+        methods_.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+        methods_.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+        methods_.xCheckReservedLock = [](sqlite3_file* f, int* r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); };
+        methods_.xFileControl = [](sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
+        methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+        methods_.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+        methods_.xShmMap = [](sqlite3_file*, int, int, int, void volatile**) { return SQLITE_CANTOPEN; };
+        methods_.xShmLock = [](sqlite3_file*, int, int, int) { return SQLITE_READONLY; };
+        methods_.xShmBarrier = [](sqlite3_file*) {};
+        methods_.xShmUnmap = [](sqlite3_file*, int) { return SQLITE_OK; };
+        methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
+        methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
+        sqlite3_vfs_register(&vfs_, 1);  // the default for every connection opened meanwhile
+    }
+    ~ReadOnlyMount()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+private:
+    struct File {
+        sqlite3_file header;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1); }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        auto* self = static_cast<ReadOnlyMount*>(vfs->pAppData);
+        file->pMethods = nullptr;
+        if ((flags & (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) != 0)
+            return SQLITE_CANTOPEN;
+        const int status = self->base_->xOpen(self->base_, name, real(file), flags, outFlags);
+        if (status == SQLITE_OK)
+            file->pMethods = &self->methods_;
+        return status;
+    }
+
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods methods_{};
+};
+
+TEST(PhotosLibrary, OpensALogModeLibraryWhoseIndexCannotBeUsedOnAReadOnlyMount)
+{
+    TemporaryFolder folder;
+    const auto path = testing::copyOfRealLibrary(folder.path());
+    const auto before = testing::listing(path);
+    {
+        ReadOnlyMount mount;
+        // A plain read-only connection cannot read here: the index cannot be opened.
+        sqlite3* plain = nullptr;
+        const std::string address = "file:" + (path / "database" / "Photos.sqlite").string() + "?mode=ro";
+        ASSERT_EQ(sqlite3_open_v2(address.c_str(), &plain, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+        EXPECT_NE(sqlite3_exec(plain, "SELECT count(*) FROM ZASSET", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(plain);
+
+        // The library opens all the same, reading the database file as it stands (without its log).
+        const auto library = PhotosLibrary::open(path);
+        EXPECT_TRUE(library.quality().any());
+        EXPECT_GT(library.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n").value_or(0), 0);
+    }
+    EXPECT_EQ(testing::listing(path), before);
+}
+
+}  // namespace
+}  // namespace rirazovar

@@ -1,0 +1,503 @@
+#include "tests/support/photos_library_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include <jpeglib.h>
+
+#include "engine/core/sqlite_database.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar::testing {
+
+// ---- keyed archives ---------------------------------------------------------------------------------
+
+KeyedArchiveBuilder::KeyedArchiveBuilder() : objects_(plist_new_array())
+{
+    plist_array_append_item(objects_, plist_new_string("$null"));
+}
+
+KeyedArchiveBuilder::~KeyedArchiveBuilder()
+{
+    plist_free(objects_);
+}
+
+std::uint64_t KeyedArchiveBuilder::add(plist_t entry)
+{
+    plist_array_append_item(objects_, entry);
+    return plist_array_get_size(objects_) - 1;
+}
+
+std::uint64_t KeyedArchiveBuilder::text(const std::string& text)
+{
+    return add(plist_new_string(text.c_str()));
+}
+
+std::uint64_t KeyedArchiveBuilder::classEntry(const std::string& name)
+{
+    for (const auto& [known, index] : classes_) {
+        if (known == name)
+            return index;
+    }
+    plist_t entry = plist_new_dict();
+    plist_dict_set_item(entry, "$classname", plist_new_string(name.c_str()));
+    plist_t chain = plist_new_array();
+    plist_array_append_item(chain, plist_new_string(name.c_str()));
+    if (name == "NSMutableArray")
+        plist_array_append_item(chain, plist_new_string("NSArray"));
+    plist_array_append_item(chain, plist_new_string("NSObject"));
+    plist_dict_set_item(entry, "$classes", chain);
+    const std::uint64_t index = add(entry);
+    classes_.emplace_back(name, index);
+    return index;
+}
+
+std::uint64_t KeyedArchiveBuilder::object(const std::string& className,
+                                          std::vector<std::pair<std::string, plist_t>> members)
+{
+    const std::uint64_t classIndex = classEntry(className);
+    plist_t entry = plist_new_dict();
+    plist_dict_set_item(entry, "$class", reference(classIndex));
+    for (auto& [key, value] : members)
+        plist_dict_set_item(entry, key.c_str(), value);
+    return add(entry);
+}
+
+std::uint64_t KeyedArchiveBuilder::array(const std::vector<std::uint64_t>& elements, const std::string& className)
+{
+    plist_t list = plist_new_array();
+    for (const auto element : elements)
+        plist_array_append_item(list, reference(element));
+    return object(className, {{"NS.objects", list}});
+}
+
+std::vector<std::uint8_t> KeyedArchiveBuilder::archive(plist_t root, bool xml)
+{
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "root", root);
+    plist_t whole = plist_new_dict();
+    plist_dict_set_item(whole, "$archiver", plist_new_string("NSKeyedArchiver"));
+    plist_dict_set_item(whole, "$objects", plist_copy(objects_));
+    plist_dict_set_item(whole, "$top", top);
+    plist_dict_set_item(whole, "$version", plist_new_uint(100000));
+    return propertyListBytes(whole, xml);
+}
+
+std::vector<std::uint8_t> propertyListBytes(plist_t node, bool xml)
+{
+    char* data = nullptr;
+    std::uint32_t length = 0;
+    if (xml)
+        plist_to_xml(node, &data, &length);
+    else
+        plist_to_bin(node, &data, &length);
+    plist_free(node);
+    if (data == nullptr)
+        throw std::runtime_error("libplist wrote nothing");
+    std::vector<std::uint8_t> bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+std::vector<std::uint8_t> PlaceArchive::bytes(bool xml) const
+{
+    KeyedArchiveBuilder builder;
+    auto textOrNull = [&](const std::optional<std::string>& text) {
+        return KeyedArchiveBuilder::reference(text ? builder.text(*text) : 0);
+    };
+    std::vector<std::pair<std::string, plist_t>> rootMembers;
+    if (mapItem) {
+        std::vector<std::uint64_t> infos;
+        for (const auto& place : places) {
+            std::vector<std::pair<std::string, plist_t>> members{{"dominantOrderType", plist_new_uint(0)}};
+            if (place.type)
+                members.emplace_back("placeType", plist_new_uint(static_cast<std::uint64_t>(*place.type)));
+            if (place.name)
+                members.emplace_back("name", textOrNull(place.name));
+            if (place.area)
+                members.emplace_back("area", plist_new_real(*place.area));
+            infos.push_back(builder.object("PLRevGeoMapItemAdditionalPlaceInfo", std::move(members)));
+        }
+        const std::uint64_t list = builder.array(infos, "NSMutableArray");
+        const std::uint64_t item =
+            builder.object("PLRevGeoMapItem", {{"sortedPlaceInfos", KeyedArchiveBuilder::reference(list)}});
+        rootMembers.emplace_back("mapItem", KeyedArchiveBuilder::reference(item));
+    }
+    if (postalAddress) {
+        const std::uint64_t address = builder.object("CNPostalAddress", {{"_subLocality", textOrNull(subLocality)},
+                                                                         {"_city", textOrNull(city)},
+                                                                         {"_country", textOrNull(country)}});
+        rootMembers.emplace_back("postalAddress", KeyedArchiveBuilder::reference(address));
+    }
+    rootMembers.emplace_back("countryCode", textOrNull(countryCode));
+    rootMembers.emplace_back("isHome", plist_new_bool(0));
+    const std::uint64_t root = builder.object("PLRevGeoLocationInfo", std::move(rootMembers));
+    return builder.archive(root, xml);
+}
+
+std::vector<std::uint8_t> saliencyArchive(const std::vector<std::array<double, 4>>& rectangles)
+{
+    KeyedArchiveBuilder builder;
+    std::vector<std::uint64_t> values;
+    for (const auto& r : rectangles) {
+        char text[200];
+        std::snprintf(text, sizeof text, "{{%.17g, %.17g}, {%.17g, %.17g}}", r[0], r[1], r[2], r[3]);
+        const std::uint64_t rect = builder.text(text);
+        values.push_back(builder.object(
+            "NSValue", {{"NS.rectval", KeyedArchiveBuilder::reference(rect)}, {"NS.special", plist_new_uint(3)}}));
+    }
+    return builder.archive(builder.array(values, "NSMutableArray"));
+}
+
+// ---- images -----------------------------------------------------------------------------------------
+
+void writeJPEG(const std::filesystem::path& path, int width, int height, std::array<std::uint8_t, 3> colour)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file)
+        throw std::runtime_error("cannot write " + path.string());
+    jpeg_compress_struct compressor{};
+    jpeg_error_mgr errors{};
+    compressor.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compressor);
+    jpeg_stdio_dest(&compressor, file.get());
+    compressor.image_width = static_cast<JDIMENSION>(width);
+    compressor.image_height = static_cast<JDIMENSION>(height);
+    compressor.input_components = 3;
+    compressor.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compressor);
+    jpeg_set_quality(&compressor, 90, TRUE);
+    jpeg_start_compress(&compressor, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+    for (int x = 0; x < width; ++x)
+        std::copy(colour.begin(), colour.end(), row.begin() + x * 3);
+    while (compressor.next_scanline < compressor.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&compressor, rows, 1);
+    }
+    jpeg_finish_compress(&compressor);
+    jpeg_destroy_compress(&compressor);
+}
+
+std::filesystem::path copyOfRealLibrary(const std::filesystem::path& folder)
+{
+    const auto source = sharedFixtures() / "photos-libraries" / "Test-15.4.1.photoslibrary";
+    const auto copy = folder / "Test-15.4.1.photoslibrary";
+    std::filesystem::copy(source, copy, std::filesystem::copy_options::recursive);
+    // The fixtures are read-only; the copy must be removable by the test's own user.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    return copy;
+}
+
+std::vector<std::string> listing(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---- the library ------------------------------------------------------------------------------------
+
+namespace {
+
+using Row = std::vector<std::pair<std::string, SQLiteValue>>;
+
+SQLiteValue optionalReal(const std::optional<double>& value)
+{
+    return value ? SQLiteValue::real(*value) : SQLiteValue::null();
+}
+
+SQLiteValue optionalInteger(const std::optional<std::int64_t>& value)
+{
+    return value ? SQLiteValue::integer(*value) : SQLiteValue::null();
+}
+
+SQLiteValue optionalText(const std::optional<std::string>& value)
+{
+    return value ? SQLiteValue::text(*value) : SQLiteValue::null();
+}
+
+SQLiteValue optionalBlob(const std::optional<std::vector<std::uint8_t>>& value)
+{
+    return value ? SQLiteValue::blob(*value) : SQLiteValue::null();
+}
+
+struct Table {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> columns;  // name, declared type
+};
+
+// The tables as the Photos application declares them, trimmed to the columns the system reads.
+std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link)
+{
+    const std::string assetSuffix = link.assetColumn.substr(2);  // "3ASSETS" of "Z_3ASSETS"
+    return {
+        {"ZASSET",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"Z_ENT", "INTEGER"}, {"ZUUID", "VARCHAR"}, {"ZDIRECTORY", "VARCHAR"},
+          {"ZFILENAME", "VARCHAR"}, {"ZWIDTH", "INTEGER"}, {"ZHEIGHT", "INTEGER"}, {"ZADJUSTMENTSSTATE", "INTEGER"},
+          {"ZDATECREATED", "TIMESTAMP"}, {"ZFAVORITE", "INTEGER"}, {"ZTRASHEDSTATE", "INTEGER"}, {"ZHIDDEN", "INTEGER"},
+          {"ZKIND", "INTEGER"}, {"ZLATITUDE", "FLOAT"}, {"ZLONGITUDE", "FLOAT"}, {"ZOVERALLAESTHETICSCORE", "FLOAT"},
+          {"ZISDETECTEDSCREENSHOT", "INTEGER"}, {"ZAVALANCHEPICKTYPE", "INTEGER"}, {"ZKINDSUBTYPE", "INTEGER"},
+          {"ZHIGHLIGHTBEINGASSETS", "INTEGER"}, {"ZDAYGROUPHIGHLIGHTBEINGASSETS", "INTEGER"}}},
+        {"ZADDITIONALASSETATTRIBUTES",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZASSET", "INTEGER"}, {"ZTIMEZONEOFFSET", "INTEGER"},
+          {"ZREVERSELOCATIONDATA", "BLOB"}, {"ZOBJECTSALIENCYRECTSDATA", "BLOB"}}},
+        {"ZMEDIAANALYSISASSETATTRIBUTES",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZASSET", "INTEGER"}, {"ZBLURRINESSSCORE", "FLOAT"},
+          {"ZEXPOSURESCORE", "FLOAT"}}},
+        {"ZDETECTEDFACE",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZASSETFORFACE", "INTEGER"}, {"ZPERSONFORFACE", "INTEGER"},
+          {"ZCENTERX", "FLOAT"}, {"ZCENTERY", "FLOAT"}, {"ZSIZE", "FLOAT"}, {"ZQUALITY", "FLOAT"},
+          {"ZSOURCEWIDTH", "INTEGER"}, {"ZSOURCEHEIGHT", "INTEGER"}, {"ZBLURSCORE", "FLOAT"},
+          {"ZISLEFTEYECLOSED", "INTEGER"}, {"ZISRIGHTEYECLOSED", "INTEGER"}, {"ZPOSEYAW", "FLOAT"},
+          {"ZHASSMILE", "INTEGER"}}},
+        {"ZPERSON",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZFULLNAME", "VARCHAR"}, {"ZDISPLAYNAME", "VARCHAR"},
+          {"ZPERSONUUID", "VARCHAR"}, {"ZKEYFACE", "INTEGER"}}},
+        {"ZGENERICALBUM",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZUUID", "VARCHAR"}, {"ZTITLE", "VARCHAR"}, {"ZKIND", "INTEGER"},
+          {"ZTRASHEDSTATE", "INTEGER"}}},
+        {"ZPHOTOSHIGHLIGHT",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZUUID", "VARCHAR"}, {"ZKIND", "INTEGER"}, {"ZTITLE", "VARCHAR"},
+          {"ZSUBTITLE", "VARCHAR"}, {"ZSTARTDATE", "TIMESTAMP"}, {"ZENDDATE", "TIMESTAMP"},
+          {"ZVISIBILITYSTATE", "INTEGER"}, {"ZKEYASSETPRIVATE", "INTEGER"}, {"ZDAYGROUPKEYASSETPRIVATE", "INTEGER"}}},
+        {link.table,
+         {{link.albumColumn, "INTEGER"}, {link.assetColumn, "INTEGER"}, {"Z_FOK_" + assetSuffix, "INTEGER"}}},
+    };
+}
+
+class Writer {
+public:
+    Writer(const SQLiteDatabase& database, const std::set<std::string>& omitted, const std::vector<Table>& schema)
+        : database_(database), omitted_(omitted)
+    {
+        for (const auto& table : schema) {
+            if (omitted_.contains(table.name))
+                continue;
+            std::string sql = "CREATE TABLE " + table.name + " (";
+            bool first = true;
+            for (const auto& [column, type] : table.columns) {
+                if (omitted_.contains(table.name + "." + column))
+                    continue;
+                sql += (first ? " " : ", ") + column + " " + type;
+                first = false;
+            }
+            (void)database_.query(sql + " )");
+        }
+    }
+
+    void insert(const std::string& table, const Row& row) const
+    {
+        if (omitted_.contains(table))
+            return;
+        std::string names;
+        std::string marks;
+        SQLiteDatabase::Arguments arguments;
+        for (const auto& [column, value] : row) {
+            if (omitted_.contains(table + "." + column))
+                continue;
+            names += (names.empty() ? "" : ",") + column;
+            marks += marks.empty() ? "?" : ",?";
+            arguments.push_back(value);
+        }
+        (void)database_.query("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", arguments);
+    }
+
+private:
+    const SQLiteDatabase& database_;
+    const std::set<std::string>& omitted_;
+};
+
+// Original files are written only where the directory stays inside the library, so a test of a
+// hostile directory cannot make the builder write elsewhere.
+bool isPlainRelative(const std::string& directory)
+{
+    if (directory.empty() || directory.front() == '/')
+        return false;
+    for (const auto& part : std::filesystem::path(directory)) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PhotosLibraryFixture::uuid(std::int64_t n, char prefix)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%c%07llX-1B2C-4D3E-8F40-%012llX", prefix, static_cast<unsigned long long>(n),
+                  static_cast<unsigned long long>(n * 7919));
+    return text;
+}
+
+namespace {
+
+// Appends a row that carries a UUID, making one up when it has none; gives its Z_PK.
+template <typename Row>
+std::int64_t appendWithUUID(std::vector<Row>& rows, Row row, char prefix)
+{
+    const auto key = static_cast<std::int64_t>(rows.size()) + 1;
+    if (row.uuid.empty())
+        row.uuid = PhotosLibraryFixture::uuid(key, prefix);
+    rows.push_back(std::move(row));
+    return key;
+}
+
+}  // namespace
+
+std::int64_t PhotosLibraryFixture::add(Asset asset)
+{
+    return appendWithUUID(assets_, std::move(asset), 'A');
+}
+
+std::int64_t PhotosLibraryFixture::add(Person person)
+{
+    return appendWithUUID(people_, std::move(person), 'B');
+}
+
+std::int64_t PhotosLibraryFixture::add(Face face)
+{
+    faces_.push_back(face);
+    return static_cast<std::int64_t>(faces_.size());
+}
+
+std::int64_t PhotosLibraryFixture::add(Album album)
+{
+    return appendWithUUID(albums_, std::move(album), 'C');
+}
+
+std::int64_t PhotosLibraryFixture::add(Highlight highlight)
+{
+    return appendWithUUID(highlights_, std::move(highlight), 'D');
+}
+
+std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& folder, const std::string& name) const
+{
+    const auto library = folder / name;
+    std::filesystem::create_directories(library / "database");
+    const auto schema = tables(albumLink);
+    {
+        const auto database = SQLiteDatabase::openWritable(library / "database" / "Photos.sqlite", 20);
+        if (!writeAheadLog)
+            (void)database.query("PRAGMA journal_mode=DELETE");
+        (void)database.query("BEGIN");
+        const Writer writer(database, omitted, schema);
+
+        for (std::size_t i = 0; i < assets_.size(); ++i) {
+            const Asset& a = assets_[i];
+            const auto key = static_cast<std::int64_t>(i) + 1;
+            const std::string directory = a.directory.value_or(a.uuid.substr(0, 1));
+            const std::string filename = a.filename.value_or(a.uuid + ".jpeg");
+            writer.insert("ZASSET",
+                          {{"Z_PK", SQLiteValue::integer(key)},
+                           {"Z_ENT", SQLiteValue::integer(3)},
+                           {"ZUUID", SQLiteValue::text(a.uuid)},
+                           {"ZDIRECTORY", SQLiteValue::text(directory)},
+                           {"ZFILENAME", SQLiteValue::text(filename)},
+                           {"ZWIDTH", SQLiteValue::integer(a.width)},
+                           {"ZHEIGHT", SQLiteValue::integer(a.height)},
+                           {"ZADJUSTMENTSSTATE", SQLiteValue::integer(a.adjustments)},
+                           {"ZDATECREATED", SQLiteValue::real(a.created)},
+                           {"ZFAVORITE", SQLiteValue::integer(a.favorite ? 1 : 0)},
+                           {"ZTRASHEDSTATE", SQLiteValue::integer(a.trashed ? 1 : 0)},
+                           {"ZHIDDEN", SQLiteValue::integer(a.hidden ? 1 : 0)},
+                           {"ZKIND", SQLiteValue::integer(a.kind)},
+                           {"ZLATITUDE", optionalReal(a.latitude)},
+                           {"ZLONGITUDE", optionalReal(a.longitude)},
+                           {"ZOVERALLAESTHETICSCORE", optionalReal(a.aesthetic)},
+                           {"ZISDETECTEDSCREENSHOT", SQLiteValue::integer(a.screenshot)},
+                           {"ZAVALANCHEPICKTYPE", SQLiteValue::integer(a.burstPick)},
+                           {"ZKINDSUBTYPE", SQLiteValue::integer(a.kindSubtype)},
+                           {"ZHIGHLIGHTBEINGASSETS", optionalInteger(a.highlight)},
+                           {"ZDAYGROUPHIGHLIGHTBEINGASSETS", optionalInteger(a.dayGroupHighlight)}});
+            writer.insert("ZADDITIONALASSETATTRIBUTES", {{"Z_PK", SQLiteValue::integer(key)},
+                                                         {"ZASSET", SQLiteValue::integer(key)},
+                                                         {"ZTIMEZONEOFFSET", SQLiteValue::integer(a.timeZoneOffset)},
+                                                         {"ZREVERSELOCATIONDATA", optionalBlob(a.reverseLocation)},
+                                                         {"ZOBJECTSALIENCYRECTSDATA", optionalBlob(a.saliency)}});
+            if (a.blur || a.exposure) {
+                writer.insert("ZMEDIAANALYSISASSETATTRIBUTES", {{"Z_PK", SQLiteValue::integer(key)},
+                                                                {"ZASSET", SQLiteValue::integer(key)},
+                                                                {"ZBLURRINESSSCORE", optionalReal(a.blur)},
+                                                                {"ZEXPOSURESCORE", optionalReal(a.exposure)}});
+            }
+
+            const std::string c = a.uuid.substr(0, 1);
+            const std::array<std::uint8_t, 3> colour{static_cast<std::uint8_t>(40 * key % 256), 120, 200};
+            if (a.preview)
+                writeJPEG(library / "resources" / "derivatives" / c / (a.uuid + "_1_105_c.jpeg"), 32, 24, colour);
+            if (a.masterPreview)
+                writeJPEG(library / "resources" / "derivatives" / "masters" / c / (a.uuid + "_4_5005_c.jpeg"), 32, 24,
+                          colour);
+            if (a.original && isPlainRelative(directory) && !filename.empty() && filename.find('/') == std::string::npos)
+                writeJPEG(library / "originals" / directory / filename, 64, 48, colour);
+        }
+        for (std::size_t i = 0; i < people_.size(); ++i) {
+            const Person& p = people_[i];
+            writer.insert("ZPERSON", {{"Z_PK", SQLiteValue::integer(static_cast<std::int64_t>(i) + 1)},
+                                      {"ZFULLNAME", optionalText(p.fullName)},
+                                      {"ZDISPLAYNAME", optionalText(p.displayName)},
+                                      {"ZPERSONUUID", SQLiteValue::text(p.uuid)},
+                                      {"ZKEYFACE", optionalInteger(p.keyFace)}});
+        }
+        for (std::size_t i = 0; i < faces_.size(); ++i) {
+            const Face& f = faces_[i];
+            writer.insert("ZDETECTEDFACE", {{"Z_PK", SQLiteValue::integer(static_cast<std::int64_t>(i) + 1)},
+                                            {"ZASSETFORFACE", SQLiteValue::integer(f.asset)},
+                                            {"ZPERSONFORFACE", optionalInteger(f.person)},
+                                            {"ZCENTERX", SQLiteValue::real(f.centerX)},
+                                            {"ZCENTERY", SQLiteValue::real(f.centerY)},
+                                            {"ZSIZE", SQLiteValue::real(f.size)},
+                                            {"ZQUALITY", SQLiteValue::real(f.quality)},
+                                            {"ZSOURCEWIDTH", SQLiteValue::integer(f.sourceWidth)},
+                                            {"ZSOURCEHEIGHT", SQLiteValue::integer(f.sourceHeight)},
+                                            {"ZBLURSCORE", optionalReal(f.blurScore)},
+                                            {"ZISLEFTEYECLOSED", optionalInteger(f.leftEyeClosed)},
+                                            {"ZISRIGHTEYECLOSED", optionalInteger(f.rightEyeClosed)},
+                                            {"ZPOSEYAW", optionalReal(f.yaw)},
+                                            {"ZHASSMILE", optionalInteger(f.smile)}});
+        }
+        for (std::size_t i = 0; i < albums_.size(); ++i) {
+            const Album& g = albums_[i];
+            const auto key = static_cast<std::int64_t>(i) + 1;
+            writer.insert("ZGENERICALBUM", {{"Z_PK", SQLiteValue::integer(key)},
+                                            {"ZUUID", SQLiteValue::text(g.uuid)},
+                                            {"ZTITLE", SQLiteValue::text(g.title)},
+                                            {"ZKIND", SQLiteValue::integer(g.kind)},
+                                            {"ZTRASHEDSTATE", SQLiteValue::integer(g.trashed)}});
+            std::int64_t order = 0;
+            for (const auto asset : g.assets) {
+                writer.insert(albumLink.table, {{albumLink.albumColumn, SQLiteValue::integer(key)},
+                                                {albumLink.assetColumn, SQLiteValue::integer(asset)},
+                                                {"Z_FOK_" + albumLink.assetColumn.substr(2),
+                                                 SQLiteValue::integer(++order * 1024)}});
+            }
+        }
+        for (std::size_t i = 0; i < highlights_.size(); ++i) {
+            const Highlight& h = highlights_[i];
+            writer.insert("ZPHOTOSHIGHLIGHT", {{"Z_PK", SQLiteValue::integer(static_cast<std::int64_t>(i) + 1)},
+                                               {"ZUUID", SQLiteValue::text(h.uuid)},
+                                               {"ZKIND", SQLiteValue::integer(h.kind)},
+                                               {"ZTITLE", SQLiteValue::text(h.title)},
+                                               {"ZSUBTITLE", SQLiteValue::text(h.subtitle)},
+                                               {"ZSTARTDATE", SQLiteValue::real(h.start)},
+                                               {"ZENDDATE", SQLiteValue::real(h.end)},
+                                               {"ZVISIBILITYSTATE", SQLiteValue::integer(h.visibility)},
+                                               {"ZKEYASSETPRIVATE", optionalInteger(h.keyAsset)},
+                                               {"ZDAYGROUPKEYASSETPRIVATE", optionalInteger(h.dayGroupKeyAsset)}});
+        }
+        (void)database.query("COMMIT");
+    }
+    return library;
+}
+
+}  // namespace rirazovar::testing

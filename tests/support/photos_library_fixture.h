@@ -1,0 +1,188 @@
+#pragma once
+// A synthetic Photos library folder for tests: a database/Photos.sqlite with the tables and columns the
+// reader uses (any of them can be left out), derivative previews and originals in the library's folder
+// layout, people, faces, albums, highlights, and place and saliency archives made with libplist.
+// A test states only what differs from the defaults.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <plist/plist.h>
+
+namespace rirazovar::testing {
+
+// Keyed archives written the way Foundation's keyed archiver lays them out: an object table whose
+// entry 0 is "$null", class entries, and references (UIDs) between entries.
+class KeyedArchiveBuilder {
+public:
+    KeyedArchiveBuilder();
+    ~KeyedArchiveBuilder();
+    KeyedArchiveBuilder(const KeyedArchiveBuilder&) = delete;
+    KeyedArchiveBuilder& operator=(const KeyedArchiveBuilder&) = delete;
+
+    // Appends an entry (the builder takes ownership) and gives its index.
+    std::uint64_t add(plist_t entry);
+    std::uint64_t text(const std::string& text);
+    // The class entry of a class name, added once.
+    std::uint64_t classEntry(const std::string& name);
+    // An archived object: "$class" plus the members (the builder takes ownership of the nodes).
+    std::uint64_t object(const std::string& className, std::vector<std::pair<std::string, plist_t>> members);
+    // An archived NSArray of the entries.
+    std::uint64_t array(const std::vector<std::uint64_t>& elements, const std::string& className = "NSArray");
+    [[nodiscard]] static plist_t reference(std::uint64_t index) { return plist_new_uid(index); }
+
+    // The whole archive with "$top" → "root" set to the node (a reference in a normal archive).
+    [[nodiscard]] std::vector<std::uint8_t> archive(plist_t root, bool xml = false);
+    [[nodiscard]] std::vector<std::uint8_t> archive(std::uint64_t rootIndex, bool xml = false)
+    {
+        return archive(reference(rootIndex), xml);
+    }
+    // The object table as it stands, for hand-made broken archives.
+    [[nodiscard]] plist_t objects() const { return objects_; }
+
+private:
+    plist_t objects_;
+    std::vector<std::pair<std::string, std::uint64_t>> classes_;
+};
+
+// A property list written in binary (or XML) form; the node is freed.
+[[nodiscard]] std::vector<std::uint8_t> propertyListBytes(plist_t node, bool xml = false);
+
+// The reverse-geocoding archive of one place.
+struct PlaceArchive {
+    struct Place {
+        std::optional<std::int64_t> type{};
+        std::optional<std::string> name{};
+        std::optional<double> area{};
+    };
+    bool mapItem = true;
+    bool postalAddress = true;
+    std::optional<std::string> subLocality{};
+    std::optional<std::string> city{};
+    std::optional<std::string> country{};
+    std::optional<std::string> countryCode{};
+    std::vector<Place> places{};
+
+    [[nodiscard]] std::vector<std::uint8_t> bytes(bool xml = false) const;
+};
+
+// The salient-region archive: rectangles (x, y, width, height), origin at the bottom left.
+[[nodiscard]] std::vector<std::uint8_t> saliencyArchive(const std::vector<std::array<double, 4>>& rectangles);
+
+class PhotosLibraryFixture {
+public:
+    struct Asset {
+        std::string uuid{};                      // made up when empty
+        std::optional<std::string> directory{};  // the UUID's first character when absent
+        std::optional<std::string> filename{};   // UUID + ".jpeg" when absent
+        std::int64_t width = 400;
+        std::int64_t height = 300;
+        std::int64_t adjustments = 0;  // ZADJUSTMENTSSTATE: not 0 for an edited photo
+        double created = 600000000.0;  // seconds since 2001-01-01 00:00:00 UTC
+        bool favorite = false;
+        bool trashed = false;
+        bool hidden = false;
+        std::int64_t kind = 0;  // 0 photo, 1 video
+        std::optional<double> latitude{};
+        std::optional<double> longitude{};
+        std::optional<double> aesthetic{};
+        std::int64_t screenshot = 0;
+        std::int64_t burstPick = 0;
+        std::int64_t kindSubtype = 0;
+        std::optional<double> blur{};
+        std::optional<double> exposure{};  // a media-analysis row when either is present
+        std::optional<std::vector<std::uint8_t>> saliency{};
+        std::optional<std::vector<std::uint8_t>> reverseLocation{};
+        std::int64_t timeZoneOffset = 0;
+        std::optional<std::int64_t> highlight{};
+        std::optional<std::int64_t> dayGroupHighlight{};  // Z_PK of a highlight
+        bool preview = true;         // resources/derivatives/<c>/<uuid>_1_105_c.jpeg
+        bool masterPreview = false;  // resources/derivatives/masters/<c>/<uuid>_4_5005_c.jpeg
+        bool original = true;        // originals/<directory>/<filename>
+    };
+    struct Person {
+        std::string uuid{};
+        std::optional<std::string> fullName{};
+        std::optional<std::string> displayName{};
+        std::optional<std::int64_t> keyFace{};  // Z_PK of a face
+    };
+    struct Face {
+        std::int64_t asset = 0;                // Z_PK of the asset (1-based, in the order added)
+        std::optional<std::int64_t> person{};    // Z_PK of the person
+        double centerX = 0.5, centerY = 0.5;   // normalised, origin at the bottom left
+        double size = 0.2;                     // side as a fraction of the longer image side
+        double quality = 0.5;
+        std::int64_t sourceWidth = 0, sourceHeight = 0;
+        std::optional<double> blurScore{};
+        std::optional<std::int64_t> leftEyeClosed{};
+        std::optional<std::int64_t> rightEyeClosed{};
+        std::optional<double> yaw{};
+        std::optional<std::int64_t> smile{};
+    };
+    struct Album {
+        std::string uuid{};
+        std::string title{};
+        std::int64_t kind = 2;
+        std::int64_t trashed = 0;
+        std::vector<std::int64_t> assets{};  // Z_PK of the assets
+    };
+    struct Highlight {
+        std::string uuid{};
+        std::int64_t kind = 0;
+        std::string title{};
+        std::string subtitle{};
+        double start = 0.0, end = 0.0;
+        std::int64_t visibility = 0;
+        std::optional<std::int64_t> keyAsset{};
+        std::optional<std::int64_t> dayGroupKeyAsset{};
+    };
+    struct AlbumLink {
+        std::string table = "Z_30ASSETS";
+        std::string albumColumn = "Z_30ALBUMS";
+        std::string assetColumn = "Z_3ASSETS";
+    };
+
+    // Each gives the Z_PK of the row it adds (1, 2, … per table).
+    std::int64_t add(Asset asset);
+    std::int64_t add(Person person);
+    std::int64_t add(Face face);
+    std::int64_t add(Album album);
+    std::int64_t add(Highlight highlight);
+
+    [[nodiscard]] const std::vector<Asset>& assets() const { return assets_; }
+
+    // Columns ("ZASSET.ZLATITUDE") and whole tables ("ZMEDIAANALYSISASSETATTRIBUTES") left out.
+    std::set<std::string> omitted;
+    AlbumLink albumLink;
+    bool writeAheadLog = false;
+
+    // Writes <folder>/<name> as a library folder and gives its path.
+    std::filesystem::path write(const std::filesystem::path& folder, const std::string& name = "Test.photoslibrary") const;
+
+    // A made-up UUID, different for every n.
+    [[nodiscard]] static std::string uuid(std::int64_t n, char prefix = 'A');
+
+private:
+    std::vector<Asset> assets_;
+    std::vector<Person> people_;
+    std::vector<Face> faces_;
+    std::vector<Album> albums_;
+    std::vector<Highlight> highlights_;
+};
+
+// A writable copy of the real Photos library of the shared fixtures (made by Photos on macOS 15.4.1,
+// its newest rows only in the -wal file) inside the folder; gives the copy's path.
+std::filesystem::path copyOfRealLibrary(const std::filesystem::path& folder);
+
+// The names of the files and folders under a folder, recursively, relative to it, sorted.
+[[nodiscard]] std::vector<std::string> listing(const std::filesystem::path& folder);
+
+// A small baseline JPEG of one colour.
+void writeJPEG(const std::filesystem::path& path, int width, int height, std::array<std::uint8_t, 3> colour);
+
+}  // namespace rirazovar::testing
