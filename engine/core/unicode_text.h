@@ -1,5 +1,6 @@
 #pragma once
 // Unicode operations on UTF-8 texts, through ICU.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,9 @@ namespace rirazovar::UnicodeText {
 
 // The text in normalisation form C.
 [[nodiscard]] std::string nfc(std::string_view text);
+
+// The first `count` user-perceived characters (extended grapheme clusters) of a text: "é" spelled as
+// e and a combining accent is one character, and so is CR LF. The whole text when it is shorter.
+[[nodiscard]] std::string_view leadingCharacters(std::string_view text, std::size_t count);
 
 }  // namespace rirazovar::UnicodeText
