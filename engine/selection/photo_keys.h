@@ -1,6 +1,7 @@
 #pragma once
 // The readings of a photo record that the orderings and the choices share. Internal to this folder.
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,29 @@ namespace rirazovar::PhotoMath::Keys {
     return idA < idB;
 }
 
-// The record's "date" string, else the empty text.
-[[nodiscard]] std::string date(const JSON& record);
+// The members of a record under a few keys, found in one pass over its pairs (the choices read some
+// keys of every record of a pool). Each is the member JSON::find gives: the last pair whose key is
+// canonically equal; nullptr when there is none or the value is no object. The keys must be ASCII.
+void findMembers(const JSON& record, std::span<const std::string_view> keys, std::span<const JSON*> members);
+
+// The value of a number member as a Double; 0 when it is missing, no number, or its text does not read.
+[[nodiscard]] double number(const JSON* member);
+
+// The string of a member, else the empty text; a view valid while the record is unchanged.
+[[nodiscard]] std::string_view view(const JSON* member);
+
+// Calls visit with each string of a "persons" member in array order, other elements skipped; never
+// when it is no array.
+template <typename Visit>
+void forEachName(const JSON* persons, Visit&& visit)
+{
+    if (persons == nullptr)
+        return;
+    if (const auto elements = persons->asArray())
+        for (const JSON& element : *elements)
+            if (const auto name = element.asStringView())
+                visit(*name);
+}
 
 // The first 4 characters of a date: the year it groups under.
 [[nodiscard]] std::string_view yearKey(std::string_view date);

@@ -9,18 +9,40 @@
 #include <unordered_set>
 
 #include "engine/core/unicode_text.h"
+#include "engine/core/utf8.h"
 #include "engine/selection/photo_keys.h"
 
 namespace rirazovar::PhotoMath {
 
 namespace Keys {
 
-std::string date(const JSON& record)
+void findMembers(const JSON& record, std::span<const std::string_view> keys, std::span<const JSON*> members)
 {
-    const JSON* value = record.find("date");
-    if (value == nullptr)
+    std::fill(members.begin(), members.end(), nullptr);
+    const auto pairs = record.asObject();
+    if (!pairs)
+        return;
+    for (const auto& [key, value] : *pairs) {
+        // An ASCII key is its own normal form; only a key spelled otherwise can still be equal.
+        const bool exact = UTF8::isASCII(key);
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            if (exact ? key == keys[k] : UnicodeText::canonicallyEqual(key, keys[k]))
+                members[k] = &value;
+    }
+}
+
+double number(const JSON* member)
+{
+    if (member == nullptr)
+        return 0;
+    return member->asDouble().value_or(0);
+}
+
+std::string_view view(const JSON* member)
+{
+    if (member == nullptr)
         return {};
-    return value->asString().value_or(std::string());
+    return member->asStringView().value_or(std::string_view());
 }
 
 std::string_view yearKey(std::string_view date)
@@ -40,14 +62,6 @@ namespace {
 // Two photos of one day whose difference hashes differ in at most this many of their 64 bits show the
 // same picture.
 constexpr int nearDuplicateBits = 4;
-
-std::string stringMember(const JSON& record, std::string_view key)
-{
-    const JSON* value = record.find(key);
-    if (value == nullptr)
-        return {};
-    return value->asString().value_or(std::string());
-}
 
 // Hexadecimal digits with an optional leading "+"; nothing when the text does not read as 64 bits.
 std::optional<std::uint64_t> hexadecimal(std::string_view text)
@@ -74,37 +88,27 @@ std::optional<std::uint64_t> hexadecimal(std::string_view text)
     return value;
 }
 
+// A record's readings for the duplicate test; the views point into the record.
 struct Measured {
     const JSON* record;
-    std::string id;
+    std::string_view id;
     double score;
-    std::string digest;
+    std::string_view digest;
     std::uint64_t hash;
-    std::string date;
+    std::string_view date;
 };
 
 }  // namespace
 
 double score(const JSON& record)
 {
-    const JSON* value = record.find("score");
-    if (value == nullptr)
-        return 0;
-    return value->asDouble().value_or(0);
+    return Keys::number(record.find("score"));
 }
 
 std::vector<std::string> persons(const JSON& record)
 {
     std::vector<std::string> names;
-    const JSON* value = record.find("persons");
-    if (value == nullptr)
-        return names;
-    const auto elements = value->asArray();
-    if (!elements)
-        return names;
-    for (const JSON& element : *elements)
-        if (auto name = element.asString())
-            names.push_back(std::move(*name));
+    Keys::forEachName(record.find("persons"), [&names](std::string_view name) { names.emplace_back(name); });
     return names;
 }
 
@@ -115,11 +119,16 @@ bool qualityOrder(const JSON& a, const JSON& b)
 
 Deduplication deduplicate(std::span<const JSON> records)
 {
+    static constexpr std::string_view keys[] = {"id", "score", "sha256", "dhash", "date"};
     std::vector<Measured> photos;
     photos.reserve(records.size());
-    for (const JSON& record : records)
-        photos.push_back({&record, photoID(record), score(record), stringMember(record, "sha256"),
-                          hexadecimal(stringMember(record, "dhash")).value_or(0), Keys::date(record)});
+    for (const JSON& record : records) {
+        const JSON* members[std::size(keys)];
+        Keys::findMembers(record, keys, members);
+        photos.push_back({&record, Keys::view(members[0]), Keys::number(members[1]),
+                          Keys::view(members[2]), hexadecimal(Keys::view(members[3])).value_or(0),
+                          Keys::view(members[4])});
+    }
     std::vector<const Measured*> order;
     order.reserve(photos.size());
     for (const Measured& photo : photos)
@@ -141,7 +150,7 @@ Deduplication deduplicate(std::span<const JSON> records)
                 return std::popcount(kept ^ photo->hash) <= nearDuplicateBits;
             });
         if (duplicate) {
-            result.removed.push_back(photo->id);
+            result.removed.emplace_back(photo->id);
             continue;
         }
         result.kept.push_back(*photo->record);

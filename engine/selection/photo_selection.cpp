@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,16 +23,16 @@ namespace {
 // same records many times, and reading a number out of a record means parsing its text.
 struct Candidate {
     const JSON* record;
-    std::size_t index;     // position in the caller's records
-    std::string id;
+    std::size_t index;     // position in the caller's records; every pool lists candidates in this order
+    std::string_view id;   // views into the caller's records, which stay unchanged during a call
     std::size_t idNumber;  // the same for records with the same id, so chosen ids fit in a bit vector
     double score;
+    std::size_t qualityRank;  // place in the quality order of all the call's records; equal for equals
     bool favorite;
     bool pinned;
-    std::string date;
-    std::string_view year;  // keys into date
-    std::string_view day;
-    std::vector<std::size_t> people;  // one entry per "persons" name, as indices into the call's people
+    std::size_t yearRank;   // place of the year key among all year keys, in code-point order
+    std::size_t dayNumber;  // the same for records with the same day key (which fixes the year key too)
+    const JSON* persons;    // the "persons" member, or nullptr
 };
 
 using Pool = std::vector<const Candidate*>;
@@ -43,34 +45,55 @@ struct Candidates {
 Candidates readCandidates(std::span<const JSON> records, std::span<const std::string> pinnedIDs)
 {
     const std::unordered_set<std::string_view> pinned(pinnedIDs.begin(), pinnedIDs.end());
+    // Numbers for ids, days and years, so that the choices compare and group by integers.
+    std::unordered_map<std::string_view, std::size_t> ids;
+    std::unordered_map<std::string_view, std::size_t> days;
+    std::unordered_map<std::string_view, std::size_t> years;
+    ids.reserve(records.size());
+    days.reserve(records.size() / 4);
     Candidates candidates;
     candidates.all.reserve(records.size());
+    static constexpr std::string_view keys[] = {"id", "score", "favorite", "date", "persons"};
     for (std::size_t index = 0; index < records.size(); ++index) {
-        const JSON& record = records[index];
-        const JSON* favorite = record.find("favorite");
-        Candidate& candidate = candidates.all.emplace_back(Candidate{
-            .record = &record,
+        const JSON* members[std::size(keys)];
+        Keys::findMembers(records[index], keys, members);
+        const std::string_view id = Keys::view(members[0]);
+        const std::string_view date = Keys::view(members[3]);
+        candidates.all.push_back(Candidate{
+            .record = &records[index],
             .index = index,
-            .id = photoID(record),
-            .idNumber = 0,
-            .score = score(record),
-            .favorite = favorite != nullptr && favorite->truthy(),
-            .pinned = false,
-            .date = Keys::date(record),
-            .year = {},
-            .day = {},
-            .people = {},
+            .id = id,
+            .idNumber = ids.try_emplace(id, ids.size()).first->second,
+            .score = Keys::number(members[1]),
+            .qualityRank = 0,
+            .favorite = members[2] != nullptr && members[2]->truthy(),
+            .pinned = !pinned.empty() && pinned.contains(id),
+            .yearRank = years.try_emplace(Keys::yearKey(date), years.size()).first->second,
+            .dayNumber = days.try_emplace(Keys::dayKey(date), days.size()).first->second,
+            .persons = members[4],
         });
-        candidate.pinned = !pinned.empty() && pinned.contains(candidate.id);
     }
-    // Views into the candidates' own strings: taken once the vector no longer moves.
-    std::unordered_map<std::string_view, std::size_t> numbers;
-    for (Candidate& candidate : candidates.all) {
-        candidate.year = Keys::yearKey(candidate.date);
-        candidate.day = Keys::dayKey(candidate.date);
-        candidate.idNumber = numbers.try_emplace(candidate.id, numbers.size()).first->second;
-    }
-    candidates.distinctIDs = numbers.size();
+    // Years are taken in code-point order of their keys (string_view compares bytes as unsigned).
+    std::vector<std::pair<std::string_view, std::size_t>> yearKeys(years.begin(), years.end());
+    std::sort(yearKeys.begin(), yearKeys.end());
+    std::vector<std::size_t> rankOfYear(yearKeys.size());
+    for (std::size_t rank = 0; rank < yearKeys.size(); ++rank)
+        rankOfYear[yearKeys[rank].second] = rank;
+    for (Candidate& candidate : candidates.all)
+        candidate.yearRank = rankOfYear[candidate.yearRank];
+    candidates.distinctIDs = ids.size();
+
+    // The quality order once for all: every later sort compares ranks instead of scores and ids.
+    std::vector<Candidate*> order;
+    order.reserve(candidates.all.size());
+    for (Candidate& candidate : candidates.all)
+        order.push_back(&candidate);
+    const auto before = [](const Candidate* a, const Candidate* b) {
+        return Keys::qualityBefore(a->score, a->id, b->score, b->id);
+    };
+    std::sort(order.begin(), order.end(), before);
+    for (std::size_t position = 1; position < order.size(); ++position)
+        order[position]->qualityRank = order[position - 1]->qualityRank + (before(order[position - 1], order[position]) ? 1 : 0);
     return candidates;
 }
 
@@ -90,11 +113,6 @@ std::vector<JSON> asRecords(const Pool& pool)
     for (const Candidate* candidate : pool)
         result.push_back(*candidate->record);
     return result;
-}
-
-bool better(const Candidate* a, const Candidate* b)
-{
-    return Keys::qualityBefore(a->score, a->id, b->score, b->id);
 }
 
 std::int64_t size(const Pool& pool)
@@ -128,64 +146,95 @@ Pool diverse(const Pool& pool, std::int64_t count)
     if (count <= 0 || pool.empty())
         return {};
 
+    // Each day's photos together, best first; stable, so equal photos keep the pool's order. The sort
+    // runs on packed keys rather than on the candidates, which lie farther apart in memory.
+    struct Entry {
+        std::uint64_t key;  // day number above, quality rank below: each fits 32 bits for any real pool
+        const Candidate* candidate;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(pool.size());
+    for (const Candidate* candidate : pool)
+        entries.push_back({(static_cast<std::uint64_t>(candidate->dayNumber) << 32) | candidate->qualityRank, candidate});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    Pool byDay;
+    byDay.reserve(entries.size());
+    for (const Entry& entry : entries)
+        byDay.push_back(entry.candidate);
+
+    // The days by year, and within a year by their best photo; days whose best photos tie keep the
+    // order of their first appearance in the pool (its smallest index, as the pool is in input order).
     struct Day {
-        Pool photos;
+        std::size_t begin;
+        std::size_t end;
+        std::size_t firstIndex;
     };
-    struct Year {
-        std::string_view key;
-        std::vector<Day> days;  // in the order of their first appearance, until sorted
-        std::unordered_map<std::string_view, std::size_t> dayIndex;
-        Pool queue;
-        std::size_t head = 0;
-    };
-    std::vector<Year> years;
-    std::unordered_map<std::string_view, std::size_t> yearIndex;
-    for (const Candidate* candidate : pool) {
-        const auto [yearAt, newYear] = yearIndex.try_emplace(candidate->year, years.size());
-        if (newYear)
-            years.push_back(Year{.key = candidate->year, .days = {}, .dayIndex = {}, .queue = {}});
-        Year& year = years[yearAt->second];
-        const auto [dayAt, newDay] = year.dayIndex.try_emplace(candidate->day, year.days.size());
-        if (newDay)
-            year.days.emplace_back();
-        year.days[dayAt->second].photos.push_back(candidate);
-    }
-
-    for (Year& year : years) {
-        for (Day& day : year.days)
-            std::stable_sort(day.photos.begin(), day.photos.end(), better);
-        std::stable_sort(year.days.begin(), year.days.end(),
-                         [](const Day& a, const Day& b) { return better(a.photos.front(), b.photos.front()); });
-        // Pass k takes the k-th best photo of every day that has one, days in their order.
-        std::vector<const Day*> open;
-        for (const Day& day : year.days)
-            open.push_back(&day);
-        for (std::size_t pass = 0; !open.empty(); ++pass) {
-            std::vector<const Day*> next;
-            for (const Day* day : open) {
-                year.queue.push_back(day->photos[pass]);
-                if (pass + 1 < day->photos.size())
-                    next.push_back(day);
-            }
-            open = std::move(next);
+    std::vector<Day> days;
+    for (std::size_t position = 0; position < byDay.size();) {
+        Day day{.begin = position, .end = position, .firstIndex = byDay[position]->index};
+        while (day.end < byDay.size() && byDay[day.end]->dayNumber == byDay[position]->dayNumber) {
+            day.firstIndex = std::min(day.firstIndex, byDay[day.end]->index);
+            ++day.end;
         }
+        days.push_back(day);
+        position = day.end;
     }
+    std::sort(days.begin(), days.end(), [&](const Day& a, const Day& b) {
+        const Candidate* bestA = byDay[a.begin];
+        const Candidate* bestB = byDay[b.begin];
+        if (bestA->yearRank != bestB->yearRank)
+            return bestA->yearRank < bestB->yearRank;
+        if (bestA->qualityRank != bestB->qualityRank)
+            return bestA->qualityRank < bestB->qualityRank;
+        return a.firstIndex < b.firstIndex;
+    });
 
-    std::sort(years.begin(), years.end(), [](const Year& a, const Year& b) { return a.key < b.key; });
-    std::vector<Year*> open;
-    for (Year& year : years)
-        open.push_back(&year);
+    // Each year's queue: pass k takes the k-th best photo of every day that still has one, days in
+    // their order. The queues lie one after another, years in code-point order of their keys.
+    Pool queues;
+    queues.reserve(byDay.size());
+    std::vector<std::size_t> yearStarts;
+    std::vector<Day> open;
+    for (std::size_t first = 0; first < days.size();) {
+        const std::size_t yearRank = byDay[days[first].begin]->yearRank;
+        std::size_t last = first;
+        while (last < days.size() && byDay[days[last].begin]->yearRank == yearRank)
+            ++last;
+        yearStarts.push_back(queues.size());
+        open.assign(days.begin() + static_cast<std::ptrdiff_t>(first), days.begin() + static_cast<std::ptrdiff_t>(last));
+        while (!open.empty()) {
+            std::size_t kept = 0;
+            for (Day& day : open) {
+                queues.push_back(byDay[day.begin++]);
+                if (day.begin < day.end)
+                    open[kept++] = day;
+            }
+            open.resize(kept);
+        }
+        first = last;
+    }
+    yearStarts.push_back(queues.size());
+
+    // Passes over the years: each takes the head of every year's queue that is not yet empty.
+    struct Queue {
+        std::size_t head;
+        std::size_t end;
+    };
+    std::vector<Queue> years;
+    for (std::size_t year = 0; year + 1 < yearStarts.size(); ++year)
+        years.push_back({yearStarts[year], yearStarts[year + 1]});
     Pool chosen;
-    while (size(chosen) < count && !open.empty()) {
-        std::vector<Year*> next;
-        for (Year* year : open) {
+    chosen.reserve(static_cast<std::size_t>(std::min(count, size(pool))));
+    while (size(chosen) < count && !years.empty()) {
+        std::size_t kept = 0;
+        for (Queue& year : years) {
             if (size(chosen) == count)
                 break;
-            chosen.push_back(year->queue[year->head++]);
-            if (year->head < year->queue.size())
-                next.push_back(year);
+            chosen.push_back(queues[year.head++]);
+            if (year.head < year.end)
+                years[kept++] = year;
         }
-        open = std::move(next);
+        years.resize(kept);
     }
     return chosen;
 }
@@ -252,19 +301,26 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
     if (size(chosen) > target)
         tooFewSlots();
 
-    // The people in the order they are first named; every pinned record counts as an appearance.
-    std::vector<std::size_t> personCount(candidates.all.size(), 0);
-    std::unordered_map<std::string, std::size_t> personIndex;
-    std::vector<std::vector<std::size_t>> named(candidates.all.size());
+    // The people in the order they are first named, and who each record names, all records' lists in
+    // one array; every pinned record counts as an appearance.
+    std::unordered_map<std::string_view, std::size_t> personIndex;
+    std::vector<std::size_t> namedFrom(candidates.all.size() + 1, 0);
+    std::vector<std::size_t> namedPeople;
     for (const Candidate& candidate : candidates.all) {
-        for (std::string& name : persons(*candidate.record))
-            named[candidate.index].push_back(personIndex.try_emplace(std::move(name), personIndex.size()).first->second);
-        personCount[candidate.index] = named[candidate.index].size();
+        namedFrom[candidate.index] = namedPeople.size();
+        Keys::forEachName(candidate.persons, [&](std::string_view name) {
+            namedPeople.push_back(personIndex.try_emplace(name, personIndex.size()).first->second);
+        });
     }
+    namedFrom.back() = namedPeople.size();
+    const auto named = [&](const Candidate* candidate) {
+        return std::span<const std::size_t>(namedPeople)
+            .subspan(namedFrom[candidate->index], namedFrom[candidate->index + 1] - namedFrom[candidate->index]);
+    };
     const std::size_t people = personIndex.size();
     std::vector<std::int64_t> appearances(people, 0);
     for (const Candidate* candidate : chosen)
-        for (const std::size_t person : named[candidate->index])
+        for (const std::size_t person : named(candidate))
             ++appearances[person];
 
     IDSet chosenIDs(distinctIDs);
@@ -274,7 +330,7 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
     for (const Candidate& candidate : candidates.all) {
         if (chosenIDs.contains(&candidate))
             continue;
-        for (const std::size_t person : named[candidate.index])
+        for (const std::size_t person : named(&candidate))
             if (groups[person].empty() || groups[person].back() != &candidate)  // once per record
                 groups[person].push_back(&candidate);
     }
@@ -299,6 +355,7 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
     // Queues: the person's best photos up to the quota, then the rest by quality; photos that name
     // more people first.
     std::vector<Pool> queues(people);
+    std::vector<std::size_t> firstPosition(distinctIDs);  // by id number; each queue writes its own entries
     for (std::size_t person = 0; person < people; ++person) {
         const Pool& group = groups[person];
         Pool queue = byQuality(group, quotas[person], favoriteShare, distinctIDs);
@@ -311,12 +368,15 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
                 rest.push_back(candidate);
         append(queue, byQuality(rest, size(group), favoriteShare, distinctIDs));
 
-        std::unordered_map<std::size_t, std::size_t> firstPosition;
-        for (std::size_t position = 0; position < queue.size(); ++position)
-            firstPosition.try_emplace(queue[position]->idNumber, position);
+        // Ties go by the first place of the record's id in the queue, so that records sharing an id stay
+        // together and distinct ids keep their order.
+        for (std::size_t position = queue.size(); position-- > 0;)
+            firstPosition[queue[position]->idNumber] = position;
         std::stable_sort(queue.begin(), queue.end(), [&](const Candidate* a, const Candidate* b) {
-            if (personCount[a->index] != personCount[b->index])
-                return personCount[a->index] > personCount[b->index];
+            const std::size_t namesA = named(a).size();
+            const std::size_t namesB = named(b).size();
+            if (namesA != namesB)
+                return namesA > namesB;
             return firstPosition[a->idNumber] < firstPosition[b->idNumber];
         });
         queues[person] = std::move(queue);
@@ -339,7 +399,7 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
         const Candidate* pick = queues[*winner][cursors[*winner]++];
         chosen.push_back(pick);
         chosenIDs.insert(pick);
-        for (const std::size_t person : named[pick->index])
+        for (const std::size_t person : named(pick))
             ++appearances[person];
     }
 
