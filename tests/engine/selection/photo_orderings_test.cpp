@@ -184,6 +184,12 @@ TEST(PhotoMathDeduplicate, KeepsTheBestOfEachSetOfDuplicates)
           R"({"id": "b", "score": 0.7, "sha256": "d3", "date": "2020-01-02"})"},
          {"a", "b", "c"},
          {}},
+        {"a repeated key counts by its last pair",
+         {R"({"id": "x", "id": "a", "score": 0.9, "sha256": "d1", "dhash": "ff00ff00ff00ff00"})",
+          R"({"id": "b", "score": 0.1, "sha256": "d1", "sha256": "d2", "dhash": "0", "dhash": "00ff00ff00ff00ff"})",
+          R"({"id": "c", "score": 0.9, "score": 0.0, "sha256": "d1"})"},
+         {"a", "b"},
+         {"c"}},
         {"records that are not objects",
          {R"({"id": "a", "sha256": "d1", "date": "2020-01-01", "dhash": "ffffffffffffffff"})", R"(7)", R"("x")"},
          {"", "a"},  // no id sorts first among equal scores

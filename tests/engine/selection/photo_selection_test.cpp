@@ -178,6 +178,18 @@ TEST(PhotoMathSelectByQuality, TakesFavouritesByTheTruthOfTheirValue)
     }
 }
 
+TEST(PhotoMathSelection, ReadsTheLastPairOfARepeatedKey)
+{
+    const Records records = {
+        JSON::parse(R"({"id": "x", "id": "a", "score": 0.9, "score": 0.1, "favorite": true, "favorite": 0})"),
+        JSON::parse(R"({"id": "b", "score": 0.2, "date": "2019-01-01", "date": "2021-01-01", "persons": [], "persons": ["A"]})"),
+        JSON::parse(R"({"id": "c", "score": 0.5, "date": "2020-01-01", "favorite": false, "favorite": true})"),
+    };
+    EXPECT_EQ(photoIDs(PhotoMath::selectByQuality(records, 2, 0.5, Strings{"a"})), (Strings{"a", "c"}));
+    EXPECT_EQ(photoIDs(PhotoMath::selectDiverse(records, 3)), (Strings{"a", "c", "b"}));
+    EXPECT_EQ(photoIDs(PhotoMath::selectShared(records, 2, 1.0, {})), (Strings{"b", "c"}));
+}
+
 TEST(PhotoMathSelectShared, SharesTheTilesAmongThePeople)
 {
     Records aAndB;
