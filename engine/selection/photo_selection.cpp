@@ -136,6 +136,19 @@ private:
     std::vector<bool> marked_;
 };
 
+// The records of a pool whose ids are not the id of any taken record, in the pool's order.
+Pool withoutIDsOf(const Pool& pool, const Pool& taken, std::size_t distinctIDs)
+{
+    IDSet ids(distinctIDs);
+    for (const Candidate* candidate : taken)
+        ids.insert(candidate);
+    Pool rest;
+    for (const Candidate* candidate : pool)
+        if (!ids.contains(candidate))
+            rest.push_back(candidate);
+    return rest;
+}
+
 void tooFewSlots()
 {
     throw EngineError(localized("This density has too few slots to retain your replacements. Choose a higher density."));
@@ -276,17 +289,8 @@ Pool byQuality(const Pool& pool, std::int64_t count, double favoriteShare, std::
     append(chosen, diverse(favorites, favoriteSlots(favoriteShare, target, size(chosen), pinnedFavorites,
                                                     size(favorites))));
     append(chosen, diverse(others, target - size(chosen)));
-    if (size(chosen) < target) {
-        // Too few others: favourites take their slots.
-        IDSet taken(distinctIDs);
-        for (const Candidate* candidate : chosen)
-            taken.insert(candidate);
-        Pool rest;
-        for (const Candidate* candidate : favorites)
-            if (!taken.contains(candidate))
-                rest.push_back(candidate);
-        append(chosen, diverse(rest, target - size(chosen)));
-    }
+    if (size(chosen) < target)  // too few others: favourites take their slots
+        append(chosen, diverse(withoutIDsOf(favorites, chosen, distinctIDs), target - size(chosen)));
     return chosen;
 }
 
@@ -359,14 +363,7 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
     for (std::size_t person = 0; person < people; ++person) {
         const Pool& group = groups[person];
         Pool queue = byQuality(group, quotas[person], favoriteShare, distinctIDs);
-        IDSet lead(distinctIDs);
-        for (const Candidate* candidate : queue)
-            lead.insert(candidate);
-        Pool rest;
-        for (const Candidate* candidate : group)
-            if (!lead.contains(candidate))
-                rest.push_back(candidate);
-        append(queue, byQuality(rest, size(group), favoriteShare, distinctIDs));
+        append(queue, byQuality(withoutIDsOf(group, queue, distinctIDs), size(group), favoriteShare, distinctIDs));
 
         // Ties go by the first place of the record's id in the queue, so that records sharing an id stay
         // together and distinct ids keep their order.

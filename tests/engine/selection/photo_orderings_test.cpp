@@ -136,26 +136,6 @@ TEST(PhotoMathDeduplicate, KeepsTheBestOfEachSetOfDuplicates)
           R"({"id": "a", "score": 0.5, "sha256": "d1", "date": "2021-05-05"})"},
          {"a"},
          {"b"}},
-        {"hashes 3 bits apart on one day",
-         {R"({"id": "a", "score": 0.5, "sha256": "d1", "date": "2020-01-01T08:00:00", "dhash": "00000000000000f0"})",
-          R"({"id": "b", "score": 0.9, "sha256": "d2", "date": "2020-01-01T19:30:00", "dhash": "0000000000000010"})"},
-         {"b"},
-         {"a"}},
-        {"hashes 3 bits apart on different days",
-         {R"({"id": "a", "score": 0.5, "sha256": "d1", "date": "2020-01-02", "dhash": "00000000000000f0"})",
-          R"({"id": "b", "score": 0.9, "sha256": "d2", "date": "2020-01-01", "dhash": "0000000000000010"})"},
-         {"b", "a"},
-         {}},
-        {"hashes exactly 4 bits apart",
-         {R"({"id": "a", "score": 0.5, "sha256": "d1", "date": "2020-01-01", "dhash": "000000000000000f"})",
-          R"({"id": "b", "score": 0.9, "sha256": "d2", "date": "2020-01-01", "dhash": "0000000000000000"})"},
-         {"b"},
-         {"a"}},
-        {"hashes 5 bits apart",
-         {R"({"id": "a", "score": 0.5, "sha256": "d1", "date": "2020-01-01", "dhash": "000000000000001f"})",
-          R"({"id": "b", "score": 0.9, "sha256": "d2", "date": "2020-01-01", "dhash": "0000000000000000"})"},
-         {"b", "a"},
-         {}},
         {"a later hash near any kept hash of its day",
          {R"({"id": "a", "score": 0.9, "sha256": "d1", "date": "2020-01-01", "dhash": "00000000000000ff"})",
           R"({"id": "b", "score": 0.8, "sha256": "d2", "date": "2020-01-01", "dhash": "ff00000000000000"})",
@@ -199,6 +179,31 @@ TEST(PhotoMathDeduplicate, KeepsTheBestOfEachSetOfDuplicates)
         const auto result = PhotoMath::deduplicate(parsedRecords(c.records));
         EXPECT_EQ(photoIDs(result.kept), c.kept) << c.name;
         EXPECT_EQ(result.removed, c.removed) << c.name;
+    }
+}
+
+TEST(PhotoMathDeduplicate, NearDuplicatesAreHashesAtMostFourBitsApartOnOneDay)
+{
+    const struct {
+        const char* worseHash;
+        const char* worseDate;
+        const char* betterHash;
+        const char* betterDate;
+        bool duplicate;
+    } cases[] = {
+        {"00000000000000f0", "2020-01-01T08:00:00", "0000000000000010", "2020-01-01T19:30:00", true},  // 3 bits
+        {"00000000000000f0", "2020-01-02", "0000000000000010", "2020-01-01", false},  // 3 bits, two days
+        {"000000000000000f", "2020-01-01", "0000000000000000", "2020-01-01", true},   // 4 bits
+        {"000000000000001f", "2020-01-01", "0000000000000000", "2020-01-01", false},  // 5 bits
+    };
+    for (const auto& c : cases) {
+        const std::vector<JSON> records = {photo("a", 0.5).date(c.worseDate).sha256("d1").dhash(c.worseHash),
+                                           photo("b", 0.9).date(c.betterDate).sha256("d2").dhash(c.betterHash)};
+        const auto result = PhotoMath::deduplicate(records);
+        const Strings kept = c.duplicate ? Strings{"b"} : Strings{"b", "a"};
+        const Strings removed = c.duplicate ? Strings{"a"} : Strings{};
+        EXPECT_EQ(photoIDs(result.kept), kept) << c.worseHash << " " << c.worseDate;
+        EXPECT_EQ(result.removed, removed) << c.worseHash << " " << c.worseDate;
     }
 }
 

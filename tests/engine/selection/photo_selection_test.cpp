@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -273,17 +272,18 @@ TEST(PhotoMathSelectPreferred, SharesOverPeopleWhenAnyRecordHasAPersonsArray)
               PhotoMath::selectByQuality(notAnArray, 6, 0.5, pinned));
 }
 
+// The three choices that keep pinned photos, for behaviour they share.
+const struct {
+    const char* name;
+    Records (*select)(std::span<const JSON>, std::int64_t, double, std::span<const std::string>);
+} selections[] = {
+    {"selectByQuality", PhotoMath::selectByQuality},
+    {"selectShared", PhotoMath::selectShared},
+    {"selectPreferred", PhotoMath::selectPreferred},
+};
+
 TEST(PhotoMathSelection, FailsWhenThePinnedPhotosDoNotFit)
 {
-    using Select = std::function<Records(std::span<const JSON>, std::int64_t, double, std::span<const std::string>)>;
-    const struct {
-        const char* name;
-        Select select;
-    } selections[] = {
-        {"selectByQuality", PhotoMath::selectByQuality},
-        {"selectShared", PhotoMath::selectShared},
-        {"selectPreferred", PhotoMath::selectPreferred},
-    };
     Records withPersons = favoritesAndOthers(3, 3);
     withPersons[0] = photo("f00", 0.99).favorite().persons({"A"});
     const struct {
@@ -335,14 +335,6 @@ TEST(PhotoMathSelection, ChoosesEachPhotoOnceWithEveryPinnedPhotoFirst)
     const Records pool = randomPool(2000, 5);
     const Strings pinned = {"id17", "id1999", "id3", "missing", "id400"};
     const Strings pinnedInInputOrder = {"id3", "id17", "id400", "id1999"};
-    using Select = std::function<Records(std::span<const JSON>, std::int64_t, double, std::span<const std::string>)>;
-    const struct {
-        const char* name;
-        Select select;
-    } selections[] = {
-        {"selectByQuality", PhotoMath::selectByQuality},
-        {"selectShared", PhotoMath::selectShared},
-    };
     for (const auto& s : selections)
         for (const std::int64_t count : {4, 5, 100, 1999, 2000, 5000}) {
             const Records chosen = s.select(pool, count, 0.7, pinned);
