@@ -63,7 +63,11 @@ std::vector<JSON> pool(int people)
         }
         records.push_back(std::move(record));
     }
-    return records;
+    // Read back from the manifest's text, as the renderer has them: laid out in memory as the reader
+    // allocates them.
+    const JSON manifest = JSON::parse(JSON(std::move(records)).pythonFileText());
+    const auto photos = manifest.asArray();
+    return {photos->begin(), photos->end()};
 }
 
 std::vector<std::string> pinnedIDs(const std::vector<JSON>& records)

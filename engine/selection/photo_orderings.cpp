@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
 #include "engine/selection/photo_keys.h"
+#include "engine/selection/text_numbers.h"
 
 namespace rirazovar::PhotoMath {
 
@@ -88,14 +87,14 @@ std::optional<std::uint64_t> hexadecimal(std::string_view text)
     return value;
 }
 
-// A record's readings for the duplicate test; the views point into the record.
+// A record's readings for the duplicate test; the id is a view into the record.
 struct Measured {
     const JSON* record;
     std::string_view id;
     double score;
-    std::string_view digest;
+    std::uint32_t digest;  // numbers of the "sha256" text and of the day key
     std::uint64_t hash;
-    std::string_view date;
+    std::uint32_t day;
 };
 
 }  // namespace
@@ -119,15 +118,22 @@ bool qualityOrder(const JSON& a, const JSON& b)
 
 Deduplication deduplicate(std::span<const JSON> records)
 {
+    // Digests and days are numbered as they are read, while each record is in the cache; the pass in
+    // the quality order then works on numbers.
     static constexpr std::string_view keys[] = {"id", "score", "sha256", "dhash", "date"};
+    TextNumbers digests(records.size());
+    TextNumbers days(records.size() / 4);
     std::vector<Measured> photos;
     photos.reserve(records.size());
     for (const JSON& record : records) {
         const JSON* members[std::size(keys)];
         Keys::findMembers(record, keys, members);
-        photos.push_back({&record, Keys::view(members[0]), Keys::number(members[1]),
-                          Keys::view(members[2]), hexadecimal(Keys::view(members[3])).value_or(0),
-                          Keys::view(members[4])});
+        photos.push_back({.record = &record,
+                          .id = Keys::view(members[0]),
+                          .score = Keys::number(members[1]),
+                          .digest = digests.number(Keys::view(members[2])),
+                          .hash = hexadecimal(Keys::view(members[3])).value_or(0),
+                          .day = days.number(Keys::dayKey(Keys::view(members[4])))});
     }
     std::vector<const Measured*> order;
     order.reserve(photos.size());
@@ -139,13 +145,12 @@ Deduplication deduplicate(std::span<const JSON> records)
     });
 
     Deduplication result;
-    std::unordered_set<std::string_view> seenDigests;
-    std::unordered_map<std::string_view, std::vector<std::uint64_t>> hashesByDay;
+    std::vector<bool> seenDigests(digests.size(), false);
+    std::vector<std::vector<std::uint64_t>> hashesByDay(days.size());
     for (const Measured* photo : order) {
-        const std::string_view day = Keys::dayKey(photo->date);
-        std::vector<std::uint64_t>& dayHashes = hashesByDay[day];
+        std::vector<std::uint64_t>& dayHashes = hashesByDay[photo->day];
         const bool duplicate =
-            seenDigests.contains(photo->digest) ||
+            seenDigests[photo->digest] ||
             std::any_of(dayHashes.begin(), dayHashes.end(), [photo](std::uint64_t kept) {
                 return std::popcount(kept ^ photo->hash) <= nearDuplicateBits;
             });
@@ -154,7 +159,7 @@ Deduplication deduplicate(std::span<const JSON> records)
             continue;
         }
         result.kept.push_back(*photo->record);
-        seenDigests.insert(photo->digest);
+        seenDigests[photo->digest] = true;
         dayHashes.push_back(photo->hash);
     }
     return result;

@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
 #include "engine/selection/photo_keys.h"
 #include "engine/selection/photo_orderings.h"
+#include "engine/selection/text_numbers.h"
 
 namespace rirazovar::PhotoMath {
 
@@ -23,16 +23,15 @@ namespace {
 // same records many times, and reading a number out of a record means parsing its text.
 struct Candidate {
     const JSON* record;
-    std::size_t index;     // position in the caller's records; every pool lists candidates in this order
-    std::string_view id;   // views into the caller's records, which stay unchanged during a call
-    std::size_t idNumber;  // the same for records with the same id, so chosen ids fit in a bit vector
+    std::string_view id;        // a view into the caller's records, which stay unchanged during a call
     double score;
-    std::size_t qualityRank;  // place in the quality order of all the call's records; equal for equals
+    std::uint32_t index;        // position in the caller's records; every pool lists candidates in this order
+    std::uint32_t idNumber;     // the same for records with the same id, so chosen ids fit in a bit vector
+    std::uint32_t qualityRank;  // place in the quality order of all the call's records; equal for equals
+    std::uint32_t yearRank;     // place of the year key among all year keys, in code-point order
+    std::uint32_t dayNumber;    // the same for records with the same day key (which fixes the year key too)
     bool favorite;
     bool pinned;
-    std::size_t yearRank;   // place of the year key among all year keys, in code-point order
-    std::size_t dayNumber;  // the same for records with the same day key (which fixes the year key too)
-    const JSON* persons;    // the "persons" member, or nullptr
 };
 
 using Pool = std::vector<const Candidate*>;
@@ -40,19 +39,59 @@ using Pool = std::vector<const Candidate*>;
 struct Candidates {
     std::vector<Candidate> all;
     std::size_t distinctIDs = 0;
+    // Only when people are read: the people in the order they are first named, and who each record
+    // names, as numbers of people; the lists of all records lie in one array, record k's from
+    // namedFrom[k] to namedFrom[k + 1].
+    std::size_t people = 0;
+    std::vector<std::uint32_t> namedFrom;
+    std::vector<std::uint32_t> namedPeople;
+
+    [[nodiscard]] std::span<const std::uint32_t> named(const Candidate* candidate) const
+    {
+        return std::span(namedPeople).subspan(namedFrom[candidate->index], namedFrom[candidate->index + 1] - namedFrom[candidate->index]);
+    }
 };
 
-Candidates readCandidates(std::span<const JSON> records, std::span<const std::string> pinnedIDs)
+// Ranks every candidate in the quality order; equal candidates (same score and id) share a rank.
+void rankByQuality(std::vector<Candidate>& candidates)
 {
-    const std::unordered_set<std::string_view> pinned(pinnedIDs.begin(), pinnedIDs.end());
-    // Numbers for ids, days and years, so that the choices compare and group by integers.
-    std::unordered_map<std::string_view, std::size_t> ids;
-    std::unordered_map<std::string_view, std::size_t> days;
-    std::unordered_map<std::string_view, std::size_t> years;
-    ids.reserve(records.size());
-    days.reserve(records.size() / 4);
+    // Sorting positions and scores, not the candidates, keeps the sort within a small array; ids are
+    // read only where scores tie.
+    struct Entry {
+        double score;
+        std::uint32_t index;
+    };
+    std::vector<Entry> order;
+    order.reserve(candidates.size());
+    for (const Candidate& candidate : candidates)
+        order.push_back({candidate.score, candidate.index});
+    const auto before = [&](const Entry& a, const Entry& b) {
+        return Keys::qualityBefore(a.score, candidates[a.index].id, b.score, candidates[b.index].id);
+    };
+    std::sort(order.begin(), order.end(), before);
+    std::uint32_t rank = 0;
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        if (position > 0 && before(order[position - 1], order[position]))
+            ++rank;
+        candidates[order[position].index].qualityRank = rank;
+    }
+}
+
+enum class People { ignored, read };
+
+Candidates readCandidates(std::span<const JSON> records, std::span<const std::string> pinnedIDs, People people)
+{
+    // Records are numbered with 32 bits; no pool comes near that.
+    if (records.size() >= UINT32_MAX)
+        throw std::length_error("too many photo records");
+    TextNumbers ids(records.size());
+    TextNumbers days(records.size() / 4);
+    TextNumbers years;
+    TextNumbers persons;
     Candidates candidates;
     candidates.all.reserve(records.size());
+    if (people == People::read)
+        candidates.namedFrom.reserve(records.size() + 1);
     static constexpr std::string_view keys[] = {"id", "score", "favorite", "date", "persons"};
     for (std::size_t index = 0; index < records.size(); ++index) {
         const JSON* members[std::size(keys)];
@@ -61,39 +100,44 @@ Candidates readCandidates(std::span<const JSON> records, std::span<const std::st
         const std::string_view date = Keys::view(members[3]);
         candidates.all.push_back(Candidate{
             .record = &records[index],
-            .index = index,
             .id = id,
-            .idNumber = ids.try_emplace(id, ids.size()).first->second,
             .score = Keys::number(members[1]),
+            .index = static_cast<std::uint32_t>(index),
+            .idNumber = ids.number(id),
             .qualityRank = 0,
+            .yearRank = years.number(Keys::yearKey(date)),
+            .dayNumber = days.number(Keys::dayKey(date)),
             .favorite = members[2] != nullptr && members[2]->truthy(),
-            .pinned = !pinned.empty() && pinned.contains(id),
-            .yearRank = years.try_emplace(Keys::yearKey(date), years.size()).first->second,
-            .dayNumber = days.try_emplace(Keys::dayKey(date), days.size()).first->second,
-            .persons = members[4],
+            .pinned = false,
         });
+        // Read now, while the record is in the cache.
+        if (people == People::read) {
+            candidates.namedFrom.push_back(static_cast<std::uint32_t>(candidates.namedPeople.size()));
+            Keys::forEachName(members[4], [&](std::string_view name) { candidates.namedPeople.push_back(persons.number(name)); });
+        }
     }
-    // Years are taken in code-point order of their keys (string_view compares bytes as unsigned).
-    std::vector<std::pair<std::string_view, std::size_t>> yearKeys(years.begin(), years.end());
-    std::sort(yearKeys.begin(), yearKeys.end());
-    std::vector<std::size_t> rankOfYear(yearKeys.size());
-    for (std::size_t rank = 0; rank < yearKeys.size(); ++rank)
-        rankOfYear[yearKeys[rank].second] = rank;
-    for (Candidate& candidate : candidates.all)
-        candidate.yearRank = rankOfYear[candidate.yearRank];
+    if (people == People::read)
+        candidates.namedFrom.push_back(static_cast<std::uint32_t>(candidates.namedPeople.size()));
+    candidates.people = persons.size();
     candidates.distinctIDs = ids.size();
 
-    // The quality order once for all: every later sort compares ranks instead of scores and ids.
-    std::vector<Candidate*> order;
-    order.reserve(candidates.all.size());
-    for (Candidate& candidate : candidates.all)
-        order.push_back(&candidate);
-    const auto before = [](const Candidate* a, const Candidate* b) {
-        return Keys::qualityBefore(a->score, a->id, b->score, b->id);
-    };
-    std::sort(order.begin(), order.end(), before);
-    for (std::size_t position = 1; position < order.size(); ++position)
-        order[position]->qualityRank = order[position - 1]->qualityRank + (before(order[position - 1], order[position]) ? 1 : 0);
+    std::vector<bool> pinned(ids.size(), false);
+    for (const std::string& id : pinnedIDs)
+        if (const auto number = ids.find(id))
+            pinned[*number] = true;
+    // Years are taken in code-point order of their keys (string_view compares bytes as unsigned).
+    std::vector<std::uint32_t> byKey(years.size());
+    for (std::uint32_t year = 0; year < byKey.size(); ++year)
+        byKey[year] = year;
+    std::sort(byKey.begin(), byKey.end(), [&](auto a, auto b) { return years.text(a) < years.text(b); });
+    std::vector<std::uint32_t> rankOfYear(byKey.size());
+    for (std::uint32_t rank = 0; rank < byKey.size(); ++rank)
+        rankOfYear[byKey[rank]] = rank;
+    for (Candidate& candidate : candidates.all) {
+        candidate.pinned = pinned[candidate.idNumber];
+        candidate.yearRank = rankOfYear[candidate.yearRank];
+    }
+    rankByQuality(candidates.all);
     return candidates;
 }
 
@@ -180,25 +224,27 @@ Pool diverse(const Pool& pool, std::int64_t count)
     struct Day {
         std::size_t begin;
         std::size_t end;
-        std::size_t firstIndex;
+        std::uint32_t yearRank;
+        std::uint32_t bestRank;
+        std::uint32_t firstIndex;
     };
     std::vector<Day> days;
     for (std::size_t position = 0; position < byDay.size();) {
-        Day day{.begin = position, .end = position, .firstIndex = byDay[position]->index};
-        while (day.end < byDay.size() && byDay[day.end]->dayNumber == byDay[position]->dayNumber) {
+        const Candidate* best = byDay[position];
+        Day day{.begin = position, .end = position, .yearRank = best->yearRank, .bestRank = best->qualityRank,
+                .firstIndex = best->index};
+        while (day.end < byDay.size() && byDay[day.end]->dayNumber == best->dayNumber) {
             day.firstIndex = std::min(day.firstIndex, byDay[day.end]->index);
             ++day.end;
         }
         days.push_back(day);
         position = day.end;
     }
-    std::sort(days.begin(), days.end(), [&](const Day& a, const Day& b) {
-        const Candidate* bestA = byDay[a.begin];
-        const Candidate* bestB = byDay[b.begin];
-        if (bestA->yearRank != bestB->yearRank)
-            return bestA->yearRank < bestB->yearRank;
-        if (bestA->qualityRank != bestB->qualityRank)
-            return bestA->qualityRank < bestB->qualityRank;
+    std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) {
+        if (a.yearRank != b.yearRank)
+            return a.yearRank < b.yearRank;
+        if (a.bestRank != b.bestRank)
+            return a.bestRank < b.bestRank;
         return a.firstIndex < b.firstIndex;
     });
 
@@ -209,9 +255,8 @@ Pool diverse(const Pool& pool, std::int64_t count)
     std::vector<std::size_t> yearStarts;
     std::vector<Day> open;
     for (std::size_t first = 0; first < days.size();) {
-        const std::size_t yearRank = byDay[days[first].begin]->yearRank;
         std::size_t last = first;
-        while (last < days.size() && byDay[days[last].begin]->yearRank == yearRank)
+        while (last < days.size() && days[last].yearRank == days[first].yearRank)
             ++last;
         yearStarts.push_back(queues.size());
         open.assign(days.begin() + static_cast<std::ptrdiff_t>(first), days.begin() + static_cast<std::ptrdiff_t>(last));
@@ -305,26 +350,12 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
     if (size(chosen) > target)
         tooFewSlots();
 
-    // The people in the order they are first named, and who each record names, all records' lists in
-    // one array; every pinned record counts as an appearance.
-    std::unordered_map<std::string_view, std::size_t> personIndex;
-    std::vector<std::size_t> namedFrom(candidates.all.size() + 1, 0);
-    std::vector<std::size_t> namedPeople;
-    for (const Candidate& candidate : candidates.all) {
-        namedFrom[candidate.index] = namedPeople.size();
-        Keys::forEachName(candidate.persons, [&](std::string_view name) {
-            namedPeople.push_back(personIndex.try_emplace(name, personIndex.size()).first->second);
-        });
-    }
-    namedFrom.back() = namedPeople.size();
-    const auto named = [&](const Candidate* candidate) {
-        return std::span<const std::size_t>(namedPeople)
-            .subspan(namedFrom[candidate->index], namedFrom[candidate->index + 1] - namedFrom[candidate->index]);
-    };
-    const std::size_t people = personIndex.size();
+    // Every pinned record counts as an appearance of each person it names.
+    const auto named = [&](const Candidate* candidate) { return candidates.named(candidate); };
+    const std::size_t people = candidates.people;
     std::vector<std::int64_t> appearances(people, 0);
     for (const Candidate* candidate : chosen)
-        for (const std::size_t person : named(candidate))
+        for (const std::uint32_t person : named(candidate))
             ++appearances[person];
 
     IDSet chosenIDs(distinctIDs);
@@ -334,7 +365,7 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
     for (const Candidate& candidate : candidates.all) {
         if (chosenIDs.contains(&candidate))
             continue;
-        for (const std::size_t person : named(&candidate))
+        for (const std::uint32_t person : named(&candidate))
             if (groups[person].empty() || groups[person].back() != &candidate)  // once per record
                 groups[person].push_back(&candidate);
     }
@@ -396,7 +427,7 @@ Pool shared(const Candidates& candidates, std::int64_t count, double favoriteSha
         const Candidate* pick = queues[*winner][cursors[*winner]++];
         chosen.push_back(pick);
         chosenIDs.insert(pick);
-        for (const std::size_t person : named(pick))
+        for (const std::uint32_t person : named(pick))
             ++appearances[person];
     }
 
@@ -417,21 +448,21 @@ std::vector<JSON> selectDiverse(std::span<const JSON> records, std::int64_t coun
 {
     if (count <= 0)
         return {};
-    const Candidates candidates = readCandidates(records, {});
+    const Candidates candidates = readCandidates(records, {}, People::ignored);
     return asRecords(diverse(everyone(candidates), count));
 }
 
 std::vector<JSON> selectByQuality(std::span<const JSON> records, std::int64_t count, double favoriteShare,
                                   std::span<const std::string> pinnedIDs)
 {
-    const Candidates candidates = readCandidates(records, pinnedIDs);
+    const Candidates candidates = readCandidates(records, pinnedIDs, People::ignored);
     return asRecords(byQuality(everyone(candidates), count, favoriteShare, candidates.distinctIDs));
 }
 
 std::vector<JSON> selectShared(std::span<const JSON> records, std::int64_t count, double favoriteShare,
                                std::span<const std::string> pinnedIDs)
 {
-    const Candidates candidates = readCandidates(records, pinnedIDs);
+    const Candidates candidates = readCandidates(records, pinnedIDs, People::read);
     return asRecords(shared(candidates, count, favoriteShare));
 }
 
