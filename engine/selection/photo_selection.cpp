@@ -48,7 +48,8 @@ struct Candidates {
 
     [[nodiscard]] std::span<const std::uint32_t> named(const Candidate* candidate) const
     {
-        return std::span(namedPeople).subspan(namedFrom[candidate->index], namedFrom[candidate->index + 1] - namedFrom[candidate->index]);
+        const std::uint32_t from = namedFrom[candidate->index];
+        return std::span(namedPeople).subspan(from, namedFrom[candidate->index + 1] - from);
     }
 };
 
@@ -113,7 +114,8 @@ Candidates readCandidates(std::span<const JSON> records, std::span<const std::st
         // Read now, while the record is in the cache.
         if (people == People::read) {
             candidates.namedFrom.push_back(static_cast<std::uint32_t>(candidates.namedPeople.size()));
-            Keys::forEachName(members[4], [&](std::string_view name) { candidates.namedPeople.push_back(persons.number(name)); });
+            Keys::forEachName(members[4],
+                              [&](std::string_view name) { candidates.namedPeople.push_back(persons.number(name)); });
         }
     }
     if (people == People::read)
@@ -195,7 +197,8 @@ Pool withoutIDsOf(const Pool& pool, const Pool& taken, std::size_t distinctIDs)
 
 void tooFewSlots()
 {
-    throw EngineError(localized("This density has too few slots to retain your replacements. Choose a higher density."));
+    throw EngineError(
+        localized("This density has too few slots to retain your replacements. Choose a higher density."));
 }
 
 Pool diverse(const Pool& pool, std::int64_t count)
@@ -212,7 +215,8 @@ Pool diverse(const Pool& pool, std::int64_t count)
     std::vector<Entry> entries;
     entries.reserve(pool.size());
     for (const Candidate* candidate : pool)
-        entries.push_back({(static_cast<std::uint64_t>(candidate->dayNumber) << 32) | candidate->qualityRank, candidate});
+        entries.push_back(
+            {(static_cast<std::uint64_t>(candidate->dayNumber) << 32) | candidate->qualityRank, candidate});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     Pool byDay;
     byDay.reserve(entries.size());
@@ -259,7 +263,8 @@ Pool diverse(const Pool& pool, std::int64_t count)
         while (last < days.size() && days[last].yearRank == days[first].yearRank)
             ++last;
         yearStarts.push_back(queues.size());
-        open.assign(days.begin() + static_cast<std::ptrdiff_t>(first), days.begin() + static_cast<std::ptrdiff_t>(last));
+        open.assign(days.begin() + static_cast<std::ptrdiff_t>(first),
+                    days.begin() + static_cast<std::ptrdiff_t>(last));
         while (!open.empty()) {
             std::size_t kept = 0;
             for (Day& day : open) {
