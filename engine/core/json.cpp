@@ -215,6 +215,13 @@ std::optional<std::string> JSON::asString() const
     return text();
 }
 
+std::optional<std::string_view> JSON::asStringView() const
+{
+    if (kind_ != Kind::string)
+        return std::nullopt;
+    return std::string_view(text());
+}
+
 std::optional<std::string> JSON::numberText() const
 {
     if (kind_ != Kind::number)

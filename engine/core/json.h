@@ -85,6 +85,8 @@ public:
     [[nodiscard]] std::optional<double> asDouble() const;
     // The text of a string (a number is not given as a string).
     [[nodiscard]] std::optional<std::string> asString() const;
+    // The same text without a copy; valid while this value (or a copy sharing it) is unchanged.
+    [[nodiscard]] std::optional<std::string_view> asStringView() const;
     // The text of a number, exactly as read or made.
     [[nodiscard]] std::optional<std::string> numberText() const;
     // Views of the elements and pairs; valid while this value (or a copy sharing it) is unchanged.

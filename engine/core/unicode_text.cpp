@@ -1,10 +1,15 @@
 #include "engine/core/unicode_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include "engine/core/utf8.h"
 
@@ -51,7 +56,47 @@ const icu::Locale& posixLocale()
     return locale;
 }
 
+// True when the first `count` bytes of the text are each one character on their own: ASCII, no CR (which
+// joins a following LF), and the byte after them, if any, is ASCII too (a combining mark would join the
+// last one).
+bool asciiPrefix(std::string_view text, std::size_t count)
+{
+    const std::size_t end = std::min(text.size(), count + 1);
+    for (std::size_t index = 0; index < end; ++index) {
+        const auto byte = static_cast<unsigned char>(text[index]);
+        if (byte >= 0x80 || (byte == '\r' && index < count))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string_view leadingCharacters(std::string_view text, std::size_t count)
+{
+    if (asciiPrefix(text, count))
+        return text.substr(0, std::min(count, text.size()));
+
+    UErrorCode status = U_ZERO_ERROR;
+    // A UTF-8 UText reports boundaries as byte offsets into the text itself.
+    std::unique_ptr<UText, decltype(&utext_close)> utext(
+        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || characters == nullptr)
+        throw std::runtime_error("Unicode character break data are missing");
+    characters->setText(utext.get(), status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Unicode character break data are missing");
+    std::int32_t end = 0;
+    for (std::size_t taken = 0; taken < count; ++taken) {
+        const std::int32_t next = characters->next();
+        if (next == icu::BreakIterator::DONE)
+            return text;
+        end = next;
+    }
+    return text.substr(0, static_cast<std::size_t>(end));
+}
 
 std::string nfc(std::string_view text) { return normalized(text, normalizerOf(icu::Normalizer2::getNFCInstance)); }
 

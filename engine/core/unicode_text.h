@@ -1,5 +1,6 @@
 #pragma once
 // Unicode operations on UTF-8 texts, through ICU.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,9 @@ namespace rirazovar::UnicodeText {
 // user's language ("ß" becomes "SS"; no Turkish dotted I).
 [[nodiscard]] std::string uppercased(std::string_view text);
 [[nodiscard]] std::string lowercased(std::string_view text);
+
+// The first `count` user-perceived characters (extended grapheme clusters) of a text: "é" spelled as
+// e and a combining accent is one character, and so is CR LF. The whole text when it is shorter.
+[[nodiscard]] std::string_view leadingCharacters(std::string_view text, std::size_t count);
 
 }  // namespace rirazovar::UnicodeText

@@ -233,5 +233,15 @@ TEST(JSONValue, CopiesNeverShowEachOthersChanges)
         EXPECT_EQ(results[t]["k3"], JSON::fromInt(static_cast<std::int64_t>(t)));
 }
 
+TEST(JSONValue, StringViewsShowTheTextOfStringsOnly)
+{
+    const JSON text("Zo\xC3\xAB");
+    EXPECT_EQ(text.asStringView(), std::optional<std::string_view>("Zo\xC3\xAB"));
+    EXPECT_EQ(JSON("").asStringView(), std::optional<std::string_view>(""));
+    EXPECT_FALSE(JSON(1).asStringView().has_value()) << "a number is not given as a string";
+    EXPECT_FALSE(JSON().asStringView().has_value());
+    EXPECT_FALSE(JSON::array({"a"}).asStringView().has_value());
+}
+
 }  // namespace
 }  // namespace rirazovar
