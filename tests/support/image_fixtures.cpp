@@ -13,6 +13,10 @@
 #include <libheif/heif.h>
 #include <png.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace rirazovar::testing {
 
 PillowImage patternImage(int kind, std::uint32_t seed, std::int64_t width, std::int64_t height, std::int64_t bands)
@@ -137,6 +141,10 @@ void writePng(const std::filesystem::path& path, const PillowImage& image)
 
 void writeHeic(const std::filesystem::path& path, const PillowImage& image)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The HEVC encoder keeps one block for the life of the process; it is not ours to free.
+    __lsan::ScopedDisabler encoderKeepsItsOwn;
+#endif
     const auto check = [](heif_error error) {
         if (error.code != heif_error_Ok)
             throw std::runtime_error(std::string("libheif: ") + error.message);
