@@ -385,7 +385,9 @@ void save(const PillowImage& image, const std::filesystem::path& path, std::opti
     const std::filesystem::path folder = path.parent_path();
     if (!folder.empty())
         std::filesystem::create_directories(folder);
-    const std::filesystem::path temporary = folder / ("." + newUuid() + "." + extension);
+    std::string hiddenName = ".";
+    hiddenName.append(newUuid()).append(".").append(extension);
+    const std::filesystem::path temporary = folder / hiddenName;
     if (!writeNewFile(temporary, *encoded))
         throw cannotWrite();
     std::filesystem::rename(temporary, path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include <tbb/blocked_range.h>
@@ -136,24 +137,33 @@ inline std::uint8_t clip8(std::int32_t sum)
 // every weight multiplies one contiguous run of rowsPerStrip × bands bytes, like a vertical pass.
 constexpr std::int64_t rowsPerStrip = 16;
 
+// Sums are kept in blocks of this many lanes, small enough to stay in vector registers across a window.
+constexpr std::int64_t lanes = 8;
+
 template <int Bands>
 [[gnu::always_inline]] inline void resampleStrip(const std::uint8_t* columns, const Coefficients& c,
                                                  std::int64_t outWidth, std::int64_t rows, std::uint8_t* out,
                                                  std::int64_t outStride)
 {
     constexpr std::int64_t run = rowsPerStrip * Bands;
+    static_assert(run % lanes == 0);
     for (std::int64_t x = 0; x < outWidth; ++x) {
         std::int32_t sums[run];
-        for (std::int64_t j = 0; j < run; ++j)
-            sums[j] = roundingHalf;
         const std::int32_t* k = c.weights.data() + x * c.size;
         const std::uint8_t* source = columns + c.start[static_cast<std::size_t>(x)] * run;
         const std::int64_t count = c.count[static_cast<std::size_t>(x)];
-        for (std::int64_t i = 0; i < count; ++i) {
-            const std::int32_t weight = k[i];
-            const std::uint8_t* column = source + i * run;
-            for (std::int64_t j = 0; j < run; ++j)
-                sums[j] += weight * column[j];
+        for (std::int64_t block = 0; block < run; block += lanes) {
+            std::int32_t s[lanes];
+            for (std::int64_t j = 0; j < lanes; ++j)
+                s[j] = roundingHalf;
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int32_t weight = k[i];
+                const std::uint8_t* column = source + i * run + block;
+                for (std::int64_t j = 0; j < lanes; ++j)
+                    s[j] += weight * column[j];
+            }
+            for (std::int64_t j = 0; j < lanes; ++j)
+                sums[block + j] = s[j];
         }
         for (std::int64_t r = 0; r < rows; ++r)
             for (std::int64_t b = 0; b < Bands; ++b)
@@ -171,6 +181,21 @@ RIRAZOVAR_VECTOR_CLONES void resampleStrip3(const std::uint8_t* columns, const C
                                             std::int64_t rows, std::uint8_t* out, std::int64_t outStride)
 {
     resampleStrip<3>(columns, c, outWidth, rows, out, outStride);
+}
+
+// Stores the rows of a strip column by column: all rows' bands of source column x form one run.
+template <int Bands>
+void toColumns(const std::uint8_t* rows, std::int64_t stride, std::int64_t count, std::int64_t width,
+               std::uint8_t* columns)
+{
+    constexpr std::int64_t run = rowsPerStrip * Bands;
+    for (std::int64_t r = 0; r < count; ++r) {
+        const std::uint8_t* row = rows + r * stride;
+        std::uint8_t* column = columns + r * Bands;
+        for (std::int64_t x = 0; x < width; ++x)
+            for (std::int64_t b = 0; b < Bands; ++b)
+                column[x * run + b] = row[x * Bands + b];
+    }
 }
 
 // Any other band count: one pixel at a time.
@@ -209,19 +234,14 @@ void horizontalPass(const std::uint8_t* in, std::int64_t inWidth, std::int64_t b
                 continue;
             }
             // Missing rows of the last strip are computed from stale bytes and never written out.
-            const std::int64_t run = rowsPerStrip * bands;
-            columns.resize(static_cast<std::size_t>(inWidth * run));
-            for (std::int64_t r = 0; r < count; ++r) {
-                const std::uint8_t* row = source + r * inStride;
-                std::uint8_t* column = columns.data() + r * bands;
-                for (std::int64_t x = 0; x < inWidth; ++x)
-                    for (std::int64_t b = 0; b < bands; ++b)
-                        column[x * run + b] = row[x * bands + b];
-            }
-            if (bands == 1)
+            columns.resize(static_cast<std::size_t>(inWidth * rowsPerStrip * bands));
+            if (bands == 1) {
+                toColumns<1>(source, inStride, count, inWidth, columns.data());
                 resampleStrip1(columns.data(), c, outWidth, count, target, outStride);
-            else
+            } else {
+                toColumns<3>(source, inStride, count, inWidth, columns.data());
                 resampleStrip3(columns.data(), c, outWidth, count, target, outStride);
+            }
         }
     });
 }
@@ -236,7 +256,18 @@ RIRAZOVAR_VECTOR_CLONES void resampleColumnsOfRow(const std::uint8_t* in, std::i
         const std::int64_t width = std::min(chunk, stride - left);
         for (std::int64_t x = 0; x < width; ++x)
             sums[x] = roundingHalf;
-        for (std::int64_t i = 0; i < count; ++i) {
+        // Four source rows per sweep over the sums: a quarter of the loads and stores of the sums.
+        std::int64_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const std::int32_t k0 = k[i], k1 = k[i + 1], k2 = k[i + 2], k3 = k[i + 3];
+            const std::uint8_t* r0 = in + (first + i) * stride + left;
+            const std::uint8_t* r1 = r0 + stride;
+            const std::uint8_t* r2 = r1 + stride;
+            const std::uint8_t* r3 = r2 + stride;
+            for (std::int64_t x = 0; x < width; ++x)
+                sums[x] += k0 * r0[x] + k1 * r1[x] + k2 * r2[x] + k3 * r3[x];
+        }
+        for (; i < count; ++i) {
             const std::int32_t weight = k[i];
             const std::uint8_t* row = in + (first + i) * stride + left;
             for (std::int64_t x = 0; x < width; ++x)
@@ -247,11 +278,12 @@ RIRAZOVAR_VECTOR_CLONES void resampleColumnsOfRow(const std::uint8_t* in, std::i
     }
 }
 
+// Output rows [first, end); the source holds the rows from `shift` on.
 void verticalPass(const std::uint8_t* in, std::int64_t width, std::int64_t bands, const Coefficients& c,
-                  std::int64_t shift, std::int64_t outHeight, std::uint8_t* out)
+                  std::int64_t shift, std::int64_t first, std::int64_t end, std::uint8_t* out)
 {
     const std::int64_t stride = width * bands;
-    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, outHeight, 8), [&](const tbb::blocked_range<std::int64_t>& rows) {
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(first, end, 4), [&](const tbb::blocked_range<std::int64_t>& rows) {
         for (std::int64_t y = rows.begin(); y != rows.end(); ++y)
             resampleColumnsOfRow(in, stride, c.weights.data() + y * c.size, c.start[static_cast<std::size_t>(y)] - shift,
                                  c.count[static_cast<std::size_t>(y)], out + y * stride);
@@ -275,40 +307,55 @@ void requireBox(PillowImage::BoxF box, std::int64_t width, std::int64_t height)
 }  // namespace
 
 PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::vector<std::uint8_t> pixels)
-    : width_(width), height_(height), bands_(bands), pixels_(std::make_shared<Bytes>(std::move(pixels)))
+    : width_(width), height_(height), bands_(bands), pixels_(std::make_shared<Storage>())
 {
+    pixels_->vector = std::move(pixels);
+    pixels_->bytes = pixels_->vector;
     if (width < 0 || height < 0 || bands < 1 ||
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(bands) !=
-            pixels_->size())
+            pixels_->bytes.size())
         throw std::invalid_argument("pixel count does not match the image size");
 }
 
 PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::array<std::uint8_t, 3> rgb)
     : PillowImage(width, height, 3, Bytes(static_cast<std::size_t>(std::max<std::int64_t>(width * height, 0) * 3)))
 {
-    auto& bytes = *pixels_;
-    for (std::size_t i = 0; i < bytes.size(); i += 3)
-        std::memcpy(bytes.data() + i, rgb.data(), 3);
+    for (std::size_t i = 0; i < pixels_->bytes.size(); i += 3)
+        std::memcpy(data() + i, rgb.data(), 3);
+}
+
+PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::shared_ptr<Storage> storage)
+    : width_(width), height_(height), bands_(bands), pixels_(std::move(storage))
+{
+}
+
+PillowImage PillowImage::unwritten(std::int64_t width, std::int64_t height, std::int64_t bands)
+{
+    const auto size = static_cast<std::size_t>(width * height * bands);
+    auto storage = std::make_shared<Storage>();
+    storage->unwritten = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    storage->bytes = {storage->unwritten.get(), size};
+    return PillowImage(width, height, bands, std::move(storage));
 }
 
 std::span<std::uint8_t> PillowImage::mutablePixels()
 {
     if (pixels_.use_count() > 1)
-        pixels_ = std::make_shared<Bytes>(*pixels_);
-    return *pixels_;
+        pixels_ = PillowImage(width_, height_, bands_, Bytes(pixels_->bytes.begin(), pixels_->bytes.end())).pixels_;
+    return pixels_->bytes;
 }
 
 std::uint8_t PillowImage::operator()(std::int64_t x, std::int64_t y, std::int64_t band) const
 {
     if (x < 0 || x >= width_ || y < 0 || y >= height_ || band < 0 || band >= bands_)
         throw std::out_of_range("pixel outside the image");
-    return (*pixels_)[static_cast<std::size_t>((y * width_ + x) * bands_ + band)];
+    return pixels_->bytes[static_cast<std::size_t>((y * width_ + x) * bands_ + band)];
 }
 
 bool operator==(const PillowImage& a, const PillowImage& b)
 {
     return a.width_ == b.width_ && a.height_ == b.height_ && a.bands_ == b.bands_ &&
-           (a.pixels_ == b.pixels_ || *a.pixels_ == *b.pixels_);
+           (a.pixels_ == b.pixels_ || std::ranges::equal(a.pixels(), b.pixels()));
 }
 
 PillowImage PillowImage::gray() const
@@ -316,24 +363,27 @@ PillowImage PillowImage::gray() const
     if (bands_ != 3)
         return *this;
     const std::size_t count = static_cast<std::size_t>(width_ * height_);
-    Bytes out(count);
-    const std::uint8_t* in = pixels_->data();
+    auto result = unwritten(width_, height_, 1);
+    std::uint8_t* out = result.data();
+    const std::uint8_t* in = pixels().data();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t r = in[3 * i], g = in[3 * i + 1], b = in[3 * i + 2];
         out[i] = static_cast<std::uint8_t>((19595 * r + 38470 * g + 7471 * b + 32768) >> 16);
     }
-    return PillowImage(width_, height_, 1, std::move(out));
+    return result;
 }
 
 PillowImage PillowImage::rgb() const
 {
     if (bands_ != 1)
         return *this;
-    const std::size_t count = pixels_->size();
-    Bytes out(count * 3);
+    const std::size_t count = pixels().size();
+    auto result = unwritten(width_, height_, 3);
+    std::uint8_t* out = result.data();
+    const std::uint8_t* in = pixels().data();
     for (std::size_t i = 0; i < count; ++i)
-        out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = (*pixels_)[i];
-    return PillowImage(width_, height_, 3, std::move(out));
+        out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = in[i];
+    return result;
 }
 
 PillowImage PillowImage::crop(Box box) const
@@ -348,7 +398,7 @@ PillowImage PillowImage::crop(Box box) const
     const std::int64_t y1 = std::clamp<std::int64_t>(height_ - box.top, y0, outHeight);
     for (std::int64_t y = y0; y < y1; ++y)
         std::memcpy(out.data() + (y * outWidth + x0) * bands_,
-                    pixels_->data() + ((box.top + y) * width_ + box.left + x0) * bands_,
+                    pixels().data() + ((box.top + y) * width_ + box.left + x0) * bands_,
                     static_cast<std::size_t>((x1 - x0) * bands_));
     return PillowImage(outWidth, outHeight, bands_, std::move(out));
 }
@@ -367,8 +417,9 @@ PillowImage PillowImage::reduce(std::int64_t xFactor, std::int64_t yFactor, std:
     const std::int64_t outWidth = (b.right - b.left + xFactor - 1) / xFactor;
     const std::int64_t outHeight = (b.bottom - b.top + yFactor - 1) / yFactor;
     const std::int64_t bands = bands_;
-    Bytes out(static_cast<std::size_t>(outWidth * outHeight * bands));
-    const std::uint8_t* in = pixels_->data();
+    auto result = unwritten(outWidth, outHeight, bands);
+    std::uint8_t* out = result.data();
+    const std::uint8_t* in = pixels().data();
     tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, outHeight), [&](const tbb::blocked_range<std::int64_t>& rows) {
         std::vector<std::uint32_t> columnSums(static_cast<std::size_t>((b.right - b.left) * bands));
         for (std::int64_t y = rows.begin(); y != rows.end(); ++y) {
@@ -390,13 +441,13 @@ PillowImage PillowImage::reduce(std::int64_t xFactor, std::int64_t yFactor, std:
                     std::uint32_t sum = 0;
                     for (std::int64_t c = 0; c < blockColumns; ++c)
                         sum += columnSums[static_cast<std::size_t>((left + c) * bands + band)];
-                    out[static_cast<std::size_t>((y * outWidth + x) * bands + band)] =
+                    out[(y * outWidth + x) * bands + band] =
                         static_cast<std::uint8_t>(((sum + amend) * multiplier) >> 24);
                 }
             }
         }
     });
-    return PillowImage(outWidth, outHeight, bands, std::move(out));
+    return result;
 }
 
 PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter filter, std::optional<BoxF> box,
@@ -447,25 +498,51 @@ PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter 
         return *this;
 
     const Coefficients vertical = coefficients(height_, y0, y1, height, filter);
-    const std::int64_t firstRow = vertical.start.front();
-    const std::int64_t lastRow = vertical.start.back() + vertical.count.back();
-
-    const std::uint8_t* source = pixels_->data();
-    std::int64_t shift = 0;
-    Bytes temporary;
-    if (across) {
-        const Coefficients horizontal = coefficients(width_, x0, x1, width, filter);
-        const std::int64_t rows = std::max<std::int64_t>(lastRow - firstRow, 0);
-        temporary.resize(static_cast<std::size_t>(width * rows * bands_));
-        horizontalPass(source, width_, bands_, firstRow, rows, horizontal, width, temporary.data());
-        if (!down)
-            return PillowImage(width, height, bands_, std::move(temporary));
-        source = temporary.data();
-        shift = firstRow;
+    const std::uint8_t* source = pixels().data();
+    auto result = unwritten(width, height, bands_);
+    if (!across) {
+        verticalPass(source, width, bands_, vertical, 0, 0, height, result.data());
+        return result;
     }
-    Bytes out(static_cast<std::size_t>(width * height * bands_));
-    verticalPass(source, width, bands_, vertical, shift, height, out.data());
-    return PillowImage(width, height, bands_, std::move(out));
+    const Coefficients horizontal = coefficients(width_, x0, x1, width, filter);
+    if (!down) {
+        // Every row's window is that row alone.
+        horizontalPass(source, width_, bands_, 0, height, horizontal, width, result.data());
+        return result;
+    }
+
+    // Output rows go in bands whose source rows, resampled across, fit one reused buffer: the
+    // horizontal pass never holds a whole intermediate image, at the price of recomputing the few
+    // rows that neighbouring bands share (about one in sixteen).
+    const std::int64_t sourceRows = std::max<std::int64_t>(vertical.start.back() + vertical.count.back() - vertical.start.front(), 1);
+    const std::int64_t bandRows = std::clamp<std::int64_t>(16 * vertical.size * height / sourceRows, 8, height);
+    struct Span {
+        std::int64_t top, bottom;
+    };
+    std::vector<Span> spans;
+    std::int64_t tallest = 0;
+    for (std::int64_t first = 0; first < height; first += bandRows) {
+        Span span{std::numeric_limits<std::int64_t>::max(), 0};
+        for (std::int64_t y = first; y < std::min(height, first + bandRows); ++y)
+            if (vertical.count[static_cast<std::size_t>(y)] > 0) {
+                span.top = std::min<std::int64_t>(span.top, vertical.start[static_cast<std::size_t>(y)]);
+                span.bottom = std::max<std::int64_t>(span.bottom, vertical.start[static_cast<std::size_t>(y)] +
+                                                                      vertical.count[static_cast<std::size_t>(y)]);
+            }
+        if (span.bottom <= span.top)
+            span = {0, 0};
+        tallest = std::max(tallest, span.bottom - span.top);
+        spans.push_back(span);
+    }
+    const auto acrossRows = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(tallest * width * bands_));
+    for (std::size_t band = 0; band < spans.size(); ++band) {
+        const auto [top, bottom] = spans[band];
+        horizontalPass(source, width_, bands_, top, bottom - top, horizontal, width, acrossRows.get());
+        const std::int64_t first = static_cast<std::int64_t>(band) * bandRows;
+        verticalPass(acrossRows.get(), width, bands_, vertical, top, first, std::min(height, first + bandRows),
+                     result.data());
+    }
+    return result;
 }
 
 std::optional<PillowImage::Size> PillowImage::thumbnailSize(std::int64_t maxWidth, std::int64_t maxHeight) const

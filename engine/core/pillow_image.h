@@ -37,7 +37,7 @@ public:
     [[nodiscard]] std::int64_t width() const { return width_; }
     [[nodiscard]] std::int64_t height() const { return height_; }
     [[nodiscard]] std::int64_t bands() const { return bands_; }
-    [[nodiscard]] std::span<const std::uint8_t> pixels() const { return *pixels_; }
+    [[nodiscard]] std::span<const std::uint8_t> pixels() const { return pixels_->bytes; }
     // Writable pixels; storage shared with copies is copied first.
     [[nodiscard]] std::span<std::uint8_t> mutablePixels();
     // The byte of one band of pixel (x, y), which must lie inside the image.
@@ -63,10 +63,24 @@ public:
     friend bool operator==(const PillowImage& a, const PillowImage& b);
 
 private:
+    // Pixels handed in as a vector stay in it; pixels that an operation writes in full are allocated
+    // without being cleared first (clearing a poster costs as much as resampling it).
+    struct Storage {
+        std::vector<std::uint8_t> vector;
+        std::unique_ptr<std::uint8_t[]> unwritten;
+        std::span<std::uint8_t> bytes;
+    };
+
+    // An image whose every pixel byte the caller writes (through data()) before anyone reads it.
+    [[nodiscard]] static PillowImage unwritten(std::int64_t width, std::int64_t height, std::int64_t bands);
+    PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::shared_ptr<Storage> storage);
+    // The pixel bytes of an image not yet shared.
+    [[nodiscard]] std::uint8_t* data() { return pixels_->bytes.data(); }
+
     std::int64_t width_;
     std::int64_t height_;
     std::int64_t bands_;
-    std::shared_ptr<std::vector<std::uint8_t>> pixels_;  // never null
+    std::shared_ptr<Storage> pixels_;  // never null
 };
 
 }  // namespace rirazovar
