@@ -189,12 +189,14 @@ void toColumns(const std::uint8_t* rows, std::int64_t stride, std::int64_t count
                std::uint8_t* columns)
 {
     constexpr std::int64_t run = rowsPerStrip * Bands;
-    for (std::int64_t r = 0; r < count; ++r) {
-        const std::uint8_t* row = rows + r * stride;
-        std::uint8_t* column = columns + r * Bands;
-        for (std::int64_t x = 0; x < width; ++x)
+    const std::uint8_t* row[rowsPerStrip];
+    for (std::int64_t r = 0; r < rowsPerStrip; ++r)
+        row[r] = rows + std::min(r, count - 1) * stride;  // missing rows repeat the last one
+    for (std::int64_t x = 0; x < width; ++x) {
+        std::uint8_t* column = columns + x * run;
+        for (std::int64_t r = 0; r < rowsPerStrip; ++r)
             for (std::int64_t b = 0; b < Bands; ++b)
-                column[x * run + b] = row[x * Bands + b];
+                column[r * Bands + b] = row[r][x * Bands + b];
     }
 }
 
@@ -223,7 +225,8 @@ void horizontalPass(const std::uint8_t* in, std::int64_t inWidth, std::int64_t b
     const std::int64_t outStride = outWidth * bands;
     const std::int64_t strips = (rows + rowsPerStrip - 1) / rowsPerStrip;
     tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, strips), [&](const tbb::blocked_range<std::int64_t>& range) {
-        Bytes columns;
+        // Reused by every strip the thread resamples, in this call and later ones.
+        thread_local Bytes columns;
         for (std::int64_t strip = range.begin(); strip != range.end(); ++strip) {
             const std::int64_t top = strip * rowsPerStrip;
             const std::int64_t count = std::min(rowsPerStrip, rows - top);
@@ -233,8 +236,8 @@ void horizontalPass(const std::uint8_t* in, std::int64_t inWidth, std::int64_t b
                 resampleRowsPlain(source, inStride, bands, c, outWidth, count, target, outStride);
                 continue;
             }
-            // Missing rows of the last strip are computed from stale bytes and never written out.
-            columns.resize(static_cast<std::size_t>(inWidth * rowsPerStrip * bands));
+            if (columns.size() < static_cast<std::size_t>(inWidth * rowsPerStrip * bands))
+                columns.resize(static_cast<std::size_t>(inWidth * rowsPerStrip * bands));
             if (bands == 1) {
                 toColumns<1>(source, inStride, count, inWidth, columns.data());
                 resampleStrip1(columns.data(), c, outWidth, count, target, outStride);
