@@ -327,8 +327,8 @@ PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::array<std
         std::memcpy(data() + i, rgb.data(), 3);
 }
 
-PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::shared_ptr<Storage> storage)
-    : width_(width), height_(height), bands_(bands), pixels_(std::move(storage))
+PillowImage::PillowImage(std::shared_ptr<Storage> storage, Size size, std::int64_t bands)
+    : width_(size.width), height_(size.height), bands_(bands), pixels_(std::move(storage))
 {
 }
 
@@ -338,7 +338,7 @@ PillowImage PillowImage::unwritten(std::int64_t width, std::int64_t height, std:
     auto storage = std::make_shared<Storage>();
     storage->unwritten = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     storage->bytes = {storage->unwritten.get(), size};
-    return PillowImage(width, height, bands, std::move(storage));
+    return PillowImage(std::move(storage), Size{width, height}, bands);
 }
 
 std::span<std::uint8_t> PillowImage::mutablePixels()

@@ -73,7 +73,7 @@ private:
 
     // An image whose every pixel byte the caller writes (through data()) before anyone reads it.
     [[nodiscard]] static PillowImage unwritten(std::int64_t width, std::int64_t height, std::int64_t bands);
-    PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::shared_ptr<Storage> storage);
+    PillowImage(std::shared_ptr<Storage> storage, Size size, std::int64_t bands);
     // The pixel bytes of an image not yet shared.
     [[nodiscard]] std::uint8_t* data() { return pixels_->bytes.data(); }
 
