@@ -12,6 +12,8 @@
 #include <libexif/exif-data.h>
 #include <libheif/heif.h>
 #include <png.h>
+#include <tiffio.h>
+#include <webp/encode.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -166,6 +168,40 @@ void writeHeic(const std::filesystem::path& path, const PillowImage& image)
     heif_image_release(picture);
     heif_encoder_release(encoder);
     heif_context_free(context);
+}
+
+void writeWebp(const std::filesystem::path& path, const PillowImage& image)
+{
+    std::uint8_t* encoded = nullptr;
+    const std::size_t size =
+        WebPEncodeLosslessRGB(image.pixels().data(), static_cast<int>(image.width()), static_cast<int>(image.height()),
+                              static_cast<int>(image.width() * 3), &encoded);
+    if (size == 0)
+        throw std::runtime_error("cannot encode WebP");
+    writeBytes(path, std::string(reinterpret_cast<const char*>(encoded), size));
+    WebPFree(encoded);
+}
+
+void writeTiff(const std::filesystem::path& path, const PillowImage& image, int orientation)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr)
+        throw std::runtime_error("cannot write " + path.string());
+    const auto bands = static_cast<std::uint16_t>(image.bands());
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.height()));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, bands);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, bands == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(orientation));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(image.height()));
+    for (std::int64_t y = 0; y < image.height(); ++y) {
+        std::vector<std::uint8_t> row(image.pixels().begin() + y * image.width() * bands,
+                                      image.pixels().begin() + (y + 1) * image.width() * bands);
+        TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+    }
+    TIFFClose(tiff);
 }
 
 std::vector<std::uint8_t> displayP3Profile()

@@ -33,6 +33,12 @@ void writePng(const std::filesystem::path& path, const PillowImage& image);
 // A lossless-ish HEIC of a 3-band image (x265 through libheif).
 void writeHeic(const std::filesystem::path& path, const PillowImage& image);
 
+// A lossless WebP of a 3-band image.
+void writeWebp(const std::filesystem::path& path, const PillowImage& image);
+
+// An uncompressed TIFF of a 1- or 3-band image with the given orientation tag (1 to 8).
+void writeTiff(const std::filesystem::path& path, const PillowImage& image, int orientation = 1);
+
 // The Display P3 profile as Little CMS builds it (D65 white, sRGB tone curve, P3 primaries).
 [[nodiscard]] std::vector<std::uint8_t> displayP3Profile();
 

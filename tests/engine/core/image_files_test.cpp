@@ -149,6 +149,26 @@ TEST(ImageFiles, ReadsHeic)
     }
 }
 
+TEST(ImageFiles, ReadsWebpAndTiff)
+{
+    TemporaryFolder folder;
+    const auto image = testing::patternImage(1, 6, 19, 11, 3);
+    testing::writeWebp(folder / "photo.webp", image);
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "photo.webp"), image);
+    EXPECT_EQ(ImageFiles::openPhoto(folder / "photo.webp"), image);
+    testing::writeTiff(folder / "photo.tif", image);
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "photo.tif"), image);
+    testing::writeTiff(folder / "grey.tif", image.gray());
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "grey.tif"), image.gray());
+    EXPECT_EQ(ImageFiles::openPhoto(folder / "grey.tif"), image.gray().rgb());
+    // A TIFF turned a quarter by its orientation tag is upright as a photo and as stored otherwise.
+    testing::writeTiff(folder / "turned.tif", testing::quadrantImage(48, 32), 6);
+    expectCorners(ImageFiles::rawPixels(folder / "turned.tif"), {red, green, blue, white}, "raw tiff");
+    const auto upright = ImageFiles::openPhoto(folder / "turned.tif");
+    EXPECT_EQ(upright.width(), 32);
+    expectCorners(upright, {blue, red, white, green}, "tiff photo");
+}
+
 TEST(ImageFiles, BrokenFilesFailWithTheirPath)
 {
     TemporaryFolder folder;
