@@ -340,8 +340,10 @@ struct TiffMemory {
 tmsize_t tiffRead(thandle_t handle, void* data, tmsize_t size)
 {
     auto* memory = static_cast<TiffMemory*>(handle);
-    if (size < 0 || memory->offset > memory->bytes.size())
-        return -1;
+    // Past the end is end of file, never an error: the library adds a failed read's -1 to its
+    // buffer position before clearing the rest.
+    if (size <= 0 || memory->offset >= memory->bytes.size())
+        return 0;
     const auto count = std::min<std::size_t>(static_cast<std::size_t>(size), memory->bytes.size() - memory->offset);
     std::memcpy(data, memory->bytes.data() + memory->offset, count);
     memory->offset += count;

@@ -205,6 +205,14 @@ TEST(ImageFiles, BrokenFilesFailWithTheirPath)
               "cannot identify image file '" + folder.path().string() + "'");
 }
 
+// A TIFF found by fuzzing: 188 strip offsets pointing far past the end of a 24 × 4 image.
+TEST(ImageFiles, StripsPastTheEndOfATiffAreNoCrash)
+{
+    const auto path = testing::sourceData("engine/core/data/lying_strip_offsets.tif");
+    EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(path); }), "cannot decode image file '" + path.string() + "'");
+    EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixels(path); }), "cannot identify image file '" + path.string() + "'");
+}
+
 TEST(ImageFiles, SaveChoosesTheFormatByExtension)
 {
     TemporaryFolder folder;
