@@ -458,6 +458,8 @@ PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter 
 {
     if (width < 1 || height < 1)
         throw std::invalid_argument("output size below 1");
+    if (reducingGap && !(*reducingGap >= 1.0))
+        throw std::invalid_argument("reducing gap below 1");
     const BoxF whole{0.0, 0.0, static_cast<double>(width_), static_cast<double>(height_)};
     BoxF b = box.value_or(whole);
     requireBox(b, width_, height_);

@@ -50,7 +50,8 @@ public:
     // The part inside the box; pixels of the box outside the image are zero.
     [[nodiscard]] PillowImage crop(Box box) const;
     // Separable two-pass resampling of the box (default the whole image) to width × height. With a
-    // reducing gap, large reductions first average whole blocks, keeping at least gap × the output size.
+    // reducing gap (1 or more), large reductions first average whole blocks, keeping at least gap × the
+    // output size.
     [[nodiscard]] PillowImage resize(std::int64_t width, std::int64_t height, Filter filter,
                                      std::optional<BoxF> box = {}, std::optional<double> reducingGap = {}) const;
     // Shrinks the box (default the whole image) by whole factors, averaging blocks; edge blocks may be smaller.

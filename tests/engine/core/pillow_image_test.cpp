@@ -171,6 +171,7 @@ TEST(PillowImage, RefusesCallsOutsideItsLimits)
     EXPECT_THROW((void)image.resize(0, 3, Filter::box), std::invalid_argument);
     EXPECT_THROW((void)image.resize(3, 3, Filter::box, PillowImage::BoxF{0, 0, 4.5, 4}), std::invalid_argument);
     EXPECT_THROW((void)image.resize(3, 3, Filter::box, PillowImage::BoxF{2, 0, 1, 4}), std::invalid_argument);
+    EXPECT_THROW((void)image.resize(1, 1, Filter::box, std::nullopt, 0.0), std::invalid_argument);
     EXPECT_THROW((void)image.reduce(0, 1), std::invalid_argument);
     EXPECT_THROW((void)image.reduce(2, 2, PillowImage::Box{-1, 0, 2, 2}), std::invalid_argument);
     EXPECT_THROW((void)image(4, 0, 0), std::out_of_range);
