@@ -100,14 +100,14 @@ std::uint8_t timesAlpha(std::uint8_t value, std::uint8_t alpha)
     return static_cast<std::uint8_t>((value * alpha + 127) / 255);
 }
 
-// The colour channels of a gray or RGB image, drawn over black.
-PillowImage storedColours(const DecodedImage& image)
+// The colour channels of a gray or RGB image, drawn over black. Opaque pixels are taken over as they are.
+PillowImage storedColours(DecodedImage& image)
 {
     const int channels = image.channels();
     const int colours = image.model == ColourModel::gray ? 1 : 3;
     const std::size_t count = static_cast<std::size_t>(image.width * image.height);
     if (!image.alpha)
-        return PillowImage(image.width, image.height, colours, image.pixels);
+        return PillowImage(image.width, image.height, colours, std::move(image.pixels));
     Bytes out(count * static_cast<std::size_t>(colours));
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = image.pixels.data() + i * static_cast<std::size_t>(channels);
@@ -345,7 +345,7 @@ bool writeNewFile(const std::filesystem::path& path, const Bytes& bytes)
 
 PillowImage rawPixels(const std::filesystem::path& path)
 {
-    const DecodedImage image = decodeFile(path, false);
+    DecodedImage image = decodeFile(path, false);
     return handOver([&] {
         if (image.model == ColourModel::cmyk)
             return profiledToSrgb(image).value_or(plainCmykToRgb(image));
@@ -355,7 +355,7 @@ PillowImage rawPixels(const std::filesystem::path& path)
 
 PillowImage openPhoto(const std::filesystem::path& path)
 {
-    const DecodedImage image = decodeFile(path, true);
+    DecodedImage image = decodeFile(path, true);
     return handOver([&] {
         auto srgb = profiledToSrgb(image);
         if (!srgb)
