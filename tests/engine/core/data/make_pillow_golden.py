@@ -127,6 +127,13 @@ def main():
         reduce(3, 23, 19, 0, 100 + f, f, f)
     reduce(1, 50, 3, 0, 200, 9, 2)
 
+    # Tall images whose output rows are resampled in several bands of source rows.
+    resize(1, 40, 400, 0, 300, 7, 190, "lanczos")
+    resize(3, 30, 300, 1, 301, 4, 140, "bicubic")
+    resize(1, 10, 200, 0, 302, 3, 400, "lanczos")
+    resize(3, 9, 700, 0, 303, 2, 90, "hamming", (0.5, 3.25, 8.0, 690.5))
+    resize(1, 12, 900, 1, 304, 5, 100, "bilinear", gap=1.5)
+
     for bands, w, h, mx, my in [(3, 400, 300, 40, 40), (3, 300, 400, 40, 40), (1, 1000, 10, 10, 10),
                                 (3, 97, 61, 50, 50), (1, 61, 97, 13, 64), (3, 300, 200, 400, 400),
                                 (3, 255, 170, 32, 32)]:
