@@ -198,25 +198,29 @@ PillowImage oriented(const PillowImage& image, int orientation)
     const std::int64_t w = image.width(), h = image.height(), bands = image.bands();
     const bool swaps = orientation >= 5;
     const std::int64_t outWidth = swaps ? h : w, outHeight = swaps ? w : h;
+    // Output pixel (x, y) is source pixel origin + y × down + x × across (pixel indices).
+    const std::int64_t last = (h - 1) * w;
+    const struct {
+        std::int64_t origin, down, across;
+    } walks[] = {
+        {w - 1, w, -1},          // 2: mirrored left to right
+        {last + w - 1, -w, -1},  // 3: turned half round
+        {last, -w, 1},           // 4: mirrored top to bottom
+        {0, 1, w},               // 5: mirrored along the main diagonal
+        {last, 1, -w},           // 6: a quarter turn clockwise
+        {last + w - 1, -1, -w},  // 7: mirrored along the other diagonal
+        {w - 1, -1, w},          // 8: a quarter turn anticlockwise
+    };
+    const auto walk = walks[orientation - 2];
     Bytes out(image.pixels().size());
     const std::uint8_t* in = image.pixels().data();
     tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, outHeight, 16), [&](const auto& rows) {
-        for (auto y = rows.begin(); y != rows.end(); ++y)
-            for (std::int64_t x = 0; x < outWidth; ++x) {
-                std::int64_t sx = x, sy = y;
-                switch (orientation) {
-                case 2: sx = w - 1 - x; break;
-                case 3: sx = w - 1 - x, sy = h - 1 - y; break;
-                case 4: sy = h - 1 - y; break;
-                case 5: sx = y, sy = x; break;
-                case 6: sx = y, sy = h - 1 - x; break;
-                case 7: sx = w - 1 - y, sy = h - 1 - x; break;
-                case 8: sx = w - 1 - y, sy = x; break;
-                default: break;
-                }
-                std::memcpy(out.data() + (y * outWidth + x) * bands, in + (sy * w + sx) * bands,
-                            static_cast<std::size_t>(bands));
-            }
+        for (auto y = rows.begin(); y != rows.end(); ++y) {
+            const std::uint8_t* source = in + (walk.origin + y * walk.down) * bands;
+            std::uint8_t* target = out.data() + y * outWidth * bands;
+            for (std::int64_t x = 0; x < outWidth; ++x)
+                std::memcpy(target + x * bands, source + x * walk.across * bands, static_cast<std::size_t>(bands));
+        }
     });
     return PillowImage(outWidth, outHeight, bands, std::move(out));
 }

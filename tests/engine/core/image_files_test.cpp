@@ -68,8 +68,12 @@ TEST(ImageFiles, OpenPhotoTurnsByOrientationAndRawPixelsKeepsTheStoredLayout)
     } cases[] = {
         {0, 48, 32, {red, green, blue, white}},
         {1, 48, 32, {red, green, blue, white}},
+        {2, 48, 32, {green, red, white, blue}},
         {3, 48, 32, {white, blue, green, red}},
+        {4, 48, 32, {blue, white, red, green}},
+        {5, 32, 48, {red, blue, green, white}},
         {6, 32, 48, {blue, red, white, green}},
+        {7, 32, 48, {white, green, blue, red}},
         {8, 32, 48, {green, white, red, blue}},
     };
     for (const auto& c : cases) {
