@@ -68,6 +68,22 @@ void allocatePixels(DecodedImage& image)
     image.pixels.resize(static_cast<std::size_t>(image.width * image.height * image.channels()));
 }
 
+// Reserves room for the pixels without touching it, for readers that append row by row: a small file
+// whose header claims a huge image then fails at its first missing row, not after clearing the lot.
+void reservePixels(DecodedImage& image)
+{
+    requirePlausibleSize(image.width, image.height);
+    image.pixels.reserve(static_cast<std::size_t>(image.width * image.height * image.channels()));
+}
+
+// Room for one more row at the end of the pixels.
+std::uint8_t* appendRow(DecodedImage& image)
+{
+    const std::size_t stride = static_cast<std::size_t>(image.width * image.channels());
+    image.pixels.resize(image.pixels.size() + stride);
+    return image.pixels.data() + image.pixels.size() - stride;
+}
+
 // ---- JPEG ----------------------------------------------------------------------------------------
 
 struct JpegErrors {
@@ -82,8 +98,9 @@ void jpegFatal(j_common_ptr info)
 
 void jpegMessage(j_common_ptr info, int level)
 {
-    // A file that ends early would be padded with grey by the library; it is a broken file instead.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    // Image data that ends before the image does (the file ends, or a marker comes first) would be
+    // padded with grey by the library; it is a truncated file, or one whose header lies about its size.
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
         jpegFatal(info);
 }
 
@@ -144,14 +161,13 @@ bool readJpeg(JpegReading& reading, std::span<const std::uint8_t> bytes)
         std::free(profile);
     }
     reading.headerRead = true;
-    allocatePixels(image);
+    reservePixels(image);
 
     jpeg_start_decompress(&reading.info);
     if (static_cast<int>(reading.info.output_components) != image.channels())
         return false;
-    const std::size_t stride = static_cast<std::size_t>(image.width * image.channels());
     while (reading.info.output_scanline < reading.info.output_height) {
-        JSAMPROW row = image.pixels.data() + reading.info.output_scanline * stride;
+        JSAMPROW row = appendRow(image);
         if (jpeg_read_scanlines(&reading.info, &row, 1) != 1)
             return false;
     }
@@ -225,7 +241,7 @@ bool readPng(PngReading& reading)
         png_set_tRNS_to_alpha(reading.png);
     if (depth == 16)
         png_set_scale_16(reading.png);
-    png_set_interlace_handling(reading.png);
+    const int passes = png_set_interlace_handling(reading.png);
     png_read_update_info(reading.png, reading.info);
     const int channels = png_get_channels(reading.png, reading.info);
     image.model = channels <= 2 ? ColourModel::gray : ColourModel::rgb;
@@ -238,13 +254,22 @@ bool readPng(PngReading& reading)
     if (png_get_iCCP(reading.png, reading.info, &name, &compression, &profile, &profileSize) && profile != nullptr)
         image.iccProfile.assign(profile, profile + profileSize);
     reading.headerRead = true;
-    allocatePixels(image);
-    if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(image.width * channels))
-        return false;
-    reading.rows.resize(static_cast<std::size_t>(image.height));
-    for (std::int64_t y = 0; y < image.height; ++y)
-        reading.rows[static_cast<std::size_t>(y)] = image.pixels.data() + y * image.width * channels;
-    png_read_image(reading.png, reading.rows.data());
+    if (passes > 1) {
+        // Interlaced passes revisit every row, so the whole image is needed at once.
+        allocatePixels(image);
+        if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(image.width * channels))
+            return false;
+        reading.rows.resize(static_cast<std::size_t>(image.height));
+        for (std::int64_t y = 0; y < image.height; ++y)
+            reading.rows[static_cast<std::size_t>(y)] = image.pixels.data() + y * image.width * channels;
+        png_read_image(reading.png, reading.rows.data());
+    } else {
+        reservePixels(image);
+        if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(image.width * channels))
+            return false;
+        for (std::int64_t y = 0; y < image.height; ++y)
+            png_read_row(reading.png, appendRow(image), nullptr);
+    }
     png_read_end(reading.png, reading.info);
     png_bytep exif = nullptr;
     png_uint_32 exifSize = 0;

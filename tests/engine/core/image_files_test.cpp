@@ -183,6 +183,9 @@ TEST(ImageFiles, BrokenFilesFailWithTheirPath)
     std::string lying = jpeg;
     const auto frame = lying.find("\xFF\xC0");
     lying.replace(frame + 5, 4, "\xFF\xFF\xFF\xFF");
+    // Within the size bound, but with image data for 64 of its 4096 rows.
+    std::string tall = jpeg;
+    tall.replace(frame + 5, 2, std::string("\x10\x00", 2));
 
     const struct {
         const char* name;
@@ -194,6 +197,7 @@ TEST(ImageFiles, BrokenFilesFailWithTheirPath)
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), "cannot identify image file '", "cannot decode image file '"},
         {"stub.jpg", jpeg.substr(0, 12), "cannot identify image file '", "cannot identify image file '"},
         {"lying.jpg", lying, "cannot identify image file '", "cannot identify image file '"},
+        {"tall.jpg", tall, "cannot identify image file '", "cannot decode image file '"},
         {"empty.png", "", "cannot identify image file '", "cannot identify image file '"},
         {"cut.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", "cannot identify image file '", "cannot identify image file '"},
     };
