@@ -419,13 +419,11 @@ DecodedImage decodeTiff(std::span<const std::uint8_t> bytes)
     if (!tiff)
         fail(Stage::identify);
     std::uint32_t width = 0, height = 0;
-    std::uint16_t photometric = PHOTOMETRIC_RGB, orientation = ORIENTATION_TOPLEFT, extraCount = 0;
-    std::uint16_t* extraTypes = nullptr;
+    std::uint16_t photometric = PHOTOMETRIC_RGB, orientation = ORIENTATION_TOPLEFT;
     if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
         fail(Stage::identify);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
     requirePlausibleSize(width, height);
 
     DecodedImage image;
