@@ -1,0 +1,72 @@
+#pragma once
+// The engine's raster: 8-bit pixels with interleaved bands, resampled to the byte as Pillow does it.
+// Copies share pixels until one of them writes.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace rirazovar {
+
+class PillowImage {
+public:
+    // Separable resampling kernels, with support radii 0.5, 1, 1, 2 and 3.
+    enum class Filter { box, bilinear, hamming, bicubic, lanczos };
+    // Boxes are (left, top, right, bottom) with right and bottom exclusive.
+    struct Box {
+        std::int64_t left, top, right, bottom;
+        friend bool operator==(const Box&, const Box&) = default;
+    };
+    struct BoxF {
+        double left, top, right, bottom;
+        friend bool operator==(const BoxF&, const BoxF&) = default;
+    };
+    struct Size {
+        std::int64_t width, height;
+        friend bool operator==(const Size&, const Size&) = default;
+    };
+
+    // Pixels are rows top to bottom, pixels left to right, bands interleaved; their count must be
+    // width × height × bands (std::invalid_argument otherwise: a caller's fault, never input's).
+    PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::vector<std::uint8_t> pixels);
+    // A 3-band image with every pixel set to one colour.
+    PillowImage(std::int64_t width, std::int64_t height, std::array<std::uint8_t, 3> rgb);
+
+    [[nodiscard]] std::int64_t width() const { return width_; }
+    [[nodiscard]] std::int64_t height() const { return height_; }
+    [[nodiscard]] std::int64_t bands() const { return bands_; }
+    [[nodiscard]] std::span<const std::uint8_t> pixels() const { return *pixels_; }
+    // Writable pixels; storage shared with copies is copied first.
+    [[nodiscard]] std::span<std::uint8_t> mutablePixels();
+    // The byte of one band of pixel (x, y), which must lie inside the image.
+    [[nodiscard]] std::uint8_t operator()(std::int64_t x, std::int64_t y, std::int64_t band) const;
+
+    // A 3-band image as 1-band luminance (ITU-R 601 weights in 16-bit fixed point); others unchanged.
+    [[nodiscard]] PillowImage gray() const;
+    // A 1-band image with its value in all three bands; others unchanged.
+    [[nodiscard]] PillowImage rgb() const;
+    // The part inside the box; pixels of the box outside the image are zero.
+    [[nodiscard]] PillowImage crop(Box box) const;
+    // Separable two-pass resampling of the box (default the whole image) to width × height. With a
+    // reducing gap, large reductions first average whole blocks, keeping at least gap × the output size.
+    [[nodiscard]] PillowImage resize(std::int64_t width, std::int64_t height, Filter filter,
+                                     std::optional<BoxF> box = {}, std::optional<double> reducingGap = {}) const;
+    // Shrinks the box (default the whole image) by whole factors, averaging blocks; edge blocks may be smaller.
+    [[nodiscard]] PillowImage reduce(std::int64_t xFactor, std::int64_t yFactor, std::optional<Box> box = {}) const;
+    // The size a thumbnail within the bounds would have, keeping the aspect; absent when the image fits.
+    [[nodiscard]] std::optional<Size> thumbnailSize(std::int64_t maxWidth, std::int64_t maxHeight) const;
+    // Scaled down to thumbnailSize with bicubic and a reducing gap of 2; the image itself when it fits.
+    [[nodiscard]] PillowImage thumbnail(std::int64_t maxWidth, std::int64_t maxHeight) const;
+
+    friend bool operator==(const PillowImage& a, const PillowImage& b);
+
+private:
+    std::int64_t width_;
+    std::int64_t height_;
+    std::int64_t bands_;
+    std::shared_ptr<std::vector<std::uint8_t>> pixels_;  // never null
+};
+
+}  // namespace rirazovar

@@ -1,0 +1,188 @@
+#include "tests/support/image_fixtures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include <jpeglib.h>
+#include <lcms2.h>
+#include <libexif/exif-data.h>
+#include <libheif/heif.h>
+#include <png.h>
+
+namespace rirazovar::testing {
+
+PillowImage patternImage(int kind, std::uint32_t seed, std::int64_t width, std::int64_t height, std::int64_t bands)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * bands));
+    std::uint32_t s = seed;
+    std::size_t i = 0;
+    for (std::int64_t y = 0; y < height; ++y)
+        for (std::int64_t x = 0; x < width; ++x)
+            for (std::int64_t b = 0; b < bands; ++b) {
+                s = s * 1664525u + 1013904223u;
+                pixels[i++] = kind == 0 ? static_cast<std::uint8_t>(s >> 24)
+                                        : static_cast<std::uint8_t>(((x * 37 + y * 23) / 4 + b * 60 + (s >> 30)) & 0xFF);
+            }
+    return PillowImage(width, height, bands, std::move(pixels));
+}
+
+PillowImage quadrantImage(std::int64_t width, std::int64_t height)
+{
+    PillowImage image(width, height, {0, 0, 0});
+    auto pixels = image.mutablePixels();
+    for (std::int64_t y = 0; y < height; ++y)
+        for (std::int64_t x = 0; x < width; ++x) {
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            const std::uint8_t r = (!right && !bottom) || (right && bottom) ? 255 : 0;
+            const std::uint8_t g = (right && !bottom) || (right && bottom) ? 255 : 0;
+            const std::uint8_t b = (!right && bottom) || (right && bottom) ? 255 : 0;
+            auto* p = pixels.data() + (y * width + x) * 3;
+            p[0] = r, p[1] = g, p[2] = b;
+        }
+    return image;
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::unique_ptr<std::FILE, FileCloser> openForWriting(const std::filesystem::path& path)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file)
+        throw std::runtime_error("cannot write " + path.string());
+    return file;
+}
+
+std::vector<std::uint8_t> exifWithOrientation(int orientation)
+{
+    ExifData* exif = exif_data_new();
+    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(orientation));
+    exif_entry_unref(entry);
+    unsigned char* data = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(exif, &data, &size);
+    std::vector<std::uint8_t> bytes(data, data + size);
+    std::free(data);
+    exif_data_unref(exif);
+    return bytes;
+}
+
+}  // namespace
+
+void writeJpeg(const std::filesystem::path& path, const PillowImage& image, const JpegOptions& options)
+{
+    auto file = openForWriting(path);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file.get());
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    const int bands = options.cmyk ? 4 : static_cast<int>(image.bands());
+    info.input_components = bands;
+    info.in_color_space = options.cmyk ? JCS_CMYK : bands == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, options.quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    if (options.orientation != 0) {
+        const auto exif = exifWithOrientation(options.orientation);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned int>(exif.size()));
+    }
+    if (!options.iccProfile.empty())
+        jpeg_write_icc_profile(&info, options.iccProfile.data(), static_cast<unsigned int>(options.iccProfile.size()));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width() * bands));
+    const auto pixels = image.pixels();
+    for (std::int64_t y = 0; y < image.height(); ++y) {
+        const auto* source = pixels.data() + y * image.width() * image.bands();
+        if (options.cmyk) {
+            // Adobe CMYK is stored inverted: without black ink the stored bytes are R, G, B and 255.
+            for (std::int64_t x = 0; x < image.width(); ++x) {
+                for (int b = 0; b < 3; ++b)
+                    row[static_cast<std::size_t>(x * 4 + b)] = source[x * 3 + b];
+                row[static_cast<std::size_t>(x * 4 + 3)] = 255;
+            }
+        } else {
+            std::copy(source, source + image.width() * image.bands(), row.begin());
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+}
+
+void writePng(const std::filesystem::path& path, const PillowImage& image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width());
+    png.height = static_cast<png_uint_32>(image.height());
+    const png_uint_32 formats[] = {PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB, PNG_FORMAT_RGBA};
+    png.format = formats[image.bands() - 1];
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels().data(), 0, nullptr))
+        throw std::runtime_error("cannot write " + path.string() + ": " + png.message);
+}
+
+void writeHeic(const std::filesystem::path& path, const PillowImage& image)
+{
+    const auto check = [](heif_error error) {
+        if (error.code != heif_error_Ok)
+            throw std::runtime_error(std::string("libheif: ") + error.message);
+    };
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
+    check(heif_encoder_set_lossy_quality(encoder, 95));
+    heif_image* picture = nullptr;
+    const auto width = static_cast<int>(image.width()), height = static_cast<int>(image.height());
+    check(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture));
+    check(heif_image_add_plane(picture, heif_channel_interleaved, width, height, 8));
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(image.pixels().data() + y * width * 3, width * 3, plane + y * stride);
+    check(heif_context_encode_image(context, picture, encoder, nullptr, nullptr));
+    check(heif_context_write_to_file(context, path.c_str()));
+    heif_image_release(picture);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+}
+
+std::vector<std::uint8_t> displayP3Profile()
+{
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    const cmsFloat64Number srgbCurve[] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve* curves[] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<std::uint8_t> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace rirazovar::testing

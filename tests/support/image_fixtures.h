@@ -1,0 +1,41 @@
+#pragma once
+// Images with known pixels for the image tests: seeded patterns shared with the golden generators, and
+// small image files written at test time (orientations, grey, alpha, colour profiles, CMYK, HEIC).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/pillow_image.h"
+
+namespace rirazovar::testing {
+
+// Kind 0 is noise; kind 1 a sawtooth ramp with a little noise. The golden scripts make the same
+// bytes from the same 32-bit linear congruential generator.
+[[nodiscard]] PillowImage patternImage(int kind, std::uint32_t seed, std::int64_t width, std::int64_t height,
+                                       std::int64_t bands);
+
+// A 3-band image whose four quadrants are red, green, blue and white (top left, top right, bottom
+// left, bottom right), so any turn or mirror shows in the corner colours.
+[[nodiscard]] PillowImage quadrantImage(std::int64_t width, std::int64_t height);
+
+struct JpegOptions {
+    int orientation = 0;                      // EXIF orientation tag; 0 writes no EXIF
+    std::vector<std::uint8_t> iccProfile;     // embedded as APP2 ICC_PROFILE markers
+    bool cmyk = false;                        // stored as Adobe (inverted) CMYK from the RGB pixels
+    int quality = 95;
+};
+void writeJpeg(const std::filesystem::path& path, const PillowImage& image, const JpegOptions& options = {});
+
+// A PNG of 1 (grey), 2 (grey and alpha), 3 (RGB) or 4 (RGBA) bands.
+void writePng(const std::filesystem::path& path, const PillowImage& image);
+
+// A lossless-ish HEIC of a 3-band image (x265 through libheif).
+void writeHeic(const std::filesystem::path& path, const PillowImage& image);
+
+// The Display P3 profile as Little CMS builds it (D65 white, sRGB tone curve, P3 primaries).
+[[nodiscard]] std::vector<std::uint8_t> displayP3Profile();
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace rirazovar::testing
