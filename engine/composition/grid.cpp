@@ -137,7 +137,7 @@ Grid fittedGridOf(std::int64_t target, const PillowImage& mask, std::string_view
 
     const auto smallestError =
         std::min_element(candidates.begin(), candidates.end(), [](auto& a, auto& b) { return a.error < b.error; })->error;
-    const auto tolerance = target > 49 ? target / 25 : 2;
+    const auto tolerance = fittedTolerance(target);
     const Candidate* best = nullptr;
     const auto better = [](const Candidate& a, const Candidate& b) {
         if (a.loss != b.loss)
@@ -222,6 +222,8 @@ Grid grid(std::int64_t target, const PillowImage& mask, std::string_view occasio
 {
     return fitted ? fittedGridOf(target, mask, occasion) : openGrid(target, mask, occasion, paper, portrait);
 }
+
+std::int64_t fittedTolerance(std::int64_t target) { return target > 49 ? target / 25 : 2; }
 
 bool isFitted(const std::optional<JSON>& layout)
 {

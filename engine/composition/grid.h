@@ -62,6 +62,10 @@ inline constexpr std::int64_t fittedGrid = 2;
 [[nodiscard]] Grid grid(std::int64_t target, const PillowImage& mask, std::string_view occasion,
                         std::string_view paper, bool portrait, bool fitted);
 
+// How many cells short of the best count a fitted grid may fall when it loses less: a twenty-fifth
+// of the target from 50 cells on, else 2.
+[[nodiscard]] std::int64_t fittedTolerance(std::int64_t target);
+
 // True for a layout object whose "grid" reads as the integer 2.
 [[nodiscard]] bool isFitted(const std::optional<JSON>& layout);
 // "filled" for a fitted layout, else "open".
