@@ -53,15 +53,6 @@ std::int64_t squareSum(const std::vector<std::int64_t>& table, std::int64_t widt
     return table[y1 * stride + x1] - table[y0 * stride + x1] - table[y1 * stride + x0] + table[y0 * stride + x0];
 }
 
-// The largest value congruent to offset modulo pitch that is not above limit.
-std::int64_t firstLine(std::int64_t offset, std::int64_t limit, std::int64_t pitch)
-{
-    auto first = offset + ((limit - offset) / pitch) * pitch;
-    if (first > limit)
-        first -= pitch;
-    return first;
-}
-
 struct Candidate {
     std::int64_t error = 0;
     std::int64_t loss = 0;
@@ -221,6 +212,14 @@ Grid grid(std::int64_t target, const PillowImage& mask, std::string_view occasio
           bool portrait, bool fitted)
 {
     return fitted ? fittedGridOf(target, mask, occasion) : openGrid(target, mask, occasion, paper, portrait);
+}
+
+std::int64_t firstLine(std::int64_t offset, std::int64_t limit, std::int64_t pitch)
+{
+    auto first = offset + ((limit - offset) / pitch) * pitch;  // the division truncates toward zero
+    if (first > limit)
+        first -= pitch;
+    return first;
 }
 
 std::int64_t fittedTolerance(std::int64_t target) { return target > 49 ? target / 25 : 2; }

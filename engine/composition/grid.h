@@ -62,6 +62,10 @@ inline constexpr std::int64_t fittedGrid = 2;
 [[nodiscard]] Grid grid(std::int64_t target, const PillowImage& mask, std::string_view occasion,
                         std::string_view paper, bool portrait, bool fitted);
 
+// The first column (or row) of a grid of that pitch and phase: the largest value congruent to offset
+// modulo pitch that is not above limit.
+[[nodiscard]] std::int64_t firstLine(std::int64_t offset, std::int64_t limit, std::int64_t pitch);
+
 // How many cells short of the best count a fitted grid may fall when it loses less: a twenty-fifth
 // of the target from 50 cells on, else 2.
 [[nodiscard]] std::int64_t fittedTolerance(std::int64_t target);
