@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
@@ -135,6 +136,21 @@ TEST(TextStyle, FontsCarryTheAxesTheirPresetsSet)
         };
         expect("wght", line.face.weight);
         expect("opsz", line.face.opticalSize);
+    }
+}
+
+TEST(TextStyle, FontFilesHaveTheContainersTheirNamesSay)
+{
+    std::set<std::string> files;
+    for (const auto& style : TextStyle::all())
+        files.insert({style.name.face.file, style.caption.face.file, style.small.face.file});
+    ASSERT_EQ(files.size(), 5u);
+    for (const auto& file : files) {
+        std::ifstream stream(testing::assetsFolder() / "fonts" / file, std::ios::binary);
+        std::string signature(4, '\0');
+        stream.read(signature.data(), 4);
+        const bool woff2 = file.ends_with(".woff2");
+        EXPECT_EQ(signature, woff2 ? std::string("wOF2") : std::string("\0\1\0\0", 4)) << file;
     }
 }
 
