@@ -109,7 +109,10 @@ PillowImage mask(std::string_view text, std::string_view typography, const std::
     const auto boxHeight = roundedHalfEven(scale * static_cast<double>(band.height));
     if (glyph.width() > 0 && glyph.height() > 0) {
         const auto fitted = glyph.thumbnailSize(boxWidth, boxHeight);
-        if (fitted && (fitted->width != glyph.width() || fitted->height != glyph.height()))
+        // A band scaled below one pixel leaves nothing to draw: the mask stays black.
+        if (fitted && (fitted->width < 1 || fitted->height < 1))
+            glyph = PillowImage(0, 0, 1, {});
+        else if (fitted && (fitted->width != glyph.width() || fitted->height != glyph.height()))
             glyph = glyph.resize(fitted->width, fitted->height, PillowImage::Filter::lanczos, std::nullopt, 2.0);
     }
 

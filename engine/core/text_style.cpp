@@ -92,6 +92,16 @@ std::optional<std::string> knownID(const std::optional<JSON>& settings, std::str
     return text;
 }
 
+// The first preset with exactly this id; an unknown id throws the message's opening, the id and "'.".
+template <typename Preset>
+Preset presetNamed(const std::vector<Preset>& presets, const std::string& id, std::string_view unknown)
+{
+    for (const auto& preset : presets)
+        if (preset.id == id)
+            return preset;
+    throw EngineError(localized(unknown) + id + localized("'."));
+}
+
 }  // namespace
 
 Font TextStyle::Face::font(double size, const std::filesystem::path& assets) const
@@ -112,10 +122,7 @@ std::optional<TextStyle> TextStyle::named(const std::optional<std::string>& id)
 {
     if (!id)
         return std::nullopt;
-    for (const auto& style : textStyles())
-        if (style.id == *id)
-            return style;
-    throw EngineError(localized("Unknown typography preset: '") + *id + localized("'."));
+    return presetNamed(textStyles(), *id, "Unknown typography preset: '");
 }
 
 std::optional<double> TextStyle::scale(const std::optional<JSON>& settings)
@@ -166,10 +173,7 @@ std::optional<CaptionStyle> CaptionStyle::named(const std::optional<std::string>
 {
     if (!id)
         return std::nullopt;
-    for (const auto& style : captionStyles())
-        if (style.id == *id)
-            return style;
-    throw EngineError(localized("Unknown caption style: '") + *id + localized("'."));
+    return presetNamed(captionStyles(), *id, "Unknown caption style: '");
 }
 
 std::optional<std::string> CaptionStyle::idOf(const std::optional<JSON>& settings)

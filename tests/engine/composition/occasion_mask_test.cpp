@@ -171,6 +171,15 @@ TEST(OccasionMask, ExplicitCanvasScalesThePreview)
     EXPECT_NEAR(static_cast<double>(whiteArea(large)) / static_cast<double>(whiteArea(preview)), 4.0, 0.05);
 }
 
+TEST(OccasionMask, VanishingScaleGivesABlackMask)
+{
+    const auto mask = Layout::mask("\u2665", "studio", assetsFolder(), 0.0001, Engine::Size{30, 20}, "A2", false);
+    ASSERT_EQ(mask.width(), 30);
+    EXPECT_EQ(whiteArea(mask), 0);
+    // A band below one pixel leaves no room for a text either.
+    EXPECT_EQ(whiteArea(Layout::mask("40", "studio", assetsFolder(), 0.0001, Engine::Size{30, 20}, "A2", false)), 0);
+}
+
 TEST(OccasionMask, WideGlyphIsCentredAndClippedOnANarrowCanvas)
 {
     const auto mask = Layout::mask("LOVE", "studio", assetsFolder(), 1.0, Engine::Size{400, 1697}, "A2", false);
