@@ -12,12 +12,13 @@
 
 #include "engine/core/json.h"
 #include "engine/core/pillow_image.h"
+#include "engine/selection/photo_selection.h"
 
 namespace rirazovar::Layout {
 
 // The photo choice the reflow asks for `count` of the current photos with a favourite share and the
-// pinned ids: the selection layer's preferred choice (shared among people when the photos name
-// people, else by quality). Its EngineError is passed on.
+// pinned ids. The poster's own is the selection layer's preferred choice (shared among people when the
+// photos name people, else by quality); tests put their own in its place. Its EngineError is passed on.
 using PhotoChoice = std::function<std::vector<JSON>(std::span<const JSON> photos, std::int64_t count,
                                                     double favoriteShare, std::span<const std::string> pinnedIDs)>;
 
@@ -30,8 +31,9 @@ struct Reflowed {
 // is not among the photos, "No grid fits this occasion." and the photo choice's errors. The caller's
 // layout is never changed.
 [[nodiscard]] Reflowed reflowWithMask(const JSON& layout, const std::vector<JSON>& photos, bool portrait,
-                                      const std::filesystem::path& assets, const PhotoChoice& choose);
+                                      const std::filesystem::path& assets,
+                                      const PhotoChoice& choose = PhotoMath::selectPreferred);
 [[nodiscard]] JSON reflow(const JSON& layout, const std::vector<JSON>& photos, bool portrait,
-                          const std::filesystem::path& assets, const PhotoChoice& choose);
+                          const std::filesystem::path& assets, const PhotoChoice& choose = PhotoMath::selectPreferred);
 
 }  // namespace rirazovar::Layout

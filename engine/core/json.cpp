@@ -229,18 +229,18 @@ std::optional<std::string> JSON::numberText() const
     return text();
 }
 
-std::optional<std::span<const JSON>> JSON::asArray() const
+JSON::OptionalSpan<JSON> JSON::asArray() const
 {
     if (kind_ != Kind::array)
-        return std::nullopt;
-    return std::span<const JSON>(elements());
+        return {};
+    return OptionalSpan<JSON>(elements());
 }
 
-std::optional<std::span<const JSON::Member>> JSON::asObject() const
+JSON::OptionalSpan<JSON::Member> JSON::asObject() const
 {
     if (kind_ != Kind::object)
-        return std::nullopt;
-    return std::span<const Member>(members());
+        return {};
+    return OptionalSpan<Member>(members());
 }
 
 bool JSON::truthy() const

@@ -40,6 +40,26 @@ public:
     using Member = std::pair<std::string, JSON>;
     using Object = std::vector<Member>;
 
+    // Absent, or a view of items. Unlike std::optional, * gives the view by value, so
+    // `for (const JSON& e : *doc.asArray())` is safe although the optional itself is a temporary.
+    template <typename Item>
+    class OptionalSpan {
+    public:
+        OptionalSpan() = default;
+        OptionalSpan(std::nullopt_t) {}
+        explicit OptionalSpan(std::span<const Item> items) : items_(items), present_(true) {}
+
+        [[nodiscard]] bool has_value() const { return present_; }
+        explicit operator bool() const { return present_; }
+        [[nodiscard]] std::span<const Item> operator*() const { return items_; }
+        [[nodiscard]] const std::span<const Item>* operator->() const { return &items_; }
+        [[nodiscard]] std::span<const Item> value_or(std::span<const Item> fallback) const { return present_ ? items_ : fallback; }
+
+    private:
+        std::span<const Item> items_;
+        bool present_ = false;
+    };
+
     JSON() noexcept = default;  // null
     JSON(std::nullptr_t) noexcept {}
     JSON(bool value) noexcept : kind_(Kind::boolean), bool_(value) {}
@@ -90,8 +110,8 @@ public:
     // The text of a number, exactly as read or made.
     [[nodiscard]] std::optional<std::string> numberText() const;
     // Views of the elements and pairs; valid while this value (or a copy sharing it) is unchanged.
-    [[nodiscard]] std::optional<std::span<const JSON>> asArray() const;
-    [[nodiscard]] std::optional<std::span<const Member>> asObject() const;
+    [[nodiscard]] OptionalSpan<JSON> asArray() const;
+    [[nodiscard]] OptionalSpan<Member> asObject() const;
     [[nodiscard]] bool isNull() const noexcept { return kind_ == Kind::null; }
     [[nodiscard]] bool truthy() const;
     // Keys in pair order, repeated keys repeated; empty for anything but an object.

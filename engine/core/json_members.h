@@ -22,7 +22,7 @@ namespace rirazovar {
 [[nodiscard]] inline std::span<const JSON> arrayMember(const JSON& value, std::string_view key)
 {
     const JSON* member = value.find(key);
-    return (member ? member->asArray() : std::nullopt).value_or(std::span<const JSON>{});
+    return member ? member->asArray().value_or(std::span<const JSON>{}) : std::span<const JSON>{};
 }
 
 }  // namespace rirazovar

@@ -101,6 +101,21 @@ TEST(Reflow, TurnsToPortraitAndBack)
     EXPECT_LE((*back["tiles"]).asArray()->size(), tiles.size());
 }
 
+TEST(Reflow, ChoosesThePostersPhotosByDefault)
+{
+    // The preferred choice shares the tiles among the people the photos name.
+    std::vector<JSON> photos;
+    for (int i = 0; i < 160; ++i)
+        photos.push_back(JSON::object({{"id", "t" + std::to_string(i)}, {"score", 0.5},
+                                       {"persons", JSON::array({i % 2 == 0 ? "A" : "B"})}}));
+    const auto turned = Layout::reflow(layoutOf(photos), photos, true, assetsFolder());
+    int a = 0, b = 0;
+    for (const auto& tile : *(*turned["tiles"]).asArray())
+        (std::stoi(tile["id"]->asString()->substr(1)) % 2 == 0 ? a : b)++;
+    EXPECT_GT(a + b, 100);
+    EXPECT_LE(std::abs(a - b), 1);
+}
+
 TEST(Reflow, FittedLayoutStaysFitted)
 {
     const auto photos = photosNamed(160);
