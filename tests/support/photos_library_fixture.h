@@ -130,13 +130,15 @@ public:
         std::int64_t kind = 2;
         std::int64_t trashed = 0;
         std::vector<std::int64_t> assets{};  // Z_PK of the assets
+        std::optional<std::int64_t> keyAsset{};  // ZKEYASSET: Z_PK of the key photo
+        std::optional<std::int64_t> customKeyAsset{};  // ZCUSTOMKEYASSET
     };
     struct Highlight {
         std::string uuid{};
         std::int64_t kind = 0;
-        std::string title{};
-        std::string subtitle{};
-        double start = 0.0, end = 0.0;
+        std::optional<std::string> title{};  // may hold U+F8FF separators, as Photos writes them
+        std::optional<std::string> subtitle{};
+        std::optional<double> start = 0.0, end = 0.0;
         std::int64_t visibility = 0;
         std::optional<std::int64_t> keyAsset{};
         std::optional<std::int64_t> dayGroupKeyAsset{};
