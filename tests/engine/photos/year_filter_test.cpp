@@ -59,6 +59,8 @@ TEST(YearFilter, SettingsHoldTheYearAsANumberOrDigits)
         {"too large", JSON::object({{"photo_year", 10000}}), std::nullopt},
         {"fraction", JSON::object({{"photo_year", 2019.5}}), std::nullopt},
         {"spaced text", JSON::object({{"photo_year", " 2019"}}), std::nullopt},
+        {"two signs", JSON::object({{"photo_year", "--2019"}}), std::nullopt},
+        {"negative", JSON::object({{"photo_year", "-2019"}}), std::nullopt},
         {"boolean", JSON::object({{"photo_year", true}}), std::nullopt},
         {"missing", JSON::object({{"year", 2019}}), std::nullopt},
         {"not an object", JSON::array({2019}), std::nullopt},
