@@ -103,16 +103,7 @@ std::vector<PhotosLibrary::Event> PhotosLibrary::highlightEvents(std::optional<K
                     missing.push_back(*key);
             }
         }
-        SQLLists::forEachRun<std::int64_t>(missing, [&](const std::string& placeholders,
-                                                        const SQLiteDatabase::Arguments& arguments) {
-            for (const auto& found : database_->query(
-                     "SELECT Z_PK pk, ZUUID uuid FROM ZASSET WHERE Z_PK IN (" + placeholders + ")", arguments)) {
-                const auto pk = found.integer("pk");
-                auto uuid = found.string("uuid");
-                if (pk && uuid)
-                    known[*pk] = std::move(*uuid);
-            }
-        });
+        addAssetUUIDs(missing, known);
 
         std::vector<Event> made;
         for (const auto& row : rows) {
@@ -147,6 +138,20 @@ std::vector<PhotosLibrary::Event> PhotosLibrary::highlightEvents(std::optional<K
             made.push_back(std::move(event));
         }
         return made;
+    });
+}
+
+void PhotosLibrary::addAssetUUIDs(std::span<const std::int64_t> keys, KeyUUIDs& known) const
+{
+    SQLLists::forEachRun<std::int64_t>(keys, [&](const std::string& placeholders,
+                                                 const SQLiteDatabase::Arguments& arguments) {
+        for (const auto& row : database_->query(
+                 "SELECT Z_PK pk, ZUUID uuid FROM ZASSET WHERE Z_PK IN (" + placeholders + ")", arguments)) {
+            const auto pk = row.integer("pk");
+            auto uuid = row.string("uuid");
+            if (pk && uuid)
+                known[*pk] = std::move(*uuid);
+        }
     });
 }
 

@@ -285,6 +285,8 @@ private:
     [[nodiscard]] std::string assetSource() const;
     // The joins of the optional quality columns (media analysis "m", additional attributes "x").
     [[nodiscard]] std::string qualityJoins() const;
+    // The identifiers of the photos with these keys, hidden and trashed ones too, asked in runs.
+    void addAssetUUIDs(std::span<const std::int64_t> keys, KeyUUIDs& known) const;
     [[nodiscard]] Catalog peopleCatalog(const Subject::People& people) const;
     [[nodiscard]] Catalog albumCatalog(const Subject::Album& album) const;
     [[nodiscard]] std::vector<SQLiteRow> assetRows(const std::string& where, const SQLiteDatabase::Arguments& arguments) const;

@@ -289,16 +289,7 @@ std::vector<PhotosLibrary::Album> PhotosLibrary::cacheAlbums(
                 missing.push_back(*key);
         }
         KeyUUIDs found;
-        SQLLists::forEachRun<std::int64_t>(missing, [&](const std::string& placeholders,
-                                                        const SQLiteDatabase::Arguments& arguments) {
-            for (const auto& row : database_->query(
-                     "SELECT Z_PK pk, ZUUID uuid FROM ZASSET WHERE Z_PK IN (" + placeholders + ")", arguments)) {
-                const auto pk = row.integer("pk");
-                auto uuid = row.string("uuid");
-                if (pk && uuid)
-                    found[*pk] = std::move(*uuid);
-            }
-        });
+        addAssetUUIDs(missing, found);
 
         std::vector<Album> made;
         for (const auto& row : rows) {

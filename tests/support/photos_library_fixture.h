@@ -168,6 +168,11 @@ public:
 
     // A made-up UUID, different for every n.
     [[nodiscard]] static std::string uuid(std::int64_t n, char prefix = 'A');
+    // The UUIDs made up for rows added without one, by Z_PK.
+    [[nodiscard]] static std::string assetUUID(std::int64_t key) { return uuid(key, 'A'); }
+    [[nodiscard]] static std::string personUUID(std::int64_t key) { return uuid(key, 'B'); }
+    [[nodiscard]] static std::string albumUUID(std::int64_t key) { return uuid(key, 'C'); }
+    [[nodiscard]] static std::string highlightUUID(std::int64_t key) { return uuid(key, 'D'); }
 
 private:
     std::vector<Asset> assets_;

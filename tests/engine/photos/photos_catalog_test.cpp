@@ -19,16 +19,6 @@ using FixturePerson = PhotosLibraryFixture::Person;
 using FixtureAlbum = PhotosLibraryFixture::Album;
 using Highlight = PhotosLibraryFixture::Highlight;
 
-std::string assetUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'A');
-}
-
-std::string personUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'B');
-}
-
 std::vector<std::string> idsOf(const std::vector<JSON>& records)
 {
     std::vector<std::string> ids;
@@ -41,7 +31,7 @@ std::vector<std::string> assets(std::initializer_list<std::int64_t> keys)
 {
     std::vector<std::string> uuids;
     for (const auto key : keys)
-        uuids.push_back(assetUUID(key));
+        uuids.push_back(PhotosLibraryFixture::assetUUID(key));
     return uuids;
 }
 
@@ -92,9 +82,9 @@ TEST(PhotosCatalog, EveryKindOfSubjectGivesItsPhotosAndName)
 {
     const CatalogLibrary made;
     const auto library = made.open();
-    const auto ann = personUUID(made.ann);
-    const auto bob = personUUID(made.bob);
-    const auto cid = personUUID(made.cid);
+    const auto ann = PhotosLibraryFixture::personUUID(made.ann);
+    const auto bob = PhotosLibraryFixture::personUUID(made.bob);
+    const auto cid = PhotosLibraryFixture::personUUID(made.cid);
     const struct {
         const char* name;
         Subject subject;
@@ -107,13 +97,13 @@ TEST(PhotosCatalog, EveryKindOfSubjectGivesItsPhotosAndName)
          "Bob & Ann Lee"},
         {"people together only", Subject::People{{ann, bob}, true}, assets({1}), "Ann Lee & Bob"},
         {"people never together", Subject::People{{cid, bob}, true}, {}, "Cid & Bob"},
-        {"album by creation time", Subject::Album{PhotosLibraryFixture::uuid(made.holidays, 'C'), "Old title"},
+        {"album by creation time", Subject::Album{PhotosLibraryFixture::albumUUID(made.holidays), "Old title"},
          assets({3, 1, 5}), "Holidays"},
-        {"album without a visible photo", Subject::Album{PhotosLibraryFixture::uuid(made.secret, 'C'), "Old"}, {},
+        {"album without a visible photo", Subject::Album{PhotosLibraryFixture::albumUUID(made.secret), "Old"}, {},
          "Secret"},
-        {"day", Subject::Event{PhotosLibraryFixture::uuid(made.day, 'D'), "day", " Monday ", {}, {}}, assets({2, 3}),
+        {"day", Subject::Event{PhotosLibraryFixture::highlightUUID(made.day), "day", " Monday ", {}, {}}, assets({2, 3}),
          " Monday "},
-        {"search by date", Subject::Search{"words", "Found", {assetUUID(5), "unknown", assetUUID(1)}}, assets({1, 5}),
+        {"search by date", Subject::Search{"words", "Found", {PhotosLibraryFixture::assetUUID(5), "unknown", PhotosLibraryFixture::assetUUID(1)}}, assets({1, 5}),
          "Found"},
         {"search matching nothing", Subject::Search{"words", "Found", {"unknown"}}, {}, "Found"},
     };
@@ -128,8 +118,8 @@ TEST(PhotosCatalog, SeveralPeopleMarkWhoIsOnEachPhoto)
 {
     const CatalogLibrary made;
     const auto library = made.open();
-    const auto ann = personUUID(made.ann);
-    const auto bob = personUUID(made.bob);
+    const auto ann = PhotosLibraryFixture::personUUID(made.ann);
+    const auto bob = PhotosLibraryFixture::personUUID(made.bob);
     const auto records = library.catalog(Subject::People{{ann, bob}, false}).records;
     ASSERT_EQ(records.size(), 5u);
     const struct {
@@ -196,7 +186,7 @@ TEST(PhotosCatalog, PeopleAreFoundByTheirTypedName)
     } cases[] = {
         {"spaces and capitals", "  aNN lee ", std::nullopt, assets({1, 2, 5}), "aNN lee"},
         {"a shared name takes both people", "BOB", std::nullopt, assets({1, 3, 6}), "BOB"},
-        {"the UUID wins over the name", " Typed ", personUUID(made.cid), assets({5}), "Typed"},
+        {"the UUID wins over the name", " Typed ", PhotosLibraryFixture::personUUID(made.cid), assets({5}), "Typed"},
         {"an empty UUID is no UUID", "Bob", "", assets({1, 3, 6}), "Bob"},
     };
     for (const auto& c : cases) {
@@ -208,7 +198,7 @@ TEST(PhotosCatalog, PeopleAreFoundByTheirTypedName)
     }
     // A photo of both people sharing the name starts its score from its first face, always the same.
     for (const auto& record : library.personCatalog("bob", std::nullopt).records) {
-        if (record["id"] == JSON(assetUUID(6))) {
+        if (record["id"] == JSON(PhotosLibraryFixture::assetUUID(6))) {
             EXPECT_EQ(member(record, "score"), "0.7");
         }
     }
@@ -232,7 +222,7 @@ TEST(PhotosCatalog, SubjectsThatAreGoneFailWithTheirMessage)
          "Choose a person from the Photos People album."},
         {"no such name", [&] { (void)library.personCatalog(" Zed ", std::nullopt); },
          "No exact person tag named ' Zed ' found in this library."},
-        {"one of several people", [&] { (void)library.catalog(Subject::People{{personUUID(made.ann), "x"}, false}); },
+        {"one of several people", [&] { (void)library.catalog(Subject::People{{PhotosLibraryFixture::personUUID(made.ann), "x"}, false}); },
          gone},
         {"album", [&] { (void)library.catalog(Subject::Album{"unknown", "Title"}); }, "This album is no longer in Photos."},
         {"search without photos", [&] { (void)library.catalog(Subject::Search{"q", "t", {}}); },
@@ -253,7 +243,7 @@ TEST(PhotosCatalog, AlbumsAreReadThroughTheLinkTableOfAnyNumber)
         CatalogLibrary made;
         made.fixture.albumLink = link;
         const auto library = made.open();
-        const auto catalog = library.catalog(Subject::Album{PhotosLibraryFixture::uuid(made.holidays, 'C'), ""});
+        const auto catalog = library.catalog(Subject::Album{PhotosLibraryFixture::albumUUID(made.holidays), ""});
         EXPECT_EQ(idsOf(catalog.records), assets({3, 1, 5})) << link.table;
     }
 }

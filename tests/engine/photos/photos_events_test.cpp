@@ -17,16 +17,6 @@ using Event = PhotosLibrary::Event;
 constexpr std::int64_t trip = 3;
 constexpr std::int64_t day = 0;
 
-std::string highlightUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'D');
-}
-
-std::string assetUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'A');
-}
-
 TEST(PhotosEvents, TitlesStopAtTheSeparatorAndFallBackToTheStartDay)
 {
     const struct {
@@ -80,28 +70,28 @@ TEST(PhotosEvents, HighlightsBecomeTripsAndDaysWithVisibleCountsAndKeyPhotos)
 
     // Only highlights with a visible photo, of the two kinds read, in database order.
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].uuid, highlightUUID(italy));
-    EXPECT_EQ(events[1].uuid, highlightUUID(monday));
-    EXPECT_EQ(events[2].uuid, highlightUUID(tuesday));
+    EXPECT_EQ(events[0].uuid, PhotosLibraryFixture::highlightUUID(italy));
+    EXPECT_EQ(events[1].uuid, PhotosLibraryFixture::highlightUUID(monday));
+    EXPECT_EQ(events[2].uuid, PhotosLibraryFixture::highlightUUID(tuesday));
 
     const Event& italyEvent = events[0];
     EXPECT_EQ(italyEvent.scope, "trip");
     EXPECT_EQ(italyEvent.place, "Rome & Naples");
     EXPECT_EQ(italyEvent.count, 2);
-    EXPECT_EQ(italyEvent.keyAssetUUID, assetUUID(3)) << "a hidden key photo still stands for its trip";
+    EXPECT_EQ(italyEvent.keyAssetUUID, PhotosLibraryFixture::assetUUID(3)) << "a hidden key photo still stands for its trip";
     EXPECT_FALSE(italyEvent.featured) << "trips are never featured";
     EXPECT_EQ(italyEvent.firstDate, "2020-01-06T10:40:00+00:00");
     EXPECT_EQ(italyEvent.lastDate, "2020-01-12T05:33:20+00:00");
 
     EXPECT_EQ(events[1].scope, "day");
     EXPECT_EQ(events[1].count, 1);
-    EXPECT_EQ(events[1].keyAssetUUID, assetUUID(2)) << "a trashed key photo still stands for its day";
+    EXPECT_EQ(events[1].keyAssetUUID, PhotosLibraryFixture::assetUUID(2)) << "a trashed key photo still stands for its day";
     EXPECT_TRUE(events[1].featured);
     EXPECT_EQ(events[1].lastDate, std::nullopt);
 
     // Without a chosen key photo: the earliest visible photo.
     EXPECT_EQ(events[2].count, 2);
-    EXPECT_EQ(events[2].keyAssetUUID, assetUUID(6));
+    EXPECT_EQ(events[2].keyAssetUUID, PhotosLibraryFixture::assetUUID(6));
     EXPECT_FALSE(events[2].featured);
 }
 
@@ -116,7 +106,7 @@ TEST(PhotosEvents, KeyPhotosFallBackToTheEarliestPhotoWithoutKeyColumns)
     fixture.omitted = {"ZPHOTOSHIGHLIGHT.ZKEYASSETPRIVATE", "ZPHOTOSHIGHLIGHT.ZDAYGROUPKEYASSETPRIVATE"};
     const auto events = PhotosLibrary::open(fixture.write(folder.path())).highlightEvents();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].keyAssetUUID, assetUUID(2));
+    EXPECT_EQ(events[0].keyAssetUUID, PhotosLibraryFixture::assetUUID(2));
     EXPECT_EQ(events[0].count, 3);
 }
 

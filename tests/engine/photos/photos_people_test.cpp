@@ -1,10 +1,9 @@
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include "engine/photos/photos_library.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/statement_count.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -18,38 +17,6 @@ using FixturePerson = PhotosLibraryFixture::Person;
 using FixtureAlbum = PhotosLibraryFixture::Album;
 using Person = PhotosLibrary::Person;
 using Album = PhotosLibrary::Album;
-
-std::string assetUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'A');
-}
-
-std::string personUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'B');
-}
-
-std::string albumUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'C');
-}
-
-// Counts the statements a call runs on the library's connection.
-template <typename Call>
-int statementsOf(const PhotosLibrary& library, Call call)
-{
-    int statements = 0;
-    sqlite3_trace_v2(
-        library.database().handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void*, void*) {
-            ++*static_cast<int*>(context);
-            return 0;
-        },
-        &statements);
-    call();
-    sqlite3_trace_v2(library.database().handle(), 0, nullptr, nullptr);
-    return statements;
-}
 
 // Three people on four visible photos and one hidden photo:
 // photo 1 Ann and Bob, photo 2 Ann, photo 3 Bob (twice), photo 4 Cid, photo 5 (hidden) Ann and Cid.
@@ -84,9 +51,9 @@ TEST(PhotosPeople, PeopleCountDistinctVisiblePhotosAndTakeTheNameThatIsSet)
     const PeopleLibrary people;
     const auto library = people.open();
     const std::vector<Person> expected{
-        {personUUID(people.ann), "Ann", 2, people.ann, 3},
-        {personUUID(people.bob), "Bob Stone", 2, people.bob, std::nullopt},
-        {personUUID(people.cid), std::nullopt, 1, people.cid, std::nullopt},  // unnamed, still listed
+        {PhotosLibraryFixture::personUUID(people.ann), "Ann", 2, people.ann, 3},
+        {PhotosLibraryFixture::personUUID(people.bob), "Bob Stone", 2, people.bob, std::nullopt},
+        {PhotosLibraryFixture::personUUID(people.cid), std::nullopt, 1, people.cid, std::nullopt},  // unnamed, still listed
     };
     auto listed = library.people(1);
     // Equal counts come in the database's order: compare as sets of two.
@@ -110,9 +77,9 @@ TEST(PhotosPeople, PhotosShownTogetherAndByAnyOfThePeople)
 {
     const PeopleLibrary people;
     const auto library = people.open();
-    const auto ann = personUUID(people.ann);
-    const auto bob = personUUID(people.bob);
-    const auto cid = personUUID(people.cid);
+    const auto ann = PhotosLibraryFixture::personUUID(people.ann);
+    const auto bob = PhotosLibraryFixture::personUUID(people.bob);
+    const auto cid = PhotosLibraryFixture::personUUID(people.cid);
     const struct {
         const char* name;
         std::vector<std::string> uuids;
@@ -121,13 +88,13 @@ TEST(PhotosPeople, PhotosShownTogetherAndByAnyOfThePeople)
         {"two people", {ann, bob}, {1, 3}},
         {"a person given twice counts once", {ann, ann}, {2, 2}},
         {"the hidden photo of both counts for neither", {ann, cid}, {0, 3}},
-        {"nobody on a visible photo", {personUUID(people.nobody)}, {0, 0}},
+        {"nobody on a visible photo", {PhotosLibraryFixture::personUUID(people.nobody)}, {0, 0}},
         {"three people", {ann, bob, cid}, {0, 4}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(library.peopleCount(c.uuids), c.expected) << c.name;
     EXPECT_EQ(library.togetherCount(ann, bob), 1);
-    EXPECT_EQ(statementsOf(library, [&] { EXPECT_EQ(library.peopleCount({}), PhotosLibrary::PeopleCount{}); }), 0);
+    EXPECT_EQ(testing::statementsOf(library.database().handle(), [&] { EXPECT_EQ(library.peopleCount({}), PhotosLibrary::PeopleCount{}); }), 0);
     EXPECT_EQ(testing::engineErrorOf([&] { (void)library.peopleCount({ann, "unknown"}); }),
               "This person is no longer in the Photos People album.");
 }
@@ -161,17 +128,17 @@ TEST(PhotosPeople, FaceCandidatesPutTheKeyFaceFirstThenTheBestFaces)
             made.push_back(candidate.asset);
         return made;
     };
-    const auto annCandidates = library.faceCandidates(Person{personUUID(ann), std::nullopt, 2, ann, 2});
-    EXPECT_EQ(assets(annCandidates), (std::vector<std::string>{assetUUID(2), assetUUID(1)}));
+    const auto annCandidates = library.faceCandidates(Person{PhotosLibraryFixture::personUUID(ann), std::nullopt, 2, ann, 2});
+    EXPECT_EQ(assets(annCandidates), (std::vector<std::string>{PhotosLibraryFixture::assetUUID(2), PhotosLibraryFixture::assetUUID(1)}));
     ASSERT_FALSE(annCandidates.empty());
-    EXPECT_EQ(annCandidates[0].preview, library.localPreview(assetUUID(2)));
+    EXPECT_EQ(annCandidates[0].preview, library.localPreview(PhotosLibraryFixture::assetUUID(2)));
     // A 0.2 face on a 400 × 300 photo: 80 pixels square around the centre.
     EXPECT_EQ(annCandidates[0].box, (std::vector<double>{0.4, 0.5 - 40.0 / 300.0, 0.6, 0.5 + 40.0 / 300.0}));
     // Without a key face the quality alone orders them.
-    EXPECT_EQ(assets(library.faceCandidates(Person{personUUID(bob), std::nullopt, 2, bob, std::nullopt})),
-              (std::vector<std::string>{assetUUID(2), assetUUID(1)}));
+    EXPECT_EQ(assets(library.faceCandidates(Person{PhotosLibraryFixture::personUUID(bob), std::nullopt, 2, bob, std::nullopt})),
+              (std::vector<std::string>{PhotosLibraryFixture::assetUUID(2), PhotosLibraryFixture::assetUUID(1)}));
     // Twelve faces without a preview leave nothing.
-    EXPECT_TRUE(library.faceCandidates(Person{personUUID(ghost), std::nullopt, 12, ghost, std::nullopt}).empty());
+    EXPECT_TRUE(library.faceCandidates(Person{PhotosLibraryFixture::personUUID(ghost), std::nullopt, 12, ghost, std::nullopt}).empty());
 }
 
 TEST(PhotosPeople, FavouritesAreTheIdsOfRecordsMarkedFavourite)
@@ -204,23 +171,23 @@ TEST(PhotosPeople, PlacesGiveCoordinatesLocalDatesAndPlaceNames)
     fixture.add(Asset{.latitude = 0.0, .longitude = 7.0, .reverseLocation = std::vector<std::uint8_t>{1, 2, 3}});
     const auto library = PhotosLibrary::open(fixture.write(folder.path()));
 
-    const auto entries = library.places({assetUUID(1), assetUUID(2), "unknown", assetUUID(3), assetUUID(4)});
+    const auto entries = library.places({PhotosLibraryFixture::assetUUID(1), PhotosLibraryFixture::assetUUID(2), "unknown", PhotosLibraryFixture::assetUUID(3), PhotosLibraryFixture::assetUUID(4)});
     std::map<std::string, std::string> texts;
     for (const auto& [uuid, place] : entries)
         texts[uuid] = place.pythonCanonicalText();
     EXPECT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[assetUUID(1)],
+    EXPECT_EQ(texts[PhotosLibraryFixture::assetUUID(1)],
               R"({"city": "London", "country": "United Kingdom", "country_code": "GB", "date": "2020-01-06T12:40:00+02:00", )"
               R"("latitude": 51.5, "longitude": -0.125, "neighbourhood": "Soho"})");
-    EXPECT_EQ(texts[assetUUID(2)],
+    EXPECT_EQ(texts[PhotosLibraryFixture::assetUUID(2)],
               R"({"city": null, "country": "Iceland", "country_code": "IS", "date": "2020-01-06T10:40:00+00:00", )"
               R"("neighbourhood": null})");
-    EXPECT_EQ(texts[assetUUID(3)], R"({"date": "2020-01-06T10:40:00+00:00"})");
-    EXPECT_EQ(texts[assetUUID(4)], R"({"date": "2020-01-06T10:40:00+00:00", "latitude": 0.0, "longitude": 7.0})");
+    EXPECT_EQ(texts[PhotosLibraryFixture::assetUUID(3)], R"({"date": "2020-01-06T10:40:00+00:00"})");
+    EXPECT_EQ(texts[PhotosLibraryFixture::assetUUID(4)], R"({"date": "2020-01-06T10:40:00+00:00", "latitude": 0.0, "longitude": 7.0})");
     // Members in the order they are added.
     EXPECT_EQ(entries.front().second.keys(),
               (std::vector<std::string>{"latitude", "longitude", "date", "neighbourhood", "city", "country", "country_code"}));
-    EXPECT_EQ(statementsOf(library, [&] { EXPECT_TRUE(library.places({}).empty()); }), 0);
+    EXPECT_EQ(testing::statementsOf(library.database().handle(), [&] { EXPECT_TRUE(library.places({}).empty()); }), 0);
 }
 
 TEST(PhotosPeople, PlacesAreAskedFourHundredAtATime)
@@ -232,7 +199,7 @@ TEST(PhotosPeople, PlacesAreAskedFourHundredAtATime)
         uuids.push_back(PhotosLibraryFixture::uuid(fixture.add(Asset{.preview = false, .original = false})));
     const auto library = PhotosLibrary::open(fixture.write(folder.path()));
     std::size_t found = 0;
-    EXPECT_EQ(statementsOf(library, [&] { found = library.places(uuids).size(); }), 3);
+    EXPECT_EQ(testing::statementsOf(library.database().handle(), [&] { found = library.places(uuids).size(); }), 3);
     EXPECT_EQ(found, 801u);
 }
 
@@ -278,22 +245,22 @@ TEST(PhotosPeople, AlbumsCountVisiblePhotosAndNameTheirKeyPhoto)
     const auto library = PhotosLibrary::open(albums.fixture.write(albums.folder.path()));
     const auto listed = library.albums(2);
     ASSERT_EQ(listed.size(), 3u);
-    EXPECT_EQ(listed[0], (Album{albumUUID(1), "Holidays", 3, assetUUID(4), "2020-01-06T10:41:40+00:00",
+    EXPECT_EQ(listed[0], (Album{PhotosLibraryFixture::albumUUID(1), "Holidays", 3, PhotosLibraryFixture::assetUUID(4), "2020-01-06T10:41:40+00:00",
                                 "2020-01-06T10:45:00+00:00"}))
         << "a hidden key photo still names the album";
     std::map<std::string, Album> pairs{{listed[1].uuid, listed[1]}, {listed[2].uuid, listed[2]}};
-    EXPECT_EQ(pairs[albumUUID(3)].count, 2);
-    EXPECT_EQ(pairs[albumUUID(3)].keyAssetUUID, assetUUID(2)) << "the smallest identifier without a key photo";
-    EXPECT_EQ(pairs[albumUUID(6)].firstDate, "2020-01-06T10:40:00+00:00");
+    EXPECT_EQ(pairs[PhotosLibraryFixture::albumUUID(3)].count, 2);
+    EXPECT_EQ(pairs[PhotosLibraryFixture::albumUUID(3)].keyAssetUUID, PhotosLibraryFixture::assetUUID(2)) << "the smallest identifier without a key photo";
+    EXPECT_EQ(pairs[PhotosLibraryFixture::albumUUID(6)].firstDate, "2020-01-06T10:40:00+00:00");
     EXPECT_EQ(library.albumsFromDatabase(3).size(), 1u);
 
     // The older key column, then none.
     TemporaryFolder older;
     albums.fixture.omitted = {"ZGENERICALBUM.ZKEYASSET"};
-    EXPECT_EQ(PhotosLibrary::open(albums.fixture.write(older.path())).albums(3).front().keyAssetUUID, assetUUID(2));
+    EXPECT_EQ(PhotosLibrary::open(albums.fixture.write(older.path())).albums(3).front().keyAssetUUID, PhotosLibraryFixture::assetUUID(2));
     TemporaryFolder oldest;
     albums.fixture.omitted = {"ZGENERICALBUM.ZKEYASSET", "ZGENERICALBUM.ZCUSTOMKEYASSET"};
-    EXPECT_EQ(PhotosLibrary::open(albums.fixture.write(oldest.path())).albums(3).front().keyAssetUUID, assetUUID(1));
+    EXPECT_EQ(PhotosLibrary::open(albums.fixture.write(oldest.path())).albums(3).front().keyAssetUUID, PhotosLibraryFixture::assetUUID(1));
 }
 
 TEST(PhotosPeople, CacheListsCountAgainstTheRebuildsPhotos)
@@ -309,7 +276,7 @@ TEST(PhotosPeople, CacheListsCountAgainstTheRebuildsPhotos)
     const auto library = PhotosLibrary::open(albums.fixture.write(albums.folder.path()));
     std::unordered_map<std::int64_t, PhotosLibrary::PhotoFacts> photos;
     for (const std::int64_t key : {1, 2, 3, 5})
-        photos[key] = {assetUUID(key), 600000000.0 + static_cast<double>(key)};
+        photos[key] = {PhotosLibraryFixture::assetUUID(key), 600000000.0 + static_cast<double>(key)};
 
     std::vector<std::string> order;
     std::map<std::string, Album> byUUID;
@@ -318,11 +285,11 @@ TEST(PhotosPeople, CacheListsCountAgainstTheRebuildsPhotos)
         byUUID[album.uuid] = album;
     }
     // Equal counts keep the album table's order; the trashed and smart albums are not read.
-    EXPECT_EQ(order, (std::vector<std::string>{albumUUID(1), albumUUID(3), albumUUID(6)}));
-    EXPECT_EQ(byUUID[albumUUID(1)].keyAssetUUID, assetUUID(4)) << "a key photo outside the map is looked up";
-    EXPECT_EQ(byUUID[albumUUID(1)].firstDate, "2020-01-06T10:40:01+00:00");
-    EXPECT_EQ(byUUID[albumUUID(1)].lastDate, "2020-01-06T10:40:03+00:00");
-    EXPECT_EQ(byUUID[albumUUID(6)].keyAssetUUID, assetUUID(1));
+    EXPECT_EQ(order, (std::vector<std::string>{PhotosLibraryFixture::albumUUID(1), PhotosLibraryFixture::albumUUID(3), PhotosLibraryFixture::albumUUID(6)}));
+    EXPECT_EQ(byUUID[PhotosLibraryFixture::albumUUID(1)].keyAssetUUID, PhotosLibraryFixture::assetUUID(4)) << "a key photo outside the map is looked up";
+    EXPECT_EQ(byUUID[PhotosLibraryFixture::albumUUID(1)].firstDate, "2020-01-06T10:40:01+00:00");
+    EXPECT_EQ(byUUID[PhotosLibraryFixture::albumUUID(1)].lastDate, "2020-01-06T10:40:03+00:00");
+    EXPECT_EQ(byUUID[PhotosLibraryFixture::albumUUID(6)].keyAssetUUID, PhotosLibraryFixture::assetUUID(1));
 
     std::vector<std::int64_t> people;
     for (const auto& person : library.cachePeople({1, 2, 3, 5}))

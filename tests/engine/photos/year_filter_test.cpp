@@ -16,11 +16,6 @@ using Asset = PhotosLibraryFixture::Asset;
 // 2020-01-01T00:00:00 UTC in seconds since 2001-01-01.
 constexpr double newYear2020 = 599529600.0;
 
-std::string assetUUID(std::int64_t key)
-{
-    return PhotosLibraryFixture::uuid(key, 'A');
-}
-
 TEST(YearFilter, OccasionsNameAYearOnlyAsFourDigits)
 {
     const struct {
@@ -102,18 +97,18 @@ TEST(YearFilter, CaptureYearsFollowEachPhotosOwnOffset)
     fixture.add(Asset{.created = newYear2020 + 1800.0, .timeZoneOffset = -18000});
     fixture.add(Asset{.created = newYear2020 - 5400.0});
     fixture.add(Asset{.created = newYear2020, .hidden = true});  // hidden photos have a year too
-    const std::vector<std::string> uuids{assetUUID(1), assetUUID(2), assetUUID(3), assetUUID(4), "unknown"};
+    const std::vector<std::string> uuids{PhotosLibraryFixture::assetUUID(1), PhotosLibraryFixture::assetUUID(2), PhotosLibraryFixture::assetUUID(3), PhotosLibraryFixture::assetUUID(4), "unknown"};
 
     TemporaryFolder zoned;
     const auto years = PhotosLibrary::open(fixture.write(zoned.path())).captureYears(uuids);
     EXPECT_EQ(years, (std::unordered_map<std::string, std::int64_t>{
-                         {assetUUID(1), 2020}, {assetUUID(2), 2019}, {assetUUID(3), 2019}, {assetUUID(4), 2020}}));
+                         {PhotosLibraryFixture::assetUUID(1), 2020}, {PhotosLibraryFixture::assetUUID(2), 2019}, {PhotosLibraryFixture::assetUUID(3), 2019}, {PhotosLibraryFixture::assetUUID(4), 2020}}));
 
     TemporaryFolder plain;
     fixture.omitted = {"ZADDITIONALASSETATTRIBUTES.ZTIMEZONEOFFSET"};
     const auto utc = PhotosLibrary::open(fixture.write(plain.path())).captureYears(uuids);
-    EXPECT_EQ(utc.at(assetUUID(1)), 2019);
-    EXPECT_EQ(utc.at(assetUUID(2)), 2020);
+    EXPECT_EQ(utc.at(PhotosLibraryFixture::assetUUID(1)), 2019);
+    EXPECT_EQ(utc.at(PhotosLibraryFixture::assetUUID(2)), 2020);
 }
 
 TEST(YearFilter, CaptureYearsAreAskedFourHundredAtATime)
@@ -123,7 +118,7 @@ TEST(YearFilter, CaptureYearsAreAskedFourHundredAtATime)
     for (int i = 0; i < 401; ++i) {
         const auto key = fixture.add(Asset{.created = newYear2020 + 86400.0 * 365 * (i % 2), .preview = false,
                                            .original = false});
-        uuids.push_back(assetUUID(key));
+        uuids.push_back(PhotosLibraryFixture::assetUUID(key));
     }
     TemporaryFolder folder;
     const auto years = PhotosLibrary::open(fixture.write(folder.path())).captureYears(uuids);
@@ -145,8 +140,8 @@ TEST(YearFilter, YearLimitedCatalogsAndTheirCounts)
         fixture.add(PhotosLibraryFixture::Face{.asset = asset, .person = ann});
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(fixture.write(folder.path()));
-    const Subject search = Subject::Search{"", "Found", {assetUUID(5), assetUUID(4), assetUUID(3), assetUUID(2),
-                                                          assetUUID(1)}};
+    const Subject search = Subject::Search{"", "Found", {PhotosLibraryFixture::assetUUID(5), PhotosLibraryFixture::assetUUID(4), PhotosLibraryFixture::assetUUID(3), PhotosLibraryFixture::assetUUID(2),
+                                                          PhotosLibraryFixture::assetUUID(1)}};
 
     const auto all = library.catalog(search, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(all.records.size(), 5u);
@@ -159,12 +154,12 @@ TEST(YearFilter, YearLimitedCatalogsAndTheirCounts)
         EXPECT_EQ(record["capture_year"], JSON(2020));
     }
     // Catalogue order (by the UTC date text) is kept.
-    EXPECT_EQ(ids, (std::vector<std::string>{assetUUID(1), assetUUID(3), assetUUID(4), assetUUID(5)}));
+    EXPECT_EQ(ids, (std::vector<std::string>{PhotosLibraryFixture::assetUUID(1), PhotosLibraryFixture::assetUUID(3), PhotosLibraryFixture::assetUUID(4), PhotosLibraryFixture::assetUUID(5)}));
     EXPECT_EQ(year.name, "Found");
 
     // Without a subject the person is read by name.
     EXPECT_EQ(library.catalog(std::nullopt, std::nullopt, std::string("Ann"), 2019).records.size(), 1u);
-    EXPECT_EQ(library.catalog(std::nullopt, PhotosLibraryFixture::uuid(ann, 'B'), std::nullopt, 2020).records.size(), 4u);
+    EXPECT_EQ(library.catalog(std::nullopt, PhotosLibraryFixture::personUUID(ann), std::nullopt, 2020).records.size(), 4u);
 
     EXPECT_EQ(library.yearCount(search, 2020), (YearFilter::Count{2020, 2, 4}));
     EXPECT_EQ(library.yearCount(search, 2019), (YearFilter::Count{2019, 1, 1}));
