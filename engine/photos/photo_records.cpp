@@ -9,6 +9,7 @@
 #include "engine/core/rounding.h"
 #include "engine/photos/keyed_archive.h"
 #include "engine/photos/photos_library.h"
+#include "engine/photos/sql_lists.h"
 
 namespace rirazovar {
 
@@ -24,12 +25,6 @@ constexpr std::string_view fixedColumns =
 // Only faces assigned to a person are joined.
 constexpr std::string_view source =
     " FROM ZASSET a\nLEFT JOIN ZDETECTEDFACE f ON f.ZASSETFORFACE=a.Z_PK AND f.ZPERSONFORFACE IS NOT NULL";
-
-// By creation time, then photo, then face: the rows of one photo are adjacent, its faces in face order.
-constexpr std::string_view order = "\nORDER BY a.ZDATECREATED,a.Z_PK,f.Z_PK";
-
-// Identifier lists go to the database at most this many per statement.
-constexpr std::size_t identifiersPerStatement = 400;
 
 constexpr double frontalYaw = 0.45;
 
@@ -155,7 +150,12 @@ std::string PhotosLibrary::assetColumns() const
 
 std::string PhotosLibrary::assetSource() const
 {
-    std::string text(source);
+    return std::string(source) + qualityJoins();
+}
+
+std::string PhotosLibrary::qualityJoins() const
+{
+    std::string text;
     if (quality_.media)
         text += " LEFT JOIN ZMEDIAANALYSISASSETATTRIBUTES m ON m.ZASSET=a.Z_PK";
     if (quality_.saliency)
@@ -166,7 +166,7 @@ std::string PhotosLibrary::assetSource() const
 std::vector<SQLiteRow> PhotosLibrary::assetRows(const std::string& where, const SQLiteDatabase::Arguments& arguments) const
 {
     const std::string sql = "SELECT " + assetColumns() + assetSource() + "\nWHERE " + where + " AND " +
-                            std::string(visibilityFilter) + std::string(order);
+                            std::string(visibilityFilter) + std::string(creationOrder);
     return mappingSchemaErrors([&] { return database_->query(sql, arguments); });
 }
 
@@ -198,17 +198,10 @@ PhotosLibrary::Catalog PhotosLibrary::dateRangeCatalog(double start, double end,
 PhotosLibrary::Catalog PhotosLibrary::catalog(const std::vector<std::string>& uuids, std::string title) const
 {
     std::vector<SQLiteRow> rows;
-    for (std::size_t first = 0; first < uuids.size(); first += identifiersPerStatement) {
-        const std::size_t count = std::min(identifiersPerStatement, uuids.size() - first);
-        std::string placeholders;
-        SQLiteDatabase::Arguments arguments;
-        for (std::size_t i = 0; i < count; ++i) {
-            placeholders += i == 0 ? "?" : ",?";
-            arguments.push_back(SQLiteValue::text(uuids[first + i]));
-        }
+    SQLLists::forEachRun<std::string>(uuids, [&](const std::string& placeholders, const SQLiteDatabase::Arguments& arguments) {
         auto chunk = assetRows("a.ZUUID IN (" + placeholders + ")", arguments);
         rows.insert(rows.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
-    }
+    });
     auto made = records(rows);
     std::stable_sort(made.begin(), made.end(), [](const JSON& a, const JSON& b) {
         const JSON* da = a.find("date");

@@ -11,11 +11,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_error.h"
 #include "engine/core/json.h"
 #include "engine/core/sqlite_database.h"
+#include "engine/core/subject.h"
+#include "engine/photos/year_filter.h"
 
 namespace rirazovar {
 
@@ -52,6 +57,86 @@ public:
         std::vector<JSON> records;
         std::string name;
     };
+
+    // A trip (highlight kind 3) or a day (kind 0) as the subject choice lists it.
+    struct Event {
+        std::string uuid;   // ZPHOTOSHIGHLIGHT.ZUUID, also the identity
+        std::string scope;  // "trip" or "day"
+        std::string title;
+        std::string place;       // the highlight's subtitle, stripped
+        std::int64_t count = 0;  // visible photos
+        std::optional<std::string> keyAssetUUID;
+        std::optional<std::string> firstDate;  // the dates of start and end at offset 0
+        std::optional<std::string> lastDate;
+        std::optional<double> start;  // seconds since 2001-01-01 00:00:00 UTC
+        std::optional<double> end;
+        bool featured = false;  // a day the Photos application features
+
+        [[nodiscard]] const std::string& id() const { return uuid; }
+        friend bool operator==(const Event&, const Event&) = default;
+    };
+
+    // A person of the People album with the number of visible photos that show their face.
+    struct Person {
+        std::string uuid;
+        std::optional<std::string> name;
+        std::int64_t photos = 0;
+        std::int64_t pk = 0;  // ZPERSON.Z_PK, which faces point to
+        std::optional<std::int64_t> keyFace;
+
+        // The keys are the database's, not the person's: they take no part in equality.
+        friend bool operator==(const Person& a, const Person& b)
+        {
+            return a.uuid == b.uuid && a.name == b.name && a.photos == b.photos;
+        }
+    };
+
+    // A user album with its visible photos.
+    struct Album {
+        std::string uuid;  // also the identity
+        std::string title;
+        std::int64_t count = 0;
+        std::optional<std::string> keyAssetUUID;
+        std::optional<std::string> firstDate;  // creation times at offset 0
+        std::optional<std::string> lastDate;
+
+        [[nodiscard]] const std::string& id() const { return uuid; }
+        friend bool operator==(const Album&, const Album&) = default;
+    };
+
+    // Photos that show all of several people, and photos that show at least one of them.
+    struct PeopleCount {
+        std::int64_t together = 0;
+        std::int64_t any = 0;
+        friend bool operator==(const PeopleCount&, const PeopleCount&) = default;
+    };
+
+    // One good picture of a person's face: the photo, its local preview and the face's square.
+    struct FaceCandidate {
+        std::string asset;
+        std::filesystem::path preview;
+        std::vector<double> box;  // x0, y0, x1, y1, normalised, origin at the top left
+        friend bool operator==(const FaceCandidate&, const FaceCandidate&) = default;
+    };
+
+    // A person's key and display name.
+    struct PersonRow {
+        std::int64_t pk = 0;
+        std::string name;
+        friend bool operator==(const PersonRow&, const PersonRow&) = default;
+    };
+
+    // The cache rebuild's facts of one photo.
+    struct PhotoFacts {
+        std::string uuid;
+        double created = 0.0;
+    };
+
+    // Keys of the chosen people found on each photo, by photo UUID.
+    using PersonKeys = std::unordered_map<std::string, std::unordered_set<std::int64_t>>;
+    // Maps by primary key that feed the reading of trips and days.
+    using KeyCounts = std::unordered_map<std::int64_t, std::int64_t>;
+    using KeyUUIDs = std::unordered_map<std::int64_t, std::string>;
 
     // A photo is blurred when its blurriness score is strictly below this.
     static constexpr double blurFloor = 0.3;
@@ -131,6 +216,60 @@ public:
     [[nodiscard]] static JSON judged(JSON record);
     [[nodiscard]] static JSON markTogether(JSON record, bool together, double bonus);
 
+    // ---- trips and days ----
+
+    // The trips and days a subject may be made of: trips first, each group largest first.
+    [[nodiscard]] std::vector<Event> events(std::int64_t minimum, std::int64_t dayMinimum) const;
+    // Every trip and day with a visible photo, in database order. The maps are gathered from the
+    // database when the caller has none.
+    [[nodiscard]] std::vector<Event> highlightEvents(std::optional<KeyCounts> tripCounts = {},
+                                                     std::optional<KeyCounts> dayCounts = {},
+                                                     std::optional<KeyUUIDs> keyPhotos = {},
+                                                     std::optional<KeyUUIDs> knownPhotos = {}) const;
+    // The trips with at least minimum photos and the days with at least dayMinimum (a featured day
+    // with at least minimum), in display order.
+    [[nodiscard]] static std::vector<Event> selectEvents(std::vector<Event> events, std::int64_t minimum,
+                                                         std::int64_t dayMinimum);
+
+    // ---- people, albums and places ----
+
+    [[nodiscard]] std::vector<Person> people(std::int64_t minimum) const;
+    [[nodiscard]] std::vector<Person> peopleFromDatabase(std::int64_t minimum) const;
+    [[nodiscard]] PeopleCount peopleCount(const std::vector<std::string>& uuids) const;
+    [[nodiscard]] std::int64_t togetherCount(const std::string& first, const std::string& second) const;
+    // At most 12, the key face first, then by face quality.
+    [[nodiscard]] std::vector<FaceCandidate> faceCandidates(const Person& person) const;
+    [[nodiscard]] static std::vector<std::string> favoriteIDs(std::span<const JSON> records);
+    // Coordinates, local date and place names of the photos, hidden and trashed ones too.
+    [[nodiscard]] std::vector<std::pair<std::string, JSON>> places(const std::vector<std::string>& uuids) const;
+    [[nodiscard]] std::vector<Album> albums(std::int64_t minimum) const;
+    [[nodiscard]] std::vector<Album> albumsFromDatabase(std::int64_t minimum) const;
+    // The lists the photo cache stores, counted against the photos the rebuild read.
+    [[nodiscard]] std::vector<Album> cacheAlbums(const std::unordered_map<std::int64_t, PhotoFacts>& photos) const;
+    [[nodiscard]] std::vector<Person> cachePeople(const std::unordered_set<std::int64_t>& photoKeys) const;
+
+    // ---- catalogs of a subject ----
+
+    [[nodiscard]] Catalog catalog(const Subject& subject) const;
+    // One person by UUID, else every person whose full name is the given name.
+    [[nodiscard]] Catalog personCatalog(const std::optional<std::string>& person,
+                                        const std::optional<std::string>& personUUID) const;
+    [[nodiscard]] PersonRow personRow(const std::string& uuid) const;
+    [[nodiscard]] static std::vector<std::string> personsShown(const JSON& record, const PersonKeys& keys,
+                                                               std::span<const std::string> uuids,
+                                                               std::span<const std::int64_t> pks);
+    [[nodiscard]] static JSON markPersons(JSON record, const PersonKeys& keys, std::span<const std::string> uuids,
+                                          std::span<const std::int64_t> pks);
+
+    // ---- years ----
+
+    // The catalog of the subject (else of the person), narrowed to the photos taken in the year.
+    [[nodiscard]] Catalog catalog(const std::optional<Subject>& subject, const std::optional<std::string>& personUUID,
+                                  const std::optional<std::string>& person, std::optional<std::int64_t> year) const;
+    // The calendar year of each photo's capture in its own time zone; unknown photos are absent.
+    [[nodiscard]] std::unordered_map<std::string, std::int64_t> captureYears(const std::vector<std::string>& uuids) const;
+    [[nodiscard]] YearFilter::Count yearCount(const Subject& subject, std::int64_t year) const;
+
 private:
     PhotosLibrary(std::filesystem::path url, std::shared_ptr<const SQLiteDatabase> database, Quality quality)
         : url_(std::move(url)), database_(std::move(database)), quality_(quality)
@@ -140,7 +279,16 @@ private:
     [[nodiscard]] static std::string notFoundMessage(const std::filesystem::path& library);
     // The original file of a photo row, when it exists inside the library.
     [[nodiscard]] std::optional<std::filesystem::path> originalFile(const SQLiteRow& row) const;
+    // By creation time, then photo, then face: the rows of one photo are adjacent, its faces in order.
+    static constexpr std::string_view creationOrder = "\nORDER BY a.ZDATECREATED,a.Z_PK,f.Z_PK";
+
     [[nodiscard]] std::string assetSource() const;
+    // The joins of the optional quality columns (media analysis "m", additional attributes "x").
+    [[nodiscard]] std::string qualityJoins() const;
+    // The identifiers of the photos with these keys, hidden and trashed ones too, asked in runs.
+    void addAssetUUIDs(std::span<const std::int64_t> keys, KeyUUIDs& known) const;
+    [[nodiscard]] Catalog peopleCatalog(const Subject::People& people) const;
+    [[nodiscard]] Catalog albumCatalog(const Subject::Album& album) const;
     [[nodiscard]] std::vector<SQLiteRow> assetRows(const std::string& where, const SQLiteDatabase::Arguments& arguments) const;
 
     std::filesystem::path url_;

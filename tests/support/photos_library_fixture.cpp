@@ -264,7 +264,7 @@ std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link)
           {"ZPERSONUUID", "VARCHAR"}, {"ZKEYFACE", "INTEGER"}}},
         {"ZGENERICALBUM",
          {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZUUID", "VARCHAR"}, {"ZTITLE", "VARCHAR"}, {"ZKIND", "INTEGER"},
-          {"ZTRASHEDSTATE", "INTEGER"}}},
+          {"ZTRASHEDSTATE", "INTEGER"}, {"ZKEYASSET", "INTEGER"}, {"ZCUSTOMKEYASSET", "INTEGER"}}},
         {"ZPHOTOSHIGHLIGHT",
          {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZUUID", "VARCHAR"}, {"ZKIND", "INTEGER"}, {"ZTITLE", "VARCHAR"},
           {"ZSUBTITLE", "VARCHAR"}, {"ZSTARTDATE", "TIMESTAMP"}, {"ZENDDATE", "TIMESTAMP"},
@@ -473,7 +473,9 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
                                             {"ZUUID", SQLiteValue::text(g.uuid)},
                                             {"ZTITLE", SQLiteValue::text(g.title)},
                                             {"ZKIND", SQLiteValue::integer(g.kind)},
-                                            {"ZTRASHEDSTATE", SQLiteValue::integer(g.trashed)}});
+                                            {"ZTRASHEDSTATE", SQLiteValue::integer(g.trashed)},
+                                            {"ZKEYASSET", optionalInteger(g.keyAsset)},
+                                            {"ZCUSTOMKEYASSET", optionalInteger(g.customKeyAsset)}});
             std::int64_t order = 0;
             for (const auto asset : g.assets) {
                 writer.insert(albumLink.table, {{albumLink.albumColumn, SQLiteValue::integer(key)},
@@ -487,10 +489,10 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
             writer.insert("ZPHOTOSHIGHLIGHT", {{"Z_PK", SQLiteValue::integer(static_cast<std::int64_t>(i) + 1)},
                                                {"ZUUID", SQLiteValue::text(h.uuid)},
                                                {"ZKIND", SQLiteValue::integer(h.kind)},
-                                               {"ZTITLE", SQLiteValue::text(h.title)},
-                                               {"ZSUBTITLE", SQLiteValue::text(h.subtitle)},
-                                               {"ZSTARTDATE", SQLiteValue::real(h.start)},
-                                               {"ZENDDATE", SQLiteValue::real(h.end)},
+                                               {"ZTITLE", optionalText(h.title)},
+                                               {"ZSUBTITLE", optionalText(h.subtitle)},
+                                               {"ZSTARTDATE", optionalReal(h.start)},
+                                               {"ZENDDATE", optionalReal(h.end)},
                                                {"ZVISIBILITYSTATE", SQLiteValue::integer(h.visibility)},
                                                {"ZKEYASSETPRIVATE", optionalInteger(h.keyAsset)},
                                                {"ZDAYGROUPKEYASSETPRIVATE", optionalInteger(h.dayGroupKeyAsset)}});

@@ -130,13 +130,15 @@ public:
         std::int64_t kind = 2;
         std::int64_t trashed = 0;
         std::vector<std::int64_t> assets{};  // Z_PK of the assets
+        std::optional<std::int64_t> keyAsset{};  // ZKEYASSET: Z_PK of the key photo
+        std::optional<std::int64_t> customKeyAsset{};  // ZCUSTOMKEYASSET
     };
     struct Highlight {
         std::string uuid{};
         std::int64_t kind = 0;
-        std::string title{};
-        std::string subtitle{};
-        double start = 0.0, end = 0.0;
+        std::optional<std::string> title{};  // may hold U+F8FF separators, as Photos writes them
+        std::optional<std::string> subtitle{};
+        std::optional<double> start = 0.0, end = 0.0;
         std::int64_t visibility = 0;
         std::optional<std::int64_t> keyAsset{};
         std::optional<std::int64_t> dayGroupKeyAsset{};
@@ -166,6 +168,11 @@ public:
 
     // A made-up UUID, different for every n.
     [[nodiscard]] static std::string uuid(std::int64_t n, char prefix = 'A');
+    // The UUIDs made up for rows added without one, by Z_PK.
+    [[nodiscard]] static std::string assetUUID(std::int64_t key) { return uuid(key, 'A'); }
+    [[nodiscard]] static std::string personUUID(std::int64_t key) { return uuid(key, 'B'); }
+    [[nodiscard]] static std::string albumUUID(std::int64_t key) { return uuid(key, 'C'); }
+    [[nodiscard]] static std::string highlightUUID(std::int64_t key) { return uuid(key, 'D'); }
 
 private:
     std::vector<Asset> assets_;

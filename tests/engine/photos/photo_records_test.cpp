@@ -4,6 +4,7 @@
 
 #include "engine/photos/photos_library.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/statement_count.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -323,16 +324,8 @@ TEST(PhotoRecords, IdentifierListsGoFourHundredAtATimeAndComeBackByDate)
     uuids.push_back("00000000-0000-4000-8000-000000000000");  // names no photo
     const auto library = PhotosLibrary::open(fixture.write(folder.path()));
 
-    int statements = 0;
-    sqlite3_trace_v2(
-        library.database().handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void*, void*) {
-            ++*static_cast<int*>(context);
-            return 0;
-        },
-        &statements);
-    const auto catalog = library.catalog(uuids, "Search");
-    sqlite3_trace_v2(library.database().handle(), 0, nullptr, nullptr);
+    PhotosLibrary::Catalog catalog;
+    const int statements = testing::statementsOf(library.database().handle(), [&] { catalog = library.catalog(uuids, "Search"); });
     EXPECT_EQ(statements, 2);
     ASSERT_EQ(catalog.records.size(), 401u);
     EXPECT_EQ(*catalog.records.front()["id"]->asString(), uuids[400]);
