@@ -69,7 +69,7 @@ void printComposite(benchmark::State& state)
     input.height = output.height;
     input.canvasWidth = canvas.width;
     input.canvasHeight = canvas.height;
-    input.colours = {{246, 241, 232}, {34, 31, 28}, {226, 216, 200}, {176, 74, 58}};
+    input.colours = {"#f6f1e8", "#221f1c", "#e2d8c8", "#b04a3a"};
     const double scale = static_cast<double>(output.width) / static_cast<double>(canvas.width);
     input.numberMask = Layout::mask("40", "studio", assets, scale, output, "A2", false);
     input.bandMask = Layout::mask("40", "studio", assets, 1.0, std::nullopt, "A2", false);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/composition/renderer_colour.h"
 #include "engine/composition/tile_alpha.h"
 #include "engine/core/unicode_text.h"
 
@@ -240,8 +241,9 @@ PillowImage drawTextLine(const Layout::TextLine& line, double offset)
 }
 
 void drawTypographyLettering(PillowImage& canvas, double sx, double sy, const JSON& text, const Layout::Fonts& fonts,
-                             Colour ink, Colour accent)
+                             const PosterColours& colours)
 {
+    const auto ink = rgb(colours.ink);
     const double W = static_cast<double>(canvas.width());
     if (const auto title = textOf(text, "title"); !title.empty()) {
         const auto font = Layout::font(fonts.name, static_cast<std::int64_t>(std::nearbyint(46 * sx)));
@@ -262,7 +264,7 @@ void drawTypographyLettering(PillowImage& canvas, double sx, double sy, const JS
     }
     if (const auto years = textOf(text, "years"); !years.empty()) {
         const auto font = Layout::font(fonts.small, static_cast<std::int64_t>(std::nearbyint(21 * sx)));
-        drawSpacedLetters(canvas, years, font, 5 * sx, std::nearbyint(1546 * sy), accent);
+        drawSpacedLetters(canvas, years, font, 5 * sx, std::nearbyint(1546 * sy), rgb(colours.accent));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/composition/layout_fonts.h"
+#include "engine/composition/poster_colours.h"
 #include "engine/composition/shaped_line.h"
 #include "engine/composition/text_line.h"
 #include "engine/core/json.h"
@@ -53,8 +54,8 @@ void drawPlacedLine(PillowImage& canvas, const PlacedLine& placed, std::array<st
 // The lettering without a style: the title in capitals letter by letter at row 87, the caption
 // centred at row 1454 (made smaller when wider than 90 % of the canvas), the years letter by letter
 // at row 1546, all on a 2400 × 1697 page scaled by sx and sy. The title and caption are drawn in
-// ink, the years in accent. Throws EngineError "Font not found: <file>".
+// the ink colour, the years in the accent. Throws EngineError "Font not found: <file>".
 void drawTypographyLettering(PillowImage& canvas, double sx, double sy, const JSON& text, const Layout::Fonts& fonts,
-                             std::array<std::uint8_t, 3> ink, std::array<std::uint8_t, 3> accent);
+                             const PosterColours& colours);
 
 }  // namespace rirazovar::Renderer

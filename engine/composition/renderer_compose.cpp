@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/composition/lettering.h"
+#include "engine/composition/renderer_colour.h"
 #include "engine/composition/tile_alpha.h"
 #include "engine/core/photo_id.h"
 
@@ -40,22 +41,22 @@ void drawLettering(PillowImage& canvas, const Composition& composition)
     if (!composition.textStyle) {
         drawTypographyLettering(canvas, static_cast<double>(composition.width) / 2400.0,
                                 static_cast<double>(composition.height) / 1697.0, composition.posterText,
-                                composition.fonts, colours.ink, colours.accent);
+                                composition.fonts, colours);
         return;
     }
     const auto [top, bottom] = letteringBandOf(composition.bandMask, composition.height);
     for (const auto& line : placeLines(composition.posterText, *composition.textStyle, top, bottom, composition.width,
                                        composition.height, composition.assets))
-        drawPlacedLine(canvas, line, line.role == PlacedLine::Role::small ? colours.accent : colours.ink);
+        drawPlacedLine(canvas, line, rgb(line.role == PlacedLine::Role::small ? colours.accent : colours.ink));
 }
 
 }  // namespace
 
 Composed compose(const Composition& composition, const TileLoader& loader)
 {
-    PillowImage canvas(composition.width, composition.height, composition.colours.bg);
+    PillowImage canvas(composition.width, composition.height, rgb(composition.colours.bg));
     if (composition.numberMask)
-        blendCoverage(canvas, *composition.numberMask, 0, 0, composition.colours.shape);
+        blendCoverage(canvas, *composition.numberMask, 0, 0, rgb(composition.colours.shape));
     drawLettering(canvas, composition);
 
     const auto tiles = tileList(composition);

@@ -2,7 +2,6 @@
 // The poster compositor: background, the occasion's silhouette, the lettering and every photo tile
 // with rounded corners (cut to the occasion's outline in the filled style), painted into one RGB
 // canvas. Tiles are loaded in parallel batches and laid in layout order.
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "engine/composition/grid.h"
 #include "engine/composition/layout_fonts.h"
+#include "engine/composition/poster_colours.h"
 #include "engine/composition/tile_loading.h"
 #include "engine/core/json.h"
 #include "engine/core/pillow_image.h"
@@ -18,18 +18,13 @@
 
 namespace rirazovar::Renderer {
 
-// The poster's colours as bytes.
-struct Paints {
-    std::array<std::uint8_t, 3> bg{}, ink{}, shape{}, accent{};
-};
-
 // Everything the compositor paints from.
 struct Composition {
     std::int64_t width = 0;  // output size in pixels
     std::int64_t height = 0;
     std::int64_t canvasWidth = 0;  // the preview canvas, the space of the cells
     std::int64_t canvasHeight = 0;
-    Paints colours;
+    PosterColours colours;  // background, lettering ink, shape and the small line's accent
     std::optional<PillowImage> numberMask;  // at the output size; shown in the shape colour
     std::optional<PillowImage> bandMask;    // any height; finds the lettering band of a style
     JSON posterText;                        // "title", "caption" and "years"

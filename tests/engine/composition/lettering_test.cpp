@@ -204,8 +204,8 @@ TEST(TypographyLettering, SetsTheThreeLinesAtTheirReferenceRows)
                static_cast<double>(line.yMax);
     };
     PillowImage canvas(2400, 1697, {255, 255, 255});
-    Renderer::drawTypographyLettering(canvas, 1, 1, posterText("Anna", "Forty years", "1985"), fonts, {0, 0, 0},
-                                      {200, 0, 0});
+    Renderer::drawTypographyLettering(canvas, 1, 1, posterText("Anna", "Forty years", "1985"), fonts,
+                                      {"#ffffff", "#000000", "#ffffff", "#c80000"});
     const auto title = inkOf(canvas, 0, 400);
     const auto caption = inkOf(canvas, 1400, 1530);
     const auto years = inkOf(canvas, 1530, 1697);
@@ -232,8 +232,7 @@ TEST(TypographyLettering, ShrinksAWideCaptionNeverBelowTwentyPoints)
                                  : static_cast<std::int64_t>(std::floor(49.0 * 2400 * 0.9 / static_cast<double>(wide.advance)));
         const Layout::TextLine fitted(c.caption, Layout::font(fonts.caption, size));
         PillowImage canvas(2400, 1697, {255, 255, 255});
-        Renderer::drawTypographyLettering(canvas, 1, 1, posterText("", c.caption.c_str(), ""), fonts, {0, 0, 0},
-                                          {0, 0, 0});
+        Renderer::drawTypographyLettering(canvas, 1, 1, posterText("", c.caption.c_str(), ""), fonts, {});
         const auto ink = inkOf(canvas, 0, 1697);
         EXPECT_NEAR(ink.bottom - ink.top, fitted.yMax - fitted.yMin, 2) << c.caption.size();
         // The fitted caption fills 90 % of the width; the smallest one still overhangs both sides.
@@ -246,12 +245,12 @@ TEST(TypographyLettering, LoadsNoFontForEmptyTexts)
     const Layout::Fonts missing{"/none/a.ttf", "/none/b.ttf", "/none/c.ttf", "/none/d.ttf"};
     PillowImage canvas(240, 170, {255, 255, 255});
     EXPECT_EQ(testing::engineErrorOf([&] {
-                  Renderer::drawTypographyLettering(canvas, 0.1, 0.1, posterText("", "", ""), missing, {}, {});
+                  Renderer::drawTypographyLettering(canvas, 0.1, 0.1, posterText("", "", ""), missing, {});
               }),
               "(no error)");
     EXPECT_EQ(canvas, PillowImage(240, 170, {255, 255, 255}));
     EXPECT_EQ(testing::engineErrorOf([&] {
-                  Renderer::drawTypographyLettering(canvas, 0.1, 0.1, posterText("", "", "1985"), missing, {}, {});
+                  Renderer::drawTypographyLettering(canvas, 0.1, 0.1, posterText("", "", "1985"), missing, {});
               }),
               "Font not found: d.ttf");
 }

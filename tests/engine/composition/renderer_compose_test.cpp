@@ -28,7 +28,7 @@ Renderer::Composition composition(std::int64_t width, std::int64_t height, std::
     result.height = height;
     result.canvasWidth = canvasWidth;
     result.canvasHeight = canvasHeight;
-    result.colours = {background, {0, 0, 0}, shape, {200, 0, 0}};
+    result.colours = {"#faf0e6", "#000000", "#14283c", "#c80000"};
     result.posterText = JSON::object();
     // Fonts that do not exist: a poster without text must not need them.
     result.fonts = {"/none/numeral.ttf", "/none/name.ttf", "/none/caption.ttf", "/none/small.ttf"};
