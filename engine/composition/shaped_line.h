@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "engine/core/font.h"
+#include "engine/core/outline_path.h"
 
 namespace rirazovar {
 
 struct ShapedLine {
-    struct Point {
-        double x = 0;
-        double y = 0;
-        friend bool operator==(const Point&, const Point&) = default;
-    };
+    using Point = OutlinePath::Point;
     // y grows upward from the baseline.
     struct Box {
         double minX = 0;

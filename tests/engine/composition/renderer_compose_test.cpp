@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -48,6 +49,20 @@ PillowImage solidTile(const Renderer::TileWork& tile)
     return PillowImage(tile.w, tile.h, {red, 0, 0});
 }
 
+// The composite with solid tiles, and the tiles loaded, sorted by id (loads come in any order).
+std::pair<Renderer::Composed, std::vector<Renderer::TileWork>> composeRecordingLoads(const Renderer::Composition& input)
+{
+    std::mutex lock;
+    std::vector<Renderer::TileWork> loaded;
+    auto composed = Renderer::compose(input, [&](const Renderer::TileWork& tile) {
+        const std::lock_guard guard(lock);
+        loaded.push_back(tile);
+        return solidTile(tile);
+    });
+    std::sort(loaded.begin(), loaded.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return {std::move(composed), std::move(loaded)};
+}
+
 Renderer::TileLoader failingLoader()
 {
     return [](const Renderer::TileWork&) -> PillowImage { throw std::logic_error("no tile may be loaded"); };
@@ -77,13 +92,7 @@ TEST(Compose, RecordsThePlacedCellsInLayoutOrderAndDrawsTheFillsToo)
     for (int i = 0; i < 40; ++i)
         input.placed.push_back(cell(i % 10 * 10, i / 10 * 10, 10, 10, "p" + std::to_string(i)));
     input.fills = {cell(0, 40, 10, 10, "fill")};
-    std::mutex lock;
-    std::vector<Renderer::TileWork> loaded;
-    const auto composed = Renderer::compose(input, [&](const Renderer::TileWork& tile) {
-        const std::lock_guard guard(lock);
-        loaded.push_back(tile);
-        return solidTile(tile);
-    });
+    const auto [composed, loaded] = composeRecordingLoads(input);
     ASSERT_EQ(composed.placements.size(), 40u);
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(composed.placements[static_cast<std::size_t>(i)],
@@ -105,14 +114,7 @@ TEST(Compose, RoundsEachTileEdgeByItselfAndDrawsOnlyInsideTheCanvas)
     // 3 output pixels per 2 canvas units: 1.5 × 3 = 4.5 rounds to 4, 1.5 × 5 = 7.5 to 8.
     auto input = composition(30, 15, 20, 10);
     input.placed = {cell(3, 5, 5, 3, "a"), cell(17, -1, 6, 3, "b")};
-    std::mutex lock;
-    std::vector<Renderer::TileWork> loaded;
-    const auto composed = Renderer::compose(input, [&](const Renderer::TileWork& tile) {
-        const std::lock_guard guard(lock);
-        loaded.push_back(tile);
-        return solidTile(tile);
-    });
-    std::sort(loaded.begin(), loaded.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    const auto [composed, loaded] = composeRecordingLoads(input);
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ((std::array{loaded[0].x, loaded[0].y, loaded[0].w, loaded[0].h}), (std::array<std::int64_t, 4>{4, 8, 8, 4}));
     EXPECT_EQ((std::array{loaded[1].x, loaded[1].y, loaded[1].w, loaded[1].h}), (std::array<std::int64_t, 4>{26, -2, 9, 4}));
