@@ -1,6 +1,7 @@
 #include "engine/composition/tile_loading.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/confined_path.h"
 #include "engine/core/image_files.h"
