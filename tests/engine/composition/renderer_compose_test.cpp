@@ -1,6 +1,7 @@
 #include "engine/composition/renderer_compose.h"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
@@ -143,6 +144,25 @@ TEST(Compose, CutsTilesToTheClipMaskInTheFilledStyle)
     EXPECT_EQ(composed.image(19, 15, 0), 'a');
     EXPECT_EQ(composed.image(20, 15, 0), background[0]);
     EXPECT_EQ(composed.placements.size(), 1u);
+}
+
+TEST(Compose, LoadsOneBatchOfTwiceTheCoresAtATime)
+{
+    const auto batch = static_cast<std::size_t>(std::max(1, 2 * tbb::this_task_arena::max_concurrency()));
+    auto input = composition(400, 40, 400, 40);
+    for (std::size_t i = 0; i < 5 * batch + 3; ++i)
+        input.placed.push_back(cell(static_cast<std::int64_t>(i % 100 * 4), 0, 4, 4, std::to_string(i)));
+    std::mutex lock;
+    std::vector<std::size_t> batches;  // the batch of each load, in the order the loads began
+    (void)Renderer::compose(input, [&](const Renderer::TileWork& tile) {
+        {
+            const std::lock_guard guard(lock);
+            batches.push_back(std::stoul(tile.id) / batch);
+        }
+        return solidTile(tile);
+    });
+    ASSERT_EQ(batches.size(), input.placed.size());
+    EXPECT_TRUE(std::is_sorted(batches.begin(), batches.end())) << "no load of a batch starts before the last one ended";
 }
 
 TEST(Compose, FailsWithTheFirstFailingTileInListOrder)
