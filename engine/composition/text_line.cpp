@@ -109,21 +109,25 @@ TextLine::TextLine(std::string_view text, Font shapingFont) : font(std::move(sha
 void TextLine::draw(cairo_t* context) const
 {
     // y grows downward on the surface, so the baseline lies yMax below the top of the ink box.
-    FT_Face face = font.face();
     cairo_save(context);
     cairo_new_path(context);
-    const FT_Outline_Funcs funcs{&OutlineSink::moveTo, &OutlineSink::lineTo, &OutlineSink::conicTo,
-                                 &OutlineSink::cubicTo, 0, 0};
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (FT_Load_Glyph(face, glyphs[i], loadFlags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-            continue;
-        OutlineSink sink{context, static_cast<double>(pen[i] - xMin), static_cast<double>(yMax), {}};
-        FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
-        cairo_close_path(context);
-    }
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        appendGlyphOutline(context, font, glyphs[i], static_cast<double>(pen[i] - xMin), static_cast<double>(yMax));
     cairo_set_fill_rule(context, CAIRO_FILL_RULE_WINDING);
     cairo_fill(context);
     cairo_restore(context);
+}
+
+void appendGlyphOutline(cairo_t* context, const Font& font, std::uint32_t glyph, double x, double baseline)
+{
+    FT_Face face = font.face();
+    if (FT_Load_Glyph(face, glyph, loadFlags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    const FT_Outline_Funcs funcs{&OutlineSink::moveTo, &OutlineSink::lineTo, &OutlineSink::conicTo,
+                                 &OutlineSink::cubicTo, 0, 0};
+    OutlineSink sink{context, x, baseline, {}};
+    FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
+    cairo_close_path(context);
 }
 
 }  // namespace rirazovar::Layout

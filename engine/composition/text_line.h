@@ -31,4 +31,8 @@ struct TextLine {
     void draw(cairo_t* context) const;
 };
 
+// Adds a glyph's outline, unhinted, to the context's path with its origin at (x, baseline) of the
+// context's space (y down). A glyph without an outline adds nothing.
+void appendGlyphOutline(cairo_t* context, const Font& font, std::uint32_t glyph, double x, double baseline);
+
 }  // namespace rirazovar::Layout

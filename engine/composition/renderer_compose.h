@@ -1,0 +1,50 @@
+#pragma once
+// The poster compositor: background, the occasion's silhouette, the lettering and every photo tile
+// with rounded corners (cut to the occasion's outline in the filled style), painted into one RGB
+// canvas. Tiles are loaded in parallel batches and laid in layout order.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/composition/grid.h"
+#include "engine/composition/layout_fonts.h"
+#include "engine/composition/poster_colours.h"
+#include "engine/composition/tile_loading.h"
+#include "engine/core/json.h"
+#include "engine/core/pillow_image.h"
+#include "engine/core/text_style.h"
+
+namespace rirazovar::Renderer {
+
+// Everything the compositor paints from.
+struct Composition {
+    std::int64_t width = 0;  // output size in pixels
+    std::int64_t height = 0;
+    std::int64_t canvasWidth = 0;  // the preview canvas, the space of the cells
+    std::int64_t canvasHeight = 0;
+    PosterColours colours;  // background, lettering ink, shape and the small line's accent
+    std::optional<PillowImage> numberMask;  // at the output size; shown in the shape colour
+    std::optional<PillowImage> bandMask;    // any height; finds the lettering band of a style
+    JSON posterText;                        // "title", "caption" and "years"
+    Layout::Fonts fonts;                    // the typography's fonts, for lettering without a style
+    std::optional<TextStyle> textStyle;
+    std::filesystem::path assets;
+    std::vector<std::pair<Layout::Cell, JSON>> placed;  // in layout order
+    std::vector<std::pair<Layout::Cell, JSON>> fills;   // the filled style's rim; no records
+    std::optional<PillowImage> clipMask;                // at the output size, in the filled style
+};
+
+struct Composed {
+    PillowImage image;
+    // One {"x", "y", "w", "h", "id"} per placed cell in layout order, in preview canvas units.
+    std::vector<JSON> placements;
+};
+
+// The tile loads run in batches of twice the processor count; at most one batch of decoded tiles is
+// held at a time. A lettering error ends the call before any tile is loaded; a tile error ends it
+// with the error of the first failing tile in list order.
+[[nodiscard]] Composed compose(const Composition& composition, const TileLoader& loader);
+
+}  // namespace rirazovar::Renderer

@@ -1,0 +1,64 @@
+#include "engine/composition/tile_loading.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/confined_path.h"
+#include "engine/core/image_files.h"
+#include "engine/core/localization.h"
+
+namespace rirazovar::Renderer {
+
+void TileResults::set(std::size_t index, Slot outcome)
+{
+    const std::lock_guard guard(lock_);
+    items_.at(index) = std::move(outcome);
+}
+
+TileResults::Slot TileResults::take(std::size_t index)
+{
+    const std::lock_guard guard(lock_);
+    return std::exchange(items_.at(index), std::monostate{});
+}
+
+std::int64_t Counter::increment()
+{
+    const std::lock_guard guard(lock_);
+    return ++value_;
+}
+
+std::int64_t Counter::value()
+{
+    const std::lock_guard guard(lock_);
+    return value_;
+}
+
+TileLoader tileLoader(std::filesystem::path folder, Progress progress, std::shared_ptr<Counter> counter,
+                      std::int64_t total)
+{
+    return [folder = std::move(folder), progress = std::move(progress), counter = std::move(counter),
+            total](const TileWork& work) {
+        // The id comes from a layout file: it names a tile only as a plain file name inside the folder.
+        const std::string name = work.id + ".jpg";
+        const auto file = confinedPath(folder, name);
+        if (!file) {
+            std::string message = localized("cannot identify image file '%1'");
+            message.replace(message.find("%1"), 2, (folder / name).string());
+            throw ImageFiles::ReadError(std::move(message));
+        }
+        auto image = ImageFiles::rawPixels(*file);
+        if (image.width() != work.w || image.height() != work.h)
+            image = image.resize(work.w, work.h, PillowImage::Filter::lanczos,
+                                 PillowImage::BoxF{0, 0, static_cast<double>(image.width()),
+                                                   static_cast<double>(image.height())});
+        if (progress) {
+            const auto n = std::min(counter->increment(), total);
+            progress(0.7 * static_cast<double>(n) / static_cast<double>(total),
+                     localized("Drawing photo ") + std::to_string(n) + localized(" of ") + std::to_string(total) +
+                         localized("…"));
+        }
+        return image;
+    };
+}
+
+}  // namespace rirazovar::Renderer
