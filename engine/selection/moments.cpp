@@ -8,19 +8,12 @@
 
 #include <Eigen/Core>
 
+#include "engine/core/photo_id.h"
 #include "engine/selection/photo_keys.h"
 #include "engine/selection/photo_orderings.h"
 
 namespace rirazovar::Moments {
 namespace {
-
-std::string_view idOf(const JSON& record)
-{
-    if (const JSON* id = record.find("id"))
-        if (const auto text = id->asStringView())
-            return *text;
-    return {};
-}
 
 bool truthyMember(const JSON& record, std::string_view key)
 {
@@ -55,7 +48,7 @@ std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t d
 
 struct Lead {
     std::int64_t day;
-    std::string_view id;
+    std::string id;
     const std::vector<float>* vector;
 };
 
@@ -110,7 +103,7 @@ Marked mark(std::span<const JSON> photos, const std::map<std::string, std::vecto
     const std::vector<JSON>& records = result.photos;
 
     auto hasPriority = [&](const JSON& record) {
-        return pinnedIDs.contains(idOf(record)) || truthyMember(record, "must_include");
+        return pinnedIDs.contains(photoID(record)) || truthyMember(record, "must_include");
     };
     std::vector<std::size_t> order(records.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -118,12 +111,12 @@ Marked mark(std::span<const JSON> photos, const std::map<std::string, std::vecto
         struct Keys {
             bool priority, favourite;
             double score;
-            std::string_view id;
+            std::string id;
         };
         std::vector<Keys> keys;
         keys.reserve(records.size());
         for (const JSON& record : records)
-            keys.push_back({hasPriority(record), truthyMember(record, "favorite"), PhotoMath::score(record), idOf(record)});
+            keys.push_back({hasPriority(record), truthyMember(record, "favorite"), PhotoMath::score(record), photoID(record)});
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             const Keys& x = keys[a];
             const Keys& y = keys[b];
@@ -136,11 +129,11 @@ Marked mark(std::span<const JSON> photos, const std::map<std::string, std::vecto
     }
 
     std::vector<Lead> leads;
-    std::map<std::size_t, std::string_view> repeats;
+    std::map<std::size_t, std::string> repeats;
     for (const std::size_t position : order) {
         const JSON& record = records[position];
-        const std::string_view id = idOf(record);
-        const auto vector = vectors.find(std::string(id));
+        const std::string id = photoID(record);
+        const auto vector = vectors.find(id);
         if (vector == vectors.end())
             continue;
         const auto photoDay = day(record);
@@ -176,20 +169,16 @@ Marked mark(std::span<const JSON> photos, const std::map<std::string, std::vecto
         const JSON* status = record.find("upload_status");
         const bool pendingUpload = kind != nullptr && kind->asStringView() == std::string_view("upload") &&
                                    status != nullptr && status->asStringView() &&
-                                   *status->asStringView() != "approved" && !pinnedIDs.contains(idOf(record));
+                                   *status->asStringView() != "approved" && !pinnedIDs.contains(photoID(record));
         if (!pendingUpload)
             ++available;
     }
     if (available < minimumPool)
         return result;
 
-    // The ids are views into the records; copy them before the records change.
-    std::vector<std::pair<std::size_t, std::string>> marks;
-    for (const auto& [position, lead] : repeats)
-        marks.emplace_back(position, std::string(lead));
-    for (auto& [position, lead] : marks)
+    for (auto& [position, lead] : repeats)
         result.photos[position].set("moment_lead", JSON(std::move(lead)));
-    result.grouped = static_cast<std::int64_t>(marks.size());
+    result.grouped = static_cast<std::int64_t>(repeats.size());
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/confined_path.h"
 #include "engine/core/file_stamp.h"
+#include "engine/core/photo_id.h"
 #include "engine/core/sha256.h"
 #include "engine/selection/feature_print.h"
 
@@ -27,14 +28,6 @@ bool isValid(const SuggestionIndex::Vector& vector)
         if ((std::bit_cast<std::uint32_t>(value) & 0x7F800000U) == 0x7F800000U)
             return false;
     return true;
-}
-
-std::string photoID(const JSON& record)
-{
-    if (const JSON* id = record.find("id"))
-        if (const auto text = id->asString())
-            return *text;
-    return {};
 }
 
 void createSimilarityFolder(const std::filesystem::path& data)

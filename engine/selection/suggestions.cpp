@@ -11,6 +11,7 @@
 
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
+#include "engine/core/photo_id.h"
 #include "engine/core/rounding.h"
 #include "engine/selection/photo_orderings.h"
 #include "engine/selection/suggestion_index.h"
@@ -25,14 +26,6 @@ constexpr double closeTileWeight = 0.04;
 constexpr double keptWeight = 0.15;
 
 using Matrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-
-std::string textID(const JSON& record)
-{
-    if (const JSON* id = record.find("id"))
-        if (const auto text = id->asString())
-            return *text;
-    return {};
-}
 
 JSON memberOrNull(const JSON& record, std::string_view key)
 {
@@ -87,7 +80,7 @@ std::vector<JSON> SuggestionIndex::rank(std::span<const JSON> photos, std::span<
 
     std::map<std::string, JSON, std::less<>> photoByID;
     for (const JSON& photo : photos)
-        photoByID[textID(photo)] = photo;
+        photoByID[photoID(photo)] = photo;
     const std::set<std::string, std::less<>> pinned(pinnedIDs.begin(), pinnedIDs.end());
     const JSON noPhoto = JSON::object();
     auto photoOf = [&](const std::string& id) -> const JSON* {
@@ -104,7 +97,7 @@ std::vector<JSON> SuggestionIndex::rank(std::span<const JSON> photos, std::span<
     ranked.reserve(static_cast<std::size_t>(n));
     for (Eigen::Index i = 0; i < n; ++i) {
         const JSON& tile = tiles[static_cast<std::size_t>(i)];
-        const std::string id = textID(tile);
+        const std::string id = photoID(tile);
         const JSON* found = photoOf(id);
         const JSON& photo = found != nullptr ? *found : noPhoto;
 
@@ -124,7 +117,7 @@ std::vector<JSON> SuggestionIndex::rank(std::span<const JSON> photos, std::span<
         JSON::Array closeEntries;
         for (const Eigen::Index j : close) {
             const JSON& other = tiles[static_cast<std::size_t>(j)];
-            const std::string otherID = textID(other);
+            const std::string otherID = photoID(other);
             const JSON* otherPhoto = photoOf(otherID);
             closeEntries.push_back(JSON::object({
                 {"id", otherPhoto != nullptr ? memberOrNull(*otherPhoto, "id") : JSON()},
@@ -192,7 +185,7 @@ JSON SuggestionIndex::suggestions(const JSON& manifest, const JSON& layout, cons
             tiles.assign(elements->begin(), elements->end());
     std::set<std::string, std::less<>> photoIDs;
     for (const JSON& photo : photos)
-        photoIDs.insert(textID(photo));
+        photoIDs.insert(photoID(photo));
     std::set<std::string, std::less<>> tileIDs;
     for (const JSON& tile : tiles)
         if (const JSON* id = tile.find("id"))
@@ -203,7 +196,7 @@ JSON SuggestionIndex::suggestions(const JSON& manifest, const JSON& layout, cons
 
     std::vector<JSON> wanted;
     for (const JSON& photo : photos) {
-        const std::string id = textID(photo);
+        const std::string id = photoID(photo);
         const JSON* status = photo.find("upload_status");
         const bool staged = status != nullptr && status->asStringView() == std::string_view("staged");
         if (tileIDs.contains(id) || id == incomingID || staged)
@@ -226,7 +219,7 @@ JSON SuggestionIndex::suggestions(const JSON& manifest, const JSON& layout, cons
     std::vector<JSON> analysed;
     std::vector<Vector> tileVectors;
     for (std::size_t slot = 0; slot < tiles.size(); ++slot) {
-        if (auto found = vector(textID(tiles[slot]))) {
+        if (auto found = vector(photoID(tiles[slot]))) {
             tileVectors.push_back(std::move(*found));
             analysed.push_back(tiles[slot].merging(JSON::object({{"slot", JSON::fromInt(static_cast<std::int64_t>(slot))}})));
         }
