@@ -25,9 +25,12 @@ constexpr std::int64_t lightnessBins = 3;
 constexpr std::int64_t chromaBins = 8;
 constexpr float chromaRange = 48.0F;  // a and b beyond ±48 fall into the outer bins
 constexpr std::size_t blockLength = 192;
-// Each of the four blocks is a unit vector weighted by 0.5, so a whole print has length 1 and two
-// prints lie between 0 and 2 apart.
-constexpr float blockWeight = 0.5F;
+// Each of the four blocks is a unit vector weighted alike, so a whole print has length 0.85 and two
+// prints lie between 0 and 1.7 apart. The length sets the scale against the fixed threshold of 0.65:
+// on real photographs, crops, shifts, exposure and JPEG changes stay below 0.51 and different
+// photographs lie beyond 0.89, so the threshold sits about evenly between them in ratio.
+constexpr float printLength = 0.85F;
+constexpr float blockWeight = printLength / 2;
 
 static_assert(cells * cells * 3 == blockLength);
 static_assert(lightnessBins * chromaBins * chromaBins == blockLength);
