@@ -21,6 +21,7 @@
 
 #include "engine/core/image_decoding.h"
 #include "engine/core/localization.h"
+#include "engine/core/png_encoding.h"
 
 namespace rirazovar::ImageFiles {
 
@@ -345,6 +346,30 @@ bool writeNewFile(const std::filesystem::path& path, const Bytes& bytes)
     return ::fsync(file.fd) == 0;
 }
 
+// Only gray and RGB have a file form; an empty image has none either.
+bool encodable(const PillowImage& image)
+{
+    return (image.bands() == 1 || image.bands() == 3) && image.width() >= 1 && image.height() >= 1;
+}
+
+// Readers of the path see the old file or the whole new one: the bytes go to a hidden sibling first,
+// which then replaces the target in one step. A sibling that could not be written whole is removed.
+void replaceWith(const std::filesystem::path& path, std::string_view extension, const Bytes& bytes)
+{
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder);
+    std::string hiddenName = ".";
+    hiddenName.append(newUuid()).append(".").append(extension);
+    const std::filesystem::path temporary = folder / hiddenName;
+    if (!writeNewFile(temporary, bytes)) {
+        std::error_code ignored;  // the write failure is what the caller is told about
+        std::filesystem::remove(temporary, ignored);
+        throw errorWithPath("cannot write %1", path);
+    }
+    std::filesystem::rename(temporary, path);
+}
+
 }  // namespace
 
 PillowImage rawPixels(const std::filesystem::path& path)
@@ -378,23 +403,25 @@ void save(const PillowImage& image, const std::filesystem::path& path, std::opti
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool jpeg = lowered == "jpg" || lowered == "jpeg";
 
-    // Only gray and RGB have a file form; an empty image has none either.
-    if ((image.bands() != 1 && image.bands() != 3) || image.width() < 1 || image.height() < 1)
+    if (!encodable(image))
         throw ReadError(localized("cannot encode image"));
-    const auto cannotWrite = [&] { return errorWithPath("cannot write %1", path); };
     const auto encoded = jpeg ? encodeJpeg(image, quality.value_or(75)) : encodePng(image);
     if (!encoded)
-        throw cannotWrite();
+        throw errorWithPath("cannot write %1", path);
+    replaceWith(path, extension, *encoded);
+}
 
-    const std::filesystem::path folder = path.parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder);
-    std::string hiddenName = ".";
-    hiddenName.append(newUuid()).append(".").append(extension);
-    const std::filesystem::path temporary = folder / hiddenName;
-    if (!writeNewFile(temporary, *encoded))
-        throw cannotWrite();
-    std::filesystem::rename(temporary, path);
+void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi)
+{
+    if (!encodable(image))
+        throw ReadError(localized("cannot encode image"));
+    std::vector<std::uint8_t> encoded;
+    try {
+        encoded = PngEncoding::encode(image, dpi.value);
+    } catch (const std::runtime_error&) {
+        throw errorWithPath("cannot write %1", path);
+    }
+    replaceWith(path, "png", encoded);
 }
 
 }  // namespace rirazovar::ImageFiles

@@ -36,4 +36,14 @@ public:
 // ReadError, or std::filesystem::filesystem_error for folder and replacement failures.
 void save(const PillowImage& image, const std::filesystem::path& path, std::optional<int> quality = {});
 
+// A print resolution in dots per inch; its own type so that it never passes for a JPEG quality.
+struct Dpi {
+    int value = 300;
+};
+
+// Writes a 1- or 3-band image as PNG whatever the extension: grey, or RGB marked sRGB, with the
+// resolution recorded, encoded in parallel for print-size canvases. Replaces the target in one step
+// like the save above, through a hidden sibling "." + UUID + ".png"; throws the same errors.
+void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi);
+
 }  // namespace rirazovar::ImageFiles

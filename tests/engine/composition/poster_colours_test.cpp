@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/composition/renderer_colour.h"
+#include "tests/support/assets.h"
 #include "tests/support/proof_tables.h"
 
 namespace rirazovar {
@@ -183,6 +184,31 @@ TEST(PosterColoursDerive, UnprintableColourIsNotedFirst)
               derived.notes.size() - 1);
     // Every colour written is proofed: none reaches the full red channel.
     EXPECT_LT(Renderer::rgb(derived.colours.bg)[0], 255);
+}
+
+TEST(PosterColoursDerive, ThroughThePressProof)
+{
+    const PrintProof press = PrintProof::load(testing::assetsFolder());
+    const auto butter = PosterColours::derive("#f4dc96", press);
+    EXPECT_TRUE(std::find(butter.notes.begin(), butter.notes.end(), Note::readable) == butter.notes.end());
+    EXPECT_LT(PosterColours::luminance(butter.colours.ink), PosterColours::luminance(butter.colours.bg));
+    EXPECT_GE(PosterColours::contrast(butter.colours.ink, butter.colours.bg), PosterColours::inkMinimum);
+
+    const auto green = PosterColours::derive("#00ff00", press);
+    ASSERT_FALSE(green.notes.empty());
+    EXPECT_EQ(green.notes.front(), Note::printable);
+
+    const auto black = PosterColours::derive("#000000", press);
+    EXPECT_GT(PosterColours::luminance(black.colours.ink), PosterColours::luminance(black.colours.bg));
+    EXPECT_EQ(black.notes.back(), Note::veryDark);
+
+    for (const auto& suggestion : PosterColours::suggestions) {
+        const auto derived = PosterColours::derive(suggestion.hex, press);
+        EXPECT_GE(PosterColours::contrast(derived.colours.ink, derived.colours.bg), PosterColours::inkMinimum)
+            << suggestion.id;
+        EXPECT_TRUE(std::find(derived.notes.begin(), derived.notes.end(), Note::veryDark) == derived.notes.end())
+            << suggestion.id;
+    }
 }
 
 TEST(PosterColoursEngine, DocumentColoursComeFromOwnColoursOrThePalette)

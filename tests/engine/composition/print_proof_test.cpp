@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/proof_tables.h"
 #include "tests/support/test_files.h"
@@ -111,6 +112,36 @@ TEST(PrintProof, LoadsOnceAndCachesByProfilePath)
     std::filesystem::remove_all(assets.path() / "color");
     EXPECT_EQ(PrintProof::load(assets.path()), first);
     EXPECT_TRUE(ProofCache::shared().proof(profilePath.string()));
+}
+
+TEST(PrintProof, TheShippedTablesBelongToTheShippedProfile)
+{
+    const PrintProof proof = PrintProof::load(testing::assetsFolder());
+    EXPECT_GE(proof.grid(), 17);
+    const auto white = proof.printable({1, 1, 1});
+    const auto black = proof.printable({0, 0, 0});
+    const auto green = proof.printable({0, 1, 0});
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_GT(white[n], 0.98) << n;  // paper white shows as white
+        EXPECT_LT(black[n], 0.2) << n;   // the press's black is dark, if not black
+    }
+    EXPECT_LT(green[1], 0.9);  // a screen green is beyond the press
+    EXPECT_GT(green[0] + green[2], 0.1);
+
+    // The CMYK table beside it names the same profile and has four channels.
+    const auto profile = PrintProof::profilePath(testing::assetsFolder());
+    auto cmyk = profile;
+    cmyk.replace_extension("srgb-cmyk.lut");
+    const std::string table = testing::readText(cmyk);
+    ASSERT_GE(table.size(), 48u);
+    EXPECT_EQ(table.substr(0, 8), std::string("RUDOD1\0\0", 8));
+    EXPECT_EQ(table.substr(12, 4), std::string("\x04\0\0\0", 4));
+    EXPECT_EQ(table.substr(16, 32), testing::readText(PrintProof::tableURL(profile)).substr(16, 32));
+    const auto grid = static_cast<std::size_t>(static_cast<unsigned char>(table[8]));
+    EXPECT_EQ(table.size(), 48 + grid * grid * grid * 8);
+
+    // The profile describes itself as the press condition the system names.
+    EXPECT_NE(testing::readText(profile).find("ISO Coated v2 (ECI)"), std::string::npos);
 }
 
 }  // namespace

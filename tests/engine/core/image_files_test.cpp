@@ -267,5 +267,30 @@ TEST(ImageFiles, SaveRefusesImagesWithoutAFileForm)
     EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
 }
 
+TEST(ImageFiles, PrintSaveWritesPngWithResolutionAndReplacesTheTarget)
+{
+    TemporaryFolder folder;
+    const auto first = testing::patternImage(1, 5, 40, 30, 3);
+    const auto second = testing::patternImage(0, 6, 33, 17, 3);
+    const auto target = folder / "run" / "print-a2.png";
+    ImageFiles::save(first, target, ImageFiles::Dpi{300});
+    EXPECT_EQ(ImageFiles::rawPixels(target), first);
+    ImageFiles::save(second, target, ImageFiles::Dpi{300});
+    EXPECT_EQ(ImageFiles::rawPixels(target), second);
+    EXPECT_NE(testing::readText(target).find(std::string("pHYs\0\0\x2E\x23\0\0\x2E\x23\x01", 13)), std::string::npos);
+
+    // Whatever the extension, the file is a PNG; nothing hidden is left behind.
+    ImageFiles::save(second.gray(), folder / "print.jpg", ImageFiles::Dpi{300});
+    EXPECT_EQ(testing::readText(folder / "print.jpg").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "print.jpg"), second.gray());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+
+    const auto error = errorOf(
+        [&] { ImageFiles::save(PillowImage(2, 2, 4, std::vector<std::uint8_t>(16)), target, ImageFiles::Dpi{300}); });
+    EXPECT_EQ(error, "cannot encode image");
+    EXPECT_EQ(ImageFiles::rawPixels(target), second);
+}
+
 }  // namespace
 }  // namespace rirazovar
