@@ -78,6 +78,14 @@ struct Reports {
     }
 };
 
+// With RIRAZOVAR_KEEP_RENDERS naming a folder, a preview is kept there as <name>.png for a person to
+// look at.
+void keepForViewing(const PillowImage& preview, const std::string& name)
+{
+    if (const char* folder = std::getenv("RIRAZOVAR_KEEP_RENDERS"))
+        ImageFiles::save(preview, std::filesystem::path(folder) / (name + ".png"));
+}
+
 TEST(Renderer, DefaultOptionsRenderAFilledPreviewAndPublishIt)
 {
     const ProjectFixture project;
@@ -139,8 +147,7 @@ TEST(Renderer, DefaultOptionsRenderAFilledPreviewAndPublishIt)
             drawn = std::max(drawn, fraction);
     EXPECT_EQ(drawn, 0.7);
 
-    if (const char* keep = std::getenv("RIRAZOVAR_KEEP_RENDER"))  // for a person to look at
-        std::filesystem::copy_file(folder / "preview.jpg", keep, std::filesystem::copy_options::overwrite_existing);
+    keepForViewing(preview, "default");
 }
 
 TEST(Renderer, TwentyAvailablePhotosAreEnoughAndNineteenWriteNothing)
@@ -250,6 +257,7 @@ TEST(Renderer, ThePrintRenderWritesThePrintImageAndItsPreview)
     const auto canvas = Engine::canvas("A3", true);
     const auto preview = ImageFiles::rawPixels(folder / "preview.jpg");
     EXPECT_EQ(preview.width(), canvas.width);
+    keepForViewing(preview, "print-portrait-a3");
     EXPECT_EQ(preview.height(), canvas.height);
     EXPECT_EQ(reports.closing(), (std::vector<std::pair<double, std::string>>{
                                      {0.72, "Writing the print file…"}, {0.93, "Making the preview…"}, {1.0, "Done"}}));
@@ -277,6 +285,7 @@ TEST(Renderer, TheLookIsRecordedInItsOrder)
     EXPECT_EQ(Keys(colourKeys.begin(), colourKeys.begin() + 4), (Keys{"background", "ink", "shape", "accent"}));
     EXPECT_EQ(document["text_scale"]->numberText(), "1.6");  // held in range
     EXPECT_EQ(document["mosaic_style"]->asString(), "open");
+    keepForViewing(ImageFiles::rawPixels(project.root() / "output" / "trial" / "preview.jpg"), "open-derived-modern");
     EXPECT_FALSE(std::filesystem::exists(project.root() / "output" / "current.json"));
     EXPECT_TRUE(std::filesystem::exists(project.root() / "output" / "trial" / "layout.json"));
 
