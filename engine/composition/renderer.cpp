@@ -1,6 +1,7 @@
 #include "engine/composition/renderer.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -92,10 +93,14 @@ struct LaidOut {
     std::int64_t pitch = 2;
     std::int64_t favoriteCount = 0;
     std::set<std::string> pinned;
+    std::optional<PillowImage> mask;  // the occasion at the preview canvas
 };
 
+// The occasion mask is drawn only once the photos and tiles have passed their checks.
+using MaskMaker = std::function<PillowImage()>;
+
 LaidOut newLayout(const std::vector<JSON>& available, std::set<std::string> pinned, const Options& options,
-                  const PillowImage& mask, const std::string& occasion, const std::string& paper, bool portrait,
+                  const MaskMaker& makeMask, const std::string& occasion, const std::string& paper, bool portrait,
                   bool filled)
 {
     if (available.size() < minimumPhotos)
@@ -105,12 +110,13 @@ LaidOut newLayout(const std::vector<JSON>& available, std::set<std::string> pinn
         if (mustInclude != nullptr && mustInclude->truthy())
             pinned.insert(idOf(photo));
     }
+    LaidOut laid;
+    laid.mask = makeMask();
     const auto count = std::min<std::int64_t>(options.target, static_cast<std::int64_t>(available.size()));
-    auto grid = Layout::grid(count, mask, occasion, paper, portrait, filled);
+    auto grid = Layout::grid(count, *laid.mask, occasion, paper, portrait, filled);
     const std::vector<std::string> pinnedList(pinned.begin(), pinned.end());
     const auto chosen = PhotoMath::selectPreferred(available, static_cast<std::int64_t>(grid.cells.size()),
                                                    favoriteShare, pinnedList);
-    LaidOut laid;
     laid.placements = Layout::arrange(chosen, grid.cells);
     laid.pitch = grid.pitch;
     laid.favoriteCount = favoritesAmong(chosen);
@@ -118,7 +124,8 @@ LaidOut newLayout(const std::vector<JSON>& available, std::set<std::string> pinn
     return laid;
 }
 
-LaidOut fixedLayout(const JSON& layout, const std::vector<JSON>& photos, std::set<std::string> pinned)
+LaidOut fixedLayout(const JSON& layout, const std::vector<JSON>& photos, std::set<std::string> pinned,
+                    const MaskMaker& makeMask)
 {
     std::unordered_map<std::string, const JSON*> byID;
     for (const JSON& photo : photos)
@@ -141,6 +148,7 @@ LaidOut fixedLayout(const JSON& layout, const std::vector<JSON>& photos, std::se
             }
     if (repeated)
         throw EngineError(localized("Each tile must use a unique photo."));
+    laid.mask = makeMask();
     laid.pitch = laid.placements.empty() ? 2 : laid.placements.front().first.w + 2;
     laid.favoriteCount = favoritesAmong(shown);
     laid.pinned = std::move(pinned);
@@ -220,10 +228,13 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
         if (availableIDs.contains(id))
             pinned.insert(id);
 
-    const auto mask = Layout::mask(occasion, typography, assets, 1.0, std::nullopt, paper, portrait);
-    const LaidOut laid = fixed ? fixedLayout(*fixed, photos, std::move(pinned))
-                               : newLayout(available, std::move(pinned), options, mask, occasion, paper, portrait,
-                                           filled);
+    const MaskMaker makeMask = [&] {
+        return Layout::mask(occasion, typography, assets, 1.0, std::nullopt, paper, portrait);
+    };
+    const LaidOut laid = fixed ? fixedLayout(*fixed, photos, std::move(pinned), makeMask)
+                               : newLayout(available, std::move(pinned), options, makeMask, occasion, paper,
+                                           portrait, filled);
+    const PillowImage& mask = *laid.mask;
 
     const auto [posterColours, derived] = colours(palette, options.background, assets);
     std::optional<TextStyle> textStyle = TextStyle::named(options.textStyle);
