@@ -1,5 +1,8 @@
 #include "engine/composition/renderer_colour.h"
 
+#include <charconv>
+#include <optional>
+
 #include <unicode/uchar.h>
 
 #include "engine/core/utf8.h"
@@ -26,30 +29,21 @@ std::string_view afterFirstCharacter(std::string_view text)
     return {};
 }
 
-}  // namespace
-
+// The 32-bit value of a colour text; none when it does not read.
 std::optional<std::uint32_t> colourValue(std::string_view hex)
 {
     const std::string_view digits = afterFirstCharacter(hex);
     if (digits.empty())
         return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
+    // Unsigned base 16 takes no sign and no prefix; more than 32 bits is out of range.
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
 }
+
+}  // namespace
 
 std::array<std::uint8_t, 3> rgb(std::string_view hex)
 {

@@ -117,7 +117,7 @@ TEST(PrintProof, LoadsOnceAndCachesByProfilePath)
 TEST(PrintProof, TheShippedTablesBelongToTheShippedProfile)
 {
     const PrintProof proof = PrintProof::load(testing::assetsFolder());
-    EXPECT_GE(proof.grid(), 17);
+    ASSERT_GE(proof.grid(), 33);
     const auto white = proof.printable({1, 1, 1});
     const auto black = proof.printable({0, 0, 0});
     const auto green = proof.printable({0, 1, 0});
@@ -127,6 +127,16 @@ TEST(PrintProof, TheShippedTablesBelongToTheShippedProfile)
     }
     EXPECT_LT(green[1], 0.9);  // a screen green is beyond the press
     EXPECT_GT(green[0] + green[2], 0.1);
+
+    // Grid points read their entries exactly.
+    const auto last = static_cast<double>(proof.grid() - 1);
+    for (const std::array<std::int64_t, 3> point : {std::array<std::int64_t, 3>{0, 0, 0}, {1, 2, 3}, {7, 0, 31},
+                                                     {proof.grid() - 1, 5, proof.grid() - 2}}) {
+        const auto k = static_cast<std::size_t>((point[0] * proof.grid() + point[1]) * proof.grid() + point[2]);
+        const auto result = proof.printable({point[0] / last, point[1] / last, point[2] / last});
+        for (std::size_t n = 0; n < 3; ++n)
+            EXPECT_EQ(result[n], proof.table()[3 * k + n] / 65535.0) << point[0] << " " << point[1] << " " << point[2];
+    }
 
     // The CMYK table beside it names the same profile and has four channels.
     const auto profile = PrintProof::profilePath(testing::assetsFolder());

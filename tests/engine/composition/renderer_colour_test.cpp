@@ -21,6 +21,8 @@ TEST(RendererRgb, ReadsTheLowThreeBytesOfOneHexNumber)
         {"#", {0, 0, 0}},
         {"#12 456", {0, 0, 0}},
         {"#+12345", {0, 0, 0}},
+        {"#-0", {0, 0, 0}},
+        {"#0x12", {0, 0, 0}},
         {"#ff80g0", {0, 0, 0}},
         {"\xC3\xA9" "ff8000", {255, 128, 0}},  // a first character of two bytes
         {"e\xCC\x81" "ff8000", {255, 128, 0}}, // a letter with its combining accent is one character
