@@ -225,6 +225,12 @@ TEST(Renderer, AStoredLayoutReproducesTileForTile)
     repeated.set("tiles", JSON(std::move(tiles)));
     EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, Renderer::Options::reproducing(repeated, "r3", false)); }),
               "Each tile must use a unique photo.");
+    JSON unplaced = first;
+    JSON::Array cells(first["tiles"]->asArray()->begin(), first["tiles"]->asArray()->end());
+    cells[2].set("w", "wide");
+    unplaced.set("tiles", JSON(std::move(cells)));
+    EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, Renderer::Options::reproducing(unplaced, "r5", false)); }),
+              "This layout has a tile without its position and size.");
     JSON empty = first;
     empty.set("tiles", JSON::array());
     empty.remove("grid");
