@@ -1,0 +1,335 @@
+#include "engine/composition/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/composition/renderer_colour.h"
+#include "engine/core/image_files.h"
+#include "engine/core/poster_tables.h"
+#include "tests/support/assets.h"
+#include "tests/support/engine_errors.h"
+#include "tests/support/project_fixture.h"
+
+namespace rirazovar {
+namespace {
+
+using testing::ProjectFixture;
+using Keys = std::vector<std::string>;
+
+const Keys firstKeys{"id",       "count",     "requested", "palette",    "width",     "height",
+                     "tile_mm",  "paper",     "paper_mm",  "print_pixels", "preview", "print",
+                     "tiles",    "excluded",  "years",     "caption",    "title",     "occasion",
+                     "typography", "show_number_background", "favorite_count", "pinned_ids"};
+
+Keys withKeys(Keys keys, const Keys& more)
+{
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
+
+JSON render(const ProjectFixture& project, const Renderer::Options& options = {})
+{
+    return Renderer::render(project.store(), testing::assetsFolder(), project.manifest(), options);
+}
+
+std::vector<std::string> tileIDs(const JSON& document)
+{
+    std::vector<std::string> ids;
+    for (const JSON& tile : *document["tiles"]->asArray())
+        ids.push_back(*tile["id"]->asString());
+    return ids;
+}
+
+std::vector<std::string> texts(const JSON& array)
+{
+    std::vector<std::string> result;
+    for (const JSON& element : *array.asArray())
+        result.push_back(*element.asString());
+    return result;
+}
+
+// Every report of a render, in the order received.
+struct Reports {
+    std::mutex lock;
+    std::vector<std::pair<double, std::string>> items;
+
+    Renderer::Progress callback()
+    {
+        return [this](double fraction, const std::string& message) {
+            std::lock_guard guard(lock);
+            items.emplace_back(fraction, message);
+        };
+    }
+    // The reports after the tiles.
+    [[nodiscard]] std::vector<std::pair<double, std::string>> closing() const
+    {
+        std::vector<std::pair<double, std::string>> result;
+        for (const auto& item : items)
+            if (item.second.rfind("Drawing photo", 0) != 0)
+                result.push_back(item);
+        return result;
+    }
+};
+
+// With RIRAZOVAR_KEEP_RENDERS naming a folder, a preview is kept there as <name>.png for a person to
+// look at.
+void keepForViewing(const PillowImage& preview, const std::string& name)
+{
+    if (const char* folder = std::getenv("RIRAZOVAR_KEEP_RENDERS"))
+        ImageFiles::save(preview, std::filesystem::path(folder) / (name + ".png"));
+}
+
+TEST(Renderer, DefaultOptionsRenderAFilledPreviewAndPublishIt)
+{
+    const ProjectFixture project;
+    Reports reports;
+    Renderer::Options options;
+    options.progress = reports.callback();
+    const JSON document = render(project, options);
+
+    EXPECT_EQ(document.keys(), withKeys(firstKeys, {"grid"}));
+    EXPECT_EQ(document["id"]->asString(), "trial");
+    EXPECT_EQ(document["requested"]->asInt(), 240);  // the grid was sought for the 24 photos
+    const auto count = *document["count"]->asInt();
+    EXPECT_GT(count, 12);
+    EXPECT_LE(count, 24);
+    EXPECT_EQ(document["tiles"]->asArray()->size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(document["palette"]->asString(), "ivory");
+    EXPECT_EQ(document["width"]->asInt(), 2400);
+    EXPECT_EQ(document["paper"]->asString(), "A2");
+    EXPECT_EQ(document["paper_mm"], JSON::array({JSON::fromInt(594), JSON::fromInt(420)}));
+    const auto pixels = Engine::paperPixels("A2", 300, false);
+    EXPECT_EQ(document["print_pixels"], JSON::array({JSON::fromInt(pixels.width), JSON::fromInt(pixels.height)}));
+    EXPECT_EQ(document["preview"]->asString(), "/output/trial/preview.jpg");
+    EXPECT_TRUE(document["print"]->isNull());
+    EXPECT_EQ(document["title"]->asString(), "Anna");
+    EXPECT_EQ(document["years"]->asString(), "1985 - 2025");
+    EXPECT_EQ(document["occasion"]->asString(), "40");
+    EXPECT_EQ(document["grid"]->asInt(), 2);
+    const auto firstTile = *document["tiles"]->asArray()->begin();
+    EXPECT_EQ(firstTile.keys(), (Keys{"x", "y", "w", "h", "id"}));
+    const double tileMillimetres = *document["tile_mm"]->asDouble();
+    EXPECT_NEAR(tileMillimetres, static_cast<double>(*firstTile["w"]->asInt()) * 594.0 / 2400.0, 0.05);
+
+    // Every favourite among the tiles is counted.
+    std::int64_t favourites = 0;
+    for (const auto& id : tileIDs(document))
+        favourites += project.photo(id)["favorite"]->truthy() ? 1 : 0;
+    EXPECT_EQ(document["favorite_count"]->asInt(), favourites);
+
+    const auto folder = project.root() / "output" / "trial";
+    EXPECT_EQ(JSON::parseFile(folder / "layout.json"), document);
+    EXPECT_EQ(JSON::parseFile(project.root() / "output" / "current.json"), document);
+    const auto preview = ImageFiles::rawPixels(folder / "preview.jpg");
+    EXPECT_EQ(preview.width(), 2400);
+    EXPECT_EQ(preview.height(), 1697);
+    // The tile shows its own photo: a point between the tile's edge and its dark disc has the photo's colour.
+    const auto x = *firstTile["x"]->asInt() + *firstTile["w"]->asInt() / 4;
+    const auto y = *firstTile["y"]->asInt() + *firstTile["h"]->asInt() / 2;
+    const auto photo = ProjectFixture::tileImage(std::stoi(firstTile["id"]->asString()->substr(6)), 64);
+    for (int band = 0; band < 3; ++band)
+        EXPECT_NEAR(preview(x, y, band), photo(16, 32, band), 16) << band;
+
+    // The tiles report up to 0.7, then the writing and the end.
+    ASSERT_FALSE(reports.items.empty());
+    EXPECT_EQ(reports.closing(), (std::vector<std::pair<double, std::string>>{{0.72, "Writing the preview…"},
+                                                                             {1.0, "Done"}}));
+    double drawn = 0;
+    for (const auto& [fraction, message] : reports.items)
+        if (message.rfind("Drawing photo", 0) == 0)
+            drawn = std::max(drawn, fraction);
+    EXPECT_EQ(drawn, 0.7);
+
+    keepForViewing(preview, "default");
+}
+
+TEST(Renderer, TwentyAvailablePhotosAreEnoughAndNineteenWriteNothing)
+{
+    ProjectFixture::Setup setup;
+    setup.photos = 20;
+    const ProjectFixture project(setup);
+    Renderer::Options options;
+    options.excluded = {"photo-07"};
+    const auto before = project.snapshot();
+    EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, options); }),
+              "At least 20 available photos are needed for the mosaic.");
+    EXPECT_EQ(project.snapshot(), before);
+
+    options.excluded.clear();
+    const JSON document = render(project, options);
+    EXPECT_GT(*document["count"]->asInt(), 0);
+}
+
+TEST(Renderer, ExcludedRemovedAndHeldBackPhotosStayOutOfANewLayout)
+{
+    ProjectFixture project;
+    project.removePhotos({"photo-01"});
+    project.setPhotoMember("photo-02", "moment_lead", "photo-03");  // repeats of a moment
+    project.setPhotoMember("photo-06", "moment_lead", "photo-03");
+    project.setPhotoMember("photo-04", "source_kind", "upload");    // an upload still under review
+    project.setPhotoMember("photo-04", "upload_status", "staged");
+    Renderer::Options options;
+    options.mosaicStyle = "open";
+    options.excluded = {"photo-05", "zz-unknown", "photo-05"};
+    options.pinnedIDs = {"photo-09", "photo-05", "photo-01", "photo-02"};
+    const JSON document = render(project, options);
+
+    const auto ids = tileIDs(document);
+    for (const std::string id : {"photo-01", "photo-04", "photo-05", "photo-06"})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << id;
+    // A pin on a photo that is excluded or removed is dropped; a pinned moment repeat stays placeable.
+    EXPECT_EQ(texts(*document["pinned_ids"]), (Keys{"photo-02", "photo-09"}));
+    EXPECT_EQ(texts(*document["excluded"]), (Keys{"photo-05", "zz-unknown"}));
+    EXPECT_EQ(document.find("grid"), nullptr);
+}
+
+TEST(Renderer, AStoredLayoutReproducesTileForTile)
+{
+    ProjectFixture project;
+    Renderer::Options options;
+    options.paper = "A3";
+    options.orientation = "portrait";
+    options.showNumberBackground = false;
+    options.pinnedIDs = {"photo-11"};
+    options.target = 18;
+    const JSON first = render(project, options);
+    EXPECT_EQ(first["requested"]->asInt(), 18);
+
+    // Excluding a shown photo afterwards does not take it out of the stored layout.
+    JSON stored = first;
+    stored.set("excluded", JSON::array({JSON(tileIDs(first).front())}));
+    auto again = Renderer::Options::reproducing(stored, "r2", false);
+    again.mosaicStyle = "open";  // the stored layout's own style wins
+    const JSON second = render(project, again);
+    EXPECT_EQ(second["tiles"], first["tiles"]);
+    EXPECT_EQ(second["grid"], first["grid"]);
+    for (const auto* key : {"paper", "paper_mm", "orientation", "show_number_background", "pinned_ids", "tile_mm"})
+        EXPECT_EQ(second[key], first[key]) << key;
+    EXPECT_EQ(second["id"]->asString(), "r2");
+
+    // A removed photo can no longer be shown; a repeated one is refused; no tiles leave lettering only.
+    project.removePhotos({tileIDs(first)[3]});
+    EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, again); }),
+              "Photo " + tileIDs(first)[3] + " is missing.");
+    project.removePhotos({});
+    JSON repeated = first;
+    JSON::Array tiles(first["tiles"]->asArray()->begin(), first["tiles"]->asArray()->end());
+    tiles[1].set("id", tiles[0]["id"]->asString().value());
+    repeated.set("tiles", JSON(std::move(tiles)));
+    EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, Renderer::Options::reproducing(repeated, "r3", false)); }),
+              "Each tile must use a unique photo.");
+    JSON unplaced = first;
+    JSON::Array cells(first["tiles"]->asArray()->begin(), first["tiles"]->asArray()->end());
+    cells[2].set("w", "wide");
+    unplaced.set("tiles", JSON(std::move(cells)));
+    EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, Renderer::Options::reproducing(unplaced, "r5", false)); }),
+              "This layout has a tile without its position and size.");
+    JSON empty = first;
+    empty.set("tiles", JSON::array());
+    empty.remove("grid");
+    const JSON bare = render(project, Renderer::Options::reproducing(empty, "r4", false));
+    EXPECT_EQ(bare["count"]->asInt(), 0);
+    EXPECT_EQ(bare["tile_mm"]->numberText(), "0.0");
+    EXPECT_EQ(bare.find("grid"), nullptr);
+}
+
+TEST(Renderer, ThePrintRenderWritesThePrintImageAndItsPreview)
+{
+    const ProjectFixture project;
+    Reports reports;
+    Renderer::Options options;
+    options.paper = "A3";
+    options.orientation = "portrait";
+    options.printSize = true;
+    options.run = "r1";
+    options.progress = reports.callback();
+    const JSON document = render(project, options);
+
+    EXPECT_EQ(document.keys(), withKeys(firstKeys, {"orientation", "grid"}));
+    EXPECT_EQ(document["paper_mm"], JSON::array({JSON::fromInt(297), JSON::fromInt(420)}));
+    EXPECT_EQ(document["print"]->asString(), "/output/r1/print-a3.png");
+    const auto folder = project.root() / "output" / "r1";
+    const auto print = ImageFiles::rawPixels(folder / "print-a3.png");
+    const auto pixels = Engine::paperPixels("A3", 300, true);
+    EXPECT_EQ(print.width(), pixels.width);
+    EXPECT_EQ(print.height(), pixels.height);
+    const auto canvas = Engine::canvas("A3", true);
+    const auto preview = ImageFiles::rawPixels(folder / "preview.jpg");
+    EXPECT_EQ(preview.width(), canvas.width);
+    keepForViewing(preview, "print-portrait-a3");
+    EXPECT_EQ(preview.height(), canvas.height);
+    EXPECT_EQ(reports.closing(), (std::vector<std::pair<double, std::string>>{
+                                     {0.72, "Writing the print file…"}, {0.93, "Making the preview…"}, {1.0, "Done"}}));
+}
+
+TEST(Renderer, TheLookIsRecordedInItsOrder)
+{
+    const ProjectFixture project;
+    Renderer::Options options;
+    options.mosaicStyle = "open";
+    options.recordMosaicStyle = true;
+    options.palette = "no such palette";
+    options.background = "#2A4D69";
+    options.textStyle = "modern";
+    options.captionStyle = "italic";
+    options.textScale = 2.0;
+    options.publish = false;
+    const JSON document = render(project, options);
+    EXPECT_EQ(document.keys(), withKeys(firstKeys, {"background", "colours", "text_style", "caption_style",
+                                                    "text_scale", "mosaic_style"}));
+    EXPECT_EQ(document["palette"]->asString(), "ivory");
+    EXPECT_EQ(document["background"]->asString(), "#2a4d69");
+    const auto colours = *document["colours"];
+    const auto colourKeys = colours.keys();
+    EXPECT_EQ(Keys(colourKeys.begin(), colourKeys.begin() + 4), (Keys{"background", "ink", "shape", "accent"}));
+    EXPECT_EQ(document["text_scale"]->numberText(), "1.6");  // held in range
+    EXPECT_EQ(document["mosaic_style"]->asString(), "open");
+    keepForViewing(ImageFiles::rawPixels(project.root() / "output" / "trial" / "preview.jpg"), "open-derived-modern");
+    EXPECT_FALSE(std::filesystem::exists(project.root() / "output" / "current.json"));
+    EXPECT_TRUE(std::filesystem::exists(project.root() / "output" / "trial" / "layout.json"));
+
+    // Without a text style the caption style and scale play no part; a background that is no colour
+    // falls back to the palette.
+    Renderer::Options plain;
+    plain.captionStyle = "italic";
+    plain.textScale = 1.2;
+    plain.background = "blue";
+    plain.palette = "midnight";
+    const JSON second = render(project, plain);
+    EXPECT_EQ(second.keys(), withKeys(firstKeys, {"grid"}));
+    EXPECT_EQ(second["palette"]->asString(), "midnight");
+    const auto preview = ImageFiles::rawPixels(project.root() / "output" / "trial" / "preview.jpg");
+    const auto ground = Renderer::rgb(Engine::palettes().at("midnight").bg);
+    for (int band = 0; band < 3; ++band)
+        EXPECT_NEAR(preview(3, 3, band), ground[static_cast<std::size_t>(band)], 3);
+}
+
+TEST(Renderer, RefusalsComeBeforeAnythingIsWritten)
+{
+    const ProjectFixture project;
+    const auto before = project.snapshot();
+    const struct {
+        Renderer::Options options;
+        std::string message;
+    } cases[] = {
+        {[] { Renderer::Options o; o.mosaicStyle = "grid"; return o; }(), "Choose Open grid or Filled shape."},
+        {[] { Renderer::Options o; o.paper = "B7"; return o; }(), "Choose a supported paper size."},
+        {[] { Renderer::Options o; o.run = "../escape"; return o; }(), "Invalid run name."},
+        {[] { Renderer::Options o; o.textStyle = "nope"; return o; }(), "Unknown typography preset: 'nope'."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, c.options); }), c.message);
+        EXPECT_EQ(project.snapshot(), before) << c.message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(project.outside() / "escape"));
+}
+
+}  // namespace
+}  // namespace rirazovar
