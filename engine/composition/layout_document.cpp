@@ -1,11 +1,10 @@
 #include "engine/composition/layout_document.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/composition/grid.h"
 #include "engine/core/poster_tables.h"
+#include "engine/core/rounding.h"
 #include "engine/core/unicode_text.h"
 
 namespace rirazovar::Renderer {
@@ -43,9 +42,7 @@ double tileMillimetres(std::int64_t pitch, std::string_view paper, bool portrait
         return 0.0;
     const double side = static_cast<double>(pitch - 2) * millimetres->width / static_cast<double>(canvas.width);
     // Rounded as the one-decimal text reads back, so the stored value is what a person reads.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", side);
-    return std::strtod(text, nullptr);
+    return PhotoMath::rounded(side, 1);
 }
 
 std::string printFileName(std::string_view paper) { return "print-" + UnicodeText::lowercased(paper) + ".png"; }

@@ -1,7 +1,7 @@
 #include "engine/core/rounding.h"
 
-#include <cstdio>
-#include <string>
+#include <charconv>
+#include <string_view>
 
 #include "engine/core/json.h"
 
@@ -9,17 +9,13 @@ namespace rirazovar::PhotoMath {
 
 double rounded(double value, int places)
 {
-    // snprintf formats in the C locale only when the process runs in it; "%.*f" has no grouping and
-    // the decimal point is the one thing a locale changes, so it is put back before reading.
+    // to_chars in fixed form writes exactly what "%.<places>f" writes in the C locale, whatever locale
+    // the process runs in (the application sets the user's, whose decimal mark may be a comma).
     char buffer[400];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", places < 0 ? 0 : places, value);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places < 0 ? 0 : places);
+    if (result.ec != std::errc())
         return value;
-    std::string text(buffer, static_cast<std::size_t>(length));
-    for (char& c : text)
-        if (c == ',')
-            c = '.';
-    const auto read = readNumberText(text);
+    const auto read = readNumberText(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
     return read ? *read : value;
 }
 
