@@ -207,13 +207,15 @@ TEST(KeyedArchive, KeysHoldingANulCharacterAreRefused)
 
 TEST(KeyedArchive, DamagedArchivesFailCleanly)
 {
-    // Every cut and a flipped byte at every position of a real-shaped archive either decodes or throws
-    // one of the two errors; the sanitiser build checks that nothing is read out of bounds.
+    // Every cut of a real-shaped archive fails with one of the two errors (a short archive never passes
+    // for a whole one), and a flipped byte at every position either decodes or fails the same way; the
+    // sanitiser build checks that nothing is read out of bounds.
     const auto whole = sampleArchive(false);
     for (std::size_t length = 0; length < whole.size(); ++length) {
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         try {
             (void)KeyedArchive::decode(cut);
+            ADD_FAILURE() << "an archive cut to " << length << " bytes decoded";
         } catch (const KeyedArchive::DecodeError&) {
         } catch (const KeyedArchive::PropertyListError&) {
         }
