@@ -17,4 +17,11 @@ public:
     friend bool operator==(const EngineError& a, const EngineError& b) { return a.message == b.message; }
 };
 
+// The end of an operation whose caller cancelled it. It carries no message of its own: the caller
+// asked for it and shows nothing.
+class CancellationError : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return ""; }
+};
+
 }  // namespace rirazovar

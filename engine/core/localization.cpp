@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace rirazovar {
 
@@ -26,6 +27,48 @@ std::string localized(std::string_view english)
             return it->second;
     }
     return std::string(english);
+}
+
+std::string localized(std::string_view english, std::initializer_list<std::string> arguments)
+{
+    const std::string text = localized(english);
+    const std::vector<std::string> values(arguments);
+    std::string result;
+    std::size_t next = 0;  // the argument of the next placeholder without a position
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '%') {
+            result += text[i++];
+            continue;
+        }
+        // "%", optional digits and "$", then "@" or "lld".
+        std::size_t at = i + 1;
+        std::size_t position = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - i < 4)
+            position = position * 10 + static_cast<std::size_t>(text[at++] - '0');
+        const bool positional = at > i + 1;
+        if (positional) {
+            if (at >= text.size() || text[at] != '$' || position == 0) {
+                result += text[i++];
+                continue;
+            }
+            ++at;
+        }
+        std::size_t length = 0;
+        if (text.compare(at, 1, "@") == 0)
+            length = 1;
+        else if (text.compare(at, 3, "lld") == 0)
+            length = 3;
+        const std::size_t index = positional ? position - 1 : next;
+        if (length == 0 || index >= values.size()) {
+            result += text[i++];
+            continue;
+        }
+        result += values[index];
+        if (!positional)
+            ++next;
+        i = at + length;
+    }
+    return result;
 }
 
 void setLocalizationCatalogue(Catalogue catalogue)

@@ -1,10 +1,13 @@
 #include "tests/support/image_fixtures.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -34,6 +37,68 @@ PillowImage patternImage(int kind, std::uint32_t seed, std::int64_t width, std::
                                         : static_cast<std::uint8_t>(((x * 37 + y * 23) / 4 + b * 60 + (s >> 30)) & 0xFF);
             }
     return PillowImage(width, height, bands, std::move(pixels));
+}
+
+namespace {
+
+// RGB of a hue in degrees at the given saturation and value (0 to 1).
+std::array<double, 3> hsv(double hue, double saturation, double value)
+{
+    const double h = std::fmod(hue, 360.0) / 60.0;
+    const double c = value * saturation;
+    const double x = c * (1.0 - std::fabs(std::fmod(h, 2.0) - 1.0));
+    const double m = value - c;
+    std::array<double, 3> rgb{};
+    switch (static_cast<int>(h) % 6) {
+    case 0: rgb = {c, x, 0}; break;
+    case 1: rgb = {x, c, 0}; break;
+    case 2: rgb = {0, c, x}; break;
+    case 3: rgb = {0, x, c}; break;
+    case 4: rgb = {x, 0, c}; break;
+    default: rgb = {c, 0, x}; break;
+    }
+    return {rgb[0] + m, rgb[1] + m, rgb[2] + m};
+}
+
+std::uint8_t byte(double value)
+{
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value * 255.0), 0L, 255L));
+}
+
+}  // namespace
+
+PillowImage sceneImage(std::int64_t key, std::int64_t width, std::int64_t height)
+{
+    // Hues and places walk by steps that share no factor with their ranges, so neighbours differ much.
+    const double hue = static_cast<double>((key * 47) % 360);
+    const double sunX = static_cast<double>((key * 37) % 70 + 15) / 100.0 * static_cast<double>(width);
+    const double sunY = static_cast<double>((key * 13) % 25 + 12) / 100.0 * static_cast<double>(height);
+    const double sunRadius = static_cast<double>(std::min(width, height)) * (0.08 + static_cast<double>(key % 5) * 0.02);
+    const double waves = 1.0 + static_cast<double>(key % 4);
+    const double phase = static_cast<double>(key) * 0.9;
+    const auto sun = hsv(hue + 180.0, 0.55, 1.0);
+    const auto hill = hsv(hue + 90.0, 0.6, 0.45);
+
+    PillowImage image(width, height, {0, 0, 0});
+    auto pixels = image.mutablePixels();
+    for (std::int64_t y = 0; y < height; ++y) {
+        const double v = static_cast<double>(y) / static_cast<double>(height);
+        const auto sky = hsv(hue, 0.45 + 0.3 * v, 0.95 - 0.35 * v);
+        for (std::int64_t x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / static_cast<double>(width);
+            const double ridge = 0.62 + 0.1 * std::sin(u * waves * 2.0 * std::numbers::pi + phase);
+            const double dx = static_cast<double>(x) - sunX, dy = static_cast<double>(y) - sunY;
+            std::array<double, 3> colour = sky;
+            if (v > ridge)
+                colour = {hill[0] * (1.15 - 0.4 * (v - ridge)), hill[1] * (1.15 - 0.4 * (v - ridge)),
+                          hill[2] * (1.15 - 0.4 * (v - ridge))};
+            else if (dx * dx + dy * dy <= sunRadius * sunRadius)
+                colour = sun;
+            auto* p = pixels.data() + (y * width + x) * 3;
+            p[0] = byte(colour[0]), p[1] = byte(colour[1]), p[2] = byte(colour[2]);
+        }
+    }
+    return image;
 }
 
 PillowImage quadrantImage(std::int64_t width, std::int64_t height)

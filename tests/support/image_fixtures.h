@@ -19,6 +19,11 @@ namespace rirazovar::testing {
 // left, bottom right), so any turn or mirror shows in the corner colours.
 [[nodiscard]] PillowImage quadrantImage(std::int64_t width, std::int64_t height);
 
+// A photo-like picture that differs for every key: a sky of the key's own hue darkening downwards, a
+// sun placed by the key and a rolling hill whose waves the key shifts. Pictures of different keys
+// differ in content digest, difference hash and feature print.
+[[nodiscard]] PillowImage sceneImage(std::int64_t key, std::int64_t width, std::int64_t height);
+
 struct JpegOptions {
     int orientation = 0;                      // EXIF orientation tag; 0 writes no EXIF
     std::vector<std::uint8_t> iccProfile;     // embedded as APP2 ICC_PROFILE markers

@@ -8,7 +8,10 @@
 
 #include <jpeglib.h>
 
+#include <tbb/parallel_for.h>
+
 #include "engine/core/sqlite_database.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar::testing {
@@ -431,15 +434,6 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
                                                                 {"ZEXPOSURESCORE", optionalReal(a.exposure)}});
             }
 
-            const std::string c = a.uuid.substr(0, 1);
-            const std::array<std::uint8_t, 3> colour{static_cast<std::uint8_t>(40 * key % 256), 120, 200};
-            if (a.preview)
-                writeJPEG(library / "resources" / "derivatives" / c / (a.uuid + "_1_105_c.jpeg"), 32, 24, colour);
-            if (a.masterPreview)
-                writeJPEG(library / "resources" / "derivatives" / "masters" / c / (a.uuid + "_4_5005_c.jpeg"), 32, 24,
-                          colour);
-            if (a.original && isPlainRelative(directory) && !filename.empty() && filename.find('/') == std::string::npos)
-                writeJPEG(library / "originals" / directory / filename, 64, 48, colour);
         }
         for (std::size_t i = 0; i < people_.size(); ++i) {
             const Person& p = people_[i];
@@ -499,6 +493,43 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
         }
         (void)database.query("COMMIT");
     }
+    // The images, on all cores: a library of many large scenes is written in a moment.
+    tbb::parallel_for(std::size_t{0}, assets_.size(), [&](std::size_t i) {
+        const Asset& a = assets_[i];
+        const auto key = static_cast<std::int64_t>(i) + 1;
+        const std::string c = a.uuid.substr(0, 1);
+        const std::string directory = a.directory.value_or(c);
+        const std::string filename = a.filename.value_or(a.uuid + ".jpeg");
+        const auto preview = library / "resources" / "derivatives" / c / (a.uuid + "_1_105_c.jpeg");
+        const auto master = library / "resources" / "derivatives" / "masters" / c / (a.uuid + "_4_5005_c.jpeg");
+        const auto original = library / "originals" / directory / filename;
+        const bool writesOriginal =
+            a.original && isPlainRelative(directory) && !filename.empty() && filename.find('/') == std::string::npos;
+        if (a.scene) {
+            const auto writeScene = [](const std::filesystem::path& path, const PillowImage& picture) {
+                std::filesystem::create_directories(path.parent_path());
+                JpegOptions options;
+                options.quality = 90;
+                writeJpeg(path, picture, options);
+            };
+            const auto picture = sceneImage(key, a.previewWidth, a.previewHeight);
+            if (a.preview)
+                writeScene(preview, picture);
+            if (a.masterPreview)
+                writeScene(master, picture);
+            if (writesOriginal)
+                writeScene(original, sceneImage(key, a.previewWidth * 2, a.previewHeight * 2));
+            return;
+        }
+        const std::array<std::uint8_t, 3> colour{static_cast<std::uint8_t>(40 * key % 256), 120, 200};
+        const auto width = static_cast<int>(a.previewWidth), height = static_cast<int>(a.previewHeight);
+        if (a.preview)
+            writeJPEG(preview, width, height, colour);
+        if (a.masterPreview)
+            writeJPEG(master, width, height, colour);
+        if (writesOriginal)
+            writeJPEG(original, width * 2, height * 2, colour);
+    });
     return library;
 }
 

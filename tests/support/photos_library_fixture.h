@@ -104,6 +104,11 @@ public:
         bool preview = true;         // resources/derivatives/<c>/<uuid>_1_105_c.jpeg
         bool masterPreview = false;  // resources/derivatives/masters/<c>/<uuid>_4_5005_c.jpeg
         bool original = true;        // originals/<directory>/<filename>
+        // The previews' size and look: a plain colour by default; a scene is a picture that no other
+        // photo of the library repeats (sceneImage of the photo's key), with an original twice as large.
+        std::int64_t previewWidth = 32;
+        std::int64_t previewHeight = 24;
+        bool scene = false;
     };
     struct Person {
         std::string uuid{};

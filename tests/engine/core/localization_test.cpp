@@ -28,5 +28,29 @@ TEST_F(Localization, CatalogueTranslatesItsKeysOnly)
     EXPECT_EQ(localized("'."), "'»");
 }
 
+TEST_F(Localization, PlaceholdersTakeTheArgumentsInOrderOrByPosition)
+{
+    struct Case {
+        const char* text;
+        std::initializer_list<std::string> arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Ready: %lld unique photos; %lld errors.", {"58", "2"}, "Ready: 58 unique photos; 2 errors."},
+        {"No photos from %@ found.", {"2019"}, "No photos from 2019 found."},
+        {"%2$lld of %1$@", {"Anna", "3"}, "3 of Anna"},
+        {"%@ and %@", {"a"}, "a and %@"},             // a placeholder without an argument stays
+        {"100% sure, %d %@", {"x"}, "100% sure, %d x"},  // other percent signs are plain text
+        {"%@", {"%@ %lld"}, "%@ %lld"},                // arguments are not read again
+        {"%0$@ %9$lld", {"a"}, "%0$@ %9$lld"},
+        {"trailing %", {"a"}, "trailing %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localized(c.text, c.arguments), c.expected) << c.text;
+
+    setLocalizationCatalogue({{"%lld of %@", "%2$@: %1$lld"}});
+    EXPECT_EQ(localized("%lld of %@", {"3", "Anna"}), "Anna: 3");
+}
+
 }  // namespace
 }  // namespace rirazovar
