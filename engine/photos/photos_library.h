@@ -18,6 +18,7 @@
 
 #include "engine/core/engine_error.h"
 #include "engine/core/json.h"
+#include "engine/core/pillow_image.h"
 #include "engine/core/sqlite_database.h"
 #include "engine/core/subject.h"
 #include "engine/photos/year_filter.h"
@@ -247,6 +248,27 @@ public:
     // The lists the photo cache stores, counted against the photos the rebuild read.
     [[nodiscard]] std::vector<Album> cacheAlbums(const std::unordered_map<std::int64_t, PhotoFacts>& photos) const;
     [[nodiscard]] std::vector<Person> cachePeople(const std::unordered_set<std::int64_t>& photoKeys) const;
+
+    // ---- face thumbnails ----
+
+    // A person of the people list with the square portrait file the subject choice shows, if any.
+    struct PersonThumbnail {
+        Person person;
+        std::optional<std::filesystem::path> thumb;
+        friend bool operator==(const PersonThumbnail&, const PersonThumbnail&) = default;
+    };
+
+    // The people of people(minimum), in its order, each with a 256 × 256 portrait kept in the thumbs
+    // folder: made once from the first face candidate that yields one and named in the folder's
+    // index.json, then reused while the file exists. Throws the file system's, the database's and the
+    // image writer's errors.
+    [[nodiscard]] std::vector<PersonThumbnail> peopleWithThumbnails(std::int64_t minimum,
+                                                                    const std::filesystem::path& thumbs) const;
+    // The size × size square around a face box (x0, y0, x1, y1 as fractions of the image): 2.2 times
+    // the face's longer side, at most the image's shorter side, pushed back inside the image and
+    // resampled bicubic. std::invalid_argument for a box of fewer than four numbers, one that covers
+    // no whole pixel, or a size below 1.
+    [[nodiscard]] static PillowImage portrait(const PillowImage& image, std::span<const double> box, std::int64_t size);
 
     // ---- catalogs of a subject ----
 
