@@ -8,7 +8,7 @@
 
 #include "engine/core/confined_path.h"
 #include "engine/core/image_files.h"
-#include "engine/core/utf8.h"
+#include "engine/core/unicode_text.h"
 #include "engine/photos/photos_library.h"
 
 namespace rirazovar {
@@ -59,15 +59,6 @@ std::optional<PillowImage> cutPortrait(const PillowImage& image, std::span<const
         return cut;
     const PillowImage::BoxF whole{0.0, 0.0, static_cast<double>(cut.width()), static_cast<double>(cut.height())};
     return cut.resize(size, size, PillowImage::Filter::bicubic, whole);
-}
-
-// The first count characters (code points, not bytes) of the text.
-std::string leadingCharacters(std::string_view text, std::size_t count)
-{
-    std::size_t end = 0;
-    for (std::size_t n = 0; n < count && end < text.size(); ++n)
-        (void)UTF8::decode(text, end);
-    return std::string(text.substr(0, end));
 }
 
 // A missing, unreadable or unparsable index counts as an empty one; it is written anew at the end.
@@ -127,7 +118,8 @@ std::vector<PhotosLibrary::PersonThumbnail> PhotosLibrary::peopleWithThumbnails(
     // safe file name, a preview that does not open and a box that covers no pixel pass to the next.
     const auto makeThumbnail = [&](const Person& person) -> std::optional<fs::path> {
         for (const auto& candidate : faceCandidates(person)) {
-            const std::string name = person.uuid + "-" + leadingCharacters(candidate.asset, assetPrefixLength) + ".jpg";
+            const std::string name =
+                person.uuid + "-" + std::string(UnicodeText::leadingCharacters(candidate.asset, assetPrefixLength)) + ".jpg";
             auto file = confinedPath(thumbs, name);
             if (!file)
                 continue;
