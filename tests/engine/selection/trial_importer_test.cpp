@@ -386,6 +386,33 @@ TEST(TrialImporter, DropsRemovedPhotosByIDBeforeAndByContentAfterPreparation)
     EXPECT_EQ(manifest["duplicates_removed"], JSON::array());
 }
 
+TEST(TrialImporter, RecordsPhotosWhoseIDCannotNameAFile)
+{
+    Import import(smallSetup(20));
+    import.importer.groupMoments = false;
+    std::vector<JSON> records =
+        import.importer.library->catalog(std::nullopt, import.library.anna, std::nullopt, std::nullopt).records;
+    for (const char* id : {"../outside", ""}) {
+        JSON record = records.front();
+        record.set("id", JSON(id));
+        records.push_back(record);
+    }
+
+    const JSON manifest = import.importer.run(records, "Anna", import.library.anna, std::nullopt, 100);
+
+    EXPECT_EQ(manifest["person"], JSON("Anna"));
+    EXPECT_EQ(manifest["sample_count"], JSON(22));
+    std::set<std::string> failed;
+    for (const JSON& error : manifest["errors"]->asArray().value_or(std::span<const JSON>{})) {
+        failed.insert(error["id"]->asString().value_or("(none)"));
+        EXPECT_EQ(error["error"], JSON("This photo has no usable id."));
+    }
+    EXPECT_EQ(failed, (std::set<std::string>{"../outside", ""}));
+    EXPECT_EQ(photoIDs(manifest).size(), 20U);
+    EXPECT_FALSE(std::filesystem::exists(import.project.store().data() / "outside.jpg"));
+    EXPECT_EQ(import.photoEvents(), Import::expectedPhotoEvents(manifest));
+}
+
 TEST(TrialImporter, ReadsRemovedPhotosOnlyFromAList)
 {
     const struct {
