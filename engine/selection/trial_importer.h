@@ -25,10 +25,11 @@ public:
 
     ProjectStore store;
     std::optional<PhotosLibrary> library;  // none: there is nothing to read
-    // Each stage's text, already localised; called on the run's thread.
+    // Each stage's text, already localised. The callbacks are called one at a time, in the order of
+    // the run: on the run's thread, or while photos are prepared on the import's worker thread.
     std::function<void(const std::string& text)> progress;
-    // After each chosen photo: its id (none when it could not be prepared), how many are done, of how
-    // many; called on the run's thread, in the order of the photos.
+    // After each chosen photo, in the order of the photos: its id (none when it could not be
+    // prepared), how many are done, of how many.
     std::function<void(const std::optional<std::string>& id, std::int64_t done, std::int64_t total)> onPhoto;
     // The time recorded as the manifest's "created".
     std::function<std::chrono::system_clock::time_point()> now;
