@@ -175,8 +175,9 @@ TEST(ProjectBuilder, EachKindOfSubjectBuildsAProject)
         const JSON manifest = readJSON(project / "data" / "manifest.json");
         EXPECT_EQ(manifest["person"]->asString(), c.poster);
         EXPECT_EQ(manifest["subject"].has_value(), c.subjectRecorded);
-        if (c.subject && c.subjectRecorded)
+        if (c.subject && c.subjectRecorded) {
             EXPECT_EQ(*manifest["subject"], c.subject->json());
+        }
         EXPECT_EQ(readJSON(project / "data" / "project.json")["display_name"]->asString(), c.poster);
         EXPECT_TRUE(std::filesystem::exists(project / "output" / "trial" / "preview.jpg"));
     }
