@@ -215,8 +215,7 @@ TEST(ProjectBuilder, SavesOnlyTheChosenSettingsBeforeOpeningTheLibrary)
         EXPECT_TRUE(reading.events.empty());
     }
     const JSON defaults = readJSON(defaultsFolder / "data" / "project.json");
-    ASSERT_TRUE(defaults["photo_year"].has_value());
-    EXPECT_TRUE(defaults["photo_year"]->isNull());
+    EXPECT_FALSE(defaults["photo_year"].has_value());
     EXPECT_FALSE(defaults["occasion_kind"].has_value());
 
     for (const auto& c : cases) {

@@ -1,0 +1,81 @@
+// A whole new project from a person's 500 photos: each photo's 2048 × 1536 preview read, prepared
+// (preview, tile and thumbnail written, measured, hashed), duplicates set aside, feature prints made
+// and repeated moments marked, and the first poster rendered. Reports the build's own peak resident
+// memory (kilobytes) as a counter.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/composition/project_builder.h"
+#include "tests/support/import_library.h"
+
+namespace {
+
+using namespace rirazovar;
+
+constexpr std::int64_t photoCount = 500;
+
+struct BenchLibrary {
+    std::filesystem::path root;
+    testing::ImportLibrary library;
+
+    BenchLibrary()
+    {
+        root = std::filesystem::temp_directory_path() / ("rirazovar-build-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root);
+        testing::ImportLibrary::Setup setup;
+        setup.photos = photoCount;
+        setup.previewWidth = 2048;
+        setup.previewHeight = 1536;
+        library = testing::ImportLibrary::write(root, setup);
+    }
+    ~BenchLibrary() { std::filesystem::remove_all(root); }
+};
+
+const BenchLibrary& bench()
+{
+    static const BenchLibrary made;
+    return made;
+}
+
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double peakMemoryKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6));
+    return 0;
+}
+
+void buildProject(benchmark::State& state)
+{
+    const auto& made = bench();
+    resetPeakMemory();
+    int run = 0;
+    std::int64_t photos = 0;
+    for (auto _ : state) {
+        const auto project = made.root / ("project-" + std::to_string(run++));
+        ProjectBuilder::Request request(project, made.library.folder, RIRAZOVAR_ASSETS_DIR, made.library.anna);
+        request.occasion = "40";
+        request.limit = photoCount;
+        auto stream = ProjectBuilder::build(request, [] { return std::chrono::system_clock::now(); });
+        photos = 0;
+        while (auto event = stream.next())
+            if (std::holds_alternative<ProjectBuilder::Event::Photo>(event->value))
+                ++photos;
+        state.PauseTiming();
+        std::filesystem::remove_all(project);
+        state.ResumeTiming();
+    }
+    state.counters["photos"] = static_cast<double>(photos);
+    state.counters["peak_rss_kb"] = peakMemoryKilobytes();
+}
+
+BENCHMARK(buildProject)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+}  // namespace
