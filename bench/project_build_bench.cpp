@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/peak_memory.h"
 #include "engine/composition/project_builder.h"
 #include "tests/support/import_library.h"
 
@@ -41,16 +42,8 @@ const BenchLibrary& bench()
     return made;
 }
 
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakMemoryKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6));
-    return 0;
-}
+using rirazovar::bench::peakMemoryKilobytes;
+using rirazovar::bench::resetPeakMemory;
 
 void buildProject(benchmark::State& state)
 {

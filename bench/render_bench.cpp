@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "engine/composition/renderer.h"
 #include "engine/core/image_files.h"
 
@@ -73,17 +74,8 @@ const BenchProject& project()
     return made;
 }
 
-// Lets VmHWM start again from the present resident size.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakMemoryKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6));
-    return 0;
-}
+using rirazovar::bench::peakMemoryKilobytes;
+using rirazovar::bench::resetPeakMemory;
 
 void renderPoster(benchmark::State& state, bool printSize)
 {

@@ -10,15 +10,6 @@
 namespace rirazovar::Renderer {
 namespace {
 
-JSON textArray(const std::vector<std::string>& texts)
-{
-    JSON::Array elements;
-    elements.reserve(texts.size());
-    for (const auto& text : texts)
-        elements.emplace_back(text);
-    return JSON(std::move(elements));
-}
-
 // A poster text member unchanged, or the empty string when the text has none.
 JSON textMember(const JSON& posterText, std::string_view key)
 {
@@ -75,7 +66,7 @@ JSON layoutDocument(const RunRecord& record)
         {"preview", folder + "preview.jpg"},
         {"print", record.printed ? JSON(folder + printFileName(record.paper)) : JSON()},
         {"tiles", JSON(JSON::Array(record.tiles))},
-        {"excluded", textArray(sortedIDs(record.excluded))},
+        {"excluded", JSON::strings(sortedIDs(record.excluded))},
         {"years", textMember(record.posterText, "years")},
         {"caption", textMember(record.posterText, "caption")},
         {"title", textMember(record.posterText, "title")},
@@ -84,7 +75,7 @@ JSON layoutDocument(const RunRecord& record)
         {"show_number_background", record.showNumberBackground},
     });
     document.set("favorite_count", JSON::fromInt(record.favoriteCount));
-    document.set("pinned_ids", textArray(sortedIDs(record.pinnedIDs)));
+    document.set("pinned_ids", JSON::strings(sortedIDs(record.pinnedIDs)));
     if (record.portrait) {
         document.set("orientation", "portrait");
         document.set("paper_mm", JSON::array({JSON::fromInt(paperRow.height), JSON::fromInt(paperRow.width)}));

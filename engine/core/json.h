@@ -82,6 +82,15 @@ public:
     // A number holding exactly this text; the caller vouches that it reads as a number.
     [[nodiscard]] static JSON number(std::string text) { return JSON(std::move(text), Kind::number); }
     [[nodiscard]] static JSON array(std::initializer_list<JSON> elements = {}) { return JSON(Array(elements)); }
+    // An array of these texts, in order.
+    [[nodiscard]] static JSON strings(std::span<const std::string> texts)
+    {
+        Array elements;
+        elements.reserve(texts.size());
+        for (const auto& text : texts)
+            elements.emplace_back(text);
+        return JSON(std::move(elements));
+    }
     // Pairs in the order given; repeated keys are kept, not merged.
     [[nodiscard]] static JSON object(std::initializer_list<Member> members = {}) { return JSON(Object(members)); }
 

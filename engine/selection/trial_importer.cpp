@@ -53,15 +53,6 @@ std::span<const JSON> photosOf(const JSON& manifest)
     return photos != nullptr ? photos->asArray().value_or(std::span<const JSON>{}) : std::span<const JSON>{};
 }
 
-JSON textList(const std::vector<std::string>& texts)
-{
-    JSON::Array list;
-    list.reserve(texts.size());
-    for (const auto& text : texts)
-        list.emplace_back(text);
-    return JSON(std::move(list));
-}
-
 // The previous manifest's put-back ids; an unreadable manifest has none.
 std::set<std::string> putBackIDs(const ProjectStore& store)
 {
@@ -270,11 +261,11 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
         {"catalog_count", JSON(kept.size())},
         {"local_count", JSON(local.size())},
         {"sample_count", JSON(chosen.size())},
-        {"sampled_ids", textList(sampledIDs)},
-        {"favorite_ids", textList(favoriteIDs)},
+        {"sampled_ids", JSON::strings(sampledIDs)},
+        {"favorite_ids", JSON::strings(favoriteIDs)},
         {"favorite_catalog_count", JSON(favoriteIDs.size())},
         {"photos", JSON(std::move(photos))},
-        {"duplicates_removed", textList(deduplicated.removed)},
+        {"duplicates_removed", JSON::strings(deduplicated.removed)},
         {"errors", JSON(std::move(prepared.errors))},
         {"cloud_downloads", JSON(0)},
         {"created", JSON(isoTimestamp(importer.now()))},
@@ -284,7 +275,7 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
         for (const JSON& record : leftOut)
             entries.push_back(leftOutEntry(record));
         manifest.set("left_out", JSON(std::move(entries)));
-        manifest.set("put_back", textList(std::vector<std::string>(putBack.begin(), putBack.end())));
+        manifest.set("put_back", JSON::strings(std::vector<std::string>(putBack.begin(), putBack.end())));
     }
     if (importer.groupMoments)
         manifest.set("moments_grouped", JSON(grouped));

@@ -20,6 +20,9 @@ TEST(JSONValue, ConstructorsMakeTheDocumentedCases)
     EXPECT_EQ(JSON(std::string("text")).kind(), JSON::Kind::string);
     EXPECT_EQ(JSON::array({1, "x"}).kind(), JSON::Kind::array);
     EXPECT_EQ(JSON::object().kind(), JSON::Kind::object);
+    const std::vector<std::string> texts{"b", "a", "b"};
+    EXPECT_EQ(JSON::strings(texts), JSON::array({"b", "a", "b"}));
+    EXPECT_EQ(JSON::strings({}), JSON::array());
 
     const struct {
         JSON value;
