@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,21 +52,28 @@ void buildProject(benchmark::State& state)
     resetPeakMemory();
     int run = 0;
     std::int64_t photos = 0;
+    double importSeconds = 0;
     for (auto _ : state) {
         const auto project = made.root / ("project-" + std::to_string(run++));
         ProjectBuilder::Request request(project, made.library.folder, RIRAZOVAR_ASSETS_DIR, made.library.anna);
         request.occasion = "40";
         request.limit = photoCount;
+        const auto start = std::chrono::steady_clock::now();
         auto stream = ProjectBuilder::build(request, [] { return std::chrono::system_clock::now(); });
         photos = 0;
-        while (auto event = stream.next())
+        while (auto event = stream.next()) {
             if (std::holds_alternative<ProjectBuilder::Event::Photo>(event->value))
                 ++photos;
+            // The import ends where the builder starts arranging the mosaic.
+            if (*event == ProjectBuilder::Event{ProjectBuilder::Event::Stage{"Arranging the mosaic…"}})
+                importSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         state.PauseTiming();
         std::filesystem::remove_all(project);
         state.ResumeTiming();
     }
     state.counters["photos"] = static_cast<double>(photos);
+    state.counters["import_s"] = importSeconds / static_cast<double>(state.iterations());
     state.counters["peak_rss_kb"] = peakMemoryKilobytes();
 }
 
