@@ -302,6 +302,34 @@ TEST(FaceThumbnails, FailuresOfTheFolderAndTheIndexAreThrown)
     EXPECT_TRUE(fs::exists(faces.thumbsFolder() / thumbName(faces.ann, 1)));
 }
 
+// The real library's people, each with a face on a local preview: the portraits are cut from the
+// library's own derivatives, named after the best face's photo.
+TEST(FaceThumbnails, TheRealLibrarysPeopleGetPortraitsFromItsPreviews)
+{
+    TemporaryFolder folder;
+    const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
+    const auto thumbs = folder.path() / "thumbs";
+    const auto listed = library.peopleWithThumbnails(1, thumbs);
+
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Katie", "0FFCE0A2-BE93-4661-A783-957BE54072E4-F12384F6.jpg"},
+        {"Suzy", "041D13F6-DA1A-41FC-BF84-E0AA253224EF-F12384F6.jpg"},
+        {"Maria", "3DDC8F83-FDAB-4943-AE53-19428BEEED9D-E9BC5C36.jpg"},
+    };
+    ASSERT_EQ(listed.size(), expected.size());
+    JSON index = JSON::object();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].person.name, expected[i].first);
+        ASSERT_TRUE(listed[i].thumb);
+        EXPECT_EQ(*listed[i].thumb, thumbs / expected[i].second);
+        const auto portrait = ImageFiles::openPhoto(*listed[i].thumb);
+        EXPECT_EQ(portrait.width(), 256);
+        EXPECT_EQ(portrait.height(), 256);
+        index.set(listed[i].person.uuid, JSON(expected[i].second));
+    }
+    EXPECT_EQ(JSON::parseFile(thumbs / "index.json"), index);
+}
+
 TEST(FaceThumbnails, PortraitCutsASquareTwiceAndAFifthTheFaceInsideTheImage)
 {
     const struct {

@@ -360,6 +360,30 @@ TEST(TrialImporter, NeedsTwentyPhotosAfterTheDuplicates)
     }
 }
 
+// A real library's previews are prepared like synthetic ones; its three photos of Katie are too few.
+TEST(TrialImporter, PreparesARealLibrarysPreviewsAndStopsShortOfTwentyPhotos)
+{
+    TemporaryProject project;
+    TrialImporter importer(project.store(), PhotosLibrary::open(testing::copyOfRealLibrary(project.outside())));
+    std::vector<std::string> prepared;
+    std::vector<std::string> progress;
+    importer.onPhoto = [&](const std::optional<std::string>& id, std::int64_t, std::int64_t) {
+        prepared.push_back(id.value_or("(failed)"));
+    };
+    importer.progress = [&](const std::string& text) { progress.push_back(text); };
+
+    EXPECT_EQ(testing::engineErrorOf([&] { (void)importer.run(std::string("Katie"), std::nullopt, 420); }),
+              "Only 3 usable photos found; need at least 20.");
+    EXPECT_EQ(progress.front(), "Reading Katie’s photos and which previews are on this Mac…");
+    ASSERT_EQ(prepared.size(), 3U);
+    for (const auto& id : prepared) {
+        EXPECT_NE(id, "(failed)");
+        for (const char* folder : {"previews", "tiles", "thumbs"})
+            EXPECT_TRUE(std::filesystem::exists(project.store().data() / folder / (id + ".jpg"))) << folder << " " << id;
+    }
+    EXPECT_FALSE(std::filesystem::exists(project.store().data() / "manifest.json"));
+}
+
 TEST(TrialImporter, DropsRemovedPhotosByIDBeforeAndByContentAfterPreparation)
 {
     Import import(smallSetup(22));
