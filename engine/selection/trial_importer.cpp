@@ -104,8 +104,9 @@ struct Prepared {
 // exactly as one photo after another would: isCancelled is asked once before each photo is handed
 // out, and the last stage of the pipeline, which runs for one photo at a time in photo order,
 // records the result and calls onPhoto and progress. That stage runs on the run's thread or on a
-// worker thread of the pipeline, never on two threads at once. At most `tokens` photos are in flight,
-// which bounds the decoded previews held in memory.
+// worker thread of the pipeline, never on two threads at once. At most one photo per core is in
+// flight, which bounds the decoded previews held in memory; more gained no speed and cost half as
+// much memory again.
 Prepared prepareAll(const TrialImporter& importer, const std::vector<JSON>& chosen, bool expectFaces)
 {
     const auto total = static_cast<std::int64_t>(chosen.size());
@@ -118,7 +119,7 @@ Prepared prepareAll(const TrialImporter& importer, const std::vector<JSON>& chos
     for (const JSON& photo : chosen)
         repeatedID = !ids.insert(idText(photo)).second || repeatedID;
     const std::size_t tokens =
-        repeatedID ? 1 : static_cast<std::size_t>(std::max(1, 2 * tbb::this_task_arena::max_concurrency()));
+        repeatedID ? 1 : static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
 
     std::size_t next = 0;
     bool cancelled = false;
