@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench/peak_memory.h"
@@ -37,7 +36,7 @@ struct BenchLibrary {
     ~BenchLibrary() { std::filesystem::remove_all(root); }
 };
 
-const BenchLibrary& bench()
+const BenchLibrary& benchLibrary()
 {
     static const BenchLibrary made;
     return made;
@@ -48,7 +47,7 @@ using rirazovar::bench::resetPeakMemory;
 
 void buildProject(benchmark::State& state)
 {
-    const auto& made = bench();
+    const auto& made = benchLibrary();
     resetPeakMemory();
     int run = 0;
     std::int64_t photos = 0;

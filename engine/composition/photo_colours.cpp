@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "engine/composition/poster_colours.h"
+#include "engine/core/json_members.h"
+#include "engine/core/photo_id.h"
 
 namespace rirazovar::PhotoColours {
 
@@ -31,19 +33,6 @@ struct HueEntry {
     double hue;  // degrees, 0…360
     double chroma;
 };
-
-// An empty id for everything that is not an object with a text "id".
-std::string_view idOf(const JSON& value)
-{
-    const JSON* id = value.find("id");
-    return id ? id->asStringView().value_or(std::string_view()) : std::string_view();
-}
-
-std::span<const JSON> arrayMember(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member ? member->asArray().value_or({}) : std::span<const JSON>();
-}
 
 double circularDistance(double x, double y)
 {
@@ -105,14 +94,14 @@ double familyCentre(std::span<const HueEntry> entries, double middle)
 
 std::vector<std::vector<double>> colours(const JSON& layout, const JSON& manifest)
 {
-    std::unordered_map<std::string_view, const JSON*> photos;
+    std::unordered_map<std::string, const JSON*> photos;
     for (const JSON& photo : arrayMember(manifest, "photos"))
-        photos.emplace(idOf(photo), &photo);  // emplace keeps the first photo of an id
+        photos.emplace(photoID(photo), &photo);  // emplace keeps the first photo of an id
     std::vector<std::vector<double>> result;
     if (photos.empty())
         return result;
     for (const JSON& tile : arrayMember(layout, "tiles")) {
-        const auto photo = photos.find(idOf(tile));
+        const auto photo = photos.find(photoID(tile));
         if (photo == photos.end())
             continue;
         const JSON* colour = photo->second->find("color");

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/sha256.h"
 
@@ -41,13 +40,11 @@ std::string hexText(std::span<const std::uint8_t> bytes)
 
 std::vector<std::uint8_t> wholeFile(const std::filesystem::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    try {
+        return fileContents(path);
+    } catch (const std::filesystem::filesystem_error&) {
         throw profileError();
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw profileError();
-    return bytes;
+    }
 }
 
 }  // namespace

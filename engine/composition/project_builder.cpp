@@ -1,6 +1,9 @@
 #include "engine/composition/project_builder.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <system_error>
 
 #include "engine/composition/renderer.h"
@@ -109,11 +112,6 @@ std::optional<Event> Stream::next()
 
 namespace {
 
-JSON optionalText(const std::optional<std::string>& text)
-{
-    return text ? JSON(*text) : JSON();
-}
-
 bool isKnownKind(const std::string& kind)
 {
     return std::ranges::any_of(knownOccasionKinds, [&](const char* known) { return kind == known; });
@@ -126,11 +124,11 @@ std::string run(const Request& request, const std::function<std::chrono::system_
     const ProjectStore store(request.project);
 
     (void)store.saveSettings(JSON::object({
-        {"occasion", optionalText(request.occasion)},
-        {"caption", optionalText(request.caption)},
-        {"footer", optionalText(request.footer)},
-        {"typography", optionalText(request.typography)},
-        {"photo_year", request.photoYear ? JSON::fromInt(*request.photoYear) : JSON()},
+        {"occasion", JSON::orNull(request.occasion)},
+        {"caption", JSON::orNull(request.caption)},
+        {"footer", JSON::orNull(request.footer)},
+        {"typography", JSON::orNull(request.typography)},
+        {"photo_year", JSON::orNull(request.photoYear)},
         {"occasion_kind", request.occasionKind && isKnownKind(*request.occasionKind) ? JSON(*request.occasionKind) : JSON()},
     }));
 

@@ -4,10 +4,7 @@
 // "trial". The build runs on a thread of its own from the moment it is started and reports through a
 // stream of events that ends with "finished" or with the error that stopped it.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>

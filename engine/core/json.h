@@ -82,6 +82,12 @@ public:
     // A number holding exactly this text; the caller vouches that it reads as a number.
     [[nodiscard]] static JSON number(std::string text) { return JSON(std::move(text), Kind::number); }
     [[nodiscard]] static JSON array(std::initializer_list<JSON> elements = {}) { return JSON(Array(elements)); }
+    // The value, or null when it is absent.
+    template <typename T>
+    [[nodiscard]] static JSON orNull(const std::optional<T>& value)
+    {
+        return value ? JSON(*value) : JSON();
+    }
     // An array of these texts, in order.
     [[nodiscard]] static JSON strings(std::span<const std::string> texts)
     {

@@ -1,10 +1,8 @@
 // Reading JSON text. Beyond standard JSON the reader takes the words Infinity, -Infinity and NaN, a
 // wider number syntax (+1, 01, .5, 5.), and keeps every number's text exactly as written.
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
+#include "engine/core/file_contents.h"
 #include "engine/core/json.h"
 #include "engine/core/utf8.h"
 
@@ -287,14 +285,7 @@ JSON JSON::parse(std::span<const std::uint8_t> bytes)
 
 JSON JSON::parseFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::filesystem::filesystem_error("cannot read the document", path,
-                                                std::error_code(errno, std::generic_category()));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::filesystem::filesystem_error("cannot read the document", path, std::make_error_code(std::errc::io_error));
-    return parse(bytes);
+    return parse(fileContents(path));
 }
 
 }  // namespace rirazovar

@@ -52,7 +52,6 @@ JSON stringArray(const std::vector<std::string>& texts)
     return JSON(std::move(elements));
 }
 
-JSON optionalNumber(const std::optional<double>& value) { return value ? JSON(*value) : JSON(); }
 
 std::optional<Subject> decode(const JSON& subject, std::string_view kind)
 {
@@ -129,8 +128,8 @@ JSON Subject::json() const
                                      {"highlight", e.uuid},
                                      {"scope", e.scope},
                                      {"title", e.title},
-                                     {"start", optionalNumber(e.start)},
-                                     {"end", optionalNumber(e.end)}});
+                                     {"start", JSON::orNull(e.start)},
+                                     {"end", JSON::orNull(e.end)}});
             },
             [](const Search& s) {
                 return JSON::object(

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <system_error>
 
 #include "engine/core/confined_path.h"
 #include "engine/core/image_files.h"
@@ -66,8 +65,7 @@ JSON readIndex(const fs::path& file)
 {
     try {
         return JSON::parseFile(file);
-    } catch (const std::system_error&) {
-        // A failed read comes as filesystem_error, or as an ios_base::failure of the stream (a folder).
+    } catch (const std::filesystem::filesystem_error&) {
         return JSON::object();
     } catch (const JSONParseError&) {
         return JSON::object();

@@ -67,10 +67,6 @@ bool usableCoordinates(const SQLiteRow& row)
            std::fabs(longitude) <= 180.0 && !(latitude == 0.0 && longitude == 0.0);
 }
 
-JSON textOrNull(const std::optional<std::string>& text)
-{
-    return text ? JSON(*text) : JSON();
-}
 
 }  // namespace
 
@@ -210,10 +206,10 @@ std::vector<std::pair<std::string, JSON>> PhotosLibrary::places(const std::vecto
             const SQLiteValue* archive = row.find("ZREVERSELOCATIONDATA");
             if (archive != nullptr && archive->asBlob() != nullptr && !archive->asBlob()->empty()) {
                 if (const auto placemark = Placemark::fromArchive(*archive->asBlob())) {
-                    entry.set("neighbourhood", textOrNull(placemark->neighbourhood));
-                    entry.set("city", textOrNull(placemark->city));
-                    entry.set("country", textOrNull(placemark->country));
-                    entry.set("country_code", textOrNull(placemark->countryCode));
+                    entry.set("neighbourhood", JSON::orNull(placemark->neighbourhood));
+                    entry.set("city", JSON::orNull(placemark->city));
+                    entry.set("country", JSON::orNull(placemark->country));
+                    entry.set("country_code", JSON::orNull(placemark->countryCode));
                 }
             }
             entries.emplace_back(std::move(*uuid), std::move(entry));

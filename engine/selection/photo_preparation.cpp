@@ -1,21 +1,16 @@
 // One photo record made a project photo: its preview decoded once, measured and cut to a square tile,
 // and written as the project's preview, tile and thumbnail.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/image_files.h"
 #include "engine/core/localization.h"
 #include "engine/core/photo_id.h"
@@ -76,40 +71,6 @@ PhotoMath::FractionBoxes boxList(const JSON* list)
         for (const JSON& entry : *entries)
             boxes.push_back(boxNumbers(entry));
     return boxes;
-}
-
-// The whole file, for its digest. Failures are the file system's errors.
-std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path)
-{
-    const auto failure = [&path](const char* what) {
-        return std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw failure("cannot open the preview");
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        throw failure("cannot read the preview");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
-    std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size())
-            bytes.resize(done + 65536);  // a file that grew since it was measured is read to its end
-        const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw failure("cannot read the preview");
-        if (count == 0)
-            break;
-        done += static_cast<std::size_t>(count);
-    }
-    bytes.resize(done);
-    return bytes;
 }
 
 double memberNumber(const JSON& object, std::string_view key)
@@ -191,7 +152,7 @@ JSON TrialImporter::preparePhoto(const JSON& photo, bool expectFaces) const
         imageTerm = memberNumber(measures, "exposure") + std::log(1.0 + memberNumber(measures, "sharpness")) / 5.0;
     record.set("score", JSON::fromDouble(PhotoMath::rounded(imageTerm + PhotoMath::score(photo), 3)));
 
-    record.set("sha256", JSON(sha256Hex(fileBytes(source))));
+    record.set("sha256", JSON(sha256Hex(fileContents(source))));
 
     ImageFiles::save(preview.thumbnail(previewForm.side, previewForm.side), previewFile, previewForm.quality);
     // The thumbnail is reduced from the tile, a fraction of the preview's pixels.

@@ -13,7 +13,9 @@
 
 #include "engine/core/engine_error.h"
 #include "engine/core/iso_timestamp.h"
+#include "engine/core/json_members.h"
 #include "engine/core/localization.h"
+#include "engine/core/photo_id.h"
 #include "engine/photos/year_filter.h"
 #include "engine/selection/moments.h"
 #include "engine/selection/photo_orderings.h"
@@ -41,18 +43,6 @@ constexpr std::int64_t progressEvery = 30;
 // The fewest photos a mosaic can be made of.
 constexpr std::int64_t minimumPhotos = 20;
 
-std::string idText(const JSON& record)
-{
-    const JSON* id = record.find("id");
-    return id != nullptr ? id->asString().value_or(std::string()) : std::string();
-}
-
-std::span<const JSON> photosOf(const JSON& manifest)
-{
-    const JSON* photos = manifest.find("photos");
-    return photos != nullptr ? photos->asArray().value_or(std::span<const JSON>{}) : std::span<const JSON>{};
-}
-
 // The previous manifest's put-back ids; an unreadable manifest has none.
 std::set<std::string> putBackIDs(const ProjectStore& store)
 {
@@ -63,11 +53,9 @@ std::set<std::string> putBackIDs(const ProjectStore& store)
     } catch (const std::exception&) {
         return ids;  // a first run has no manifest, and a broken one holds nothing to honour
     }
-    if (const JSON* putBack = manifest.find("put_back"); putBack != nullptr) {
-        for (const JSON& entry : putBack->asArray().value_or(std::span<const JSON>{})) {
-            if (auto id = entry.asString())
-                ids.insert(std::move(*id));
-        }
+    for (const JSON& entry : arrayMember(manifest, "put_back")) {
+        if (auto id = entry.asString())
+            ids.insert(std::move(*id));
     }
     return ids;
 }
@@ -117,7 +105,7 @@ Prepared prepareAll(const TrialImporter& importer, const std::vector<JSON>& chos
     std::unordered_set<std::string> ids;
     bool repeatedID = false;
     for (const JSON& photo : chosen)
-        repeatedID = !ids.insert(idText(photo)).second || repeatedID;
+        repeatedID = !ids.insert(photoID(photo)).second || repeatedID;
     const std::size_t tokens =
         repeatedID ? 1 : static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
 
@@ -153,7 +141,7 @@ Prepared prepareAll(const TrialImporter& importer, const std::vector<JSON>& chos
                     return preparation;
                 }) &
             tbb::make_filter<Preparation, void>(tbb::filter_mode::serial_in_order, [&](Preparation preparation) {
-                const std::string id = idText(chosen[preparation.index]);
+                const std::string id = photoID(chosen[preparation.index]);
                 const auto done = static_cast<std::int64_t>(preparation.index) + 1;
                 if (preparation.prepared) {
                     result.photos.push_back(std::move(*preparation.prepared));
@@ -184,8 +172,8 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
 
     std::vector<JSON> leftOut;
     std::vector<JSON> kept;
-    for (const JSON& record : photosOf(catalogue)) {
-        if (record.find("left_out") != nullptr && !putBack.contains(idText(record))) {
+    for (const JSON& record : arrayMember(catalogue, "photos")) {
+        if (record.find("left_out") != nullptr && !putBack.contains(photoID(record))) {
             leftOut.push_back(record);
         } else {
             JSON copy = record;
@@ -221,7 +209,7 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
     // under a new id.
     const JSON unremoved =
         ProjectStore::withoutRemoved(JSON::object({{"photos", JSON(std::move(prepared.photos))}}), removed);
-    PhotoMath::Deduplication deduplicated = PhotoMath::deduplicate(photosOf(unremoved));
+    PhotoMath::Deduplication deduplicated = PhotoMath::deduplicate(arrayMember(unremoved, "photos"));
     const auto keptCount = static_cast<std::int64_t>(deduplicated.kept.size());
     if (keptCount < minimumPhotos)
         throw EngineError(localized("Only %lld usable photos found; need at least 20.", {std::to_string(keptCount)}));
@@ -233,7 +221,7 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
         std::vector<std::string> ids;
         ids.reserve(photos.size());
         for (const JSON& photo : photos)
-            ids.push_back(idText(photo));
+            ids.push_back(photoID(photo));
         SuggestionIndex index(store.data());
         const auto vectors = index.vectors(ids, importer.isCancelled);
         if (importer.isCancelled())
@@ -245,18 +233,18 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
 
     std::vector<std::string> sampledIDs;
     for (const JSON& photo : chosen)
-        sampledIDs.push_back(idText(photo));
+        sampledIDs.push_back(photoID(photo));
     std::vector<std::string> favoriteIDs;
     for (const JSON& record : kept) {
         if (const JSON* favorite = record.find("favorite"); favorite != nullptr && favorite->truthy())
-            favoriteIDs.push_back(idText(record));
+            favoriteIDs.push_back(photoID(record));
     }
     const auto duplicateCount = static_cast<std::int64_t>(deduplicated.removed.size());
     const auto errorCount = static_cast<std::int64_t>(prepared.errors.size());
 
     JSON manifest = JSON::object({
         {"person", JSON(name)},
-        {"person_uuid", personUUID ? JSON(*personUUID) : JSON()},
+        {"person_uuid", JSON::orNull(personUUID)},
         {"library", JSON(importer.library ? importer.library->url().string() : std::string())},
         {"trial", JSON(true)},
         {"catalog_count", JSON(kept.size())},

@@ -148,6 +148,9 @@ TEST(JSONParser, ReadsBytesAndFiles)
     }
     EXPECT_EQ(JSON::parseFile(folder / "doc.json").pythonCanonicalText(), "{\"k\": [1.50]}");
     EXPECT_THROW((void)JSON::parseFile(folder / "missing.json"), std::filesystem::filesystem_error);
+    // A folder opens but cannot be read: the same file-system error, not a stream exception.
+    std::filesystem::create_directory(folder / "folder.json");
+    EXPECT_THROW((void)JSON::parseFile(folder / "folder.json"), std::filesystem::filesystem_error);
     {
         std::ofstream out(folder / "broken.json", std::ios::binary);
         out << "{\"k\": }";

@@ -23,6 +23,9 @@ TEST(JSONValue, ConstructorsMakeTheDocumentedCases)
     const std::vector<std::string> texts{"b", "a", "b"};
     EXPECT_EQ(JSON::strings(texts), JSON::array({"b", "a", "b"}));
     EXPECT_EQ(JSON::strings({}), JSON::array());
+    EXPECT_EQ(JSON::orNull(std::optional<std::string>("x")), JSON("x"));
+    EXPECT_EQ(JSON::orNull(std::optional<std::int64_t>(2019)).numberText(), "2019");
+    EXPECT_TRUE(JSON::orNull(std::optional<double>()).isNull());
 
     const struct {
         JSON value;

@@ -23,9 +23,8 @@ SQLiteRow row(std::initializer_list<std::pair<const std::string, SQLiteValue>> v
 }
 
 // The record of every photo, keyed by id.
-std::map<std::string, JSON> recordsByID(const PhotosLibrary& library, const std::vector<JSON>& records)
+std::map<std::string, JSON> recordsByID(const std::vector<JSON>& records)
 {
-    (void)library;
     std::map<std::string, JSON> byID;
     for (const auto& record : records)
         byID.emplace(*record["id"]->asString(), record);
@@ -210,7 +209,7 @@ TEST(PhotoRecords, FoldsFaceRowsIntoOneRecordPerPhoto)
     const auto catalog = library.dateRangeCatalog(600000000.0, 600000000.0, "A day");
     EXPECT_EQ(catalog.name, "A day");
     ASSERT_EQ(catalog.records.size(), 5u);  // trashed, hidden and videos are never listed
-    auto byID = recordsByID(library, catalog.records);
+    auto byID = recordsByID(catalog.records);
     const auto& assets = fixture.assets();
 
     const JSON& record = byID.at(assets[group - 1].uuid);
@@ -301,7 +300,7 @@ TEST(PhotoRecords, SourceFilesAreThePreviewOrAnUneditedOriginalInsideTheLibrary)
     std::vector<std::string> uuids;
     for (const auto& c : cases)
         uuids.push_back(c.asset.uuid);
-    auto byID = recordsByID(library, library.catalog(uuids, "Search").records);
+    auto byID = recordsByID(library.catalog(uuids, "Search").records);
     ASSERT_EQ(byID.size(), std::size(cases));
     for (const auto& c : cases) {
         const JSON& record = byID.at(c.asset.uuid);
@@ -395,7 +394,7 @@ TEST(PhotoRecords, RecordsOfTheRealLibrary)
     // Every visible photo of the library, the newest rows of the -wal file included.
     const auto catalog = library.dateRangeCatalog(-1e12, 1e15, "All");
     ASSERT_EQ(catalog.records.size(), 13u);
-    auto byID = recordsByID(library, catalog.records);
+    auto byID = recordsByID(catalog.records);
 
     const JSON& two = byID.at("F12384F6-CD17-4151-ACBA-AE0E3688539E");
     EXPECT_EQ(text(two["date"]), "\"2018-09-28T19:35:49.062999+00:00\"");
