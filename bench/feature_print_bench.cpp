@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
 
-#include "engine/core/image_files.h"
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/image_files.h"
+#include "engine/imaging/pillow_image.h"
 #include "engine/selection/feature_print.h"
 #include "engine/selection/suggestion_index.h"
 

@@ -13,8 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
 
-#include "engine/core/image_files.h"
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/image_files.h"
+#include "engine/imaging/pillow_image.h"
 #include "engine/selection/photo_metrics.h"
 #include "engine/selection/trial_importer.h"
 

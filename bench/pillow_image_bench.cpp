@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
 
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/pillow_image.h"
 
 namespace {
 

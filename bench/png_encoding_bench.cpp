@@ -10,8 +10,8 @@
 #include <png.h>
 #include <tbb/global_control.h>
 
-#include "engine/core/pillow_image.h"
-#include "engine/core/png_encoding.h"
+#include "engine/imaging/pillow_image.h"
+#include "engine/imaging/png_encoding.h"
 
 namespace {
 

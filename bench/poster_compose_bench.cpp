@@ -14,8 +14,8 @@
 
 #include "engine/composition/occasion_mask.h"
 #include "engine/composition/renderer_compose.h"
-#include "engine/core/image_files.h"
-#include "engine/core/poster_tables.h"
+#include "engine/imaging/image_files.h"
+#include "engine/project/poster_tables.h"
 
 namespace {
 

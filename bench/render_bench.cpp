@@ -13,7 +13,7 @@
 
 #include "bench/peak_memory.h"
 #include "engine/composition/renderer.h"
-#include "engine/core/image_files.h"
+#include "engine/imaging/image_files.h"
 
 namespace {
 

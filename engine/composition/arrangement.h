@@ -8,7 +8,7 @@
 
 #include "engine/composition/grid.h"
 #include "engine/core/json.h"
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/pillow_image.h"
 
 namespace rirazovar::Layout {
 

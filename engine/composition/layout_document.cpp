@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/composition/grid.h"
-#include "engine/core/poster_tables.h"
 #include "engine/core/rounding.h"
 #include "engine/core/unicode_text.h"
+#include "engine/project/poster_tables.h"
 
 namespace rirazovar::Renderer {
 namespace {

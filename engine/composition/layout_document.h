@@ -9,7 +9,7 @@
 
 #include "engine/composition/poster_colours.h"
 #include "engine/core/json.h"
-#include "engine/core/text_style.h"
+#include "engine/project/text_style.h"
 
 namespace rirazovar::Renderer {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "engine/core/poster_settings.h"
+#include "engine/project/poster_settings.h"
 
 namespace rirazovar::Layout {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/core/font.h"
+#include "engine/imaging/font.h"
 
 namespace rirazovar::Layout {
 

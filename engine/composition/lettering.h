@@ -15,8 +15,8 @@
 #include "engine/composition/shaped_line.h"
 #include "engine/composition/text_line.h"
 #include "engine/core/json.h"
-#include "engine/core/pillow_image.h"
-#include "engine/core/text_style.h"
+#include "engine/imaging/pillow_image.h"
+#include "engine/project/text_style.h"
 
 namespace rirazovar::Renderer {
 

@@ -10,9 +10,9 @@
 
 #include "engine/composition/layout_fonts.h"
 #include "engine/composition/text_line.h"
-#include "engine/core/poster_settings.h"
-#include "engine/core/shapes.h"
 #include "engine/core/utf8.h"
+#include "engine/project/poster_settings.h"
+#include "engine/project/shapes.h"
 
 namespace rirazovar::Layout {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/pillow_image.h"
-#include "engine/core/poster_tables.h"
+#include "engine/imaging/pillow_image.h"
+#include "engine/project/poster_tables.h"
 
 namespace rirazovar::Layout {
 

@@ -12,7 +12,7 @@
 
 #include "engine/composition/print_proof.h"
 #include "engine/core/json.h"
-#include "engine/core/poster_tables.h"
+#include "engine/project/poster_tables.h"
 
 namespace rirazovar {
 

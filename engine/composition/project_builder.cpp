@@ -10,8 +10,8 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/json.h"
 #include "engine/core/localization.h"
-#include "engine/core/project_store.h"
 #include "engine/photos/photos_library.h"
+#include "engine/project/project_store.h"
 #include "engine/selection/trial_importer.h"
 
 namespace rirazovar::ProjectBuilder {

@@ -8,7 +8,7 @@
 #include "engine/composition/occasion_mask.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
-#include "engine/core/poster_settings.h"
+#include "engine/project/poster_settings.h"
 
 namespace rirazovar::Layout {
 

@@ -4,7 +4,7 @@
 
 #include "engine/composition/grid.h"
 #include "engine/composition/poster_colours.h"
-#include "engine/core/text_style.h"
+#include "engine/project/text_style.h"
 
 namespace rirazovar::Renderer {
 

@@ -17,11 +17,11 @@
 #include "engine/composition/tile_loading.h"
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
-#include "engine/core/image_files.h"
 #include "engine/core/localization.h"
-#include "engine/core/poster_settings.h"
-#include "engine/core/poster_tables.h"
-#include "engine/core/text_style.h"
+#include "engine/imaging/image_files.h"
+#include "engine/project/poster_settings.h"
+#include "engine/project/poster_tables.h"
+#include "engine/project/text_style.h"
 #include "engine/selection/photo_selection.h"
 
 namespace rirazovar::Renderer {

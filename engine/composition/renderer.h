@@ -12,7 +12,7 @@
 #include "engine/composition/poster_colours.h"
 #include "engine/composition/render_options.h"
 #include "engine/core/json.h"
-#include "engine/core/project_store.h"
+#include "engine/project/project_store.h"
 
 namespace rirazovar::Renderer {
 

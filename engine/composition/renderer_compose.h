@@ -13,8 +13,8 @@
 #include "engine/composition/poster_colours.h"
 #include "engine/composition/tile_loading.h"
 #include "engine/core/json.h"
-#include "engine/core/pillow_image.h"
-#include "engine/core/text_style.h"
+#include "engine/imaging/pillow_image.h"
+#include "engine/project/text_style.h"
 
 namespace rirazovar::Renderer {
 

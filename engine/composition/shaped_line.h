@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/font.h"
-#include "engine/core/outline_path.h"
+#include "engine/imaging/font.h"
+#include "engine/imaging/outline_path.h"
 
 namespace rirazovar {
 

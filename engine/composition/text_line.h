@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/font.h"
+#include "engine/imaging/font.h"
 
 typedef struct _cairo cairo_t;
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/pillow_image.h"
 
 namespace rirazovar::Renderer {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/core/confined_path.h"
-#include "engine/core/image_files.h"
 #include "engine/core/localization.h"
+#include "engine/imaging/image_files.h"
 
 namespace rirazovar::Renderer {
 

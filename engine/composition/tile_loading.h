@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/composition/grid.h"
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/pillow_image.h"
 
 namespace rirazovar::Renderer {
 

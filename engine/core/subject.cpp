@@ -5,17 +5,13 @@
 
 #include <unicode/uchar.h>
 
+#include "engine/core/overloaded.h"
 #include "engine/core/text_trimming.h"
 #include "engine/core/unicode_text.h"
 
 namespace rirazovar {
 
 namespace {
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
 
 // White space and line breaks: the separators (Zs, Zl, Zp), tab to carriage return, and next line.
 bool isSpaceOrLineBreak(char32_t c)

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "engine/core/confined_path.h"
-#include "engine/core/image_files.h"
 #include "engine/core/unicode_text.h"
+#include "engine/imaging/image_files.h"
 #include "engine/photos/photos_library.h"
 
 namespace rirazovar {

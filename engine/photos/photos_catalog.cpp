@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/localization.h"
+#include "engine/core/overloaded.h"
 #include "engine/core/photo_id.h"
 #include "engine/core/text_trimming.h"
 #include "engine/photos/photos_library.h"
@@ -11,11 +12,6 @@
 namespace rirazovar {
 
 namespace {
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
 
 SQLiteDatabase::Arguments integerArguments(std::span<const std::int64_t> keys)
 {

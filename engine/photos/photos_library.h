@@ -18,9 +18,9 @@
 
 #include "engine/core/engine_error.h"
 #include "engine/core/json.h"
-#include "engine/core/pillow_image.h"
 #include "engine/core/sqlite_database.h"
 #include "engine/core/subject.h"
+#include "engine/imaging/pillow_image.h"
 #include "engine/photos/year_filter.h"
 
 namespace rirazovar {

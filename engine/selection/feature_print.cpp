@@ -8,8 +8,8 @@
 #include <span>
 
 #include "engine/core/engine_error.h"
-#include "engine/core/image_files.h"
 #include "engine/core/localization.h"
+#include "engine/imaging/image_files.h"
 
 namespace rirazovar::FeaturePrint {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/pillow_image.h"
 
 namespace rirazovar::PhotoMath {
 

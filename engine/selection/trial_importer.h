@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/json.h"
-#include "engine/core/project_store.h"
 #include "engine/core/subject.h"
 #include "engine/photos/photos_library.h"
+#include "engine/project/project_store.h"
 
 namespace rirazovar {
 

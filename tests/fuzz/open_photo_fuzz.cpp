@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/image_files.h"
+#include "engine/imaging/image_files.h"
 
 namespace {
 

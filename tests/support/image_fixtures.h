@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/pillow_image.h"
 
 namespace rirazovar::testing {
 

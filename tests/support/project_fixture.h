@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/pillow_image.h"
 #include "tests/support/project_folder.h"
 
 namespace rirazovar::testing {

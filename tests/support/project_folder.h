@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/project_store.h"
+#include "engine/project/project_store.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar::testing {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/composition/occasion_mask.h"
-#include "engine/core/poster_tables.h"
+#include "engine/project/poster_tables.h"
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/engine_error.h"
-#include "engine/core/image_files.h"
 #include "engine/core/json.h"
+#include "engine/imaging/image_files.h"
 #include "tests/support/assets.h"
 #include "tests/support/import_library.h"
 #include "tests/support/photos_library_fixture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/composition/renderer_colour.h"
-#include "engine/core/image_files.h"
-#include "engine/core/poster_tables.h"
+#include "engine/imaging/image_files.h"
+#include "engine/project/poster_tables.h"
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/project_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/text_style.h"
+#include "engine/project/text_style.h"
 #include "tests/support/assets.h"
 
 namespace rirazovar {

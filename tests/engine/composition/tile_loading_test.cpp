@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/image_files.h"
+#include "engine/imaging/image_files.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 

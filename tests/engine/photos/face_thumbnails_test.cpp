@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/image_files.h"
 #include "engine/core/json.h"
+#include "engine/imaging/image_files.h"
 #include "engine/photos/photos_library.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/photos_library_fixture.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/engine_error.h"
-#include "engine/core/image_files.h"
-#include "engine/core/pillow_image.h"
+#include "engine/imaging/image_files.h"
+#include "engine/imaging/pillow_image.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 

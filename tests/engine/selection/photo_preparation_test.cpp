@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_error.h"
-#include "engine/core/image_files.h"
 #include "engine/core/rounding.h"
 #include "engine/core/sha256.h"
+#include "engine/imaging/image_files.h"
 #include "engine/photos/photos_library.h"
 #include "engine/selection/photo_metrics.h"
 #include "engine/selection/trial_importer.h"

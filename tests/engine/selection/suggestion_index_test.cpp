@@ -10,8 +10,8 @@
 
 #include <sys/stat.h>
 
-#include "engine/core/image_files.h"
 #include "engine/core/sha256.h"
+#include "engine/imaging/image_files.h"
 #include "engine/selection/feature_print.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/image_files.h"
+#include "engine/imaging/image_files.h"
 #include "engine/selection/suggestion_index.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/image_fixtures.h"

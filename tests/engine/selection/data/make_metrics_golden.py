@@ -3,7 +3,7 @@
 Run once with Debian's Pillow 9.4 (python3-pil) from the repository root:
     /usr/bin/python3 tests/engine/selection/data/make_metrics_golden.py
 Images are made from a seed exactly as tests/support/image_fixtures.cpp makes them (see
-tests/engine/core/data/make_pillow_golden.py). One line per image:
+tests/engine/imaging/data/make_pillow_golden.py). One line per image:
     width height kind seed sharpness exposure dhash red,green,blue
 with the two measures written by repr().
 """

@@ -1,0 +1,526 @@
+#include "engine/imaging/image_decoding.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <libexif/exif-data.h>
+#include <libheif/heif.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+namespace rirazovar::ImageDecoding {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Stage = DecodeFailure::Stage;
+
+[[noreturn]] void fail(Stage stage)
+{
+    throw DecodeFailure(stage);
+}
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::string_view prefix, std::size_t at = 0)
+{
+    return bytes.size() >= at + prefix.size() && std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
+}
+
+// The orientation tag of an EXIF block ("Exif\0\0" and a TIFF header); 1 when absent or unusable.
+int exifOrientation(std::span<const std::uint8_t> exif)
+{
+    if (exif.empty() || exif.size() > 0xFFFFFF)
+        return 1;
+    Bytes block;
+    if (!startsWith(exif, std::string_view("Exif\0\0", 6))) {
+        // PNG and WebP carry the TIFF structure alone.
+        block.assign({'E', 'x', 'i', 'f', 0, 0});
+    }
+    block.insert(block.end(), exif.begin(), exif.end());
+    ExifData* data = exif_data_new_from_data(block.data(), static_cast<unsigned int>(block.size()));
+    if (data == nullptr)
+        return 1;
+    int orientation = 1;
+    if (ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+        entry != nullptr && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->size >= 2) {
+        const int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
+        if (value >= 1 && value <= 8)
+            orientation = value;
+    }
+    exif_data_unref(data);
+    return orientation;
+}
+
+// Allocates the pixels once the header's dimensions have passed the bound.
+void allocatePixels(DecodedImage& image)
+{
+    requirePlausibleSize(image.width, image.height);
+    image.pixels.resize(static_cast<std::size_t>(image.width * image.height * image.channels()));
+}
+
+// Reserves room for the pixels without touching it, for readers that append row by row: a small file
+// whose header claims a huge image then fails at its first missing row, not after clearing the lot.
+void reservePixels(DecodedImage& image)
+{
+    requirePlausibleSize(image.width, image.height);
+    image.pixels.reserve(static_cast<std::size_t>(image.width * image.height * image.channels()));
+}
+
+// Room for one more row at the end of the pixels.
+std::uint8_t* appendRow(DecodedImage& image)
+{
+    const std::size_t stride = static_cast<std::size_t>(image.width * image.channels());
+    image.pixels.resize(image.pixels.size() + stride);
+    return image.pixels.data() + image.pixels.size() - stride;
+}
+
+// ---- JPEG ----------------------------------------------------------------------------------------
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFatal(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpegMessage(j_common_ptr info, int level)
+{
+    // Image data that ends before the image does (the file ends, or a marker comes first) would be
+    // padded with grey by the library; it is a truncated file, or one whose header lies about its size.
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+        jpegFatal(info);
+}
+
+void jpegSilence(j_common_ptr) {}
+
+// Everything the JPEG reader changes lives here, outside the frame that calls setjmp, so a jump back
+// leaves every value well defined.
+struct JpegReading {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    DecodedImage image;
+    bool created = false;
+    bool headerRead = false;
+    ~JpegReading()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+bool readJpeg(JpegReading& reading, std::span<const std::uint8_t> bytes)
+{
+    if (setjmp(reading.errors.jump))
+        return false;
+    jpeg_create_decompress(&reading.info);
+    reading.created = true;
+    jpeg_mem_src(&reading.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&reading.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&reading.info, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&reading.info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    DecodedImage& image = reading.image;
+    image.width = reading.info.image_width;
+    image.height = reading.info.image_height;
+    switch (reading.info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        image.model = ColourModel::gray;
+        reading.info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        image.model = ColourModel::cmyk;
+        image.invertedCmyk = reading.info.saw_Adobe_marker;
+        reading.info.out_color_space = JCS_CMYK;
+        break;
+    default:
+        image.model = ColourModel::rgb;
+        reading.info.out_color_space = JCS_RGB;
+        break;
+    }
+    for (jpeg_saved_marker_ptr marker = reading.info.marker_list; marker != nullptr; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && image.orientation == 1)
+            image.orientation = exifOrientation({marker->data, marker->data_length});
+    JOCTET* profile = nullptr;
+    unsigned int profileSize = 0;
+    if (jpeg_read_icc_profile(&reading.info, &profile, &profileSize)) {
+        image.iccProfile.assign(profile, profile + profileSize);
+        std::free(profile);
+    }
+    reading.headerRead = true;
+    reservePixels(image);
+
+    jpeg_start_decompress(&reading.info);
+    if (static_cast<int>(reading.info.output_components) != image.channels())
+        return false;
+    while (reading.info.output_scanline < reading.info.output_height) {
+        JSAMPROW row = appendRow(image);
+        if (jpeg_read_scanlines(&reading.info, &row, 1) != 1)
+            return false;
+    }
+    jpeg_finish_decompress(&reading.info);
+    return true;
+}
+
+DecodedImage decodeJpeg(std::span<const std::uint8_t> bytes)
+{
+    auto reading = std::make_unique<JpegReading>();
+    reading->info.err = jpeg_std_error(&reading->errors.manager);
+    reading->errors.manager.error_exit = jpegFatal;
+    reading->errors.manager.emit_message = jpegMessage;
+    reading->errors.manager.output_message = jpegSilence;
+    try {
+        if (readJpeg(*reading, bytes))
+            return std::move(reading->image);
+    } catch (const std::bad_alloc&) {
+    }
+    fail(reading->headerRead ? Stage::pixels : Stage::identify);
+}
+
+// ---- PNG -----------------------------------------------------------------------------------------
+
+struct PngReading {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
+    DecodedImage image;
+    std::vector<png_bytep> rows;
+    bool headerRead = false;
+    ~PngReading() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+void pngRead(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
+    if (length > reading->bytes.size() - reading->offset)
+        png_error(png, "truncated");
+    std::memcpy(data, reading->bytes.data() + reading->offset, length);
+    reading->offset += length;
+}
+
+void pngFatal(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+bool readPng(PngReading& reading)
+{
+    if (setjmp(png_jmpbuf(reading.png)))
+        return false;
+    png_set_read_fn(reading.png, &reading, pngRead);
+    // Ancillary chunks (profiles, text) are bounded too: a lying length must not reserve memory.
+    png_set_chunk_malloc_max(reading.png, 16u << 20);
+    png_set_user_limits(reading.png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+    png_read_info(reading.png, reading.info);
+    DecodedImage& image = reading.image;
+    image.width = png_get_image_width(reading.png, reading.info);
+    image.height = png_get_image_height(reading.png, reading.info);
+    const int colourType = png_get_color_type(reading.png, reading.info);
+    const int depth = png_get_bit_depth(reading.png, reading.info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(reading.png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0 && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(reading.png);
+    if (png_get_valid(reading.png, reading.info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(reading.png);
+    if (depth == 16)
+        png_set_scale_16(reading.png);
+    const int passes = png_set_interlace_handling(reading.png);
+    png_read_update_info(reading.png, reading.info);
+    const int channels = png_get_channels(reading.png, reading.info);
+    image.model = channels <= 2 ? ColourModel::gray : ColourModel::rgb;
+    image.alpha = channels == 2 || channels == 4;
+
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileSize = 0;
+    if (png_get_iCCP(reading.png, reading.info, &name, &compression, &profile, &profileSize) && profile != nullptr)
+        image.iccProfile.assign(profile, profile + profileSize);
+    reading.headerRead = true;
+    if (passes > 1) {
+        // Interlaced passes revisit every row, so the whole image is needed at once.
+        allocatePixels(image);
+        if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(image.width * channels))
+            return false;
+        reading.rows.resize(static_cast<std::size_t>(image.height));
+        for (std::int64_t y = 0; y < image.height; ++y)
+            reading.rows[static_cast<std::size_t>(y)] = image.pixels.data() + y * image.width * channels;
+        png_read_image(reading.png, reading.rows.data());
+    } else {
+        reservePixels(image);
+        if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(image.width * channels))
+            return false;
+        for (std::int64_t y = 0; y < image.height; ++y)
+            png_read_row(reading.png, appendRow(image), nullptr);
+    }
+    png_read_end(reading.png, reading.info);
+    png_bytep exif = nullptr;
+    png_uint_32 exifSize = 0;
+    if (png_get_eXIf_1(reading.png, reading.info, &exifSize, &exif) && exif != nullptr)
+        image.orientation = exifOrientation({exif, exifSize});
+    return true;
+}
+
+DecodedImage decodePng(std::span<const std::uint8_t> bytes)
+{
+    auto reading = std::make_unique<PngReading>();
+    reading->bytes = bytes;
+    reading->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFatal, pngWarning);
+    if (reading->png == nullptr)
+        fail(Stage::identify);
+    reading->info = png_create_info_struct(reading->png);
+    if (reading->info == nullptr)
+        fail(Stage::identify);
+    try {
+        if (readPng(*reading))
+            return std::move(reading->image);
+    } catch (const std::bad_alloc&) {
+    }
+    fail(reading->headerRead ? Stage::pixels : Stage::identify);
+}
+
+// ---- HEIF ----------------------------------------------------------------------------------------
+
+struct HeifReading {
+    heif_context* context = nullptr;
+    heif_image_handle* handle = nullptr;
+    heif_image* decoded = nullptr;
+    heif_decoding_options* options = nullptr;
+    ~HeifReading()
+    {
+        heif_decoding_options_free(options);
+        heif_image_release(decoded);
+        heif_image_handle_release(handle);
+        heif_context_free(context);
+    }
+};
+
+DecodedImage decodeHeif(std::span<const std::uint8_t> bytes, bool containerTransforms)
+{
+    HeifReading reading;
+    reading.context = heif_context_alloc();
+    if (heif_context_read_from_memory_without_copy(reading.context, bytes.data(), bytes.size(), nullptr).code !=
+            heif_error_Ok ||
+        heif_context_get_primary_image_handle(reading.context, &reading.handle).code != heif_error_Ok)
+        fail(Stage::identify);
+    requirePlausibleSize(heif_image_handle_get_width(reading.handle), heif_image_handle_get_height(reading.handle));
+
+    DecodedImage image;
+    image.alpha = heif_image_handle_has_alpha_channel(reading.handle) != 0;
+    const auto profileType = heif_image_handle_get_color_profile_type(reading.handle);
+    if (profileType == heif_color_profile_type_prof || profileType == heif_color_profile_type_rICC) {
+        const std::size_t size = heif_image_handle_get_raw_color_profile_size(reading.handle);
+        if (size > 0 && size <= (16u << 20)) {
+            image.iccProfile.resize(size);
+            if (heif_image_handle_get_raw_color_profile(reading.handle, image.iccProfile.data()).code != heif_error_Ok)
+                image.iccProfile.clear();
+        }
+    }
+    reading.options = heif_decoding_options_alloc();
+    reading.options->ignore_transformations = containerTransforms ? 0 : 1;
+    const auto chroma = image.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+    if (heif_decode_image(reading.handle, &reading.decoded, heif_colorspace_RGB, chroma, reading.options).code !=
+        heif_error_Ok)
+        fail(Stage::pixels);
+    image.width = heif_image_get_width(reading.decoded, heif_channel_interleaved);
+    image.height = heif_image_get_height(reading.decoded, heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* plane = heif_image_get_plane_readonly(reading.decoded, heif_channel_interleaved, &stride);
+    if (plane == nullptr || image.width < 1 || image.height < 1)
+        fail(Stage::pixels);
+    requirePlausibleSize(image.width, image.height);
+    allocatePixels(image);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width * image.channels());
+    if (static_cast<std::size_t>(stride) < rowBytes)
+        fail(Stage::pixels);
+    for (std::int64_t y = 0; y < image.height; ++y)
+        std::memcpy(image.pixels.data() + static_cast<std::size_t>(y) * rowBytes, plane + y * stride, rowBytes);
+    return image;
+}
+
+// ---- TIFF ----------------------------------------------------------------------------------------
+
+struct TiffMemory {
+    std::span<const std::uint8_t> bytes;
+    toff_t offset = 0;
+};
+
+tmsize_t tiffRead(thandle_t handle, void* data, tmsize_t size)
+{
+    auto* memory = static_cast<TiffMemory*>(handle);
+    // Past the end is end of file, never an error: the library adds a failed read's -1 to its
+    // buffer position before clearing the rest.
+    if (size <= 0 || memory->offset >= memory->bytes.size())
+        return 0;
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(size), memory->bytes.size() - memory->offset);
+    std::memcpy(data, memory->bytes.data() + memory->offset, count);
+    memory->offset += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* memory = static_cast<TiffMemory*>(handle);
+    toff_t base = 0;
+    if (whence == SEEK_CUR)
+        base = memory->offset;
+    else if (whence == SEEK_END)
+        base = memory->bytes.size();
+    if (offset > std::numeric_limits<toff_t>::max() - base)
+        return static_cast<toff_t>(-1);
+    memory->offset = base + offset;
+    return memory->offset;
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<TiffMemory*>(handle)->bytes.size();
+}
+
+DecodedImage decodeTiff(std::span<const std::uint8_t> bytes)
+{
+    static std::once_flag quiet;
+    // The library reports through process-wide handlers; failures reach us as return values instead.
+    std::call_once(quiet, [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+    TiffMemory memory{bytes, 0};
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(
+        TIFFClientOpen("image", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, nullptr, nullptr),
+        TIFFClose);
+    if (!tiff)
+        fail(Stage::identify);
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t photometric = PHOTOMETRIC_RGB, orientation = ORIENTATION_TOPLEFT;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+        fail(Stage::identify);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    requirePlausibleSize(width, height);
+
+    DecodedImage image;
+    image.width = width;
+    image.height = height;
+    image.model = (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) ? ColourModel::gray
+                                                                                                   : ColourModel::rgb;
+    image.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+    std::uint32_t profileSize = 0;
+    void* profile = nullptr;
+    // A CMYK file comes out as RGB from the library's own conversion; its profile no longer applies.
+    if (photometric != PHOTOMETRIC_SEPARATED && TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileSize, &profile) &&
+        profile != nullptr && profileSize <= (16u << 20))
+        image.iccProfile.assign(static_cast<std::uint8_t*>(profile), static_cast<std::uint8_t*>(profile) + profileSize);
+
+    // The library turns every layout into premultiplied RGBA words; asking for the file's own
+    // orientation keeps the rows as stored.
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(image.width * image.height));
+    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), image.orientation, 0))
+        fail(Stage::pixels);
+    // Alpha is already applied (premultiplied): over black, the colour channels are the result.
+    allocatePixels(image);
+    const int channels = image.channels();
+    for (std::size_t i = 0; i < raster.size(); ++i) {
+        const std::uint32_t word = raster[i];
+        std::uint8_t* p = image.pixels.data() + i * static_cast<std::size_t>(channels);
+        p[0] = static_cast<std::uint8_t>(TIFFGetR(word));
+        if (channels == 3) {
+            p[1] = static_cast<std::uint8_t>(TIFFGetG(word));
+            p[2] = static_cast<std::uint8_t>(TIFFGetB(word));
+        }
+    }
+    return image;
+}
+
+// ---- WebP ----------------------------------------------------------------------------------------
+
+DecodedImage decodeWebp(std::span<const std::uint8_t> bytes)
+{
+    WebPBitstreamFeatures features{};
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
+        fail(Stage::identify);
+    DecodedImage image;
+    image.width = features.width;
+    image.height = features.height;
+    image.alpha = features.has_alpha != 0;
+    const WebPData data{bytes.data(), bytes.size()};
+    if (WebPDemuxer* demux = WebPDemux(&data)) {
+        WebPChunkIterator chunk{};
+        if (WebPDemuxGetChunk(demux, "ICCP", 1, &chunk)) {
+            image.iccProfile.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+            WebPDemuxReleaseChunkIterator(&chunk);
+        }
+        if (WebPDemuxGetChunk(demux, "EXIF", 1, &chunk)) {
+            image.orientation = exifOrientation({chunk.chunk.bytes, chunk.chunk.size});
+            WebPDemuxReleaseChunkIterator(&chunk);
+        }
+        WebPDemuxDelete(demux);
+    }
+    allocatePixels(image);
+    const int stride = static_cast<int>(image.width * image.channels());
+    const auto* done = image.alpha ? WebPDecodeRGBAInto(bytes.data(), bytes.size(), image.pixels.data(), image.pixels.size(), stride)
+                                   : WebPDecodeRGBInto(bytes.data(), bytes.size(), image.pixels.data(), image.pixels.size(), stride);
+    if (done == nullptr)
+        fail(Stage::pixels);
+    return image;
+}
+
+}  // namespace
+
+int DecodedImage::channels() const
+{
+    const int colour = model == ColourModel::gray ? 1 : model == ColourModel::rgb ? 3 : 4;
+    return colour + (alpha ? 1 : 0);
+}
+
+void requirePlausibleSize(std::int64_t width, std::int64_t height)
+{
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide || width * height > maxPixels)
+        fail(Stage::identify);
+}
+
+DecodedImage decode(std::span<const std::uint8_t> bytes, bool containerTransforms)
+{
+    if (startsWith(bytes, "\xFF\xD8\xFF"))
+        return decodeJpeg(bytes);
+    if (startsWith(bytes, "\x89PNG\r\n\x1A\n"))
+        return decodePng(bytes);
+    if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4)))
+        return decodeTiff(bytes);
+    if (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8))
+        return decodeWebp(bytes);
+    if (startsWith(bytes, "ftyp", 4) &&
+        heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 64))) ==
+            heif_filetype_yes_supported)
+        return decodeHeif(bytes, containerTransforms);
+    fail(Stage::identify);
+}
+
+}  // namespace rirazovar::ImageDecoding

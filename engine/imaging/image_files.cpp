@@ -1,0 +1,427 @@
+#include "engine/imaging/image_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <jpeglib.h>
+#include <lcms2.h>
+#include <openssl/rand.h>
+#include <png.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "engine/core/localization.h"
+#include "engine/imaging/image_decoding.h"
+#include "engine/imaging/png_encoding.h"
+
+namespace rirazovar::ImageFiles {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using ImageDecoding::ColourModel;
+using ImageDecoding::DecodedImage;
+using ImageDecoding::DecodeFailure;
+
+// The largest file read whole into memory; anything bigger cannot hold an image within the pixel bound.
+constexpr off_t maxFileBytes = off_t{1} << 31;
+
+ReadError errorWithPath(std::string_view english, const std::filesystem::path& path)
+{
+    std::string text = localized(english);
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, path.string());
+    return ReadError(std::move(text));
+}
+
+ReadError cannotIdentify(const std::filesystem::path& path)
+{
+    return errorWithPath("cannot identify image file '%1'", path);
+}
+
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::optional<Bytes> readWholeFile(const std::filesystem::path& path)
+{
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileBytes)
+        return std::nullopt;
+    Bytes bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        done += static_cast<std::size_t>(count);
+    }
+    bytes.resize(done);  // a file that shrank while being read is read as far as it goes
+    return bytes;
+}
+
+DecodedImage decodeFile(const std::filesystem::path& path, bool forShowing)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        throw cannotIdentify(path);
+    try {
+        return ImageDecoding::decode(*bytes, forShowing);
+    } catch (const DecodeFailure& failure) {
+        // Reading as stored has no separate decode step to fail: every failure is "cannot identify".
+        if (forShowing && failure.stage == DecodeFailure::Stage::pixels)
+            throw errorWithPath("cannot decode image file '%1'", path);
+        throw cannotIdentify(path);
+    } catch (const std::bad_alloc&) {
+        if (forShowing)
+            throw errorWithPath("cannot decode image file '%1'", path);
+        throw cannotIdentify(path);
+    }
+}
+
+std::uint8_t timesAlpha(std::uint8_t value, std::uint8_t alpha)
+{
+    return static_cast<std::uint8_t>((value * alpha + 127) / 255);
+}
+
+// The colour channels of a gray or RGB image, drawn over black. Opaque pixels are taken over as they are.
+PillowImage storedColours(DecodedImage& image)
+{
+    const int channels = image.channels();
+    const int colours = image.model == ColourModel::gray ? 1 : 3;
+    const std::size_t count = static_cast<std::size_t>(image.width * image.height);
+    if (!image.alpha)
+        return PillowImage(image.width, image.height, colours, std::move(image.pixels));
+    Bytes out(count * static_cast<std::size_t>(colours));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = image.pixels.data() + i * static_cast<std::size_t>(channels);
+        for (int c = 0; c < colours; ++c)
+            out[i * static_cast<std::size_t>(colours) + static_cast<std::size_t>(c)] = timesAlpha(p[c], p[colours]);
+    }
+    return PillowImage(image.width, image.height, colours, std::move(out));
+}
+
+// Device CMYK without a profile: each ink takes its share of the light away.
+PillowImage plainCmykToRgb(const DecodedImage& image)
+{
+    const std::size_t count = static_cast<std::size_t>(image.width * image.height);
+    Bytes out(count * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = image.pixels.data() + i * 4;
+        const auto light = [&](int c) { return image.invertedCmyk ? p[c] : 255 - p[c]; };
+        for (int c = 0; c < 3; ++c)
+            out[i * 3 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((light(c) * light(3) + 127) / 255);
+    }
+    return PillowImage(image.width, image.height, 3, std::move(out));
+}
+
+// The image converted through its embedded profile into sRGB, over black; absent when the file has
+// no profile, or one that does not parse or does not fit the pixels' colour model (such a profile is
+// ignored, as viewers do).
+std::optional<PillowImage> profiledToSrgb(const DecodedImage& image)
+{
+    if (image.iccProfile.empty())
+        return std::nullopt;
+    std::unique_ptr<void, decltype(&cmsCloseProfile)> input(
+        cmsOpenProfileFromMem(image.iccProfile.data(), static_cast<cmsUInt32Number>(image.iccProfile.size())),
+        cmsCloseProfile);
+    if (!input)
+        return std::nullopt;
+    cmsUInt32Number format = 0;
+    const cmsColorSpaceSignature space = cmsGetColorSpace(input.get());
+    switch (image.model) {
+    case ColourModel::gray:
+        if (space != cmsSigGrayData)
+            return std::nullopt;
+        format = image.alpha ? TYPE_GRAYA_8 : TYPE_GRAY_8;
+        break;
+    case ColourModel::rgb:
+        if (space != cmsSigRgbData)
+            return std::nullopt;
+        format = image.alpha ? TYPE_RGBA_8 : TYPE_RGB_8;
+        break;
+    case ColourModel::cmyk:
+        if (space != cmsSigCmykData)
+            return std::nullopt;
+        format = image.invertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+        break;
+    }
+    std::unique_ptr<void, decltype(&cmsCloseProfile)> srgb(cmsCreate_sRGBProfile(), cmsCloseProfile);
+    // No cache: the transform is shared by the threads converting row ranges.
+    std::unique_ptr<void, decltype(&cmsDeleteTransform)> transform(
+        cmsCreateTransform(input.get(), format, srgb.get(), TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE),
+        cmsDeleteTransform);
+    if (!transform)
+        return std::nullopt;
+    const std::size_t inStride = static_cast<std::size_t>(image.width * image.channels());
+    const std::size_t outStride = static_cast<std::size_t>(image.width * 3);
+    Bytes out(outStride * static_cast<std::size_t>(image.height));
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, image.height, 16), [&](const auto& rows) {
+        for (auto y = rows.begin(); y != rows.end(); ++y)
+            cmsDoTransform(transform.get(), image.pixels.data() + static_cast<std::size_t>(y) * inStride,
+                           out.data() + static_cast<std::size_t>(y) * outStride,
+                           static_cast<cmsUInt32Number>(image.width));
+    });
+    if (image.alpha) {
+        const int channels = image.channels();
+        for (std::size_t i = 0; i < out.size() / 3; ++i) {
+            const std::uint8_t alpha = image.pixels[i * static_cast<std::size_t>(channels) +
+                                                    static_cast<std::size_t>(channels - 1)];
+            for (std::size_t c = 0; c < 3; ++c)
+                out[i * 3 + c] = timesAlpha(out[i * 3 + c], alpha);
+        }
+    }
+    return PillowImage(image.width, image.height, 3, std::move(out));
+}
+
+// Turns and mirrors the image as an EXIF orientation asks, so that it comes out upright.
+PillowImage oriented(const PillowImage& image, int orientation)
+{
+    if (orientation <= 1 || orientation > 8)
+        return image;
+    const std::int64_t w = image.width(), h = image.height(), bands = image.bands();
+    const bool swaps = orientation >= 5;
+    const std::int64_t outWidth = swaps ? h : w, outHeight = swaps ? w : h;
+    // Output pixel (x, y) is source pixel origin + y × down + x × across (pixel indices).
+    const std::int64_t last = (h - 1) * w;
+    const struct {
+        std::int64_t origin, down, across;
+    } walks[] = {
+        {w - 1, w, -1},          // 2: mirrored left to right
+        {last + w - 1, -w, -1},  // 3: turned half round
+        {last, -w, 1},           // 4: mirrored top to bottom
+        {0, 1, w},               // 5: mirrored along the main diagonal
+        {last, 1, -w},           // 6: a quarter turn clockwise
+        {last + w - 1, -1, -w},  // 7: mirrored along the other diagonal
+        {w - 1, -1, w},          // 8: a quarter turn anticlockwise
+    };
+    const auto walk = walks[orientation - 2];
+    Bytes out(image.pixels().size());
+    const std::uint8_t* in = image.pixels().data();
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, outHeight, 16), [&](const auto& rows) {
+        for (auto y = rows.begin(); y != rows.end(); ++y) {
+            const std::uint8_t* source = in + (walk.origin + y * walk.down) * bands;
+            std::uint8_t* target = out.data() + y * outWidth * bands;
+            for (std::int64_t x = 0; x < outWidth; ++x)
+                std::memcpy(target + x * bands, source + x * walk.across * bands, static_cast<std::size_t>(bands));
+        }
+    });
+    return PillowImage(outWidth, outHeight, bands, std::move(out));
+}
+
+template <typename Convert>
+PillowImage handOver(Convert convert)
+{
+    try {
+        return convert();
+    } catch (const std::bad_alloc&) {
+        throw ReadError(localized("cannot convert image"));
+    }
+}
+
+// ---- writing -------------------------------------------------------------------------------------
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFatal(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+struct JpegWriting {
+    jpeg_compress_struct info{};
+    JpegErrors errors{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    bool created = false;
+    ~JpegWriting()
+    {
+        if (created)
+            jpeg_destroy_compress(&info);
+        std::free(buffer);
+    }
+};
+
+// Kept apart from its caller so that nothing it changes lives in the frame that setjmp returns to.
+bool writeJpeg(JpegWriting& writing, const PillowImage& image, int quality)
+{
+    if (setjmp(writing.errors.jump))
+        return false;
+    jpeg_create_compress(&writing.info);
+    writing.created = true;
+    jpeg_mem_dest(&writing.info, &writing.buffer, &writing.size);
+    writing.info.image_width = static_cast<JDIMENSION>(image.width());
+    writing.info.image_height = static_cast<JDIMENSION>(image.height());
+    writing.info.input_components = static_cast<int>(image.bands());
+    writing.info.in_color_space = image.bands() == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&writing.info);
+    jpeg_set_quality(&writing.info, quality, TRUE);
+    jpeg_start_compress(&writing.info, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(image.width() * image.bands());
+    while (writing.info.next_scanline < writing.info.image_height) {
+        // The library never writes through its row pointers when compressing.
+        JSAMPROW row = const_cast<std::uint8_t*>(image.pixels().data()) + writing.info.next_scanline * stride;
+        jpeg_write_scanlines(&writing.info, &row, 1);
+    }
+    jpeg_finish_compress(&writing.info);
+    return true;
+}
+
+std::optional<Bytes> encodeJpeg(const PillowImage& image, int quality)
+{
+    auto writing = std::make_unique<JpegWriting>();
+    writing->info.err = jpeg_std_error(&writing->errors.manager);
+    writing->errors.manager.error_exit = jpegFatal;
+    if (!writeJpeg(*writing, image, std::clamp(quality, 0, 100)))
+        return std::nullopt;
+    return Bytes(writing->buffer, writing->buffer + writing->size);
+}
+
+std::optional<Bytes> encodePng(const PillowImage& image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width());
+    png.height = static_cast<png_uint_32>(image.height());
+    png.format = image.bands() == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels().data(), 0, nullptr))
+        return std::nullopt;
+    Bytes bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels().data(), 0, nullptr))
+        return std::nullopt;
+    bytes.resize(size);
+    return bytes;
+}
+
+// A random (version 4) UUID in its upper-case text form.
+std::string newUuid()
+{
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("no random bytes for a temporary file name");
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    char text[37];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return text;
+}
+
+bool writeNewFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    FileDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+    if (file.fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += static_cast<std::size_t>(count);
+    }
+    return ::fsync(file.fd) == 0;
+}
+
+// Only gray and RGB have a file form; an empty image has none either.
+bool encodable(const PillowImage& image)
+{
+    return (image.bands() == 1 || image.bands() == 3) && image.width() >= 1 && image.height() >= 1;
+}
+
+// Readers of the path see the old file or the whole new one: the bytes go to a hidden sibling first,
+// which then replaces the target in one step. A sibling that could not be written whole is removed.
+void replaceWith(const std::filesystem::path& path, std::string_view extension, const Bytes& bytes)
+{
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder);
+    std::string hiddenName = ".";
+    hiddenName.append(newUuid()).append(".").append(extension);
+    const std::filesystem::path temporary = folder / hiddenName;
+    if (!writeNewFile(temporary, bytes)) {
+        std::error_code ignored;  // the write failure is what the caller is told about
+        std::filesystem::remove(temporary, ignored);
+        throw errorWithPath("cannot write %1", path);
+    }
+    std::filesystem::rename(temporary, path);
+}
+
+}  // namespace
+
+PillowImage rawPixels(const std::filesystem::path& path)
+{
+    DecodedImage image = decodeFile(path, false);
+    return handOver([&] {
+        if (image.model == ColourModel::cmyk)
+            return profiledToSrgb(image).value_or(plainCmykToRgb(image));
+        return storedColours(image);
+    });
+}
+
+PillowImage openPhoto(const std::filesystem::path& path)
+{
+    DecodedImage image = decodeFile(path, true);
+    return handOver([&] {
+        auto srgb = profiledToSrgb(image);
+        if (!srgb)
+            srgb = image.model == ColourModel::cmyk ? plainCmykToRgb(image) : storedColours(image).rgb();
+        return oriented(*srgb, image.orientation);
+    });
+}
+
+void save(const PillowImage& image, const std::filesystem::path& path, std::optional<int> quality)
+{
+    std::string extension = path.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::string lowered = extension;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool jpeg = lowered == "jpg" || lowered == "jpeg";
+
+    if (!encodable(image))
+        throw ReadError(localized("cannot encode image"));
+    const auto encoded = jpeg ? encodeJpeg(image, quality.value_or(75)) : encodePng(image);
+    if (!encoded)
+        throw errorWithPath("cannot write %1", path);
+    replaceWith(path, extension, *encoded);
+}
+
+void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi)
+{
+    if (!encodable(image))
+        throw ReadError(localized("cannot encode image"));
+    std::vector<std::uint8_t> encoded;
+    try {
+        encoded = PngEncoding::encode(image, dpi.value);
+    } catch (const std::runtime_error&) {
+        throw errorWithPath("cannot write %1", path);
+    }
+    replaceWith(path, "png", encoded);
+}
+
+}  // namespace rirazovar::ImageFiles

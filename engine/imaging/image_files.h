@@ -1,0 +1,49 @@
+#pragma once
+// The door between image files and PillowImage: a photo as stored or as shown, and JPEG or PNG files
+// written in one step.
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/imaging/pillow_image.h"
+
+namespace rirazovar::ImageFiles {
+
+// The one failure of reading and writing images; the description is the message shown.
+class ReadError : public std::exception {
+public:
+    explicit ReadError(std::string description) : description(std::move(description)) {}
+
+    std::string description;
+
+    [[nodiscard]] const char* what() const noexcept override { return description.c_str(); }
+
+    friend bool operator==(const ReadError& a, const ReadError& b) { return a.description == b.description; }
+};
+
+// The first image of the file as stored: no orientation applied, the file's own RGB values (CMYK and
+// other models converted to sRGB). 1 band for a grey image, 3 otherwise; transparency lies over black.
+[[nodiscard]] PillowImage rawPixels(const std::filesystem::path& path);
+
+// The photo at full size as it is meant to be seen: orientation applied, colours converted from any
+// embedded profile to sRGB, always 3 bands; transparency lies over black.
+[[nodiscard]] PillowImage openPhoto(const std::filesystem::path& path);
+
+// Writes a 1- or 3-band image as JPEG (extension "jpg" or "jpeg" in any case, quality 0…100, 75 when
+// absent) or else PNG. Readers of the path see the old file or the whole new one: the image goes to
+// a hidden sibling first and replaces the target in one step. Creates missing folders. Throws
+// ReadError, or std::filesystem::filesystem_error for folder and replacement failures.
+void save(const PillowImage& image, const std::filesystem::path& path, std::optional<int> quality = {});
+
+// A print resolution in dots per inch; its own type so that it never passes for a JPEG quality.
+struct Dpi {
+    int value = 300;
+};
+
+// Writes a 1- or 3-band image as PNG whatever the extension: grey, or RGB marked sRGB, with the
+// resolution recorded, encoded in parallel for print-size canvases. Replaces the target in one step
+// like the save above, through a hidden sibling "." + UUID + ".png"; throws the same errors.
+void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi);
+
+}  // namespace rirazovar::ImageFiles

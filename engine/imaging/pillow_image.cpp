@@ -1,0 +1,581 @@
+#include "engine/imaging/pillow_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+// The integer kernels get an AVX2 clone chosen at load time: 32-bit multiplies are only wide from
+// AVX2 on. Sanitizer builds keep one version, since their runtime starts after the ifunc resolvers.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && defined(__x86_64__)
+#define RIRAZOVAR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RIRAZOVAR_VECTOR_CLONES
+#endif
+
+namespace rirazovar {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Weights are fixed point with 22 fraction bits: 8 bits of pixel and 2 of headroom for negative lobes
+// stay inside a signed 32-bit sum.
+constexpr int precisionBits = 22;
+constexpr std::int32_t roundingHalf = 1 << (precisionBits - 1);
+
+constexpr double pi = 3.141592653589793;
+
+double supportOf(PillowImage::Filter filter)
+{
+    switch (filter) {
+    case PillowImage::Filter::box: return 0.5;
+    case PillowImage::Filter::bilinear: return 1.0;
+    case PillowImage::Filter::hamming: return 1.0;
+    case PillowImage::Filter::bicubic: return 2.0;
+    case PillowImage::Filter::lanczos: return 3.0;
+    }
+    return 0.0;
+}
+
+double sinc(double x)
+{
+    if (x == 0.0)
+        return 1.0;
+    x = x * pi;
+    return std::sin(x) / x;
+}
+
+// The kernels in the exact operation order whose rounding the golden bytes depend on.
+double kernel(PillowImage::Filter filter, double x)
+{
+    switch (filter) {
+    case PillowImage::Filter::box:
+        return (x > -0.5 && x <= 0.5) ? 1.0 : 0.0;
+    case PillowImage::Filter::bilinear:
+        x = std::fabs(x);
+        return x < 1.0 ? 1.0 - x : 0.0;
+    case PillowImage::Filter::hamming:
+        x = std::fabs(x);
+        if (x == 0.0)
+            return 1.0;
+        if (x >= 1.0)
+            return 0.0;
+        x = x * pi;
+        // 0.54 and 0.46 as single-precision constants, widened.
+        return std::sin(x) / x * (static_cast<double>(0.54f) + static_cast<double>(0.46f) * std::cos(x));
+    case PillowImage::Filter::bicubic: {
+        constexpr double a = -0.5;
+        x = std::fabs(x);
+        if (x < 1.0)
+            return ((a + 2.0) * x - (a + 3.0)) * x * x + 1;
+        if (x < 2.0)
+            return (((x - 5) * x + 8) * x - 4) * a;
+        return 0.0;
+    }
+    case PillowImage::Filter::lanczos:
+        return (-3.0 <= x && x < 3.0) ? sinc(x) * sinc(x / 3) : 0.0;
+    }
+    return 0.0;
+}
+
+// One window of source positions per output position, with fixed-point weights, `size` per window.
+struct Coefficients {
+    std::vector<std::int32_t> start;
+    std::vector<std::int32_t> count;
+    std::vector<std::int32_t> weights;
+    std::int64_t size = 0;
+};
+
+Coefficients coefficients(std::int64_t inSize, float in0, float in1, std::int64_t outSize,
+                          PillowImage::Filter filter)
+{
+    const double scale = static_cast<double>(in1 - in0) / static_cast<double>(outSize);
+    const double filterScale = std::max(scale, 1.0);
+    const double support = supportOf(filter) * filterScale;
+
+    Coefficients c;
+    c.size = static_cast<std::int64_t>(std::ceil(support)) * 2 + 1;
+    c.start.resize(static_cast<std::size_t>(outSize));
+    c.count.resize(static_cast<std::size_t>(outSize));
+    c.weights.assign(static_cast<std::size_t>(outSize * c.size), 0);
+    std::vector<double> w(static_cast<std::size_t>(c.size));
+    const double inverse = 1.0 / filterScale;
+    for (std::int64_t xx = 0; xx < outSize; ++xx) {
+        const double center = in0 + (static_cast<double>(xx) + 0.5) * scale;
+        const auto first = std::max<std::int64_t>(0, static_cast<std::int64_t>(center - support + 0.5));
+        const auto end = std::min<std::int64_t>(inSize, static_cast<std::int64_t>(center + support + 0.5));
+        const std::int64_t count = std::clamp<std::int64_t>(end - first, 0, c.size);
+        double total = 0.0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            w[static_cast<std::size_t>(i)] = kernel(filter, (static_cast<double>(i + first) - center + 0.5) * inverse);
+            total += w[static_cast<std::size_t>(i)];
+        }
+        std::int32_t* k = c.weights.data() + xx * c.size;
+        for (std::int64_t i = 0; i < count; ++i) {
+            double v = w[static_cast<std::size_t>(i)];
+            if (total != 0.0)
+                v /= total;
+            k[i] = static_cast<std::int32_t>(v < 0 ? -0.5 + v * (1 << precisionBits) : 0.5 + v * (1 << precisionBits));
+        }
+        c.start[static_cast<std::size_t>(xx)] = static_cast<std::int32_t>(first);
+        c.count[static_cast<std::size_t>(xx)] = static_cast<std::int32_t>(count);
+    }
+    return c;
+}
+
+inline std::uint8_t clip8(std::int32_t sum)
+{
+    return static_cast<std::uint8_t>(std::clamp(sum >> precisionBits, 0, 255));
+}
+
+// Rows resampled together by the horizontal pass: their pixels are stored column by column, so
+// every weight multiplies one contiguous run of rowsPerStrip × bands bytes, like a vertical pass.
+constexpr std::int64_t rowsPerStrip = 16;
+
+// Sums are kept in blocks of this many lanes, small enough to stay in vector registers across a window.
+constexpr std::int64_t lanes = 8;
+
+template <int Bands>
+[[gnu::always_inline]] inline void resampleStrip(const std::uint8_t* columns, const Coefficients& c,
+                                                 std::int64_t outWidth, std::int64_t rows, std::uint8_t* out,
+                                                 std::int64_t outStride)
+{
+    constexpr std::int64_t run = rowsPerStrip * Bands;
+    static_assert(run % lanes == 0);
+    for (std::int64_t x = 0; x < outWidth; ++x) {
+        std::int32_t sums[run];
+        const std::int32_t* k = c.weights.data() + x * c.size;
+        const std::uint8_t* source = columns + c.start[static_cast<std::size_t>(x)] * run;
+        const std::int64_t count = c.count[static_cast<std::size_t>(x)];
+        for (std::int64_t block = 0; block < run; block += lanes) {
+            std::int32_t s[lanes];
+            for (std::int64_t j = 0; j < lanes; ++j)
+                s[j] = roundingHalf;
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int32_t weight = k[i];
+                const std::uint8_t* column = source + i * run + block;
+                for (std::int64_t j = 0; j < lanes; ++j)
+                    s[j] += weight * column[j];
+            }
+            for (std::int64_t j = 0; j < lanes; ++j)
+                sums[block + j] = s[j];
+        }
+        for (std::int64_t r = 0; r < rows; ++r)
+            for (std::int64_t b = 0; b < Bands; ++b)
+                out[r * outStride + x * Bands + b] = clip8(sums[r * Bands + b]);
+    }
+}
+
+RIRAZOVAR_VECTOR_CLONES void resampleStrip1(const std::uint8_t* columns, const Coefficients& c, std::int64_t outWidth,
+                                            std::int64_t rows, std::uint8_t* out, std::int64_t outStride)
+{
+    resampleStrip<1>(columns, c, outWidth, rows, out, outStride);
+}
+
+RIRAZOVAR_VECTOR_CLONES void resampleStrip3(const std::uint8_t* columns, const Coefficients& c, std::int64_t outWidth,
+                                            std::int64_t rows, std::uint8_t* out, std::int64_t outStride)
+{
+    resampleStrip<3>(columns, c, outWidth, rows, out, outStride);
+}
+
+// Stores the rows of a strip column by column: all rows' bands of source column x form one run.
+template <int Bands>
+void toColumns(const std::uint8_t* rows, std::int64_t stride, std::int64_t count, std::int64_t width,
+               std::uint8_t* columns)
+{
+    constexpr std::int64_t run = rowsPerStrip * Bands;
+    const std::uint8_t* row[rowsPerStrip];
+    for (std::int64_t r = 0; r < rowsPerStrip; ++r)
+        row[r] = rows + std::min(r, count - 1) * stride;  // missing rows repeat the last one
+    for (std::int64_t x = 0; x < width; ++x) {
+        std::uint8_t* column = columns + x * run;
+        for (std::int64_t r = 0; r < rowsPerStrip; ++r)
+            for (std::int64_t b = 0; b < Bands; ++b)
+                column[r * Bands + b] = row[r][x * Bands + b];
+    }
+}
+
+// Any other band count: one pixel at a time.
+void resampleRowsPlain(const std::uint8_t* in, std::int64_t inStride, std::int64_t bands, const Coefficients& c,
+                       std::int64_t outWidth, std::int64_t rows, std::uint8_t* out, std::int64_t outStride)
+{
+    for (std::int64_t r = 0; r < rows; ++r)
+        for (std::int64_t x = 0; x < outWidth; ++x) {
+            const std::int32_t* k = c.weights.data() + x * c.size;
+            const std::uint8_t* source = in + r * inStride + c.start[static_cast<std::size_t>(x)] * bands;
+            for (std::int64_t b = 0; b < bands; ++b) {
+                std::int32_t sum = roundingHalf;
+                for (std::int64_t i = 0; i < c.count[static_cast<std::size_t>(x)]; ++i)
+                    sum += k[i] * source[i * bands + b];
+                out[r * outStride + x * bands + b] = clip8(sum);
+            }
+        }
+}
+
+// Resamples rows [firstRow, firstRow + rows) of the source across, into rows 0… of out.
+void horizontalPass(const std::uint8_t* in, std::int64_t inWidth, std::int64_t bands, std::int64_t firstRow,
+                    std::int64_t rows, const Coefficients& c, std::int64_t outWidth, std::uint8_t* out)
+{
+    const std::int64_t inStride = inWidth * bands;
+    const std::int64_t outStride = outWidth * bands;
+    const std::int64_t strips = (rows + rowsPerStrip - 1) / rowsPerStrip;
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, strips), [&](const tbb::blocked_range<std::int64_t>& range) {
+        // Reused by every strip the thread resamples, in this call and later ones.
+        thread_local Bytes columns;
+        for (std::int64_t strip = range.begin(); strip != range.end(); ++strip) {
+            const std::int64_t top = strip * rowsPerStrip;
+            const std::int64_t count = std::min(rowsPerStrip, rows - top);
+            const std::uint8_t* source = in + (firstRow + top) * inStride;
+            std::uint8_t* target = out + top * outStride;
+            if (bands != 1 && bands != 3) {
+                resampleRowsPlain(source, inStride, bands, c, outWidth, count, target, outStride);
+                continue;
+            }
+            if (columns.size() < static_cast<std::size_t>(inWidth * rowsPerStrip * bands))
+                columns.resize(static_cast<std::size_t>(inWidth * rowsPerStrip * bands));
+            if (bands == 1) {
+                toColumns<1>(source, inStride, count, inWidth, columns.data());
+                resampleStrip1(columns.data(), c, outWidth, count, target, outStride);
+            } else {
+                toColumns<3>(source, inStride, count, inWidth, columns.data());
+                resampleStrip3(columns.data(), c, outWidth, count, target, outStride);
+            }
+        }
+    });
+}
+
+// One output row of the vertical pass, in chunks that keep the sums in the first-level cache.
+RIRAZOVAR_VECTOR_CLONES void resampleColumnsOfRow(const std::uint8_t* in, std::int64_t stride, const std::int32_t* k,
+                                                  std::int64_t first, std::int64_t count, std::uint8_t* out)
+{
+    constexpr std::int64_t chunk = 1024;
+    std::int32_t sums[chunk];
+    for (std::int64_t left = 0; left < stride; left += chunk) {
+        const std::int64_t width = std::min(chunk, stride - left);
+        for (std::int64_t x = 0; x < width; ++x)
+            sums[x] = roundingHalf;
+        // Four source rows per sweep over the sums: a quarter of the loads and stores of the sums.
+        std::int64_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const std::int32_t k0 = k[i], k1 = k[i + 1], k2 = k[i + 2], k3 = k[i + 3];
+            const std::uint8_t* r0 = in + (first + i) * stride + left;
+            const std::uint8_t* r1 = r0 + stride;
+            const std::uint8_t* r2 = r1 + stride;
+            const std::uint8_t* r3 = r2 + stride;
+            for (std::int64_t x = 0; x < width; ++x)
+                sums[x] += k0 * r0[x] + k1 * r1[x] + k2 * r2[x] + k3 * r3[x];
+        }
+        for (; i < count; ++i) {
+            const std::int32_t weight = k[i];
+            const std::uint8_t* row = in + (first + i) * stride + left;
+            for (std::int64_t x = 0; x < width; ++x)
+                sums[x] += weight * row[x];
+        }
+        for (std::int64_t x = 0; x < width; ++x)
+            out[left + x] = clip8(sums[x]);
+    }
+}
+
+// Output rows [first, end); the source holds the rows from `shift` on.
+void verticalPass(const std::uint8_t* in, std::int64_t width, std::int64_t bands, const Coefficients& c,
+                  std::int64_t shift, std::int64_t first, std::int64_t end, std::uint8_t* out)
+{
+    const std::int64_t stride = width * bands;
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(first, end, 4), [&](const tbb::blocked_range<std::int64_t>& rows) {
+        for (std::int64_t y = rows.begin(); y != rows.end(); ++y)
+            resampleColumnsOfRow(in, stride, c.weights.data() + y * c.size, c.start[static_cast<std::size_t>(y)] - shift,
+                                 c.count[static_cast<std::size_t>(y)], out + y * stride);
+    });
+}
+
+// Block averages divide by a reciprocal computed in single precision and applied in 8.24 fixed point.
+std::uint32_t blockMultiplier(std::int64_t pixels)
+{
+    const float dividend = 4294967296.0f;
+    return static_cast<std::uint32_t>(dividend / static_cast<float>(static_cast<std::uint32_t>(pixels * 256)));
+}
+
+void requireBox(PillowImage::BoxF box, std::int64_t width, std::int64_t height)
+{
+    if (!(0 <= box.left && box.left <= box.right && box.right <= static_cast<double>(width) && 0 <= box.top &&
+          box.top <= box.bottom && box.bottom <= static_cast<double>(height)))
+        throw std::invalid_argument("box outside the image");
+}
+
+}  // namespace
+
+PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::vector<std::uint8_t> pixels)
+    : width_(width), height_(height), bands_(bands), pixels_(std::make_shared<Storage>())
+{
+    pixels_->vector = std::move(pixels);
+    pixels_->bytes = pixels_->vector;
+    if (width < 0 || height < 0 || bands < 1 ||
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(bands) !=
+            pixels_->bytes.size())
+        throw std::invalid_argument("pixel count does not match the image size");
+}
+
+PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::array<std::uint8_t, 3> rgb)
+    : PillowImage(width, height, 3, Bytes(static_cast<std::size_t>(std::max<std::int64_t>(width * height, 0) * 3)))
+{
+    for (std::size_t i = 0; i < pixels_->bytes.size(); i += 3)
+        std::memcpy(data() + i, rgb.data(), 3);
+}
+
+PillowImage::PillowImage(std::shared_ptr<Storage> storage, Size size, std::int64_t bands)
+    : width_(size.width), height_(size.height), bands_(bands), pixels_(std::move(storage))
+{
+}
+
+PillowImage PillowImage::unwritten(std::int64_t width, std::int64_t height, std::int64_t bands)
+{
+    const auto size = static_cast<std::size_t>(width * height * bands);
+    auto storage = std::make_shared<Storage>();
+    storage->unwritten = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    storage->bytes = {storage->unwritten.get(), size};
+    return PillowImage(std::move(storage), Size{width, height}, bands);
+}
+
+std::span<std::uint8_t> PillowImage::mutablePixels()
+{
+    if (pixels_.use_count() > 1)
+        pixels_ = PillowImage(width_, height_, bands_, Bytes(pixels_->bytes.begin(), pixels_->bytes.end())).pixels_;
+    return pixels_->bytes;
+}
+
+std::uint8_t PillowImage::operator()(std::int64_t x, std::int64_t y, std::int64_t band) const
+{
+    if (x < 0 || x >= width_ || y < 0 || y >= height_ || band < 0 || band >= bands_)
+        throw std::out_of_range("pixel outside the image");
+    return pixels_->bytes[static_cast<std::size_t>((y * width_ + x) * bands_ + band)];
+}
+
+bool operator==(const PillowImage& a, const PillowImage& b)
+{
+    return a.width_ == b.width_ && a.height_ == b.height_ && a.bands_ == b.bands_ &&
+           (a.pixels_ == b.pixels_ || std::ranges::equal(a.pixels(), b.pixels()));
+}
+
+PillowImage PillowImage::gray() const
+{
+    if (bands_ != 3)
+        return *this;
+    const std::size_t count = static_cast<std::size_t>(width_ * height_);
+    auto result = unwritten(width_, height_, 1);
+    std::uint8_t* out = result.data();
+    const std::uint8_t* in = pixels().data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t r = in[3 * i], g = in[3 * i + 1], b = in[3 * i + 2];
+        out[i] = static_cast<std::uint8_t>((19595 * r + 38470 * g + 7471 * b + 32768) >> 16);
+    }
+    return result;
+}
+
+PillowImage PillowImage::rgb() const
+{
+    if (bands_ != 1)
+        return *this;
+    const std::size_t count = pixels().size();
+    auto result = unwritten(width_, height_, 3);
+    std::uint8_t* out = result.data();
+    const std::uint8_t* in = pixels().data();
+    for (std::size_t i = 0; i < count; ++i)
+        out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = in[i];
+    return result;
+}
+
+PillowImage PillowImage::crop(Box box) const
+{
+    const std::int64_t outWidth = std::max<std::int64_t>(box.right - box.left, 0);
+    const std::int64_t outHeight = std::max<std::int64_t>(box.bottom - box.top, 0);
+    Bytes out(static_cast<std::size_t>(outWidth * outHeight * bands_), 0);
+    // The overlap of the box with the image, in output coordinates.
+    const std::int64_t x0 = std::clamp<std::int64_t>(-box.left, 0, outWidth);
+    const std::int64_t x1 = std::clamp<std::int64_t>(width_ - box.left, x0, outWidth);
+    const std::int64_t y0 = std::clamp<std::int64_t>(-box.top, 0, outHeight);
+    const std::int64_t y1 = std::clamp<std::int64_t>(height_ - box.top, y0, outHeight);
+    for (std::int64_t y = y0; y < y1; ++y)
+        std::memcpy(out.data() + (y * outWidth + x0) * bands_,
+                    pixels().data() + ((box.top + y) * width_ + box.left + x0) * bands_,
+                    static_cast<std::size_t>((x1 - x0) * bands_));
+    return PillowImage(outWidth, outHeight, bands_, std::move(out));
+}
+
+PillowImage PillowImage::reduce(std::int64_t xFactor, std::int64_t yFactor, std::optional<Box> box) const
+{
+    const Box b = box.value_or(Box{0, 0, width_, height_});
+    if (xFactor < 1 || yFactor < 1)
+        throw std::invalid_argument("reduction factor below 1");
+    if (!(0 <= b.left && b.left <= b.right && b.right <= width_ && 0 <= b.top && b.top <= b.bottom &&
+          b.bottom <= height_))
+        throw std::invalid_argument("box outside the image");
+    if (xFactor == 1 && yFactor == 1)
+        return b == Box{0, 0, width_, height_} ? *this : crop(b);
+
+    const std::int64_t outWidth = (b.right - b.left + xFactor - 1) / xFactor;
+    const std::int64_t outHeight = (b.bottom - b.top + yFactor - 1) / yFactor;
+    const std::int64_t bands = bands_;
+    auto result = unwritten(outWidth, outHeight, bands);
+    std::uint8_t* out = result.data();
+    const std::uint8_t* in = pixels().data();
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, outHeight), [&](const tbb::blocked_range<std::int64_t>& rows) {
+        std::vector<std::uint32_t> columnSums(static_cast<std::size_t>((b.right - b.left) * bands));
+        for (std::int64_t y = rows.begin(); y != rows.end(); ++y) {
+            const std::int64_t top = b.top + y * yFactor;
+            const std::int64_t blockRows = std::min(b.bottom, top + yFactor) - top;
+            std::fill(columnSums.begin(), columnSums.end(), 0u);
+            for (std::int64_t r = 0; r < blockRows; ++r) {
+                const std::uint8_t* row = in + ((top + r) * width_ + b.left) * bands;
+                for (std::size_t i = 0; i < columnSums.size(); ++i)
+                    columnSums[i] += row[i];
+            }
+            for (std::int64_t x = 0; x < outWidth; ++x) {
+                const std::int64_t left = x * xFactor;
+                const std::int64_t blockColumns = std::min(b.right - b.left, left + xFactor) - left;
+                const std::int64_t pixels = blockColumns * blockRows;
+                const std::uint32_t multiplier = blockMultiplier(pixels);
+                const auto amend = static_cast<std::uint32_t>(pixels / 2);
+                for (std::int64_t band = 0; band < bands; ++band) {
+                    std::uint32_t sum = 0;
+                    for (std::int64_t c = 0; c < blockColumns; ++c)
+                        sum += columnSums[static_cast<std::size_t>((left + c) * bands + band)];
+                    out[(y * outWidth + x) * bands + band] =
+                        static_cast<std::uint8_t>(((sum + amend) * multiplier) >> 24);
+                }
+            }
+        }
+    });
+    return result;
+}
+
+PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter filter, std::optional<BoxF> box,
+                                std::optional<double> reducingGap) const
+{
+    if (width < 1 || height < 1)
+        throw std::invalid_argument("output size below 1");
+    if (reducingGap && !(*reducingGap >= 1.0))
+        throw std::invalid_argument("reducing gap below 1");
+    const BoxF whole{0.0, 0.0, static_cast<double>(width_), static_cast<double>(height_)};
+    BoxF b = box.value_or(whole);
+    requireBox(b, width_, height_);
+    if (width == width_ && height == height_ && b == whole)
+        return *this;
+
+    if (reducingGap) {
+        // Whole-factor block averaging first, keeping at least gap × the output size, over the source
+        // box grown by the filter's reach so that the resampling still sees every pixel it weighs.
+        const auto factorOf = [&](double extent, std::int64_t size) {
+            return std::max<std::int64_t>(static_cast<std::int64_t>(extent / static_cast<double>(size) / *reducingGap), 1);
+        };
+        const std::int64_t xFactor = factorOf(b.right - b.left, width);
+        const std::int64_t yFactor = factorOf(b.bottom - b.top, height);
+        if (xFactor > 1 || yFactor > 1) {
+            const double reach = supportOf(filter) - 0.5;
+            const double reachX = reach * ((b.right - b.left) / static_cast<double>(width));
+            const double reachY = reach * ((b.bottom - b.top) / static_cast<double>(height));
+            const Box reduceBox{
+                std::max<std::int64_t>(0, static_cast<std::int64_t>(b.left - reachX)),
+                std::max<std::int64_t>(0, static_cast<std::int64_t>(b.top - reachY)),
+                std::min<std::int64_t>(width_, static_cast<std::int64_t>(std::ceil(b.right + reachX))),
+                std::min<std::int64_t>(height_, static_cast<std::int64_t>(std::ceil(b.bottom + reachY))),
+            };
+            const PillowImage reduced = reduce(xFactor, yFactor, reduceBox);
+            const auto fx = static_cast<double>(xFactor), fy = static_cast<double>(yFactor);
+            const BoxF moved{(b.left - static_cast<double>(reduceBox.left)) / fx,
+                             (b.top - static_cast<double>(reduceBox.top)) / fy,
+                             (b.right - static_cast<double>(reduceBox.left)) / fx,
+                             (b.bottom - static_cast<double>(reduceBox.top)) / fy};
+            return reduced.resize(width, height, filter, moved);
+        }
+    }
+
+    // The box is resampled in single precision.
+    const auto x0 = static_cast<float>(b.left), y0 = static_cast<float>(b.top);
+    const auto x1 = static_cast<float>(b.right), y1 = static_cast<float>(b.bottom);
+    const bool across = width != width_ || x0 != 0.0f || x1 != static_cast<float>(width);
+    const bool down = height != height_ || y0 != 0.0f || y1 != static_cast<float>(height);
+    if (!across && !down)
+        return *this;
+
+    const Coefficients vertical = coefficients(height_, y0, y1, height, filter);
+    const std::uint8_t* source = pixels().data();
+    auto result = unwritten(width, height, bands_);
+    if (!across) {
+        verticalPass(source, width, bands_, vertical, 0, 0, height, result.data());
+        return result;
+    }
+    const Coefficients horizontal = coefficients(width_, x0, x1, width, filter);
+    if (!down) {
+        // Every row's window is that row alone.
+        horizontalPass(source, width_, bands_, 0, height, horizontal, width, result.data());
+        return result;
+    }
+
+    // Output rows go in bands whose source rows, resampled across, fit one reused buffer: the
+    // horizontal pass never holds a whole intermediate image, at the price of recomputing the few
+    // rows that neighbouring bands share (about one in sixteen).
+    const std::int64_t sourceRows = std::max<std::int64_t>(vertical.start.back() + vertical.count.back() - vertical.start.front(), 1);
+    const std::int64_t bandRows = std::clamp<std::int64_t>(16 * vertical.size * height / sourceRows, 8, height);
+    struct Span {
+        std::int64_t top, bottom;
+    };
+    std::vector<Span> spans;
+    std::int64_t tallest = 0;
+    for (std::int64_t first = 0; first < height; first += bandRows) {
+        Span span{std::numeric_limits<std::int64_t>::max(), 0};
+        for (std::int64_t y = first; y < std::min(height, first + bandRows); ++y)
+            if (vertical.count[static_cast<std::size_t>(y)] > 0) {
+                span.top = std::min<std::int64_t>(span.top, vertical.start[static_cast<std::size_t>(y)]);
+                span.bottom = std::max<std::int64_t>(span.bottom, vertical.start[static_cast<std::size_t>(y)] +
+                                                                      vertical.count[static_cast<std::size_t>(y)]);
+            }
+        if (span.bottom <= span.top)
+            span = {0, 0};
+        tallest = std::max(tallest, span.bottom - span.top);
+        spans.push_back(span);
+    }
+    const auto acrossRows = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(tallest * width * bands_));
+    for (std::size_t band = 0; band < spans.size(); ++band) {
+        const auto [top, bottom] = spans[band];
+        horizontalPass(source, width_, bands_, top, bottom - top, horizontal, width, acrossRows.get());
+        const std::int64_t first = static_cast<std::int64_t>(band) * bandRows;
+        verticalPass(acrossRows.get(), width, bands_, vertical, top, first, std::min(height, first + bandRows),
+                     result.data());
+    }
+    return result;
+}
+
+std::optional<PillowImage::Size> PillowImage::thumbnailSize(std::int64_t maxWidth, std::int64_t maxHeight) const
+{
+    if (maxWidth >= width_ && maxHeight >= height_)
+        return std::nullopt;
+    const double aspect = static_cast<double>(width_) / static_cast<double>(height_);
+    // The nearer of floor and ceil by the key, floor on a tie, at least 1.
+    const auto nearest = [](double value, auto key) {
+        const auto low = static_cast<std::int64_t>(std::floor(value));
+        const auto high = static_cast<std::int64_t>(std::ceil(value));
+        return std::max<std::int64_t>(key(high) < key(low) ? high : low, 1);
+    };
+    const auto mx = static_cast<double>(maxWidth), my = static_cast<double>(maxHeight);
+    if (mx / my >= aspect) {
+        const auto key = [&](std::int64_t n) { return std::fabs(aspect - static_cast<double>(n) / my); };
+        return Size{nearest(my * aspect, key), maxHeight};
+    }
+    const auto key = [&](std::int64_t n) { return n == 0 ? 0.0 : std::fabs(aspect - mx / static_cast<double>(n)); };
+    return Size{maxWidth, nearest(mx / aspect, key)};
+}
+
+PillowImage PillowImage::thumbnail(std::int64_t maxWidth, std::int64_t maxHeight) const
+{
+    const auto size = thumbnailSize(maxWidth, maxHeight);
+    if (!size || (size->width == width_ && size->height == height_))
+        return *this;
+    return resize(size->width, size->height, Filter::bicubic, std::nullopt, 2.0);
+}
+
+}  // namespace rirazovar

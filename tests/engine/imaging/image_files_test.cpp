@@ -1,0 +1,296 @@
+#include "engine/imaging/image_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/image_fixtures.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar {
+namespace {
+
+using testing::TemporaryFolder;
+using RGB = std::array<int, 3>;
+
+RGB colourAt(const PillowImage& image, std::int64_t x, std::int64_t y)
+{
+    return {image(x, y, 0), image(x, y, 1), image(x, y, 2)};
+}
+
+// Lossy files keep flat colours within a few steps.
+::testing::AssertionResult near(RGB actual, RGB expected, int tolerance = 6)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(actual[static_cast<std::size_t>(c)] - expected[static_cast<std::size_t>(c)]) > tolerance)
+            return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                                 << "), expected (" << expected[0] << ", " << expected[1] << ", "
+                                                 << expected[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+constexpr RGB red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+
+// The four corners, top left, top right, bottom left, bottom right.
+std::array<RGB, 4> corners(const PillowImage& image)
+{
+    const auto w = image.width(), h = image.height();
+    return {colourAt(image, 2, 2), colourAt(image, w - 3, 2), colourAt(image, 2, h - 3), colourAt(image, w - 3, h - 3)};
+}
+
+void expectCorners(const PillowImage& image, std::array<RGB, 4> expected, const std::string& label)
+{
+    const auto actual = corners(image);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(actual[i], expected[i], 40)) << label << " corner " << i;
+}
+
+std::string errorOf(auto read)
+{
+    try {
+        read();
+    } catch (const ImageFiles::ReadError& error) {
+        return error.description;
+    }
+    return "(no error)";
+}
+
+TEST(ImageFiles, OpenPhotoTurnsByOrientationAndRawPixelsKeepsTheStoredLayout)
+{
+    TemporaryFolder folder;
+    const auto stored = testing::quadrantImage(48, 32);
+    const struct {
+        int orientation;
+        std::int64_t width, height;
+        std::array<RGB, 4> corners;
+    } cases[] = {
+        {0, 48, 32, {red, green, blue, white}},
+        {1, 48, 32, {red, green, blue, white}},
+        {2, 48, 32, {green, red, white, blue}},
+        {3, 48, 32, {white, blue, green, red}},
+        {4, 48, 32, {blue, white, red, green}},
+        {5, 32, 48, {red, blue, green, white}},
+        {6, 32, 48, {blue, red, white, green}},
+        {7, 32, 48, {white, green, blue, red}},
+        {8, 32, 48, {green, white, red, blue}},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder / ("orientation-" + std::to_string(c.orientation) + ".jpg");
+        testing::JpegOptions options;
+        options.orientation = c.orientation;
+        testing::writeJpeg(path, stored, options);
+        const auto photo = ImageFiles::openPhoto(path);
+        EXPECT_EQ(photo.width(), c.width) << c.orientation;
+        EXPECT_EQ(photo.height(), c.height) << c.orientation;
+        EXPECT_EQ(photo.bands(), 3);
+        expectCorners(photo, c.corners, "orientation " + std::to_string(c.orientation));
+        const auto raw = ImageFiles::rawPixels(path);
+        EXPECT_EQ(raw.width(), 48);
+        expectCorners(raw, {red, green, blue, white}, "raw, orientation " + std::to_string(c.orientation));
+    }
+}
+
+TEST(ImageFiles, GreyPngIsOneBandAsStoredAndThreeEqualBandsAsPhoto)
+{
+    TemporaryFolder folder;
+    const auto grey = testing::patternImage(1, 3, 13, 7, 1);
+    testing::writePng(folder / "grey.png", grey);
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "grey.png"), grey);
+    EXPECT_EQ(ImageFiles::openPhoto(folder / "grey.png"), grey.rgb());
+}
+
+TEST(ImageFiles, TransparencyLiesOverBlack)
+{
+    TemporaryFolder folder;
+    testing::writePng(folder / "rgba.png", PillowImage(3, 1, 4, {200, 100, 50, 128, 9, 8, 7, 0, 1, 2, 3, 255}));
+    const PillowImage expected(3, 1, 3, {100, 50, 25, 0, 0, 0, 1, 2, 3});
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "rgba.png"), expected);
+    EXPECT_EQ(ImageFiles::openPhoto(folder / "rgba.png"), expected);
+    testing::writePng(folder / "ga.png", PillowImage(2, 1, 2, {200, 128, 77, 255}));
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "ga.png"), PillowImage(2, 1, 1, {100, 77}));
+}
+
+TEST(ImageFiles, OpenPhotoConvertsEmbeddedProfilesToSrgb)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "p3.jpg";
+    testing::JpegOptions p3;
+    p3.iccProfile = testing::displayP3Profile();
+    testing::writeJpeg(path, PillowImage(16, 16, {180, 60, 60}), p3);
+    EXPECT_TRUE(near(colourAt(ImageFiles::rawPixels(path), 8, 8), {180, 60, 60}, 3));
+    // Display P3's red lies outside sRGB's: the same numbers are a deeper red in sRGB terms.
+    const auto shown = colourAt(ImageFiles::openPhoto(path), 8, 8);
+    EXPECT_GT(shown[0], 190);
+    EXPECT_LT(shown[1], 55);
+    // White and grey stay put: both spaces share the white point and tone curve.
+    testing::writeJpeg(path, PillowImage(16, 16, {128, 128, 128}), p3);
+    EXPECT_TRUE(near(colourAt(ImageFiles::openPhoto(path), 8, 8), {128, 128, 128}, 2));
+}
+
+TEST(ImageFiles, CmykJpegComesOutAsRgb)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "cmyk.jpg";
+    testing::JpegOptions cmyk;
+    cmyk.cmyk = true;
+    testing::writeJpeg(path, PillowImage(16, 16, {200, 30, 90}), cmyk);
+    for (const auto& image : {ImageFiles::rawPixels(path), ImageFiles::openPhoto(path)}) {
+        EXPECT_EQ(image.bands(), 3);
+        EXPECT_TRUE(near(colourAt(image, 8, 8), {200, 30, 90}));
+    }
+}
+
+TEST(ImageFiles, ReadsHeic)
+{
+    TemporaryFolder folder;
+    testing::writeHeic(folder / "photo.heic", testing::quadrantImage(64, 48));
+    for (const auto& image : {ImageFiles::rawPixels(folder / "photo.heic"), ImageFiles::openPhoto(folder / "photo.heic")}) {
+        EXPECT_EQ(image.width(), 64);
+        EXPECT_EQ(image.height(), 48);
+        expectCorners(image, {red, green, blue, white}, "heic");
+    }
+}
+
+TEST(ImageFiles, ReadsWebpAndTiff)
+{
+    TemporaryFolder folder;
+    const auto image = testing::patternImage(1, 6, 19, 11, 3);
+    testing::writeWebp(folder / "photo.webp", image);
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "photo.webp"), image);
+    EXPECT_EQ(ImageFiles::openPhoto(folder / "photo.webp"), image);
+    testing::writeTiff(folder / "photo.tif", image);
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "photo.tif"), image);
+    testing::writeTiff(folder / "grey.tif", image.gray());
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "grey.tif"), image.gray());
+    EXPECT_EQ(ImageFiles::openPhoto(folder / "grey.tif"), image.gray().rgb());
+    // A TIFF turned a quarter by its orientation tag is upright as a photo and as stored otherwise.
+    testing::writeTiff(folder / "turned.tif", testing::quadrantImage(48, 32), 6);
+    expectCorners(ImageFiles::rawPixels(folder / "turned.tif"), {red, green, blue, white}, "raw tiff");
+    const auto upright = ImageFiles::openPhoto(folder / "turned.tif");
+    EXPECT_EQ(upright.width(), 32);
+    expectCorners(upright, {blue, red, white, green}, "tiff photo");
+}
+
+TEST(ImageFiles, BrokenFilesFailWithTheirPath)
+{
+    TemporaryFolder folder;
+    const auto good = folder / "good.jpg";
+    testing::writeJpeg(good, testing::patternImage(0, 1, 64, 64, 3));
+    const std::string jpeg = testing::readText(good);
+    // The frame header's height and width (big-endian) follow the SOF0 marker's length and precision.
+    std::string lying = jpeg;
+    const auto frame = lying.find("\xFF\xC0");
+    lying.replace(frame + 5, 4, "\xFF\xFF\xFF\xFF");
+    // Within the size bound, but with image data for 64 of its 4096 rows.
+    std::string tall = jpeg;
+    tall.replace(frame + 5, 2, std::string("\x10\x00", 2));
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* rawMessage;
+        const char* photoMessage;
+    } cases[] = {
+        {"photo.jpg", "this is not a photo\n", "cannot identify image file '", "cannot identify image file '"},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), "cannot identify image file '", "cannot decode image file '"},
+        {"stub.jpg", jpeg.substr(0, 12), "cannot identify image file '", "cannot identify image file '"},
+        {"lying.jpg", lying, "cannot identify image file '", "cannot identify image file '"},
+        {"tall.jpg", tall, "cannot identify image file '", "cannot decode image file '"},
+        {"empty.png", "", "cannot identify image file '", "cannot identify image file '"},
+        {"cut.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", "cannot identify image file '", "cannot identify image file '"},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder / c.name;
+        testing::writeBytes(path, c.bytes);
+        EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixels(path); }), c.rawMessage + path.string() + "'") << c.name;
+        EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(path); }), c.photoMessage + path.string() + "'") << c.name;
+    }
+    EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(folder / "missing.jpg"); }),
+              "cannot identify image file '" + (folder / "missing.jpg").string() + "'");
+    EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(folder.path()); }),
+              "cannot identify image file '" + folder.path().string() + "'");
+}
+
+// A TIFF found by fuzzing: 188 strip offsets pointing far past the end of a 24 × 4 image.
+TEST(ImageFiles, StripsPastTheEndOfATiffAreNoCrash)
+{
+    const auto path = testing::sourceData("engine/imaging/data/lying_strip_offsets.tif");
+    EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(path); }), "cannot decode image file '" + path.string() + "'");
+    EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixels(path); }), "cannot identify image file '" + path.string() + "'");
+}
+
+TEST(ImageFiles, SaveChoosesTheFormatByExtension)
+{
+    TemporaryFolder folder;
+    const auto image = testing::patternImage(1, 4, 21, 9, 3);
+    const struct {
+        const char* name;
+        const char* magic;
+    } cases[] = {
+        {"picture.JPEG", "\xFF\xD8\xFF"}, {"picture.jpg", "\xFF\xD8\xFF"}, {"picture.tiff", "\x89PNG"},
+        {"picture", "\x89PNG"},           {"new/deeper/picture.png", "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        ImageFiles::save(image, folder / c.name);
+        EXPECT_EQ(testing::readText(folder / c.name).substr(0, std::string(c.magic).size()), c.magic) << c.name;
+    }
+    // PNG keeps every byte; nothing but the targets is left in the folder.
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "picture.tiff"), image);
+    const auto gray = image.gray();
+    ImageFiles::save(gray, folder / "gray.png");
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "gray.png"), gray);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+TEST(ImageFiles, SaveReplacesTheTargetAndHonoursQuality)
+{
+    TemporaryFolder folder;
+    const auto image = testing::patternImage(0, 9, 64, 64, 3);
+    ImageFiles::save(image, folder / "q.jpg", 100);
+    const auto best = std::filesystem::file_size(folder / "q.jpg");
+    ImageFiles::save(image, folder / "q.jpg", 0);
+    EXPECT_LT(std::filesystem::file_size(folder / "q.jpg"), best / 4);
+    ImageFiles::save(image, folder / "q.jpg");
+    const auto standard = std::filesystem::file_size(folder / "q.jpg");
+    ImageFiles::save(image, folder / "q.jpg", 75);
+    EXPECT_EQ(std::filesystem::file_size(folder / "q.jpg"), standard);
+}
+
+TEST(ImageFiles, SaveRefusesImagesWithoutAFileForm)
+{
+    TemporaryFolder folder;
+    const auto error = errorOf([&] { ImageFiles::save(PillowImage(2, 2, 4, std::vector<std::uint8_t>(16)), folder / "a.png"); });
+    EXPECT_EQ(error, "cannot encode image");
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
+}
+
+TEST(ImageFiles, PrintSaveWritesPngWithResolutionAndReplacesTheTarget)
+{
+    TemporaryFolder folder;
+    const auto first = testing::patternImage(1, 5, 40, 30, 3);
+    const auto second = testing::patternImage(0, 6, 33, 17, 3);
+    const auto target = folder / "run" / "print-a2.png";
+    ImageFiles::save(first, target, ImageFiles::Dpi{300});
+    EXPECT_EQ(ImageFiles::rawPixels(target), first);
+    ImageFiles::save(second, target, ImageFiles::Dpi{300});
+    EXPECT_EQ(ImageFiles::rawPixels(target), second);
+    EXPECT_NE(testing::readText(target).find(std::string("pHYs\0\0\x2E\x23\0\0\x2E\x23\x01", 13)), std::string::npos);
+
+    // Whatever the extension, the file is a PNG; nothing hidden is left behind.
+    ImageFiles::save(second.gray(), folder / "print.jpg", ImageFiles::Dpi{300});
+    EXPECT_EQ(testing::readText(folder / "print.jpg").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(ImageFiles::rawPixels(folder / "print.jpg"), second.gray());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+
+    const auto error = errorOf(
+        [&] { ImageFiles::save(PillowImage(2, 2, 4, std::vector<std::uint8_t>(16)), target, ImageFiles::Dpi{300}); });
+    EXPECT_EQ(error, "cannot encode image");
+    EXPECT_EQ(ImageFiles::rawPixels(target), second);
+}
+
+}  // namespace
+}  // namespace rirazovar
