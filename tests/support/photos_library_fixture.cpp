@@ -188,8 +188,8 @@ void writeJPEG(const std::filesystem::path& path, int width, int height, std::ar
 
 std::filesystem::path copyOfRealLibrary(const std::filesystem::path& folder)
 {
-    const auto source = sharedFixtures() / "photos-libraries" / "Test-15.4.1.photoslibrary";
-    const auto copy = folder / "Test-15.4.1.photoslibrary";
+    const auto source = sharedFixtures() / realLibrary;
+    const auto copy = folder / source.filename();
     std::filesystem::copy(source, copy, std::filesystem::copy_options::recursive);
     // The fixtures are read-only; the copy must be removable by the test's own user.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(copy))

@@ -187,8 +187,11 @@ private:
     std::vector<Highlight> highlights_;
 };
 
-// A writable copy of the real Photos library of the shared fixtures (made by Photos on macOS 15.4.1,
-// its newest rows only in the -wal file) inside the folder; gives the copy's path.
+// The real Photos library of the shared fixtures (made by Photos on macOS 15.4.1, its newest rows only in
+// the -wal file), relative to the shared fixtures folder.
+inline const std::string realLibrary = "photos-libraries/Test-15.4.1.photoslibrary";
+// A writable copy of the real library inside the folder; gives the copy's path. A test that calls it
+// starts with NEEDS_SHARED_FIXTURE(testing::realLibrary).
 std::filesystem::path copyOfRealLibrary(const std::filesystem::path& folder);
 
 // The names of the files and folders under a folder, recursively, relative to it, sorted.

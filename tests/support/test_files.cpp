@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace rirazovar::testing {
@@ -16,6 +17,21 @@ std::filesystem::path sourceData(const std::string& relative)
 std::filesystem::path sharedFixtures()
 {
     return std::filesystem::path(RIRAZOVAR_SHARED_FIXTURES_DIR);
+}
+
+std::optional<std::string> missingSharedFixture(const std::string& relative)
+{
+    const auto path = sharedFixtures() / relative;
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        return std::nullopt;
+    return "the shared fixture " + path.lexically_normal().string() + " is missing (a clone without ../shared beside it)";
+}
+
+bool sharedFixturesRequired()
+{
+    const char* value = std::getenv("RIRAZOVAR_REQUIRE_SHARED_FIXTURES");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
 std::string readText(const std::filesystem::path& path)

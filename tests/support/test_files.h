@@ -1,6 +1,7 @@
 #pragma once
 // Where tests find their committed data and the shared fixtures, and a scratch folder per test.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace rirazovar::testing {
@@ -8,8 +9,14 @@ namespace rirazovar::testing {
 // A file committed under tests/, e.g. sourceData("engine/core/data/json_golden.jsonl").
 [[nodiscard]] std::filesystem::path sourceData(const std::string& relative);
 
-// The read-only fixtures shared by every developer and CI (the real Photos library among them).
+// The read-only fixtures shared by every developer and CI (the real Photos library among them). A clone
+// of the project alone has none beside it.
 [[nodiscard]] std::filesystem::path sharedFixtures();
+// Why a shared fixture cannot be used (its path does not exist), or none when it can.
+[[nodiscard]] std::optional<std::string> missingSharedFixture(const std::string& relative);
+// True when RIRAZOVAR_REQUIRE_SHARED_FIXTURES is set and not "0": CI sets it, so that a missing shared
+// fixture fails its tests there instead of skipping them.
+[[nodiscard]] bool sharedFixturesRequired();
 
 [[nodiscard]] std::string readText(const std::filesystem::path& path);
 

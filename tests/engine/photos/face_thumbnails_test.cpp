@@ -8,6 +8,7 @@
 #include "engine/photos/photos_library.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -306,6 +307,7 @@ TEST(FaceThumbnails, FailuresOfTheFolderAndTheIndexAreThrown)
 // library's own derivatives, named after the best face's photo.
 TEST(FaceThumbnails, TheRealLibrarysPeopleGetPortraitsFromItsPreviews)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     const auto thumbs = folder.path() / "thumbs";

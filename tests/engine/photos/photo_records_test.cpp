@@ -4,6 +4,7 @@
 
 #include "engine/photos/photos_library.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/statement_count.h"
 #include "tests/support/test_files.h"
 
@@ -389,6 +390,7 @@ TEST(PhotoRecords, AQueryOnAMissingColumnGivesTheSchemaMessage)
 
 TEST(PhotoRecords, RecordsOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     // Every visible photo of the library, the newest rows of the -wal file included.

@@ -6,6 +6,7 @@
 #include "engine/photos/photos_library.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -250,6 +251,7 @@ TEST(PhotosCatalog, AlbumsAreReadThroughTheLinkTableOfAnyNumber)
 
 TEST(PhotosCatalog, CatalogsOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     // Each name belongs to two person rows; the name finds the photos of both.

@@ -3,6 +3,7 @@
 #include "engine/photos/photos_library.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -176,6 +177,7 @@ TEST(PhotosEvents, SelectionKeepsLargeTripsAndDaysInDisplayOrder)
 
 TEST(PhotosEvents, EventsOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     const auto events = library.highlightEvents();

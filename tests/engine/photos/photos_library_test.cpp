@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -241,6 +242,7 @@ TEST(PhotosLibrary, ColumnNamesOfAMissingTableAreEmpty)
 
 TEST(PhotosLibrary, OpensTheRealLibraryWithoutCreatingAFile)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto path = testing::copyOfRealLibrary(folder.path());
     const auto before = testing::listing(path);
@@ -349,6 +351,7 @@ private:
 
 TEST(PhotosLibrary, OpensALogModeLibraryWhoseIndexCannotBeUsedOnAReadOnlyMount)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto path = testing::copyOfRealLibrary(folder.path());
     const auto before = testing::listing(path);

@@ -3,6 +3,7 @@
 #include "engine/photos/photos_library.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/statement_count.h"
 #include "tests/support/test_files.h"
 
@@ -205,6 +206,7 @@ TEST(PhotosPeople, PlacesAreAskedFourHundredAtATime)
 
 TEST(PhotosPeople, PlacesOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     const auto entries = library.places({"3DD2C897-F19E-4CA6-8C22-B027D5A71907"});
@@ -299,6 +301,7 @@ TEST(PhotosPeople, CacheListsCountAgainstTheRebuildsPhotos)
 
 TEST(PhotosPeople, PeopleAndAlbumsOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     std::vector<std::pair<std::string, std::int64_t>> people;

@@ -4,6 +4,7 @@
 
 #include "engine/core/sqlite_database.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -71,6 +72,7 @@ TEST(Placemark, ComposesNamesButKeepsTheCountryCodeAsStored)
 
 TEST(Placemark, ReadsTheArchivesOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     testing::TemporaryFolder folder;
     const auto library = testing::copyOfRealLibrary(folder.path());
     const auto database = SQLiteDatabase::openReadOnly(library / "database" / "Photos.sqlite", 20);

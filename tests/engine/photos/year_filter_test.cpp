@@ -4,6 +4,7 @@
 
 #include "engine/photos/photos_library.h"
 #include "tests/support/photos_library_fixture.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -168,6 +169,7 @@ TEST(YearFilter, YearLimitedCatalogsAndTheirCounts)
 
 TEST(YearFilter, CapturedYearsOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     const auto all = library.dateRangeCatalog(-1e12, 1e15, "All");

@@ -16,6 +16,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/project_folder.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -321,6 +322,7 @@ TEST(PhotoPreparation, KeepsTheFilesWrittenBeforeAFailingOne)
 
 TEST(PhotoPreparation, PreparesPhotosOfTheRealLibrary)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     testing::TemporaryFolder folder;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(folder.path()));
     const auto catalog = library.catalog(std::nullopt, std::nullopt, std::string("Katie"), std::nullopt);

@@ -23,6 +23,7 @@
 #include "tests/support/import_library.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/project_folder.h"
+#include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -363,6 +364,7 @@ TEST(TrialImporter, NeedsTwentyPhotosAfterTheDuplicates)
 // A real library's previews are prepared like synthetic ones; its three photos of Katie are too few.
 TEST(TrialImporter, PreparesARealLibrarysPreviewsAndStopsShortOfTwentyPhotos)
 {
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
     TemporaryProject project;
     TrialImporter importer(project.store(), PhotosLibrary::open(testing::copyOfRealLibrary(project.outside())));
     std::vector<std::string> prepared;
