@@ -238,14 +238,20 @@ struct Table {
     std::vector<std::pair<std::string, std::string>> columns;  // name, declared type
 };
 
+// The ZASSET column of the edited flag in a library of this shape.
+std::string editedColumn(PhotosLibraryFixture::Shape shape)
+{
+    return shape == PhotosLibraryFixture::Shape::macOS14 ? "ZHASADJUSTMENTS" : "ZADJUSTMENTSSTATE";
+}
+
 // The tables as the Photos application declares them, trimmed to the columns the system reads.
-std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link)
+std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link, PhotosLibraryFixture::Shape shape)
 {
     const std::string assetSuffix = link.assetColumn.substr(2);  // "3ASSETS" of "Z_3ASSETS"
     return {
         {"ZASSET",
          {{"Z_PK", "INTEGER PRIMARY KEY"}, {"Z_ENT", "INTEGER"}, {"ZUUID", "VARCHAR"}, {"ZDIRECTORY", "VARCHAR"},
-          {"ZFILENAME", "VARCHAR"}, {"ZWIDTH", "INTEGER"}, {"ZHEIGHT", "INTEGER"}, {"ZADJUSTMENTSSTATE", "INTEGER"},
+          {"ZFILENAME", "VARCHAR"}, {"ZWIDTH", "INTEGER"}, {"ZHEIGHT", "INTEGER"}, {editedColumn(shape), "INTEGER"},
           {"ZDATECREATED", "TIMESTAMP"}, {"ZFAVORITE", "INTEGER"}, {"ZTRASHEDSTATE", "INTEGER"}, {"ZHIDDEN", "INTEGER"},
           {"ZKIND", "INTEGER"}, {"ZLATITUDE", "FLOAT"}, {"ZLONGITUDE", "FLOAT"}, {"ZOVERALLAESTHETICSCORE", "FLOAT"},
           {"ZISDETECTEDSCREENSHOT", "INTEGER"}, {"ZAVALANCHEPICKTYPE", "INTEGER"}, {"ZKINDSUBTYPE", "INTEGER"},
@@ -387,7 +393,7 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
 {
     const auto library = folder / name;
     std::filesystem::create_directories(library / "database");
-    const auto schema = tables(albumLink);
+    const auto schema = tables(albumLink, shape);
     {
         const auto database = SQLiteDatabase::openWritable(library / "database" / "Photos.sqlite", 20);
         if (!writeAheadLog)
@@ -400,6 +406,7 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
             const auto key = static_cast<std::int64_t>(i) + 1;
             const std::string directory = a.directory.value_or(a.uuid.substr(0, 1));
             const std::string filename = a.filename.value_or(a.uuid + ".jpeg");
+            const std::int64_t edited = shape == Shape::macOS14 ? (a.adjustments != 0 ? 1 : 0) : a.adjustments;
             writer.insert("ZASSET",
                           {{"Z_PK", SQLiteValue::integer(key)},
                            {"Z_ENT", SQLiteValue::integer(3)},
@@ -408,7 +415,7 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
                            {"ZFILENAME", SQLiteValue::text(filename)},
                            {"ZWIDTH", SQLiteValue::integer(a.width)},
                            {"ZHEIGHT", SQLiteValue::integer(a.height)},
-                           {"ZADJUSTMENTSSTATE", SQLiteValue::integer(a.adjustments)},
+                           {editedColumn(shape), SQLiteValue::integer(edited)},
                            {"ZDATECREATED", SQLiteValue::real(a.created)},
                            {"ZFAVORITE", SQLiteValue::integer(a.favorite ? 1 : 0)},
                            {"ZTRASHEDSTATE", SQLiteValue::integer(a.trashed ? 1 : 0)},
