@@ -34,6 +34,25 @@ std::string withPlainSpaces(std::string text)
     return text;
 }
 
+// The settings as they stand before the application installs its own.
+TEST(CatalogSettings, Defaults)
+{
+    const icu::Locale saved = icu::Locale::getDefault();
+    const struct {
+        const char* locale;
+        bool usPaper;
+    } cases[] = {{"en_US", true}, {"es_US", true}, {"en_GB", false}, {"de_DE", false}, {"nl", false}};
+    for (const auto& c : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(c.locale), status);
+        EXPECT_EQ(Catalog::usPaper(), c.usPaper) << c.locale;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved, status);
+    EXPECT_EQ(Catalog::locale(), "en");
+    EXPECT_TRUE(Catalog::locate().empty());
+}
+
 TEST_F(CatalogTest, WithoutACatalogueEveryAnswerIsNeutral)
 {
     for (const bool us : {false, true}) {
