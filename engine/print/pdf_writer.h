@@ -51,8 +51,9 @@ private:
 };
 
 // The DEFLATE level of zlib(). The frame says "default level" whatever is chosen here; only size and
-// time of the printer PDF's strips decide it.
-inline constexpr int flateLevel = 6;
+// time of the printer PDF's strips decide it. On predicted CMYK strips of photographs, 4 is the knee:
+// a few per cent more bytes than 6 in a third of its time (bench/flate_level_bench.cpp).
+inline constexpr int flateLevel = 4;
 
 // The input as a zlib stream for "/Filter /FlateDecode": the fixed header 78 9C, raw DEFLATE, and the
 // Adler-32 of the input, big-endian. Throws EngineError "Compression failed." when the encoder fails
