@@ -2,16 +2,21 @@
 
 #include <sys/random.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
+#include <vector>
 
 namespace rirazovar {
 
 std::string randomHexKey()
 {
-    std::array<std::uint8_t, 12> bytes{};
+    return randomHex(12);
+}
+
+std::string randomHex(std::size_t byteCount)
+{
+    std::vector<std::uint8_t> bytes(byteCount);
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);

@@ -1,5 +1,6 @@
 #pragma once
 // Random keys of the engine: composition keys, job keys, names of new files.
+#include <cstddef>
 #include <string>
 
 namespace rirazovar {
@@ -7,5 +8,9 @@ namespace rirazovar {
 // 24 lowercase hexadecimal digits of 12 bytes from the operating system's secure random source.
 // Throws std::system_error when the source cannot be read.
 [[nodiscard]] std::string randomHexKey();
+
+// 2 × byteCount lowercase hexadecimal digits, two per byte drawn from the same source (a PDF
+// document's identifier takes 16). Throws std::system_error when the source cannot be read.
+[[nodiscard]] std::string randomHex(std::size_t byteCount);
 
 }  // namespace rirazovar
