@@ -98,10 +98,11 @@ void prepareLibcurl()
 }
 
 // One request's handle with what it must outlive: the error text and the header list.
+// The handle is declared last, so it is cleaned up first.
 struct Transfer {
-    EasyHandle easy{nullptr, &curl_easy_cleanup};
-    HeaderList headers{nullptr, &curl_slist_free_all};
     std::array<char, CURL_ERROR_SIZE> error{};
+    HeaderList headers{nullptr, &curl_slist_free_all};
+    EasyHandle easy{nullptr, &curl_easy_cleanup};
 
     template <typename Value>
     void set(CURLoption option, Value value)
@@ -154,8 +155,10 @@ std::unique_ptr<Transfer> secureTransfer(const std::string& address, long timeou
     transfer->set(CURLOPT_MAXREDIRS, redirectLimit);
     transfer->set(CURLOPT_SSL_VERIFYPEER, 1L);
     transfer->set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (certificateAuthorities)
+    if (certificateAuthorities) {
         transfer->set(CURLOPT_CAINFO, certificateAuthorities->c_str());
+        transfer->set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     // Calls run on many threads at once: no signals for time-outs.
     transfer->set(CURLOPT_NOSIGNAL, 1L);
     // The time-out counts silence, not the whole transfer: a large file on a slow line still goes.
