@@ -2,16 +2,18 @@
 
 #include <sys/random.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
+#include <vector>
 
 namespace rirazovar {
 
-std::string randomHexKey()
+std::string randomHexKey() { return randomHex(12); }
+
+std::string randomHex(std::size_t count)
 {
-    std::array<std::uint8_t, 12> bytes{};
+    std::vector<std::uint8_t> bytes(count);
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);

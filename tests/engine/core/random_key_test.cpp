@@ -20,5 +20,14 @@ TEST(RandomHexKey, GivesTwentyFourLowercaseHexDigitsThatDoNotRepeat)
     EXPECT_EQ(seen.size(), 200u);
 }
 
+TEST(RandomHex, GivesTwoLowercaseHexDigitsPerByte)
+{
+    for (const std::size_t count : {0u, 1u, 3u, 32u}) {
+        const std::string text = randomHex(count);
+        EXPECT_EQ(text.size(), 2 * count) << count;
+        EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace rirazovar
