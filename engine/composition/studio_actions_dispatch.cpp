@@ -40,24 +40,24 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
     static constexpr Row rows[] = {
         {"export-pdf", &StudioActions::exportPDF},
         {"settings", &StudioActions::updateSettings},
-        {"save-composition", nullptr, versionsAndRemoval},     // Comes with versionsAndRemoval
-        {"restore-composition", nullptr, versionsAndRemoval},  // Comes with versionsAndRemoval
-        {"restore-photo", nullptr, versionsAndRemoval},        // Comes with versionsAndRemoval
-        {"restore-photos", nullptr, versionsAndRemoval},       // Comes with versionsAndRemoval
-        {"remove-photo", nullptr, versionsAndRemoval},         // Comes with versionsAndRemoval
-        {"remove-photos", nullptr, versionsAndRemoval},        // Comes with versionsAndRemoval
+        {"save-composition", nullptr, versionsAndRemoval},     // Comes with "Removing and restoring photos, …"
+        {"restore-composition", nullptr, versionsAndRemoval},  // Comes with "Removing and restoring photos, …"
+        {"restore-photo", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
+        {"restore-photos", nullptr, versionsAndRemoval},       // Comes with "Removing and restoring photos, …"
+        {"remove-photo", nullptr, versionsAndRemoval},         // Comes with "Removing and restoring photos, …"
+        {"remove-photos", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
         {"stage-photo", &StudioActions::stagePhoto},
-        {"put-back", nullptr, photoPool},                      // Comes with photoPool
-        {"undo", nullptr, versionsAndRemoval},                 // Comes with versionsAndRemoval
-        {{}, nullptr},
-        {"replace", nullptr, tileReplacement},                 // Comes with tileReplacement
-        {"add-photos", nullptr, tileReplacement},              // Comes with tileReplacement
+        {"put-back", nullptr, photoPool},                      // Comes with "Photo pool: …"
+        {"undo", nullptr, versionsAndRemoval},                 // Comes with "Removing and restoring photos, …"
+        {{}, nullptr},  // the preparation of the layout actions
+        {"replace", nullptr, tileReplacement},                 // Comes with "Tile replacement: …"
+        {"add-photos", nullptr, tileReplacement},              // Comes with "Tile replacement: …"
         {"render", &StudioActions::changeLook},
-        {"design", nullptr, designIdeas},                      // Comes with designIdeas
+        {"design", nullptr, designIdeas},                      // Comes with "Design ideas: …"
         {"mosaic-style", &StudioActions::changeMosaicStyle},
-        {"recalculate", nullptr, photoPool},                   // Comes with photoPool
-        {"expand", nullptr, photoPool},                        // Comes with photoPool
-        {"favorites", nullptr, photoPool},                     // Comes with photoPool
+        {"recalculate", nullptr, photoPool},                   // Comes with "Photo pool: …"
+        {"expand", nullptr, photoPool},                        // Comes with "Photo pool: …"
+        {"favorites", nullptr, photoPool},                     // Comes with "Photo pool: …"
     };
 
     // From the first read to the last write no other writer may change the project.
