@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +16,18 @@ namespace {
 using testing::StudioProject;
 using Texts = std::vector<std::string>;
 
+// digits decimal digits, "-", then hexDigits lowercase hexadecimal digits.
+bool shaped(const std::string& text, std::size_t digits, std::size_t hexDigits)
+{
+    const auto all = [&](std::size_t from, std::size_t count, std::string_view alphabet) {
+        return text.substr(from, count).find_first_not_of(alphabet) == std::string::npos;
+    };
+    if (digits == 0)
+        return text.size() == hexDigits && all(0, hexDigits, "0123456789abcdef");
+    return text.size() == digits + 1 + hexDigits && all(0, digits, "0123456789") && text[digits] == '-' &&
+           all(digits + 1, hexDigits, "0123456789abcdef");
+}
+
 TEST(StudioActions, TheInitialiserSetsTheDefaults)
 {
     const testing::TemporaryProject project;
@@ -27,8 +38,8 @@ TEST(StudioActions, TheInitialiserSetsTheDefaults)
     EXPECT_FALSE(actions.exporter);
     ASSERT_TRUE(actions.progress);
     actions.progress("nothing happens");
-    EXPECT_TRUE(std::regex_match(actions.newRunID(), std::regex("[0-9]{13}-[0-9a-f]{6}")));
-    EXPECT_TRUE(std::regex_match(actions.newCompositionKey(), std::regex("[0-9a-f]{24}")));
+    EXPECT_TRUE(shaped(actions.newRunID(), 13, 6));
+    EXPECT_TRUE(shaped(actions.newCompositionKey(), 0, 24));
     const auto sinceNow = std::chrono::system_clock::now() - actions.now();
     EXPECT_LT(std::chrono::abs(sinceNow), std::chrono::seconds(5));
 }
@@ -41,7 +52,7 @@ TEST(StudioActions, RunIDsAreTheMillisecondsAndSixRandomHexDigits)
     std::set<std::string> randomParts;
     for (int k = 0; k < 50; ++k) {
         const std::string id = StudioActions::runID();
-        ASSERT_TRUE(std::regex_match(id, std::regex("[0-9]{13}-[0-9a-f]{6}"))) << id;
+        ASSERT_TRUE(shaped(id, 13, 6)) << id;
         const auto milliseconds = std::stoll(id.substr(0, 13));
         EXPECT_GE(milliseconds, before) << id;
         EXPECT_LT(milliseconds, before + 5000) << id;
