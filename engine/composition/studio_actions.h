@@ -2,7 +2,7 @@
 // The interpreter of the studio's editing actions. Every edit of a project after it was built (a new
 // look or size, new texts, another mosaic style, a photo set aside, the printer PDF, …) arrives as one
 // action name and a JSON payload through run(); most actions end in a new run output/<run>/ whose
-// layout becomes the current one and names the layout it replaced as its "parent". Also the pieces the
+// layout becomes the current one and names the layout it replaced as its "parent". Also what the
 // action bodies share: run ids, the payload readers, the preparation of the layout actions, the
 // layout_id guard and the publish step.
 //
