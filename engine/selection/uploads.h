@@ -74,14 +74,16 @@ inline constexpr std::array<std::string_view, 3> formatsFromOthers{"jpeg", "png"
 [[nodiscard]] std::optional<std::string_view> sniff(std::span<const std::uint8_t> content);
 
 // Brings one image into the project's photo pool, or throws EngineError with the reason it is
-// refused (size, format, a friend's format, a removed photo, not an image, animation, pixel count).
-// A new image is stored under data/uploads/, with its preview, tile and thumbnail, and its record is
-// appended to the manifest's "photos", written to data/manifest.json and then to `manifest`.
-// Returns {"id", "duplicate", "filename"}; an image already in the manifest (by its digest) returns
-// that photo's id and file name with "duplicate" true, and nothing is written. Throws the file
-// system's, parser's and image files' errors too. A refused image leaves the project and the manifest
-// as they were, but for the four photo folders once they are made. Imports into one project run one
-// after another, each handed the manifest the last one left.
+// refused (size, format, a friend's format, a removed photo, not an image, animation, pixel count),
+// all judged before anything is written or decoded. A new image is stored under data/uploads/ with
+// its preview, tile and thumbnail, and its record is appended to the manifest's "photos": first in
+// data/manifest.json, then in `manifest`. Returns {"id", "duplicate", "filename"}; an image already in
+// the manifest (by its digest) gives that photo's id and file name with "duplicate" true, and nothing
+// is written. Throws the file system's, parser's and image files' errors too; a failure once the
+// image is stored (it does not decode, a file cannot be written) removes the stored image again and
+// leaves `manifest` as it was, though a preview, tile or thumbnail already written stays. The content
+// is only read: it is never copied. Imports into one project run one after another, each handed the
+// manifest the last one left.
 JSON importImage(const ProjectStore& store, JSON& manifest, std::span<const std::uint8_t> content,
                  std::string_view filename, bool include, const std::optional<std::string>& fallbackDate,
                  const std::optional<std::string>& sender, bool fromOthers);
