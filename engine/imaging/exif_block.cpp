@@ -67,8 +67,8 @@ Dates dates(std::span<const std::uint8_t> block)
     const Data data(exif_data_new(), exif_data_unref);
     if (!data)
         return {};
-    // Following the specification would add the entries it requires, dates among them, with the
-    // current time.
+    // Held strictly to the EXIF standard, libexif would add the entries it requires, dates among them,
+    // with the current time.
     exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data.get(), bytes->data(), static_cast<unsigned int>(bytes->size()));
     return {textOf(data->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL), textOf(data->ifd[EXIF_IFD_0], EXIF_TAG_DATE_TIME)};

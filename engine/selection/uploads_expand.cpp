@@ -82,10 +82,10 @@ void gather(const fs::path& folder, std::vector<fs::path>& files)
     }
 }
 
-// A piece of a date: an optional sign and decimal digits only, in range of an int.
-std::optional<int> dateNumber(std::string_view piece)
+// A field of a date: an optional sign and decimal digits only, in range of an int.
+std::optional<int> dateNumber(std::string_view field)
 {
-    std::string_view digits = piece;
+    std::string_view digits = field;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
         digits.remove_prefix(1);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
@@ -94,7 +94,7 @@ std::optional<int> dateNumber(std::string_view piece)
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
-    return piece.front() == '-' ? -value : value;
+    return field.front() == '-' ? -value : value;
 }
 
 }  // namespace
@@ -149,12 +149,12 @@ std::optional<std::string> isoDate(std::string_view text)
     while (at < text.size()) {
         const std::size_t end = std::min(text.find_first_of(": ", at), text.size());
         if (end > at) {
-            const std::string_view piece = text.substr(at, end - at);
-            const auto number = dateNumber(piece);
+            const std::string_view field = text.substr(at, end - at);
+            const auto number = dateNumber(field);
             if (!number || numbers.size() == 6)
                 return std::nullopt;
             if (numbers.empty())
-                yearLength = piece.size();
+                yearLength = field.size();
             numbers.push_back(*number);
         }
         at = end + 1;
