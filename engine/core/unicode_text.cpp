@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <unicode/brkiter.h>
+#include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -123,6 +124,51 @@ bool canonicallyEqual(std::string_view a, std::string_view b)
     if (UTF8::isASCII(a) && UTF8::isASCII(b))
         return false;
     return nfc(a) == nfc(b);
+}
+
+struct NaturalOrder::Collation {
+    std::unique_ptr<icu::Collator> collator;
+};
+
+namespace {
+
+std::unique_ptr<icu::Collator> naturalCollator(const icu::Locale& requested)
+{
+    // en_US_POSIX is what ICU makes of the "C" locale; its collation is byte order, which puts "Z"
+    // before "a". Someone without a language setting still expects names in dictionary order.
+    const icu::Locale locale =
+        std::string_view(requested.getName()) == "en_US_POSIX" ? icu::Locale::getRoot() : requested;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || collator == nullptr)
+        throw std::runtime_error("Unicode collation data are missing");
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Unicode collation data are missing");
+    return collator;
+}
+
+}  // namespace
+
+NaturalOrder::NaturalOrder()
+    : collation_(std::make_shared<const Collation>(Collation{naturalCollator(icu::Locale::getDefault())}))
+{
+}
+
+NaturalOrder::NaturalOrder(std::string_view locale)
+    : collation_(std::make_shared<const Collation>(Collation{naturalCollator(icu::Locale(std::string(locale).c_str()))}))
+{
+}
+
+int NaturalOrder::compare(std::string_view a, std::string_view b) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = collation_->collator->compareUTF8(
+        icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status))
+        return a.compare(b);
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
 }  // namespace rirazovar::UnicodeText

@@ -1,6 +1,7 @@
 #pragma once
 // Unicode operations on UTF-8 texts, through ICU.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,26 @@ namespace rirazovar::UnicodeText {
 // The first `count` user-perceived characters (extended grapheme clusters) of a text: "é" spelled as
 // e and a combining accent is one character, and so is CR LF. The whole text when it is shorter.
 [[nodiscard]] std::string_view leadingCharacters(std::string_view text, std::size_t count);
+
+// Compares texts as a file manager lists names: by the collation of a language, with a run of digits
+// compared by its value ("2.jpg" before "10.jpg"). Texts the collation cannot tell apart (composed and
+// decomposed accents, "1" and "01") compare equal, so sort stably. Copies share one collator: use an
+// order, and its copies, on one thread at a time.
+class NaturalOrder {
+public:
+    // The order of the user's language, ICU's default locale from the environment; the POSIX locale,
+    // which names no language, takes the order of no particular language (ICU's root).
+    NaturalOrder();
+    // The order of a named locale, such as "de" or "sv_SE".
+    explicit NaturalOrder(std::string_view locale);
+
+    // Negative, zero or positive as a comes before, with or after b.
+    [[nodiscard]] int compare(std::string_view a, std::string_view b) const;
+    [[nodiscard]] bool operator()(std::string_view a, std::string_view b) const { return compare(a, b) < 0; }
+
+private:
+    struct Collation;
+    std::shared_ptr<const Collation> collation_;
+};
 
 }  // namespace rirazovar::UnicodeText

@@ -2,22 +2,20 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include <jpeglib.h>
 #include <jerror.h>
-#include <libexif/exif-data.h>
 #include <libheif/heif.h>
 #include <png.h>
-#include <tiffio.h>
 #include <webp/decode.h>
 #include <webp/demux.h>
+
+#include "engine/imaging/exif_block.h"
+#include "engine/imaging/tiff_memory.h"
 
 namespace rirazovar::ImageDecoding {
 
@@ -34,31 +32,6 @@ using Stage = DecodeFailure::Stage;
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view prefix, std::size_t at = 0)
 {
     return bytes.size() >= at + prefix.size() && std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
-}
-
-// The orientation tag of an EXIF block ("Exif\0\0" and a TIFF header); 1 when absent or unusable.
-int exifOrientation(std::span<const std::uint8_t> exif)
-{
-    if (exif.empty() || exif.size() > 0xFFFFFF)
-        return 1;
-    Bytes block;
-    if (!startsWith(exif, std::string_view("Exif\0\0", 6))) {
-        // PNG and WebP carry the TIFF structure alone.
-        block.assign({'E', 'x', 'i', 'f', 0, 0});
-    }
-    block.insert(block.end(), exif.begin(), exif.end());
-    ExifData* data = exif_data_new_from_data(block.data(), static_cast<unsigned int>(block.size()));
-    if (data == nullptr)
-        return 1;
-    int orientation = 1;
-    if (ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-        entry != nullptr && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->size >= 2) {
-        const int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
-        if (value >= 1 && value <= 8)
-            orientation = value;
-    }
-    exif_data_unref(data);
-    return orientation;
 }
 
 // Allocates the pixels once the header's dimensions have passed the bound.
@@ -153,7 +126,7 @@ bool readJpeg(JpegReading& reading, std::span<const std::uint8_t> bytes)
     }
     for (jpeg_saved_marker_ptr marker = reading.info.marker_list; marker != nullptr; marker = marker->next)
         if (marker->marker == JPEG_APP0 + 1 && image.orientation == 1)
-            image.orientation = exifOrientation({marker->data, marker->data_length});
+            image.orientation = ExifBlock::orientation({marker->data, marker->data_length});
     JOCTET* profile = nullptr;
     unsigned int profileSize = 0;
     if (jpeg_read_icc_profile(&reading.info, &profile, &profileSize)) {
@@ -274,7 +247,7 @@ bool readPng(PngReading& reading)
     png_bytep exif = nullptr;
     png_uint_32 exifSize = 0;
     if (png_get_eXIf_1(reading.png, reading.info, &exifSize, &exif) && exif != nullptr)
-        image.orientation = exifOrientation({exif, exifSize});
+        image.orientation = ExifBlock::orientation({exif, exifSize});
     return true;
 }
 
@@ -357,65 +330,10 @@ DecodedImage decodeHeif(std::span<const std::uint8_t> bytes, bool containerTrans
 
 // ---- TIFF ----------------------------------------------------------------------------------------
 
-struct TiffMemory {
-    std::span<const std::uint8_t> bytes;
-    toff_t offset = 0;
-};
-
-tmsize_t tiffRead(thandle_t handle, void* data, tmsize_t size)
-{
-    auto* memory = static_cast<TiffMemory*>(handle);
-    // Past the end is end of file, never an error: the library adds a failed read's -1 to its
-    // buffer position before clearing the rest.
-    if (size <= 0 || memory->offset >= memory->bytes.size())
-        return 0;
-    const auto count = std::min<std::size_t>(static_cast<std::size_t>(size), memory->bytes.size() - memory->offset);
-    std::memcpy(data, memory->bytes.data() + memory->offset, count);
-    memory->offset += count;
-    return static_cast<tmsize_t>(count);
-}
-
-tmsize_t tiffWrite(thandle_t, void*, tmsize_t)
-{
-    return -1;
-}
-
-toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
-{
-    auto* memory = static_cast<TiffMemory*>(handle);
-    toff_t base = 0;
-    if (whence == SEEK_CUR)
-        base = memory->offset;
-    else if (whence == SEEK_END)
-        base = memory->bytes.size();
-    if (offset > std::numeric_limits<toff_t>::max() - base)
-        return static_cast<toff_t>(-1);
-    memory->offset = base + offset;
-    return memory->offset;
-}
-
-int tiffClose(thandle_t)
-{
-    return 0;
-}
-
-toff_t tiffSize(thandle_t handle)
-{
-    return static_cast<TiffMemory*>(handle)->bytes.size();
-}
-
 DecodedImage decodeTiff(std::span<const std::uint8_t> bytes)
 {
-    static std::once_flag quiet;
-    // The library reports through process-wide handlers; failures reach us as return values instead.
-    std::call_once(quiet, [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-    });
-    TiffMemory memory{bytes, 0};
-    std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(
-        TIFFClientOpen("image", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, nullptr, nullptr),
-        TIFFClose);
+    TiffMemory::Source source{bytes};
+    const TiffMemory::File tiff = TiffMemory::open(source);
     if (!tiff)
         fail(Stage::identify);
     std::uint32_t width = 0, height = 0;
@@ -478,7 +396,7 @@ DecodedImage decodeWebp(std::span<const std::uint8_t> bytes)
             WebPDemuxReleaseChunkIterator(&chunk);
         }
         if (WebPDemuxGetChunk(demux, "EXIF", 1, &chunk)) {
-            image.orientation = exifOrientation({chunk.chunk.bytes, chunk.chunk.size});
+            image.orientation = ExifBlock::orientation({chunk.chunk.bytes, chunk.chunk.size});
             WebPDemuxReleaseChunkIterator(&chunk);
         }
         WebPDemuxDelete(demux);
@@ -516,10 +434,12 @@ DecodedImage decode(std::span<const std::uint8_t> bytes, bool containerTransform
         return decodeTiff(bytes);
     if (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8))
         return decodeWebp(bytes);
-    if (startsWith(bytes, "ftyp", 4) &&
-        heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 64))) ==
-            heif_filetype_yes_supported)
-        return decodeHeif(bytes, containerTransforms);
+    if (startsWith(bytes, "ftyp", 4)) {
+        // libheif answers "maybe" for the general brands ("mif1"): only the file itself tells their coding.
+        const auto kind = heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 64)));
+        if (kind == heif_filetype_yes_supported || kind == heif_filetype_maybe)
+            return decodeHeif(bytes, containerTransforms);
+    }
     fail(Stage::identify);
 }
 

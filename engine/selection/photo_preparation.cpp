@@ -17,22 +17,13 @@
 #include "engine/core/sha256.h"
 #include "engine/imaging/image_files.h"
 #include "engine/imaging/pillow_image.h"
+#include "engine/selection/photo_files.h"
 #include "engine/selection/photo_metrics.h"
 #include "engine/selection/photo_orderings.h"
 #include "engine/selection/trial_importer.h"
 
 namespace rirazovar {
 namespace {
-
-// How each of a photo's files is written: its folder under data/, the square it must fit, its quality.
-struct FileForm {
-    const char* folder;
-    std::int64_t side;
-    int quality;
-};
-constexpr FileForm previewForm{"previews", 1400, 90};
-constexpr FileForm tileForm{"tiles", 1000, 94};
-constexpr FileForm thumbForm{"thumbs", 220, 85};
 
 // Face boxes measured on an image whose width-to-height ratio differs from the preview's by more than
 // this were measured on another crop or turn of the photo and would frame the wrong place.
@@ -86,7 +77,7 @@ JSON TrialImporter::preparePhoto(const JSON& photo, bool expectFaces) const
     // The id names the three files: it must make one plain file name inside each folder before anything
     // is read or written.
     const std::string id = photoID(photo);
-    const auto fileOf = [&](const FileForm& form) -> std::filesystem::path {
+    const auto fileOf = [&](const PhotoFiles::Form& form) -> std::filesystem::path {
         std::optional<std::filesystem::path> file;
         if (!id.empty())
             file = confinedPath(store.data() / form.folder, id + ".jpg");
@@ -94,9 +85,9 @@ JSON TrialImporter::preparePhoto(const JSON& photo, bool expectFaces) const
             throw EngineError(localized("This photo has no usable id."));
         return *file;
     };
-    const auto previewFile = fileOf(previewForm);
-    const auto tileFile = fileOf(tileForm);
-    const auto thumbFile = fileOf(thumbForm);
+    const auto previewFile = fileOf(PhotoFiles::preview);
+    const auto tileFile = fileOf(PhotoFiles::tile);
+    const auto thumbFile = fileOf(PhotoFiles::thumb);
 
     const JSON* sourcePath = photo.find("source_path");
     const std::filesystem::path source =
@@ -154,11 +145,13 @@ JSON TrialImporter::preparePhoto(const JSON& photo, bool expectFaces) const
 
     record.set("sha256", JSON(sha256Hex(fileContents(source))));
 
-    ImageFiles::save(preview.thumbnail(previewForm.side, previewForm.side), previewFile, previewForm.quality);
+    ImageFiles::save(preview.thumbnail(PhotoFiles::preview.side, PhotoFiles::preview.side), previewFile,
+                     PhotoFiles::preview.quality);
     // The thumbnail is reduced from the tile, a fraction of the preview's pixels.
-    const PillowImage tile = crop.thumbnail(tileForm.side, tileForm.side);
-    ImageFiles::save(tile, tileFile, tileForm.quality);
-    ImageFiles::save(tile.thumbnail(thumbForm.side, thumbForm.side), thumbFile, thumbForm.quality);
+    const PillowImage tile = crop.thumbnail(PhotoFiles::tile.side, PhotoFiles::tile.side);
+    ImageFiles::save(tile, tileFile, PhotoFiles::tile.quality);
+    ImageFiles::save(tile.thumbnail(PhotoFiles::thumb.side, PhotoFiles::thumb.side), thumbFile,
+                     PhotoFiles::thumb.quality);
     return record;
 }
 

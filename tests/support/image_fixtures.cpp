@@ -206,7 +206,7 @@ void writePng(const std::filesystem::path& path, const PillowImage& image)
         throw std::runtime_error("cannot write " + path.string() + ": " + png.message);
 }
 
-void writeHeic(const std::filesystem::path& path, const PillowImage& image)
+void writeHeic(const std::filesystem::path& path, const PillowImage& image, const std::vector<std::uint8_t>& exif)
 {
 #if defined(__SANITIZE_ADDRESS__)
     // The HEVC encoder keeps one block for the life of the process; it is not ours to free.
@@ -228,7 +228,11 @@ void writeHeic(const std::filesystem::path& path, const PillowImage& image)
     std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
     for (int y = 0; y < height; ++y)
         std::copy_n(image.pixels().data() + y * width * 3, width * 3, plane + y * stride);
-    check(heif_context_encode_image(context, picture, encoder, nullptr, nullptr));
+    heif_image_handle* handle = nullptr;
+    check(heif_context_encode_image(context, picture, encoder, nullptr, &handle));
+    if (!exif.empty())
+        check(heif_context_add_exif_metadata(context, handle, exif.data(), static_cast<int>(exif.size())));
+    heif_image_handle_release(handle);
     check(heif_context_write_to_file(context, path.c_str()));
     heif_image_release(picture);
     heif_encoder_release(encoder);

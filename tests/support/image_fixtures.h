@@ -35,8 +35,9 @@ void writeJpeg(const std::filesystem::path& path, const PillowImage& image, cons
 // A PNG of 1 (grey), 2 (grey and alpha), 3 (RGB) or 4 (RGBA) bands.
 void writePng(const std::filesystem::path& path, const PillowImage& image);
 
-// A lossless-ish HEIC of a 3-band image (x265 through libheif).
-void writeHeic(const std::filesystem::path& path, const PillowImage& image);
+// A lossless-ish HEIC of a 3-band image (x265 through libheif), with an Exif item when exif holds an
+// EXIF block.
+void writeHeic(const std::filesystem::path& path, const PillowImage& image, const std::vector<std::uint8_t>& exif = {});
 
 // A lossless WebP of a 3-band image.
 void writeWebp(const std::filesystem::path& path, const PillowImage& image);

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/unicode_text.h"
@@ -58,6 +62,38 @@ TEST(UnicodeTextLeadingCharacters, CountsUserPerceivedCharacters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnicodeText::leadingCharacters(c.text, c.count), c.prefix) << c.text << " / " << c.count;
+}
+
+TEST(UnicodeTextNaturalOrder, SortsNamesAsAFileManagerLists)
+{
+    // Each list is sorted in that locale's order; "" is the user's own, whatever language the tests
+    // run in (these lists sort alike in every Latin-script language).
+    const struct {
+        const char* locale;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        {"", {"1.jpg", "2.jpg", "10.jpg", "IMG_9.jpg", "IMG_10.jpg", "img_11.jpg"}},
+        {"", {"a.jpg", "B.jpg", "c.jpg"}},  // letters, not byte order
+        {"", {"photo 2.jpg", "photo 2b.jpg", "photo 12.jpg"}},
+        {"en_US_POSIX", {"a.jpg", "B.jpg"}},  // the POSIX locale names no language
+        {"de", {"a.jpg", "\xC3\xA4.jpg", "z.jpg"}},  // ä with a in German
+        {"sv", {"a.jpg", "z.jpg", "\xC3\xA4.jpg"}},  // and after z in Swedish
+    };
+    for (const auto& c : cases) {
+        const UnicodeText::NaturalOrder order = *c.locale ? UnicodeText::NaturalOrder(c.locale) : UnicodeText::NaturalOrder();
+        std::vector<std::string> names(c.sorted.rbegin(), c.sorted.rend());
+        std::stable_sort(names.begin(), names.end(), order);
+        EXPECT_EQ(names, c.sorted) << c.locale << ": " << c.sorted.front();
+    }
+}
+
+TEST(UnicodeTextNaturalOrder, TextsItCannotTellApartCompareEqual)
+{
+    const UnicodeText::NaturalOrder order;
+    EXPECT_EQ(order.compare("photo.jpg", "photo.jpg"), 0);
+    EXPECT_EQ(order.compare("\xC3\xA9t\xC3\xA9.jpg", "e\xCC\x81te\xCC\x81.jpg"), 0);  // composed and decomposed
+    EXPECT_LT(order.compare("2.jpg", "10.jpg"), 0);
+    EXPECT_GT(order.compare("10.jpg", "2.jpg"), 0);
 }
 
 }  // namespace

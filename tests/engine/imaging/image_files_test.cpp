@@ -153,6 +153,21 @@ TEST(ImageFiles, ReadsHeic)
     }
 }
 
+TEST(ImageFiles, ReadsHeifOfTheGeneralBrand)
+{
+    // The same HEVC file under the major brand "mif1", which names no coding: libheif only says it may
+    // read it.
+    TemporaryFolder folder;
+    testing::writeHeic(folder / "photo.heic", testing::quadrantImage(64, 48));
+    std::string bytes = testing::readText(folder / "photo.heic");
+    ASSERT_EQ(bytes.substr(4, 8), "ftypheic");
+    bytes.replace(8, 4, "mif1");
+    testing::writeBytes(folder / "general.heif", bytes);
+    const auto image = ImageFiles::openPhoto(folder / "general.heif");
+    EXPECT_EQ(image.width(), 64);
+    expectCorners(image, {red, green, blue, white}, "mif1");
+}
+
 TEST(ImageFiles, ReadsWebpAndTiff)
 {
     TemporaryFolder folder;

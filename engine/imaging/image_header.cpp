@@ -1,0 +1,313 @@
+#include "engine/imaging/image_header.h"
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <jpeglib.h>
+#include <libheif/heif.h>
+#include <png.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <zlib.h>
+
+#include "engine/imaging/exif_block.h"
+#include "engine/imaging/tiff_memory.h"
+
+namespace rirazovar::ImageHeader {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+bool startsWith(Bytes bytes, std::string_view prefix, std::size_t at = 0)
+{
+    return bytes.size() >= at + prefix.size() && std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
+}
+
+std::uint32_t bigEndian32(Bytes bytes, std::size_t at)
+{
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+void takeDates(Facts& facts, Bytes exif)
+{
+    ExifBlock::Dates dates = ExifBlock::dates(exif);
+    facts.dateTimeOriginal = std::move(dates.original);
+    facts.dateTime = std::move(dates.modified);
+}
+
+// ---- JPEG ----------------------------------------------------------------------------------------
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFatal(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpegSilence(j_common_ptr) {}
+
+// Everything the reader changes lives here, outside the frame that calls setjmp.
+struct JpegProbe {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    bool created = false;
+    ~JpegProbe()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+bool readJpegHeader(JpegProbe& probe, Bytes bytes)
+{
+    if (setjmp(probe.errors.jump))
+        return false;
+    jpeg_create_decompress(&probe.info);
+    probe.created = true;
+    jpeg_mem_src(&probe.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&probe.info, JPEG_APP0 + 1, 0xFFFF);
+    return jpeg_read_header(&probe.info, TRUE) == JPEG_HEADER_OK;
+}
+
+std::optional<Facts> probeJpeg(Bytes bytes)
+{
+    auto probe = std::make_unique<JpegProbe>();
+    probe->info.err = jpeg_std_error(&probe->errors.manager);
+    probe->errors.manager.error_exit = jpegFatal;
+    probe->errors.manager.output_message = jpegSilence;
+    if (!readJpegHeader(*probe, bytes))
+        return std::nullopt;
+    Facts facts{Type::jpeg, 1, probe->info.image_width, probe->info.image_height, {}, {}};
+    for (jpeg_saved_marker_ptr marker = probe->info.marker_list; marker != nullptr; marker = marker->next) {
+        const Bytes segment(marker->data, marker->data_length);
+        if (marker->marker == JPEG_APP0 + 1 && startsWith(segment, std::string_view("Exif\0\0", 6))) {
+            takeDates(facts, segment);
+            break;
+        }
+    }
+    return facts;
+}
+
+// ---- PNG -----------------------------------------------------------------------------------------
+
+struct PngProbe {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    Bytes bytes;
+    std::size_t offset = 0;
+    ~PngProbe() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+void pngRead(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* probe = static_cast<PngProbe*>(png_get_io_ptr(png));
+    if (length > probe->bytes.size() - probe->offset)
+        png_error(png, "truncated");
+    std::memcpy(data, probe->bytes.data() + probe->offset, length);
+    probe->offset += length;
+}
+
+void pngFatal(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Reads the chunks up to the image data, as the library checks them.
+bool readPngHeader(PngProbe& probe)
+{
+    if (setjmp(png_jmpbuf(probe.png)))
+        return false;
+    png_set_read_fn(probe.png, &probe, pngRead);
+    // The format's own limits, not the library's smaller defaults: the size is the caller's to judge.
+    png_set_user_limits(probe.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_chunk_malloc_max(probe.png, 16u << 20);
+    png_read_info(probe.png, probe.info);
+    return true;
+}
+
+// The data of the first intact eXIf chunk. It may follow the image data, where the header reading
+// above never looks, so the chunks are walked here; a chunk whose checksum fails is passed over.
+Bytes pngExif(Bytes bytes)
+{
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(bytes, at);
+        if (length > PNG_UINT_31_MAX || length > bytes.size() - at - 12)
+            break;
+        const Bytes typeAndData = bytes.subspan(at + 4, 4 + std::size_t{length});
+        if (startsWith(typeAndData, "IEND"))
+            break;
+        if (startsWith(typeAndData, "eXIf") &&
+            crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size())) == bigEndian32(bytes, at + 8 + length))
+            return typeAndData.subspan(4);
+        at += 12 + std::size_t{length};
+    }
+    return {};
+}
+
+std::optional<Facts> probePng(Bytes bytes)
+{
+    PngProbe probe;
+    probe.bytes = bytes;
+    probe.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFatal, pngWarning);
+    if (probe.png == nullptr)
+        return std::nullopt;
+    probe.info = png_create_info_struct(probe.png);
+    if (probe.info == nullptr || !readPngHeader(probe))
+        return std::nullopt;
+    Facts facts{Type::png, 1, png_get_image_width(probe.png, probe.info), png_get_image_height(probe.png, probe.info),
+                {}, {}};
+    if (const Bytes exif = pngExif(bytes); !exif.empty())
+        takeDates(facts, exif);
+    return facts;
+}
+
+// ---- TIFF ----------------------------------------------------------------------------------------
+
+std::optional<Facts> probeTiff(Bytes bytes)
+{
+    TiffMemory::Source source{bytes};
+    const TiffMemory::File tiff = TiffMemory::open(source);
+    if (!tiff)
+        return std::nullopt;
+    std::uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+        return std::nullopt;
+    Facts facts{Type::tiff, 0, width, height, {}, {}};
+    // Values of the first directory are read before the EXIF directory takes its place.
+    char* text = nullptr;
+    if (TIFFGetField(tiff.get(), TIFFTAG_DATETIME, &text) && text != nullptr)
+        facts.dateTime = std::string(text);
+    toff_t exifDirectory = 0;
+    const bool hasExif = TIFFGetField(tiff.get(), TIFFTAG_EXIFIFD, &exifDirectory) != 0;
+    facts.imageCount = TIFFNumberOfDirectories(tiff.get());
+    text = nullptr;
+    if (hasExif && TIFFReadEXIFDirectory(tiff.get(), exifDirectory) &&
+        TIFFGetField(tiff.get(), EXIFTAG_DATETIMEORIGINAL, &text) && text != nullptr)
+        facts.dateTimeOriginal = std::string(text);
+    return facts;
+}
+
+// ---- WebP ----------------------------------------------------------------------------------------
+
+std::optional<Facts> probeWebp(Bytes bytes)
+{
+    WebPBitstreamFeatures features{};
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
+        return std::nullopt;
+    const WebPData data{bytes.data(), bytes.size()};
+    const std::unique_ptr<WebPDemuxer, decltype(&WebPDemuxDelete)> demux(WebPDemux(&data), WebPDemuxDelete);
+    if (!demux)
+        return std::nullopt;
+    Facts facts{Type::webp, WebPDemuxGetI(demux.get(), WEBP_FF_FRAME_COUNT), features.width, features.height, {}, {}};
+    WebPChunkIterator chunk{};
+    if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &chunk)) {
+        takeDates(facts, Bytes(chunk.chunk.bytes, chunk.chunk.size));
+        WebPDemuxReleaseChunkIterator(&chunk);
+    }
+    return facts;
+}
+
+// ---- HEIF ----------------------------------------------------------------------------------------
+
+// The kind of HEIF file its "ftyp" box declares: by its major brand, and for the general brands by the
+// codings its compatible brands name.
+Type heifType(Bytes bytes)
+{
+    constexpr std::array<std::string_view, 8> hevcBrands{"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs"};
+    constexpr std::array<std::string_view, 6> otherCodingBrands{"avif", "avis", "vvic", "vvis", "evbi", "evbs"};
+    const auto brandAt = [&](std::size_t at) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, 4);
+    };
+    const auto among = [](const auto& brands, std::string_view brand) {
+        return std::find(brands.begin(), brands.end(), brand) != brands.end();
+    };
+    const std::string_view major = brandAt(8);
+    if (among(hevcBrands, major))
+        return Type::heic;
+    if (major != "mif1" && major != "msf1")
+        return Type::otherHeif;
+    const std::size_t boxEnd = std::min<std::size_t>(bigEndian32(bytes, 0), bytes.size());
+    bool otherCoding = false;
+    for (std::size_t at = 16; at + 4 <= boxEnd; at += 4) {
+        if (among(hevcBrands, brandAt(at)))
+            return Type::heic;
+        otherCoding = otherCoding || among(otherCodingBrands, brandAt(at));
+    }
+    return otherCoding ? Type::otherHeif : Type::heif;
+}
+
+struct HeifProbe {
+    heif_context* context = nullptr;
+    heif_image_handle* handle = nullptr;
+    ~HeifProbe()
+    {
+        heif_image_handle_release(handle);
+        heif_context_free(context);
+    }
+};
+
+std::optional<Facts> probeHeif(Bytes bytes)
+{
+    if (bytes.size() < 12)
+        return std::nullopt;
+    HeifProbe probe;
+    probe.context = heif_context_alloc();
+    if (probe.context == nullptr ||
+        heif_context_read_from_memory_without_copy(probe.context, bytes.data(), bytes.size(), nullptr).code !=
+            heif_error_Ok ||
+        heif_context_get_primary_image_handle(probe.context, &probe.handle).code != heif_error_Ok)
+        return std::nullopt;
+    Facts facts{heifType(bytes), heif_context_get_number_of_top_level_images(probe.context),
+                heif_image_handle_get_width(probe.handle), heif_image_handle_get_height(probe.handle), {}, {}};
+
+    heif_item_id exifItem = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(probe.handle, "Exif", &exifItem, 1) == 1) {
+        const std::size_t size = heif_image_handle_get_metadata_size(probe.handle, exifItem);
+        if (size > 4 && size <= (16u << 20)) {
+            std::vector<std::uint8_t> item(size);
+            // The item opens with the offset of the TIFF header from the end of that field.
+            if (heif_image_handle_get_metadata(probe.handle, exifItem, item.data()).code == heif_error_Ok) {
+                const std::uint32_t offset = bigEndian32(item, 0);
+                if (offset < size - 4)
+                    takeDates(facts, Bytes(item).subspan(4 + std::size_t{offset}));
+            }
+        }
+    }
+    return facts;
+}
+
+}  // namespace
+
+std::optional<Facts> probe(Bytes bytes) noexcept
+{
+    try {
+        if (startsWith(bytes, "\xFF\xD8\xFF"))
+            return probeJpeg(bytes);
+        if (startsWith(bytes, "\x89PNG\r\n\x1A\n"))
+            return probePng(bytes);
+        if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4)))
+            return probeTiff(bytes);
+        if (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8))
+            return probeWebp(bytes);
+        if (startsWith(bytes, "ftyp", 4))
+            return probeHeif(bytes);
+    } catch (const std::exception&) {
+        // Memory for a library's tables ran out: the header is not one that can be used.
+    }
+    return std::nullopt;
+}
+
+}  // namespace rirazovar::ImageHeader

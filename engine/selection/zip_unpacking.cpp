@@ -1,0 +1,179 @@
+#include "engine/selection/zip_unpacking.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace rirazovar::ZipUnpacking {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
+using Entry = std::unique_ptr<archive_entry, decltype(&archive_entry_free)>;
+
+// The relative path an entry is written to, or none when it is not written: anything but a regular
+// file, an encrypted entry, an absolute name or one with a ".." part, and what a folder gathering
+// passes over (hidden parts, "__MACOSX", names without a media extension).
+std::optional<fs::path> destinationOf(archive_entry* entry)
+{
+    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
+        archive_entry_symlink(entry) != nullptr || archive_entry_is_encrypted(entry))
+        return std::nullopt;
+    const char* raw = archive_entry_pathname_utf8(entry);
+    if (raw == nullptr)
+        raw = archive_entry_pathname(entry);
+    if (raw == nullptr || raw[0] == '/')
+        return std::nullopt;
+    fs::path destination;
+    std::string_view rest(raw);
+    std::string_view last;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." || part.front() == '.' || part == "__MACOSX")
+            return std::nullopt;
+        destination /= part;
+        last = part;
+    }
+    if (last.empty() || !Uploads::hasMediaExtension(last))
+        return std::nullopt;
+    return destination;
+}
+
+// Copies the data of the current entry to the open file; false when the file is to be dropped: its
+// data could not be read or written whole, or it reached a limit.
+bool copyData(archive* reader, archive* disk, const Uploads::UnpackLimits& limits, Tally& tally)
+{
+    std::uint64_t written = 0;
+    for (;;) {
+        const void* block = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(reader, &block, &size, &offset);
+        if (status == ARCHIVE_EOF)
+            return true;
+        if (status < ARCHIVE_WARN || offset < 0)
+            return false;
+        const std::uint64_t end = std::max(written, static_cast<std::uint64_t>(offset)) + size;
+        if (end > limits.entryBytes)
+            return false;
+        if (tally.bytes + size > limits.totalBytes) {
+            tally.full = true;
+            return false;
+        }
+        if (archive_write_data_block(disk, block, size, offset) < ARCHIVE_WARN)
+            return false;
+        written = end;
+        tally.bytes += size;
+    }
+}
+
+// Unpacks on the calling thread, the entries' paths joined to base (empty: the working folder).
+void unpackHere(const fs::path& archivePath, const fs::path& base, int extraFlags,
+                const Uploads::UnpackLimits& limits, Tally& tally)
+{
+    const Reader reader(archive_read_new(), archive_read_free);
+    if (!reader || archive_read_support_format_zip(reader.get()) != ARCHIVE_OK ||
+        archive_read_open_filename(reader.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
+        return;
+    const Writer disk(archive_write_disk_new(), archive_write_free);
+    if (!disk)
+        return;
+    // No owner, permission, attribute or time flag: the files are the user's own, with the usual mode.
+    archive_write_disk_set_options(disk.get(),
+                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS | extraFlags);
+
+    while (!tally.full) {
+        archive_entry* entry = nullptr;
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status == ARCHIVE_EOF || status < ARCHIVE_WARN)
+            break;
+        const auto destination = destinationOf(entry);
+        if (!destination)
+            continue;  // its data is skipped by the next header
+        if (tally.files >= limits.files) {
+            tally.full = true;
+            break;
+        }
+        const fs::path path = base / *destination;
+        // A fresh entry carries only the name and kind: no size an archive declares (the disk writer
+        // would extend the file to it), no owner, mode or times.
+        const Entry file(archive_entry_new(), archive_entry_free);
+        archive_entry_set_pathname(file.get(), path.c_str());
+        archive_entry_set_filetype(file.get(), AE_IFREG);
+        archive_entry_set_perm(file.get(), 0644);
+        if (archive_write_header(disk.get(), file.get()) < ARCHIVE_WARN)
+            continue;
+        const bool whole = copyData(reader.get(), disk.get(), limits, tally);
+        const bool finished = archive_write_finish_entry(disk.get()) >= ARCHIVE_WARN;
+        if (whole && finished) {
+            ++tally.files;
+        } else {
+            std::error_code ignored;  // a partial file that cannot be removed is left; it is not listed
+            fs::remove(path, ignored);
+        }
+    }
+}
+
+}  // namespace
+
+bool unpack(const fs::path& archive, const fs::path& folder, const Uploads::UnpackLimits& limits, Tally& tally,
+            Paths paths)
+{
+    bool ran = false;
+    // A thread of its own: the relative way changes the working folder, which must not move under the
+    // other threads of the process.
+    std::thread worker([&] {
+        try {
+            if (paths == Paths::relative) {
+                if (::unshare(CLONE_FS) != 0)
+                    return;
+                const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0)
+                    return;
+                const bool entered = ::fchdir(fd) == 0;
+                ::close(fd);
+                if (!entered)
+                    return;
+                ran = true;
+                unpackHere(archive, fs::path(), ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS, limits, tally);
+            } else {
+                // Every part of the resolved path is a real folder, so the check against writing
+                // through links looks at nothing but what the archive makes.
+                std::error_code error;
+                const fs::path base = fs::canonical(folder, error);
+                ran = true;
+                if (!error)
+                    unpackHere(archive, base, 0, limits, tally);
+            }
+        } catch (const std::exception&) {
+            // Unpacking never fails: what could not be written is left out of the list.
+        }
+    });
+    worker.join();
+    return ran;
+}
+
+void unpack(const fs::path& archive, const fs::path& folder, const Uploads::UnpackLimits& limits, Tally& tally)
+{
+    if (!unpack(archive, folder, limits, tally, Paths::relative))
+        unpack(archive, folder, limits, tally, Paths::absolute);
+}
+
+}  // namespace rirazovar::ZipUnpacking

@@ -1,0 +1,38 @@
+#pragma once
+// Safe unpacking of the zip archives a user adds: only the media files a folder gathering would take
+// are written, each inside the archive's own folder, within the limits of one expansion.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/selection/uploads.h"
+
+namespace rirazovar::ZipUnpacking {
+
+// What the unpacking of one expansion has written so far, over all of its archives.
+struct Tally {
+    std::uint64_t bytes = 0;  // every byte written, also those of files dropped again
+    std::size_t files = 0;    // files written whole
+    bool full = false;        // a limit of the expansion was reached: nothing more is unpacked
+};
+
+// How the entries' paths reach the disk. Relative: the unpacking runs on a thread with a working
+// folder of its own, the archive's folder, so that libarchive refuses absolute names itself as well.
+// Absolute: below the folder's resolved path, where the system lets no thread have its own working
+// folder (a sandbox that forbids unshare(2)). Both refuse ".." and writing through links.
+enum class Paths { relative, absolute };
+
+// Writes the regular files of the zip archive whose names are safe relative paths (no "..", not
+// absolute, no hidden part, nothing under "__MACOSX") and end in a media extension, below folder,
+// which must exist. Links, devices, folders and encrypted entries are passed over, and no owner,
+// permission, attribute or time is restored. Never fails: an archive that cannot be read, or an
+// entry that cannot be written whole, gives no file.
+void unpack(const std::filesystem::path& archive, const std::filesystem::path& folder,
+            const Uploads::UnpackLimits& limits, Tally& tally);
+
+// The same in one chosen way. False, with nothing written, when the relative way is not open to
+// this process.
+bool unpack(const std::filesystem::path& archive, const std::filesystem::path& folder,
+            const Uploads::UnpackLimits& limits, Tally& tally, Paths paths);
+
+}  // namespace rirazovar::ZipUnpacking

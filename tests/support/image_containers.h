@@ -1,0 +1,44 @@
+#pragma once
+// Image files put together by hand where the format's own writer offers no way: EXIF blocks carrying
+// capture dates, spliced into JPEG, PNG and WebP files; animated WebP; PNG headers that claim any size;
+// a TIFF with its own date tags.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/imaging/pillow_image.h"
+
+namespace rirazovar::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An EXIF block in little-endian order, as PNG, WebP and HEIF carry it (no "Exif\0\0" header): the
+// EXIF "DateTimeOriginal" and the TIFF "DateTime" texts (19 characters, "2023:05:01 12:30:45"); an
+// empty text writes no tag.
+[[nodiscard]] Bytes exifWithDates(const std::string& original, const std::string& dateTime);
+
+// The file with the block as an APP1 segment right after the start of image.
+[[nodiscard]] Bytes jpegWithExif(const Bytes& jpeg, const Bytes& exif);
+// The file with the block as an eXIf chunk, right after the header or after the image data.
+[[nodiscard]] Bytes pngWithExif(const Bytes& png, const Bytes& exif, bool afterImageData = false);
+// A simple (lossless or lossy) WebP file of that size rewritten in the extended form with an EXIF chunk.
+[[nodiscard]] Bytes webpWithExif(const Bytes& webp, std::int64_t width, std::int64_t height, const Bytes& exif);
+
+// An animated WebP whose frames are lossless pictures of the images (all of one size).
+[[nodiscard]] Bytes animatedWebp(const std::vector<PillowImage>& frames);
+
+// A PNG whose header says RGB of that size, followed by a few bytes of image data only: a reader
+// accepts the header and fails at the first missing row.
+[[nodiscard]] Bytes pngHeader(std::uint32_t width, std::uint32_t height);
+
+// An uncompressed RGB TIFF with a TIFF "DateTime" tag and an EXIF directory holding "DateTimeOriginal"
+// (each left out when empty).
+void writeTiffWithDates(const std::filesystem::path& path, const PillowImage& image, const std::string& original,
+                        const std::string& dateTime);
+
+// The bytes a writer puts into a file, such as [&](const auto& path) { writeJpeg(path, image); }.
+[[nodiscard]] Bytes fileBytes(const std::function<void(const std::filesystem::path&)>& write);
+
+}  // namespace rirazovar::testing
