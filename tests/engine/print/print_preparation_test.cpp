@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -6,7 +7,6 @@
 #include <future>
 #include <mutex>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -87,6 +87,13 @@ JSON layout()
         {"id": "other", "w": 900}, {"id": ")" + photoID + R"(", "w": 150}]})");
 }
 
+// "attempt-" and twelve lowercase hexadecimal digits.
+bool isAttemptName(const std::string& name)
+{
+    return name.size() == 20 && name.starts_with("attempt-") &&
+           std::all_of(name.begin() + 8, name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 double meanDifference(const PillowImage& a, const PillowImage& b)
 {
     EXPECT_EQ(a.pixels().size(), b.pixels().size());
@@ -96,7 +103,7 @@ double meanDifference(const PillowImage& a, const PillowImage& b)
     return sum / static_cast<double>(a.pixels().size());
 }
 
-class Preparation : public ::testing::Test {
+class PrintTiles : public ::testing::Test {
 protected:
     // Prepares with a tick that counts its calls.
     JSON prepare(const JSON& photo, const JSON& onLayout = layout())
@@ -127,7 +134,7 @@ protected:
     std::atomic<int> ticks{0};
 };
 
-TEST_F(Preparation, ALibraryPhotoIsExportedOnceAndCutAroundItsFaces)
+TEST_F(PrintTiles, ALibraryPhotoIsExportedOnceAndCutAroundItsFaces)
 {
     const JSON result = prepare(photoRecord());
     EXPECT_EQ(result, JSON::parse(R"({"warning": null, "bytes": )" +
@@ -139,7 +146,7 @@ TEST_F(Preparation, ALibraryPhotoIsExportedOnceAndCutAroundItsFaces)
     const auto [uuid, attempt] = exporter->calls().front();
     EXPECT_EQ(uuid, photoID);
     EXPECT_EQ(attempt.parent_path(), data / "originals" / photoID);
-    EXPECT_TRUE(std::regex_match(attempt.filename().string(), std::regex("attempt-[0-9a-f]{12}"))) << attempt;
+    EXPECT_TRUE(isAttemptName(attempt.filename().string())) << attempt;
 
     const auto original = attempt / "IMG_0001.JPG";
     const auto box = PhotoMath::faceCropBox(1800, 1200, {{0.40, 0.30, 0.50, 0.45}});
@@ -159,7 +166,7 @@ TEST_F(Preparation, ALibraryPhotoIsExportedOnceAndCutAroundItsFaces)
                   .pythonFileText());
 }
 
-TEST_F(Preparation, EveryKindButUploadIsALibraryPhoto)
+TEST_F(PrintTiles, EveryKindButUploadIsALibraryPhoto)
 {
     for (const char* kind : {"apple", "preview", "local-original", "", "UPLOAD"}) {
         JSON photo = photoRecord();
@@ -174,7 +181,7 @@ TEST_F(Preparation, EveryKindButUploadIsALibraryPhoto)
     EXPECT_EQ(exporter->calls().size(), 6u);
 }
 
-TEST_F(Preparation, ARepeatedCallDecodesNothingTakesNoPermitAndTicksOnce)
+TEST_F(PrintTiles, ARepeatedCallDecodesNothingTakesNoPermitAndTicksOnce)
 {
     const JSON first = prepare(photoRecord());
     // The saved original turns into bytes that no decoder takes, keeping its size and time: only a
@@ -196,7 +203,7 @@ TEST_F(Preparation, ARepeatedCallDecodesNothingTakesNoPermitAndTicksOnce)
     EXPECT_EQ(exporter->calls().size(), 1u);
 }
 
-TEST_F(Preparation, ChangedInputsMakeTheTileAgain)
+TEST_F(PrintTiles, ChangedInputsMakeTheTileAgain)
 {
     const struct {
         const char* name;
@@ -239,7 +246,7 @@ TEST_F(Preparation, ChangedInputsMakeTheTileAgain)
     EXPECT_EQ(exporter->calls().size(), 1u) << "the saved original serves every new tile";
 }
 
-TEST_F(Preparation, AnUploadIsCutFromItsOwnFile)
+TEST_F(PrintTiles, AnUploadIsCutFromItsOwnFile)
 {
     const auto upload = folder / "uploads" / "friend.png";
     fs::create_directories(upload.parent_path());
@@ -280,7 +287,7 @@ TEST_F(Preparation, AnUploadIsCutFromItsOwnFile)
     EXPECT_TRUE(exporter->calls().empty());
 }
 
-TEST_F(Preparation, ASavedOriginalIsUsedWithoutExporting)
+TEST_F(PrintTiles, ASavedOriginalIsUsedWithoutExporting)
 {
     const auto saved = data / "originals" / photoID / "attempt-0123456789ab" / "IMG_0001.JPG";
     fs::create_directories(saved.parent_path());
@@ -291,7 +298,7 @@ TEST_F(Preparation, ASavedOriginalIsUsedWithoutExporting)
     EXPECT_EQ(*JSON::parseFile(record())["source_path"], JSON(fs::canonical(saved).string()));
 }
 
-TEST_F(Preparation, ADamagedSavedOriginalLeadsToANewAttempt)
+TEST_F(PrintTiles, ADamagedSavedOriginalLeadsToANewAttempt)
 {
     const auto damaged = data / "originals" / photoID / "attempt-0123456789ab";
     fs::create_directories(damaged);
@@ -306,7 +313,7 @@ TEST_F(Preparation, ADamagedSavedOriginalLeadsToANewAttempt)
     EXPECT_EQ(*JSON::parseFile(record())["source_path"], JSON(fs::canonical(attempt / "IMG_0001.JPG").string()));
 }
 
-TEST_F(Preparation, AnExportWithoutAnImageNamesThePhotoAndItsKinds)
+TEST_F(PrintTiles, AnExportWithoutAnImageNamesThePhotoAndItsKinds)
 {
     const std::string closing = "). Replace this photo in the mosaic, then prepare the print again.";
     const struct {
@@ -342,7 +349,7 @@ TEST_F(Preparation, AnExportWithoutAnImageNamesThePhotoAndItsKinds)
     }
 }
 
-TEST_F(Preparation, TheOriginalMustHaveThePreviewsShape)
+TEST_F(PrintTiles, TheOriginalMustHaveThePreviewsShape)
 {
     const std::string differs = "Full resolution aspect ratio differs from the preview; this crop needs review.";
     const struct {
@@ -376,7 +383,7 @@ TEST_F(Preparation, TheOriginalMustHaveThePreviewsShape)
     }
 }
 
-TEST_F(Preparation, FaceBoxesKeepOnlyTheirFiniteNumbers)
+TEST_F(PrintTiles, FaceBoxesKeepOnlyTheirFiniteNumbers)
 {
     JSON photo = photoRecord();
     photo.set("crop_faces", JSON::parse(R"([[-Infinity, 0.3, Infinity, 0.45], [0.4, "x", 0.3, null, 0.5, 0.45], 7,
@@ -387,7 +394,7 @@ TEST_F(Preparation, FaceBoxesKeepOnlyTheirFiniteNumbers)
     EXPECT_EQ(ImageFiles::openPhoto(tile()).height(), box.bottom - box.top);
 }
 
-TEST_F(Preparation, IdsThatCannotNameAFileAreRefused)
+TEST_F(PrintTiles, IdsThatCannotNameAFileAreRefused)
 {
     const JSON ids[] = {JSON(""), JSON("."), JSON(".."), JSON("../escape"), JSON("a/b"), JSON(std::string("a\0b", 3)),
                         JSON(42), JSON()};
@@ -402,7 +409,7 @@ TEST_F(Preparation, IdsThatCannotNameAFileAreRefused)
     EXPECT_TRUE(exporter->calls().empty());
 }
 
-TEST_F(Preparation, ExportErrorsPassUnchanged)
+TEST_F(PrintTiles, ExportErrorsPassUnchanged)
 {
     const PrintError refused = PrintError::timeout("This photo could not be read from the Photos library (x).");
     const PrintError errors[] = {refused, PrintError::interrupted(), PrintError::failed("Photo X is kept only in iCloud.")};
@@ -418,7 +425,7 @@ TEST_F(Preparation, ExportErrorsPassUnchanged)
     EXPECT_FALSE(fs::exists(tile()));
 }
 
-TEST_F(Preparation, AnUnknownPaperFailsAfterTheTileIsSaved)
+TEST_F(PrintTiles, AnUnknownPaperFailsAfterTheTileIsSaved)
 {
     try {
         (void)prepare(photoRecord(), JSON::parse(R"({"paper": "B1", "tiles": []})"));
@@ -521,7 +528,8 @@ TEST(PrintPreparationLibrary, PreparesAPhotoOutOfTheLibraryFolder)
     EXPECT_EQ(*result["bytes"]->asInt(), static_cast<std::int64_t>(fs::file_size(render)));
     const auto kept = listing(folder / "data" / "originals" / uuid);
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_TRUE(std::regex_match(kept[1], std::regex("attempt-[0-9a-f]{12}/" + uuid + "_1_201_a.jpeg"))) << kept[1];
+    EXPECT_TRUE(isAttemptName(kept[0])) << kept[0];
+    EXPECT_EQ(kept[1], kept[0] + "/" + uuid + "_1_201_a.jpeg");
     EXPECT_EQ(ImageFiles::openPhoto(folder / "data" / "print_tiles" / (uuid + ".jpg")).width(), 400);
 }
 
