@@ -245,6 +245,33 @@ std::optional<std::filesystem::path> PhotosLibrary::originalFile(const SQLiteRow
     return existingInside(url_, "originals/" + directory + "/" + filename);
 }
 
+std::optional<PhotosLibrary::FullSizeFiles> PhotosLibrary::fullSizeFiles(std::string_view uuid) const
+{
+    if (!looksLikeUUID(uuid))
+        return std::nullopt;
+    const std::string id(uuid);
+    // No visibility filter: a hidden photo or one of a burst that the poster holds is printed as well.
+    const auto rows = database_->query("SELECT a.ZKIND kind,a.ZDIRECTORY directory,a.ZFILENAME filename,a." +
+                                           editedColumn_ +
+                                           " edited FROM ZASSET a WHERE a.ZUUID=? AND a.ZTRASHEDSTATE=0 "
+                                           "ORDER BY a.Z_PK LIMIT 1",
+                                       {SQLiteValue::text(id)});
+    if (rows.empty())
+        return std::nullopt;
+    const SQLiteRow& row = rows.front();
+    FullSizeFiles files;
+    files.still = row.integer("kind") == 0;
+    files.edited = row.boolean("edited");
+    // Photos writes the render in the format of the edit: JPEG or HEIC, rarely another.
+    const std::string prefix = "resources/renders/" + id.substr(0, 1) + "/" + id + "_1_201_a.";
+    for (const char* extension : {"jpeg", "heic", "jpg", "heif", "png", "tiff"}) {
+        if ((files.render = existingInside(url_, prefix + extension)))
+            break;
+    }
+    files.original = originalFile(row);
+    return files;
+}
+
 std::vector<JSON> PhotosLibrary::records(const std::vector<SQLiteRow>& rows) const
 {
     std::unordered_map<std::string, std::size_t> indexes;

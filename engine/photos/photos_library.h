@@ -205,6 +205,19 @@ public:
     // The photo's local derivative JPEG, when one exists inside the library.
     [[nodiscard]] std::optional<std::filesystem::path> localPreview(std::string_view uuid) const;
 
+    // What the library folder holds of one photo at full size, for printing it.
+    struct FullSizeFiles {
+        bool still = true;    // a photo, not a video
+        bool edited = false;  // the edited flag of editedColumn()
+        // The full-size render of the edit, resources/renders/<first character>/<UUID>_1_201_a.<ext>.
+        std::optional<std::filesystem::path> render;
+        std::optional<std::filesystem::path> original;  // as originalFile finds it
+        friend bool operator==(const FullSizeFiles&, const FullSizeFiles&) = default;
+    };
+    // The photo with this UUID, hidden photos and every photo of a burst included, trashed ones not;
+    // none for an unknown UUID and for a text that is no UUID. Throws SQLiteError.
+    [[nodiscard]] std::optional<FullSizeFiles> fullSizeFiles(std::string_view uuid) const;
+
     // "2001-01-01T00:00:00+00:00" of seconds since 2001-01-01 00:00:00 UTC at an offset east of UTC;
     // microseconds are truncated and written only when not zero.
     [[nodiscard]] static std::string isoDate(double seconds, std::int64_t offset);

@@ -510,6 +510,7 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
         const auto preview = library / "resources" / "derivatives" / c / (a.uuid + "_1_105_c.jpeg");
         const auto master = library / "resources" / "derivatives" / "masters" / c / (a.uuid + "_4_5005_c.jpeg");
         const auto original = library / "originals" / directory / filename;
+        const auto render = library / "resources" / "renders" / c / (a.uuid + "_1_201_a.jpeg");
         const bool writesOriginal =
             a.original && isPlainRelative(directory) && !filename.empty() && filename.find('/') == std::string::npos;
         if (a.scene) {
@@ -526,6 +527,8 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
                 writeScene(master, picture);
             if (writesOriginal)
                 writeScene(original, sceneImage(key, a.previewWidth * 2, a.previewHeight * 2));
+            if (a.render)
+                writeScene(render, sceneImage(key + 1000000, a.previewWidth * 2, a.previewHeight * 2));
             return;
         }
         const std::array<std::uint8_t, 3> colour{static_cast<std::uint8_t>(40 * key % 256), 120, 200};
@@ -536,6 +539,8 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
             writeJPEG(master, width, height, colour);
         if (writesOriginal)
             writeJPEG(original, width * 2, height * 2, colour);
+        if (a.render)  // the edit shows in another colour
+            writeJPEG(render, width * 2, height * 2, {colour[0], 200, 120});
     });
     return library;
 }

@@ -103,7 +103,8 @@ public:
         std::optional<std::int64_t> dayGroupHighlight{};  // Z_PK of a highlight
         bool preview = true;         // resources/derivatives/<c>/<uuid>_1_105_c.jpeg
         bool masterPreview = false;  // resources/derivatives/masters/<c>/<uuid>_4_5005_c.jpeg
-        bool original = true;        // originals/<directory>/<filename>
+        bool original = true;        // originals/<directory>/<filename>; false for a photo kept only in iCloud
+        bool render = false;         // resources/renders/<c>/<uuid>_1_201_a.jpeg, the edit at the original's size
         // The previews' size and look: a plain colour by default; a scene is a picture that no other
         // photo of the library repeats (sceneImage of the photo's key), with an original twice as large.
         std::int64_t previewWidth = 32;
