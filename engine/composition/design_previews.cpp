@@ -2,11 +2,13 @@
 
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/composition/arrangement.h"
@@ -189,10 +191,10 @@ Page preparePage(const PageSource& source, bool portrait)
         std::int64_t height;
     };
     std::vector<TileJob> tileJobs;
-    std::unordered_map<std::string, bool> planned;
+    std::unordered_set<std::string> planned;
     for (const auto& [cell, photo] : page.placed) {
         const auto work = Renderer::tileWork(photoID(photo), cell, page.size, page.layoutCanvas);
-        if (planned.emplace(DesignPreviews::TileCache::key(work.id, work.w, work.h), true).second)
+        if (planned.insert(DesignPreviews::TileCache::key(work.id, work.w, work.h)).second)
             tileJobs.push_back({work.id, work.w, work.h});
     }
 
