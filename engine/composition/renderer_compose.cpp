@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "engine/composition/lettering.h"
 #include "engine/composition/renderer_colour.h"
@@ -19,19 +21,16 @@ namespace {
 
 std::int64_t rint(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
-// The tiles of the placed cells, then of the fills, in output pixels; each edge is rounded by
-// itself, so neighbours may overlap or part by one pixel.
+// The tiles of the placed cells, then of the fills.
 std::vector<TileWork> tileList(const Composition& composition)
 {
-    const double sx = static_cast<double>(composition.width) / static_cast<double>(composition.canvasWidth);
-    const double sy = static_cast<double>(composition.height) / static_cast<double>(composition.canvasHeight);
+    const Engine::Size output{composition.width, composition.height};
+    const Engine::Size canvas{composition.canvasWidth, composition.canvasHeight};
     std::vector<TileWork> tiles;
     tiles.reserve(composition.placed.size() + composition.fills.size());
     for (const auto* cells : {&composition.placed, &composition.fills})
         for (const auto& [cell, object] : *cells)
-            tiles.push_back({photoID(object), cell, rint(sx * static_cast<double>(cell.x)),
-                             rint(sy * static_cast<double>(cell.y)), rint(sx * static_cast<double>(cell.w)),
-                             rint(sy * static_cast<double>(cell.h))});
+            tiles.push_back(tileWork(photoID(object), cell, output, canvas));
     return tiles;
 }
 
@@ -51,6 +50,14 @@ void drawLettering(PillowImage& canvas, const Composition& composition)
 }
 
 }  // namespace
+
+TileWork tileWork(std::string id, const Layout::Cell& cell, Engine::Size output, Engine::Size canvas)
+{
+    const double sx = static_cast<double>(output.width) / static_cast<double>(canvas.width);
+    const double sy = static_cast<double>(output.height) / static_cast<double>(canvas.height);
+    return {std::move(id), cell, rint(sx * static_cast<double>(cell.x)), rint(sy * static_cast<double>(cell.y)),
+            rint(sx * static_cast<double>(cell.w)), rint(sy * static_cast<double>(cell.h))};
+}
 
 Composed compose(const Composition& composition, const TileLoader& loader)
 {

@@ -14,6 +14,7 @@
 #include "engine/composition/tile_loading.h"
 #include "engine/core/json.h"
 #include "engine/imaging/pillow_image.h"
+#include "engine/project/poster_tables.h"
 #include "engine/project/text_style.h"
 
 namespace rirazovar::Renderer {
@@ -41,6 +42,12 @@ struct Composed {
     // One {"x", "y", "w", "h", "id"} per placed cell in layout order, in preview canvas units.
     std::vector<JSON> placements;
 };
+
+// The tile of a cell: its rectangle in output pixels, each of x, y, w and h scaled from the canvas
+// to the output by itself and rounded to the nearest integer, halves to even, so neighbours may
+// overlap or part by one pixel. compose asks the loader for tiles of exactly this size: whoever
+// prepares tiles ahead of it sizes them with this function.
+[[nodiscard]] TileWork tileWork(std::string id, const Layout::Cell& cell, Engine::Size output, Engine::Size canvas);
 
 // The tile loads run in batches of twice the processor count; at most one batch of decoded tiles is
 // held at a time. A lettering error ends the call before any tile is loaded; a tile error ends it

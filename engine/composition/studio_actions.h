@@ -134,6 +134,7 @@ private:
     void updateSettings(RunDocuments& documents) const;
     void stagePhoto(RunDocuments& documents) const;
     void changeLook(RunDocuments& documents) const;
+    void applyDesign(RunDocuments& documents) const;
     void changeMosaicStyle(RunDocuments& documents) const;
 
     // Hands a progress text to progress, when one is set.

@@ -53,7 +53,7 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
         {"replace", nullptr, tileReplacement},                 // Comes with "Tile replacement: …"
         {"add-photos", nullptr, tileReplacement},              // Comes with "Tile replacement: …"
         {"render", &StudioActions::changeLook},
-        {"design", nullptr, designIdeas},                      // Comes with "Design ideas: …"
+        {"design", &StudioActions::applyDesign},
         {"mosaic-style", &StudioActions::changeMosaicStyle},
         {"recalculate", nullptr, photoPool},                   // Comes with "Photo pool: …"
         {"expand", nullptr, photoPool},                        // Comes with "Photo pool: …"

@@ -33,20 +33,24 @@ std::int64_t Counter::value()
     return value_;
 }
 
+std::filesystem::path tileFile(const std::filesystem::path& folder, const std::string& id)
+{
+    const std::string name = id + ".jpg";
+    auto file = confinedPath(folder, name);
+    if (!file) {
+        std::string message = localized("cannot identify image file '%1'");
+        message.replace(message.find("%1"), 2, (folder / name).string());
+        throw ImageFiles::ReadError(std::move(message));
+    }
+    return std::move(*file);
+}
+
 TileLoader tileLoader(std::filesystem::path folder, Progress progress, std::shared_ptr<Counter> counter,
                       std::int64_t total)
 {
     return [folder = std::move(folder), progress = std::move(progress), counter = std::move(counter),
             total](const TileWork& work) {
-        // The id comes from a layout file: it names a tile only as a plain file name inside the folder.
-        const std::string name = work.id + ".jpg";
-        const auto file = confinedPath(folder, name);
-        if (!file) {
-            std::string message = localized("cannot identify image file '%1'");
-            message.replace(message.find("%1"), 2, (folder / name).string());
-            throw ImageFiles::ReadError(std::move(message));
-        }
-        auto image = ImageFiles::rawPixels(*file);
+        auto image = ImageFiles::rawPixels(tileFile(folder, work.id));
         if (image.width() != work.w || image.height() != work.h)
             image = image.resize(work.w, work.h, PillowImage::Filter::lanczos,
                                  PillowImage::BoxF{0, 0, static_cast<double>(image.width()),

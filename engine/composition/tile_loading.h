@@ -61,6 +61,11 @@ private:
     std::int64_t value_ = 0;
 };
 
+// The prepared tile of a photo: the id's ".jpg" file in the folder. The id comes from a layout or a
+// manifest, so it names a file only as a plain file name that stays inside the folder; any other id
+// throws ImageFiles::ReadError as an unreadable file does.
+[[nodiscard]] std::filesystem::path tileFile(const std::filesystem::path& folder, const std::string& id);
+
 // The loader of the render: the id's ".jpg" file in the folder as stored, resized (lanczos, whole
 // image) to the tile's size unless it has it already. After each tile it reports
 // 0.7 × n ÷ total with "Drawing photo n of total…", n the counter's value held at most total. A

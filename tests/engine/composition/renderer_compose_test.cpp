@@ -124,6 +124,25 @@ TEST(Compose, RoundsEachTileEdgeByItselfAndDrawsOnlyInsideTheCanvas)
     EXPECT_EQ(composed.image(29, 2, 0), background[0]);
 }
 
+TEST(Compose, AsksForEachTileAtTheRectangleOfItsCell)
+{
+    // Whoever prepares tiles ahead (the design previews) sizes them with tileWork: the loads must agree.
+    auto input = composition(30, 15, 20, 10);
+    input.placed = {cell(3, 5, 5, 3, "a"), cell(17, -1, 6, 3, "b"), cell(1, 1, 7, 7, "c")};
+    input.fills = {cell(-3, 3, 5, 5, "d")};
+    // Loads are sorted by id: the placed cells, then the fill.
+    const auto loaded = composeRecordingLoads(input).second;
+    ASSERT_EQ(loaded.size(), 4u);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const auto& [placedCell, record] = i < 3 ? input.placed[i] : input.fills[i - 3];
+        EXPECT_EQ(loaded[i], Renderer::tileWork(*record["id"]->asString(), placedCell, {30, 15}, {20, 10})) << i;
+    }
+    // Halves go to the even neighbour: 1.5 × 3 = 4.5 to 4, 1.5 × 7 = 10.5 to 10, 1.5 × −3 = −4.5 to −4.
+    EXPECT_EQ(loaded[0].h, 4);
+    EXPECT_EQ(loaded[2].w, 10);
+    EXPECT_EQ(loaded[3].x, -4);
+}
+
 TEST(Compose, CutsTilesToTheClipMaskInTheFilledStyle)
 {
     // The left half of the poster is the shape.
