@@ -21,8 +21,6 @@ constexpr std::string_view tileReplacement =
     "Tile replacement: another photo in one tile, redrawn in place, and chosen photos taking tiles";
 constexpr std::string_view photoPool =
     "Photo pool: recalculate, expand, favourites, put back, and the migration of friends' uploads";
-constexpr std::string_view designIdeas =
-    "Design ideas: poster designs, the six ideas of a project, their previews, and applying one";
 
 }  // namespace
 
