@@ -71,31 +71,50 @@ std::optional<JSON> StudioActions::redrawChangedTiles(const JSON& current, const
     if (!indices)
         return std::nullopt;
 
-    // The cells are preview pixels, so the preview must have exactly the layout's size.
-    PillowImage canvas = ImageFiles::rawPixels(*source);
+    // The cells are preview pixels, so the preview must have exactly the layout's size (checked once it
+    // is read); the corner radius is that of a poster of this width.
     const JSON* width = current.find("width");
     const JSON* height = current.find("height");
-    if (width == nullptr || height == nullptr || width->asInt() != canvas.width() || height->asInt() != canvas.height())
+    if (width == nullptr || height == nullptr || !width->asInt() || !height->asInt())
+        return std::nullopt;
+    const std::int64_t previewWidth = *width->asInt();
+    const std::int64_t previewHeight = *height->asInt();
+    const std::int64_t radius = Renderer::cornerRadius(previewWidth);
+
+    // The alpha of each changed tile, cut to the shape in the filled style. The shape's mask is as large
+    // as the preview, so it is made and let go before the preview is decoded: the redraw never holds
+    // more than the preview and one tile.
+    std::vector<PillowImage> alphas;
+    {
+        std::optional<PillowImage> clipMask;
+        if (Layout::mosaicStyle(current) == "filled") {
+            const JSON settings = store.loadSettings(manifest);
+            const JSON text = Engine::posterText(changed, settings);
+            clipMask = Layout::mask(stringMember(text, "occasion").value_or(""),
+                                    stringMember(text, "typography").value_or(""), assets, 1.0, std::nullopt,
+                                    stringMember(current, "paper").value_or("A2"), Engine::isPortrait(current));
+        }
+        for (const std::size_t index : *indices) {
+            const auto frame = tileFrame(newTiles[index]);
+            PillowImage alpha = Renderer::cornerMask(*frame[2], *frame[3], radius);
+            if (clipMask)
+                alpha = Renderer::clip(alpha, *clipMask, *frame[0], *frame[1]);
+            alphas.push_back(std::move(alpha));
+        }
+    }
+
+    PillowImage canvas = ImageFiles::rawPixels(*source);
+    if (canvas.width() != previewWidth || canvas.height() != previewHeight)
         return std::nullopt;
     if (canvas.bands() != 3)
         canvas = canvas.rgb();
-
-    const std::int64_t radius = Renderer::cornerRadius(canvas.width());
-    std::optional<PillowImage> clipMask;
-    if (Layout::mosaicStyle(current) == "filled") {
-        const JSON settings = store.loadSettings(manifest);
-        const JSON text = Engine::posterText(changed, settings);
-        clipMask = Layout::mask(stringMember(text, "occasion").value_or(""), stringMember(text, "typography").value_or(""),
-                                assets, 1.0, std::nullopt, stringMember(current, "paper").value_or("A2"),
-                                Engine::isPortrait(current));
-    }
 
     // The render's own loader: the id names a file only inside data/tiles, and a missing or unreadable
     // file fails the action rather than falling back to a render.
     const auto load = Renderer::tileLoader(store.data() / "tiles", {}, std::make_shared<Renderer::Counter>(),
                                            static_cast<std::int64_t>(indices->size()));
-    for (const std::size_t index : *indices) {
-        const JSON& tile = newTiles[index];
+    for (std::size_t k = 0; k < indices->size(); ++k) {
+        const JSON& tile = newTiles[(*indices)[k]];
         const auto frame = tileFrame(tile);
         Renderer::TileWork work;
         work.id = photoID(tile);
@@ -104,11 +123,7 @@ std::optional<JSON> StudioActions::redrawChangedTiles(const JSON& current, const
         work.w = *frame[2];
         work.h = *frame[3];
         work.cell = {work.x, work.y, work.w, work.h};
-        const PillowImage image = load(work);
-        PillowImage alpha = Renderer::cornerMask(work.w, work.h, radius);
-        if (clipMask)
-            alpha = Renderer::clip(alpha, *clipMask, work.x, work.y);
-        Renderer::layTile(canvas, image, alpha, work.x, work.y);
+        Renderer::layTile(canvas, load(work), alphas[k], work.x, work.y);
     }
 
     ImageFiles::save(canvas, newPreviewFile(run), previewQuality);

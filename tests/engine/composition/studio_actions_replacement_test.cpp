@@ -8,6 +8,7 @@
 #include "engine/core/json.h"
 #include "engine/imaging/image_files.h"
 #include "tests/engine/composition/studio_actions_fixture.h"
+#include "tests/support/image_fixtures.h"
 
 namespace rirazovar {
 namespace {
@@ -134,11 +135,42 @@ TEST(StudioActionsReplace, WhatCannotBeRedrawnIsRenderedInFull)
     EXPECT_EQ(published["pinned_ids"], JSON::array({"photo-22"}));
     EXPECT_TRUE(fs::exists(project.root() / "output" / "run-1" / "preview.jpg"));
 
-    // The full render reads every tile: one missing fails the action, and nothing is published.
-    fs::remove(project.root() / "output" / "run-1" / "preview.jpg");
-    project.hideTile(before.at(5));
-    EXPECT_THROW(project.run("replace", replacePayload(JSON(), 1, "photo-23")), ImageFiles::ReadError);
-    EXPECT_EQ(project.current(), published);
+}
+
+TEST(StudioActionsReplace, EveryLayoutTheRedrawCannotTakeGoesToTheFullRender)
+{
+    SpareProject project;
+    const JSON base = project.current();
+    // The full render reads every tile, the redraw only the new one: with another tile's file gone,
+    // the action fails exactly when it renders.
+    project.hideTile(tileIDs(base).at(5));
+    testing::writeJpeg(project.outside() / "small.jpg", testing::ProjectFixture::tileImage(3, 100));
+    fs::copy_file(project.root() / "output" / "r0" / "preview.jpg", project.outside() / "r0.jpg");
+    const struct {
+        const char* label;
+        JSON current;
+        bool smallPreview = false;
+    } cases[] = {
+        {"a missing preview file", base.merging(JSON::object({{"preview", "/output/r7/preview.jpg"}}))},
+        {"a preview path without the leading /output/",
+         base.merging(JSON::object({{"preview", "output/r0/preview.jpg"}}))},
+        {"a layout width that is not the preview's", base.merging(JSON::object({{"width", 2000}}))},
+        {"a preview of another size", base, true},
+    };
+    for (const auto& c : cases) {
+        if (c.smallPreview)
+            fs::copy_file(project.outside() / "small.jpg", project.root() / "output" / "r0" / "preview.jpg",
+                          fs::copy_options::overwrite_existing);
+        project.store().setCurrent(c.current);
+        EXPECT_THROW(project.run("replace", replacePayload(JSON(), 1, "photo-23")), ImageFiles::ReadError) << c.label;
+        EXPECT_EQ(project.current(), c.current) << c.label;
+    }
+    // With its own preview back, the same layout is redrawn in place.
+    fs::copy_file(project.outside() / "r0.jpg", project.root() / "output" / "r0" / "preview.jpg",
+                  fs::copy_options::overwrite_existing);
+    project.store().setCurrent(base);
+    project.run("replace", replacePayload(JSON(), 1, "photo-23"));
+    EXPECT_EQ(tileIDs(project.current()).at(1), "photo-23");
 }
 
 TEST(StudioActionsReplace, AMissingTileFileFailsTheActionInsteadOfARender)

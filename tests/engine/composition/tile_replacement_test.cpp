@@ -213,7 +213,7 @@ TEST(TileReplacement, TheOldPhotoIsExcludedAndTheNewOnePinnedBothSortedOnce)
     const JSON manifest = manifestOf({photo("a1", "2001"), photo("a2", "2001"), photo("a3", "2001"),
                                       photo("new", "2001"), photo("x1", "2001")});
     JSON layout = layoutOf({"a2", "a1", "a3"}, {"x1", "b", "x1", "a"}, {"z", "a1", "new", "a1"});
-    layout.set("excluded", JSON::array({"x1", "b", 7, "x1", "a"}));
+    layout.set("excluded", JSON::array({"x1", "b", 7, "new", "x1", "a"}));
     const JSON result = StudioActions::replaceLayout(layout, manifest, JSON(1), "new");
 
     EXPECT_EQ(tileIDs(result), (Texts{"a2", "new", "a3"}));
