@@ -67,7 +67,7 @@ Composed compose(const Composition& composition, const TileLoader& loader)
     drawLettering(canvas, composition);
 
     const auto tiles = tileList(composition);
-    const std::int64_t radius = std::max<std::int64_t>(1, rint(2.0 * static_cast<double>(composition.width) / 2400.0));
+    const std::int64_t radius = cornerRadius(composition.width);
     std::map<std::uint64_t, PillowImage> cornerMasks;  // key h | (w << 20)
     std::vector<JSON> placements;
     placements.reserve(composition.placed.size());

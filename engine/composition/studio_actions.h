@@ -116,6 +116,53 @@ public:
     // A render of the manifest with these options on this interpreter's store and assets.
     [[nodiscard]] JSON render(const JSON& manifest, const Renderer::Options& options) const;
 
+    // --- Photos into tiles ---
+
+    // The layout with another photo in the tile at the slot, a number whose text is a whole decimal
+    // number below the tile count. The photo is the replacement when one is named (any photo on no
+    // tile), else the best one the automatic choice may place: favourites first, then the years the
+    // mosaic shows least, the higher score, the smaller id. The old photo joins "excluded" and the new
+    // one "pinned_ids", both sorted without repeats; every other tile and member stays. Reads and
+    // writes no file; throws EngineError ("Invalid tile.", noUnusedPhotosMessage(), "Replacement must
+    // be an unused, available photo.").
+    [[nodiscard]] static JSON replaceLayout(JSON layout, const JSON& manifest, const std::optional<JSON>& slot,
+                                            const std::optional<std::string>& replacement);
+    // The layout with each chosen photo, in the order given, in the unpinned tile that gives way
+    // first: non-favourites, then the years the mosaic shows most, the lower score, the earlier tile.
+    // Ids already on a tile or not in the manifest are passed over. Each placement is a replaceLayout,
+    // so the added photos are pinned; "excluded" ends as it was, less the added photos. Throws
+    // EngineError; reads and writes no file.
+    [[nodiscard]] static JSON addLayout(JSON layout, const JSON& manifest, const std::vector<std::string>& ids);
+
+    // --- A new run from the current preview ---
+
+    // A tile's "x", "y", "w" and "h" in preview pixels, each absent when missing or no integer.
+    using TileFrame = std::array<std::optional<std::int64_t>, 4>;
+
+    // The file the layout's "preview" names: a text "/output/<path>" whose path stays inside output/
+    // and names a regular file. None for anything else.
+    [[nodiscard]] std::optional<std::filesystem::path> previewFile(const JSON& layout) const;
+    // output/<run>/preview.jpg with its folder made and anything there before removed (a failure to
+    // remove is left for the write to meet). EngineError "Invalid run name." for a run that is no plain
+    // folder name; the file system's error when the folder cannot be made.
+    std::filesystem::path newPreviewFile(const std::string& run) const;
+    // The document of the run derived from the old layout: its members among layoutKeys in that order,
+    // then "id" the run, "preview" the run's preview, "print" null, and "excluded" and "pinned_ids" of
+    // the edited layout sorted (repeats kept). Other members, "parent" and "density" among them, stay
+    // behind; "tiles" is the old layout's.
+    [[nodiscard]] static JSON carriedLayout(const JSON& old, const JSON& edited, const std::string& run);
+    [[nodiscard]] static TileFrame tileFrame(const JSON& tile);
+    // For an edit that changes no tile: the old run's preview copied as the run's, and the carried
+    // layout. None, and nothing written, when the old layout has no preview file.
+    std::optional<JSON> reusePreview(const JSON& old, const JSON& edited, const std::string& run) const;
+    // For an edit that changed photos only: the current preview with the changed tiles laid over it as
+    // the compositor lays them, written as the run's preview (JPEG quality 94), and the carried layout
+    // with the changed tiles and their "favorite_count". None when it cannot be drawn in place (no
+    // tiles, another tile count, a tile moved or resized, no preview file, a preview of another size):
+    // the caller renders in full. A tile file that cannot be read fails with ImageFiles::ReadError.
+    std::optional<JSON> redrawChangedTiles(const JSON& current, const JSON& changed, const JSON& manifest,
+                                           const std::string& run) const;
+
     // --- The actions ---
 
     // Saves the text settings of the payload ("display_name", "occasion", "caption", "footer",
@@ -136,6 +183,8 @@ private:
     void changeLook(RunDocuments& documents) const;
     void applyDesign(RunDocuments& documents) const;
     void changeMosaicStyle(RunDocuments& documents) const;
+    void replacePhoto(RunDocuments& documents) const;
+    void addPhotos(RunDocuments& documents) const;
 
     // Hands a progress text to progress, when one is set.
     void report(const std::string& message) const;

@@ -17,8 +17,6 @@ namespace {
 // Titles of the changes that bring the bodies still missing from the table.
 constexpr std::string_view versionsAndRemoval =
     "Removing and restoring photos, undo along the chain of layouts, and saved compositions";
-constexpr std::string_view tileReplacement =
-    "Tile replacement: another photo in one tile, redrawn in place, and chosen photos taking tiles";
 constexpr std::string_view photoPool =
     "Photo pool: recalculate, expand, favourites, put back, and the migration of friends' uploads";
 
@@ -48,8 +46,8 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
         {"put-back", nullptr, photoPool},                      // Comes with "Photo pool: …"
         {"undo", nullptr, versionsAndRemoval},                 // Comes with "Removing and restoring photos, …"
         {{}, nullptr},  // the preparation of the layout actions
-        {"replace", nullptr, tileReplacement},                 // Comes with "Tile replacement: …"
-        {"add-photos", nullptr, tileReplacement},              // Comes with "Tile replacement: …"
+        {"replace", &StudioActions::replacePhoto},
+        {"add-photos", &StudioActions::addPhotos},
         {"render", &StudioActions::changeLook},
         {"design", &StudioActions::applyDesign},
         {"mosaic-style", &StudioActions::changeMosaicStyle},

@@ -1,6 +1,7 @@
 #include "engine/composition/tile_alpha.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +40,11 @@ std::vector<std::int64_t> cornerIndices(std::int64_t size, std::int64_t radius)
 }
 
 }  // namespace
+
+std::int64_t cornerRadius(std::int64_t posterWidth)
+{
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::nearbyint(2.0 * static_cast<double>(posterWidth) / 2400.0)));
+}
 
 PillowImage cornerMask(std::int64_t width, std::int64_t height, std::int64_t radius)
 {

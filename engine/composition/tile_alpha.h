@@ -8,6 +8,10 @@
 
 namespace rirazovar::Renderer {
 
+// The corner radius of the tiles on a poster of this width in pixels: 2 pixels per 2400, rounded to
+// the nearest (ties to even), at least 1.
+[[nodiscard]] std::int64_t cornerRadius(std::int64_t posterWidth);
+
 // The rounded-corner alpha of a w × h tile: 255 but for the corner pixels whose centres lie outside
 // the quarter circles of the radius. No anti-aliasing; a radius of 1 clears nothing.
 [[nodiscard]] PillowImage cornerMask(std::int64_t width, std::int64_t height, std::int64_t radius);

@@ -30,6 +30,15 @@ PillowImage gray(std::int64_t width, std::int64_t height, std::vector<std::uint8
     return PillowImage(width, height, 1, std::move(values));
 }
 
+TEST(CornerRadius, IsTwoPixelsPer2400RoundedHalfToEvenAndAtLeastOne)
+{
+    const struct {
+        std::int64_t width, radius;
+    } cases[] = {{2400, 2}, {1697, 1}, {600, 1}, {0, 1}, {1800, 2}, {3000, 2}, {3600, 3}, {7016, 6}, {9933, 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Renderer::cornerRadius(c.width), c.radius) << c.width;
+}
+
 TEST(CornerMask, ClearsOnlyThePixelsOutsideTheCornerCircles)
 {
     const struct { std::int64_t w, h, r; std::set<Point> cleared; } cases[] = {
