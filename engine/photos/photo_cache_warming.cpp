@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/core/sha256.h"
 #include "engine/photos/photo_cache.h"
 
 namespace rirazovar {
@@ -72,6 +73,10 @@ public:
             }
             process_ = ::getpid();
             if (!exitHandled_) {
+                // Exit handlers run in the reverse order of their registration: the libraries a warm-up
+                // uses set theirs up first, so that they are torn down only after the worker has stopped
+                // (OpenSSL, which names the cache files, would otherwise lose the worker's thread state).
+                (void)sha256Hex("");
                 std::atexit(&Warming::stopAtExit);
                 exitHandled_ = true;
             }

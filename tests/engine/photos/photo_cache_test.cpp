@@ -9,7 +9,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "engine/photos/photo_cache.h"
@@ -136,6 +135,24 @@ struct OutingLibrary {
 
     [[nodiscard]] PhotosLibrary open() const { return PhotosLibrary::open(path); }
 };
+
+// "12.4,0.8,0.3,1.9,2.2": five numbers with one decimal each.
+bool fiveOneDecimalNumbers(const std::string& text)
+{
+    int numbers = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string piece = text.substr(start, comma - start);
+        const std::size_t point = piece.find('.');
+        const bool digits = std::all_of(piece.begin(), piece.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+        if (!digits || point == std::string::npos || point == 0 || point + 2 != piece.size())
+            return false;
+        ++numbers;
+        start = comma + 1;
+    }
+    return numbers == 5;
+}
 
 // People with equal counts in the cache's order (by key); the library gives them in its own.
 std::vector<PhotosLibrary::Person> byCountThenKey(std::vector<PhotosLibrary::Person> people)
@@ -288,8 +305,7 @@ TEST(PhotoCacheRebuild, KeepsWhatTheLibraryReadersAnswer)
     EXPECT_EQ(cache.metaValue("library"), library.url().string());
     EXPECT_EQ(cache.metaValue("version"), "1");
     EXPECT_EQ(cache.metaValue("file_stamp"), PhotoCache::fileStamp(library.url()));
-    EXPECT_TRUE(std::regex_match(*cache.metaValue("step_seconds"), std::regex(R"(\d+\.\d(,\d+\.\d){4})")))
-        << *cache.metaValue("step_seconds");
+    EXPECT_TRUE(fiveOneDecimalNumbers(cache.metaValue("step_seconds").value_or(""))) << *cache.metaValue("step_seconds");
     EXPECT_TRUE(cache.isUsable(library));
     EXPECT_TRUE(cache.isFresh(library));
     EXPECT_TRUE(cache.isFileFresh(library));
