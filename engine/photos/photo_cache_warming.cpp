@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -52,6 +53,9 @@ public:
 // never runs on while the process tears down what it uses.
 class PhotoCache::Warming {
 public:
+    // The nice value of the warming thread.
+    static constexpr int utilityNice = 10;
+
     using Job = std::function<void(Warming&)>;
 
     static Warming& instance()
@@ -111,9 +115,14 @@ public:
 private:
     void run()
     {
-        // Utility priority: a warm-up never competes with the interface. A thread that may not lower its
-        // priority still warms, only less politely.
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+        // Utility priority: a warm-up never competes with the interface. The nice value is the thread's
+        // own on Linux; one already nicer stays as it is. A thread that may not lower its priority still
+        // warms, only less politely.
+        const auto thread = static_cast<id_t>(::gettid());
+        errno = 0;
+        const int current = ::getpriority(PRIO_PROCESS, thread);
+        if (errno != 0 || current < utilityNice)
+            (void)::setpriority(PRIO_PROCESS, thread, utilityNice);
         while (true) {
             Job job;
             {
