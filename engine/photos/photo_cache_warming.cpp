@@ -178,7 +178,7 @@ private:
 
 std::optional<std::filesystem::path> PhotoCache::defaultDirectory()
 {
-    // As the XDG base directories say: a relative XDG_CACHE_HOME is ignored.
+    // A relative XDG_CACHE_HOME is no cache folder and is ignored.
     const char* cacheHome = std::getenv("XDG_CACHE_HOME");
     if (cacheHome != nullptr && *cacheHome != '\0' && std::filesystem::path(cacheHome).is_absolute())
         return std::filesystem::path(cacheHome) / "Rirazovar" / "library";
