@@ -229,14 +229,14 @@ std::optional<std::string> JSON::numberText() const
     return text();
 }
 
-JSON::OptionalSpan<JSON> JSON::asArray() const
+JSON::OptionalSpan<JSON> JSON::asArray() const&
 {
     if (kind_ != Kind::array)
         return {};
     return OptionalSpan<JSON>(elements());
 }
 
-JSON::OptionalSpan<JSON::Member> JSON::asObject() const
+JSON::OptionalSpan<JSON::Member> JSON::asObject() const&
 {
     if (kind_ != Kind::object)
         return {};

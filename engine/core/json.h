@@ -125,8 +125,12 @@ public:
     // The text of a number, exactly as read or made.
     [[nodiscard]] std::optional<std::string> numberText() const;
     // Views of the elements and pairs; valid while this value (or a copy sharing it) is unchanged.
-    [[nodiscard]] OptionalSpan<JSON> asArray() const;
-    [[nodiscard]] OptionalSpan<Member> asObject() const;
+    [[nodiscard]] OptionalSpan<JSON> asArray() const&;
+    [[nodiscard]] OptionalSpan<Member> asObject() const&;
+    // A view into a temporary document would outlive it (a range-for over `*f().asArray()` reads freed
+    // items): keep the document in a variable first.
+    OptionalSpan<JSON> asArray() const&& = delete;
+    OptionalSpan<Member> asObject() const&& = delete;
     [[nodiscard]] bool isNull() const noexcept { return kind_ == Kind::null; }
     [[nodiscard]] bool truthy() const;
     // Keys in pair order, repeated keys repeated; empty for anything but an object.

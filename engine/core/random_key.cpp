@@ -5,13 +5,16 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <span>
 #include <system_error>
+#include <vector>
 
 namespace rirazovar {
 
-std::string randomHexKey()
+namespace {
+
+void fillRandom(std::span<std::uint8_t> bytes)
 {
-    std::array<std::uint8_t, 12> bytes{};
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -22,14 +25,46 @@ std::string randomHexKey()
         }
         filled += static_cast<std::size_t>(n);
     }
-    static constexpr char digits[] = "0123456789abcdef";
+}
+
+void appendHex(std::uint8_t byte, const char* digits, std::string& text)
+{
+    text += digits[byte >> 4];
+    text += digits[byte & 0x0f];
+}
+
+}  // namespace
+
+std::string randomHexKey()
+{
+    return randomHex(12);
+}
+
+std::string randomHex(std::size_t byteCount)
+{
+    std::vector<std::uint8_t> bytes(byteCount);
+    fillRandom(bytes);
     std::string key;
     key.reserve(2 * bytes.size());
-    for (const std::uint8_t byte : bytes) {
-        key += digits[byte >> 4];
-        key += digits[byte & 0x0f];
-    }
+    for (const std::uint8_t byte : bytes)
+        appendHex(byte, "0123456789abcdef", key);
     return key;
+}
+
+std::string randomUUID()
+{
+    std::array<std::uint8_t, 16> bytes{};
+    fillRandom(bytes);
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4: random
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // the RFC 4122 variant
+    std::string text;
+    text.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        appendHex(bytes[i], "0123456789ABCDEF", text);
+    }
+    return text;
 }
 
 }  // namespace rirazovar

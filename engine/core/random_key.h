@@ -1,5 +1,6 @@
 #pragma once
-// Random keys of the engine: composition keys, job keys, names of new files.
+// Random keys of the engine: composition keys, job keys, names of new files, request keys.
+#include <cstddef>
 #include <string>
 
 namespace rirazovar {
@@ -7,5 +8,13 @@ namespace rirazovar {
 // 24 lowercase hexadecimal digits of 12 bytes from the operating system's secure random source.
 // Throws std::system_error when the source cannot be read.
 [[nodiscard]] std::string randomHexKey();
+
+// 2 × byteCount lowercase hexadecimal digits, two per byte drawn from the same source (a PDF
+// document's identifier takes 16). Throws std::system_error when the source cannot be read.
+[[nodiscard]] std::string randomHex(std::size_t byteCount);
+
+// A random (version 4) UUID in its 36-character text with capital hexadecimal digits, as
+// "1B4E28BA-2FA1-41D2-883F-0016D3CCA427", from the same source; throws as randomHexKey() does.
+[[nodiscard]] std::string randomUUID();
 
 }  // namespace rirazovar

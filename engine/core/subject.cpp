@@ -13,14 +13,6 @@ namespace rirazovar {
 
 namespace {
 
-// White space and line breaks: the separators (Zs, Zl, Zp), tab to carriage return, and next line.
-bool isSpaceOrLineBreak(char32_t c)
-{
-    const auto type = u_charType(static_cast<UChar32>(c));
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
-           (c >= 0x09 && c <= 0x0D) || c == 0x85;
-}
-
 // Horizontal white space only: space separators and the tab.
 bool isHorizontalSpace(char32_t c) { return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
 

@@ -35,4 +35,11 @@ std::string_view trimmedBy(std::string_view text, bool (*isTrimmed)(char32_t))
 
 std::string stripped(std::string_view text) { return std::string(trimmedBy(text, isStripped)); }
 
+bool isSpaceOrLineBreak(char32_t c)
+{
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+           (c >= 0x09 && c <= 0x0D) || c == 0x85;
+}
+
 }  // namespace rirazovar

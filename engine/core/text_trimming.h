@@ -9,6 +9,10 @@ namespace rirazovar {
 // U+001C..U+001F; inner characters stay.
 [[nodiscard]] std::string stripped(std::string_view text);
 
+// White space and line breaks: the separators (Zs, Zl, Zp), tab to carriage return, and next line. The
+// rule for what a person typed (names, notes); unlike stripped() it keeps U+001C..U+001F.
+[[nodiscard]] bool isSpaceOrLineBreak(char32_t c);
+
 // The part of the text between the leading and the trailing scalars for which isTrimmed holds.
 [[nodiscard]] std::string_view trimmedBy(std::string_view text, bool (*isTrimmed)(char32_t));
 

@@ -15,9 +15,12 @@ namespace rirazovar {
 
 namespace {
 
-constexpr std::string_view fixedColumns =
+// The fixed columns, around the library's own name of the edited flag.
+constexpr std::string_view fixedColumnsBeforeEdited =
     "a.ZUUID uuid,a.ZDIRECTORY directory,a.ZFILENAME filename,\n"
-    "a.ZWIDTH width,a.ZHEIGHT height,a.ZADJUSTMENTSSTATE edited,\n"
+    "a.ZWIDTH width,a.ZHEIGHT height,a.";
+constexpr std::string_view fixedColumnsAfterEdited =
+    " edited,\n"
     "a.ZDATECREATED created,a.ZFAVORITE favorite,\n"
     "f.ZCENTERX cx,f.ZCENTERY cy,f.ZSIZE face_size,f.ZQUALITY face_quality,\n"
     "f.ZSOURCEWIDTH face_width,f.ZSOURCEHEIGHT face_height";
@@ -124,7 +127,7 @@ std::optional<std::array<double, 4>> parseRectangle(std::string_view text)
 
 std::string PhotosLibrary::assetColumns() const
 {
-    std::string columns(fixedColumns);
+    std::string columns = std::string(fixedColumnsBeforeEdited) + editedColumn_ + std::string(fixedColumnsAfterEdited);
     if (quality_.aesthetic)
         columns += ",a.ZOVERALLAESTHETICSCORE aesthetic";
     if (quality_.screenshot)

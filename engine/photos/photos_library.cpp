@@ -92,6 +92,10 @@ PhotosLibrary PhotosLibrary::open(const std::filesystem::path& folder)
     quality.eyes = contains(face, "ZISLEFTEYECLOSED") && contains(face, "ZISRIGHTEYECLOSED");
     quality.yaw = contains(face, "ZPOSEYAW");
     quality.smile = contains(face, "ZHASSMILE");
+    // Without either edited column the photo queries name ZADJUSTMENTSSTATE and fail with the schema
+    // message, as for any missing required column.
+    if (!contains(asset, "ZADJUSTMENTSSTATE") && contains(asset, "ZHASADJUSTMENTS"))
+        opened.editedColumn_ = "ZHASADJUSTMENTS";
     return opened;
 }
 
@@ -117,6 +121,14 @@ const std::map<std::string, std::vector<std::string>>& PhotosLibrary::requiredCo
         {"ZADDITIONALASSETATTRIBUTES", {"ZASSET", "ZREVERSELOCATIONDATA", "ZTIMEZONEOFFSET"}},
     };
     return columns;
+}
+
+std::string_view PhotosLibrary::alternativeColumn(std::string_view table, std::string_view column)
+{
+    // macOS 14 names the edited flag ZHASADJUSTMENTS; macOS 15 renamed it.
+    if (table == "ZASSET" && column == "ZADJUSTMENTSSTATE")
+        return "ZHASADJUSTMENTS";
+    return {};
 }
 
 bool PhotosLibrary::supportsHighlights() const
@@ -172,7 +184,8 @@ std::vector<std::string> PhotosLibrary::schemaProblems() const
     for (const auto& [table, columns] : requiredColumns()) {  // std::map walks the names in code-point order
         const auto present = columnNames(table);
         for (const auto& column : columns) {
-            if (!contains(present, column))
+            const auto alternative = alternativeColumn(table, column);
+            if (!contains(present, column) && (alternative.empty() || !contains(present, alternative)))
                 problems.push_back(table + "." + column);
         }
     }

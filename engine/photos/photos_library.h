@@ -152,6 +152,9 @@ public:
     // The library folder with symbolic links resolved.
     [[nodiscard]] const std::filesystem::path& url() const { return url_; }
     [[nodiscard]] const Quality& quality() const { return quality_; }
+    // The ZASSET column of a photo's edited flag: ZADJUSTMENTSSTATE (macOS 15 and later) or, in a library
+    // of macOS 14 that has no such column, ZHASADJUSTMENTS. Either is not zero for an edited photo.
+    [[nodiscard]] const std::string& editedColumn() const { return editedColumn_; }
     // The read-only connection, for the engine's own reading code.
     [[nodiscard]] const SQLiteDatabase& database() const { return *database_; }
 
@@ -299,6 +302,9 @@ private:
     {
     }
 
+    // The required columns that a library may hold under another name, by "TABLE.COLUMN".
+    [[nodiscard]] static std::string_view alternativeColumn(std::string_view table, std::string_view column);
+
     [[nodiscard]] static std::string notFoundMessage(const std::filesystem::path& library);
     // The original file of a photo row, when it exists inside the library.
     [[nodiscard]] std::optional<std::filesystem::path> originalFile(const SQLiteRow& row) const;
@@ -317,6 +323,7 @@ private:
     std::filesystem::path url_;
     std::shared_ptr<const SQLiteDatabase> database_;
     Quality quality_;
+    std::string editedColumn_ = "ZADJUSTMENTSSTATE";
 };
 
 }  // namespace rirazovar

@@ -4,4 +4,6 @@ namespace rirazovar::testing {
 
 std::filesystem::path assetsFolder() { return RIRAZOVAR_ASSETS_DIR; }
 
+std::filesystem::path appResourcesFolder() { return assetsFolder().parent_path(); }
+
 }  // namespace rirazovar::testing

@@ -239,14 +239,20 @@ struct Table {
     std::vector<std::pair<std::string, std::string>> columns;  // name, declared type
 };
 
+// The ZASSET column of the edited flag in a library of this shape.
+std::string editedColumn(PhotosLibraryFixture::Shape shape)
+{
+    return shape == PhotosLibraryFixture::Shape::macOS14 ? "ZHASADJUSTMENTS" : "ZADJUSTMENTSSTATE";
+}
+
 // The tables as the Photos application declares them, trimmed to the columns the system reads.
-std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link)
+std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link, PhotosLibraryFixture::Shape shape)
 {
     const std::string assetSuffix = link.assetColumn.substr(2);  // "3ASSETS" of "Z_3ASSETS"
     return {
         {"ZASSET",
          {{"Z_PK", "INTEGER PRIMARY KEY"}, {"Z_ENT", "INTEGER"}, {"ZUUID", "VARCHAR"}, {"ZDIRECTORY", "VARCHAR"},
-          {"ZFILENAME", "VARCHAR"}, {"ZWIDTH", "INTEGER"}, {"ZHEIGHT", "INTEGER"}, {"ZADJUSTMENTSSTATE", "INTEGER"},
+          {"ZFILENAME", "VARCHAR"}, {"ZWIDTH", "INTEGER"}, {"ZHEIGHT", "INTEGER"}, {editedColumn(shape), "INTEGER"},
           {"ZDATECREATED", "TIMESTAMP"}, {"ZFAVORITE", "INTEGER"}, {"ZTRASHEDSTATE", "INTEGER"}, {"ZHIDDEN", "INTEGER"},
           {"ZKIND", "INTEGER"}, {"ZLATITUDE", "FLOAT"}, {"ZLONGITUDE", "FLOAT"}, {"ZOVERALLAESTHETICSCORE", "FLOAT"},
           {"ZISDETECTEDSCREENSHOT", "INTEGER"}, {"ZAVALANCHEPICKTYPE", "INTEGER"}, {"ZKINDSUBTYPE", "INTEGER"},
@@ -321,9 +327,11 @@ private:
     const std::set<std::string>& omitted_;
 };
 
-// The ZASSET row of a photo.
-Row assetRow(const PhotosLibraryFixture::Asset& a, std::int64_t key)
+// The ZASSET row of a photo in a library of this shape.
+Row assetRow(const PhotosLibraryFixture::Asset& a, std::int64_t key, PhotosLibraryFixture::Shape shape)
 {
+    const bool macOS14 = shape == PhotosLibraryFixture::Shape::macOS14;
+    const std::int64_t edited = macOS14 ? (a.adjustments != 0 ? 1 : 0) : a.adjustments;
     return {{"Z_PK", SQLiteValue::integer(key)},
             {"Z_ENT", SQLiteValue::integer(3)},
             {"ZUUID", SQLiteValue::text(a.uuid)},
@@ -331,7 +339,7 @@ Row assetRow(const PhotosLibraryFixture::Asset& a, std::int64_t key)
             {"ZFILENAME", SQLiteValue::text(a.filename.value_or(a.uuid + ".jpeg"))},
             {"ZWIDTH", SQLiteValue::integer(a.width)},
             {"ZHEIGHT", SQLiteValue::integer(a.height)},
-            {"ZADJUSTMENTSSTATE", SQLiteValue::integer(a.adjustments)},
+            {editedColumn(shape), SQLiteValue::integer(edited)},
             {"ZDATECREATED", SQLiteValue::real(a.created)},
             {"ZFAVORITE", SQLiteValue::integer(a.favorite ? 1 : 0)},
             {"ZTRASHEDSTATE", SQLiteValue::integer(a.trashed ? 1 : 0)},
@@ -461,7 +469,7 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
 {
     const auto library = folder / name;
     std::filesystem::create_directories(library / "database");
-    const auto schema = tables(albumLink);
+    const auto schema = tables(albumLink, shape);
     {
         const auto database = SQLiteDatabase::openWritable(library / "database" / "Photos.sqlite", 20);
         if (!writeAheadLog)
@@ -472,7 +480,7 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
         for (std::size_t i = 0; i < assets_.size(); ++i) {
             const Asset& a = assets_[i];
             const auto key = static_cast<std::int64_t>(i) + 1;
-            writer.insert("ZASSET", assetRow(a, key));
+            writer.insert("ZASSET", assetRow(a, key, shape));
             writer.insert("ZADDITIONALASSETATTRIBUTES", {{"Z_PK", SQLiteValue::integer(key)},
                                                          {"ZASSET", SQLiteValue::integer(key)},
                                                          {"ZTIMEZONEOFFSET", SQLiteValue::integer(a.timeZoneOffset)},
@@ -628,7 +636,8 @@ std::int64_t PhotosLibraryFixture::addPhoto(const std::filesystem::path& library
     std::string names;
     std::string marks;
     Row values;
-    for (auto& [column, value] : assetRow(asset, key)) {
+    const auto shape = present.contains("ZADJUSTMENTSSTATE") ? Shape::macOS15 : Shape::macOS14;
+    for (auto& [column, value] : assetRow(asset, key, shape)) {
         if (!present.contains(column))
             continue;
         names += (names.empty() ? "" : ",") + column;

@@ -82,7 +82,7 @@ public:
         std::optional<std::string> filename{};   // UUID + ".jpeg" when absent
         std::int64_t width = 400;
         std::int64_t height = 300;
-        std::int64_t adjustments = 0;  // ZADJUSTMENTSSTATE: not 0 for an edited photo
+        std::int64_t adjustments = 0;  // ZADJUSTMENTSSTATE: not 0 for an edited photo (macOS 14: ZHASADJUSTMENTS 1)
         double created = 600000000.0;  // seconds since 2001-01-01 00:00:00 UTC
         std::optional<double> modified{};  // ZMODIFICATIONDATE, the same unit
         bool favorite = false;
@@ -164,6 +164,10 @@ public:
 
     [[nodiscard]] const std::vector<Asset>& assets() const { return assets_; }
 
+    // The database as the Photos application of a macOS version lays it out. macOS 14 keeps the edited
+    // flag of a photo in ZASSET.ZHASADJUSTMENTS (0 or 1); macOS 15 renamed it ZADJUSTMENTSSTATE.
+    enum class Shape { macOS15, macOS14 };
+    Shape shape = Shape::macOS15;
     // Columns ("ZASSET.ZLATITUDE") and whole tables ("ZMEDIAANALYSISASSETATTRIBUTES") left out.
     std::set<std::string> omitted;
     AlbumLink albumLink;

@@ -83,7 +83,7 @@ TEST(Reflow, TurnsToPortraitAndBack)
     EXPECT_EQ(portrait.layout.keys(),
               (std::vector<std::string>{"occasion", "typography", "paper", "tiles", "palette", "orientation"}));
     EXPECT_EQ(portrait.layout["orientation"], JSON("portrait"));
-    const auto tiles = *(*portrait.layout["tiles"]).asArray();
+    const auto tiles = *portrait.layout["tiles"]->asArray();
     EXPECT_LE(tiles.size(), 160u);
     EXPECT_GE(tiles.size(), 120u);
     EXPECT_EQ(static_cast<std::int64_t>(tiles.size()), choice.count);
@@ -98,7 +98,7 @@ TEST(Reflow, TurnsToPortraitAndBack)
 
     const auto back = Layout::reflow(portrait.layout, photos, false, assetsFolder(), choice.function());
     EXPECT_EQ(back["orientation"], std::nullopt);
-    EXPECT_LE((*back["tiles"]).asArray()->size(), tiles.size());
+    EXPECT_LE(back["tiles"]->asArray()->size(), tiles.size());
 }
 
 TEST(Reflow, ChoosesThePostersPhotosByDefault)
@@ -110,7 +110,7 @@ TEST(Reflow, ChoosesThePostersPhotosByDefault)
                                        {"persons", JSON::array({i % 2 == 0 ? "A" : "B"})}}));
     const auto turned = Layout::reflow(layoutOf(photos), photos, true, assetsFolder());
     int a = 0, b = 0;
-    for (const auto& tile : *(*turned["tiles"]).asArray())
+    for (const auto& tile : *turned["tiles"]->asArray())
         (std::stoi(tile["id"]->asString()->substr(1)) % 2 == 0 ? a : b)++;
     EXPECT_GT(a + b, 100);
     EXPECT_LE(std::abs(a - b), 1);

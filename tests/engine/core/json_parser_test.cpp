@@ -133,7 +133,8 @@ TEST(JSONParser, StructureAndNesting)
     for (int k = 0; k < 300; ++k)
         siblings += "[[]],";
     siblings += "1]";
-    EXPECT_EQ(JSON::parse(siblings).asArray()->size(), 301u);
+    const JSON parsed = JSON::parse(siblings);
+    EXPECT_EQ(parsed.asArray()->size(), 301u);
 }
 
 TEST(JSONParser, ReadsBytesAndFiles)

@@ -103,7 +103,8 @@ TEST(JSONValue, AccessorsGiveNothingForTheWrongCase)
     EXPECT_FALSE(JSON("1").asInt().has_value());
     EXPECT_FALSE(JSON("true").asBool().has_value());
     EXPECT_FALSE(JSON(1).asBool().has_value());
-    EXPECT_FALSE(JSON().asArray().has_value());
+    const JSON null;
+    EXPECT_FALSE(null.asArray().has_value());
     EXPECT_FALSE(array.asObject().has_value());
     EXPECT_TRUE(JSON().isNull());
     EXPECT_FALSE(JSON(false).isNull());

@@ -26,5 +26,20 @@ TEST(Stripped, RemovesWhiteSpaceAndInformationSeparatorsAtBothEnds)
         EXPECT_EQ(stripped(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(IsSpaceOrLineBreak, TrimsSpacesAndLineBreaksButNotInformationSeparators)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {" \t\r\n\v\fNote\u0085\u2028\u2029\u00a0\u3000", "Note"},
+        {"\x1fNote\x1c", "\x1fNote\x1c"},  // stripped() would remove these
+        {"\u200bNote", "\u200bNote"},
+        {"\n \n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trimmedBy(c.text, isSpaceOrLineBreak), c.expected) << '"' << c.text << '"';
+}
+
 }  // namespace
 }  // namespace rirazovar

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/import_library.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/shared_fixtures.h"
 #include "tests/support/test_files.h"
@@ -144,6 +145,96 @@ TEST(PhotosLibrary, SchemaProblemsNameEveryMissingRequiredColumn)
         PhotosLibraryFixture fixture;
         fixture.omitted = c.omitted;
         EXPECT_EQ(PhotosLibrary::open(writeLibrary(folder, fixture)).schemaProblems(), c.problems);
+    }
+}
+
+// The records' text with the library folder written as "<library>", so that two libraries compare.
+std::string recordsText(const PhotosLibrary::Catalog& catalog, const PhotosLibrary& library)
+{
+    std::string text = catalog.name;
+    const std::string folder = library.url().string();
+    for (const auto& record : catalog.records) {
+        std::string line = record.pythonCanonicalText();
+        for (auto at = line.find(folder); at != std::string::npos; at = line.find(folder, at))
+            line.replace(at, folder.size(), "<library>");
+        text += "\n" + line;
+    }
+    return text;
+}
+
+// macOS 14 names the edited flag ZHASADJUSTMENTS, macOS 15 ZADJUSTMENTSSTATE: the same photos read the
+// same from either library.
+TEST(PhotosLibrary, AMacOS14LibraryReadsAsTheSameLibraryOfMacOS15)
+{
+    auto fixture = testing::ImportLibrary::fixture({.photos = 9, .previewWidth = 32, .previewHeight = 24});
+    // Without a preview an edited photo has no usable source, while an unedited one has its original.
+    (void)fixture.add(PhotosLibraryFixture::Asset{.adjustments = 2, .created = 650000000.0, .preview = false});
+    (void)fixture.add(PhotosLibraryFixture::Asset{.created = 650100000.0, .preview = false});
+    TemporaryFolder folder;
+    const auto newer = testing::ImportLibrary::write(folder / "15", fixture);
+    fixture.shape = PhotosLibraryFixture::Shape::macOS14;
+    const auto older = testing::ImportLibrary::write(folder / "14", fixture);
+
+    const auto macOS15 = PhotosLibrary::open(newer.folder);
+    const auto macOS14 = PhotosLibrary::open(older.folder);
+    EXPECT_EQ(macOS15.editedColumn(), "ZADJUSTMENTSSTATE");
+    EXPECT_EQ(macOS14.editedColumn(), "ZHASADJUSTMENTS");
+    EXPECT_TRUE(macOS14.schemaProblems().empty());
+    EXPECT_EQ(macOS14.quality(), macOS15.quality());
+    EXPECT_EQ(macOS14.people(1), macOS15.people(1));
+    EXPECT_EQ(macOS14.albums(1), macOS15.albums(1));
+    EXPECT_EQ(macOS14.events(1, 1), macOS15.events(1, 1));
+
+    const auto all = macOS14.dateRangeCatalog(0, 700000000, "All");
+    ASSERT_EQ(all.records.size(), 11U);
+    const struct {
+        const char* name;
+        Subject subject;
+    } subjects[] = {
+        {"person", Subject::Person{newer.anna}},
+        {"people", Subject::People{{newer.anna, newer.ben}, true}},
+        {"album", Subject::Album{newer.album, "Summer"}},
+        {"trip", Subject::Event{newer.trip, "trip", "Lake Days", {}, {}}},
+    };
+    for (const auto& s : subjects)
+        EXPECT_EQ(recordsText(macOS14.catalog(s.subject), macOS14), recordsText(macOS15.catalog(s.subject), macOS15))
+            << s.name;
+    EXPECT_EQ(recordsText(all, macOS14), recordsText(macOS15.dateRangeCatalog(0, 700000000, "All"), macOS15));
+
+    const JSON& edited = all.records[9];
+    EXPECT_EQ(edited["edited"].value().asBool(), true);
+    EXPECT_TRUE(edited["source_path"].value().isNull());
+    EXPECT_EQ(all.records[10]["edited"].value().asBool(), false);
+    EXPECT_FALSE(all.records[10]["source_path"].value().isNull());
+}
+
+// A library with neither name of the edited flag stays unsupported.
+TEST(PhotosLibrary, ALibraryWithoutAnEditedFlagIsRefused)
+{
+    const struct {
+        const char* name;
+        PhotosLibraryFixture::Shape shape;
+        std::set<std::string> omitted;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"macOS 15 without ZADJUSTMENTSSTATE", PhotosLibraryFixture::Shape::macOS15, {"ZASSET.ZADJUSTMENTSSTATE"},
+         {"ZASSET.ZADJUSTMENTSSTATE"}},
+        {"macOS 14 without ZHASADJUSTMENTS", PhotosLibraryFixture::Shape::macOS14, {"ZASSET.ZHASADJUSTMENTS"},
+         {"ZASSET.ZADJUSTMENTSSTATE"}},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        PhotosLibraryFixture fixture;
+        fixture.shape = c.shape;
+        fixture.omitted = c.omitted;
+        const auto library = PhotosLibrary::open(writeLibrary(folder, fixture));
+        EXPECT_EQ(library.schemaProblems(), c.problems) << c.name;
+        try {
+            (void)library.dateRangeCatalog(0, 700000000, "All");
+            ADD_FAILURE() << c.name << ": read photos without an edited flag";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.message, schemaMessage) << c.name;
+        }
     }
 }
 

@@ -94,7 +94,7 @@ TEST(PosterSettings, LegacySettingsAreTheOlderSampleDocument)
     EXPECT_EQ(show.keys(), (std::vector<std::string>{"tagline", "theme_eyebrow", "themes", "journey_themes", "signs",
                                                      "welcome_eyebrow", "welcome_line"}));
     EXPECT_EQ((*show["themes"])[1], JSON::array({"DANCING", "For all the nights that became stories."}));
-    EXPECT_EQ((*show["journey_themes"]).asArray()->size(), 3u);
+    EXPECT_EQ(show["journey_themes"]->asArray()->size(), 3u);
     const JSON signs = *show["signs"];
     ASSERT_EQ(signs.asArray()->size(), 4u);
     EXPECT_EQ((*signs[1]).asString(), "ORIGINAL \u00b7 1986");

@@ -1,0 +1,143 @@
+#pragma once
+// The interpreter of the studio's editing actions. Every edit of a project after it was built (a new
+// look or size, new texts, another mosaic style, a photo set aside, the printer PDF, …) arrives as one
+// action name and a JSON payload through run(); most actions end in a new run output/<run>/ whose
+// layout becomes the current one and names the layout it replaced as its "parent". Also what the
+// action bodies share: run ids, the payload readers, the preparation of the layout actions, the
+// layout_id guard and the publish step.
+//
+// A value that keeps nothing between runs: the project folder is the whole state. run() is synchronous
+// on the caller's thread and holds the project's ProjectLock from its first read to its end.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/composition/render_options.h"
+#include "engine/core/json.h"
+#include "engine/project/project_store.h"
+
+namespace rirazovar {
+
+class StudioActions {
+public:
+    // Receives each localised progress text of a run.
+    using Progress = std::function<void(const std::string& message)>;
+    // The printer PDF export of the current composition: the store, the print colour profile and the
+    // progress function give the export record. The print library lies above this one, so whoever makes
+    // the interpreter hands it in.
+    using Exporter = std::function<JSON(const ProjectStore& store, const std::filesystem::path& profile,
+                                        const Progress& progress)>;
+
+    // What every layout action starts from, drawn from the current layout; missing or ill-typed members
+    // take the defaults below.
+    struct Preparation {
+        std::vector<std::string> pins;     // the photos the user placed by hand
+        std::int64_t requested = 240;      // "requested"
+        std::string paper = "A2";          // "paper"
+        bool showNumberBackground = true;  // false only for the boolean false
+        // The current layout's look, orientation, tile count and excluded photos, rendered as this
+        // run and published; no pins and no fixed layout yet.
+        Renderer::Options options;
+    };
+
+    // The documents of one run, local to the call: the payload, the current layout as read from
+    // output/current.json (a working copy: the preparation sets its "pinned_ids"), the manifest as
+    // loaded, and the id of the run the action may make.
+    struct RunDocuments {
+        JSON payload;
+        JSON current;
+        JSON manifest;
+        std::string id;
+        // Set once the dispatch has passed the preparation of the layout actions.
+        std::optional<Preparation> prepared;
+    };
+
+    // The three values given; progress does nothing, run ids and composition keys are new random ones,
+    // the clock is the system's, and there is no exporter.
+    StudioActions(ProjectStore store, std::filesystem::path assets, std::optional<std::filesystem::path> profile);
+
+    ProjectStore store;
+    // The resources folder (fonts, colour files) of every render.
+    std::filesystem::path assets;
+    // The print colour profile; without it "export-pdf" is refused.
+    std::optional<std::filesystem::path> profile;
+    Progress progress;
+    std::function<std::string()> newRunID;
+    std::function<std::string()> newCompositionKey;
+    // The clock of saved compositions and of re-imports.
+    std::function<std::chrono::system_clock::time_point()> now;
+    // Must be set before "export-pdf" runs.
+    Exporter exporter;
+
+    // The milliseconds since 1970, "-" and six lowercase hexadecimal digits of random bytes:
+    // "1718000000000-a1b2c3".
+    [[nodiscard]] static std::string runID();
+
+    // The members a layout derived for a new run carries over, in document order.
+    static constexpr std::array<std::string_view, 30> layoutKeys{
+        "id", "count", "requested", "palette", "width", "height", "tile_mm", "paper", "paper_mm",
+        "print_pixels", "preview", "print", "tiles", "excluded", "years", "caption", "title", "occasion",
+        "typography", "show_number_background", "favorite_count", "pinned_ids", "orientation",
+        "background", "colours", "text_style", "caption_style", "text_scale", "grid", "mosaic_style"};
+
+    // The refusal when no photo is left to fill a tile, in the current language.
+    [[nodiscard]] static std::string noUnusedPhotosMessage();
+
+    // --- Payload readers ---
+
+    // The strings of the array under the key, in order; other elements are skipped. Empty when the key
+    // is missing or holds no array (or the value is no object).
+    [[nodiscard]] static std::vector<std::string> idList(const JSON& payload, std::string_view key);
+    // A count as the studio sends it: a number cut toward zero, a text of a decimal whole number (sign
+    // and surrounding blanks allowed), a boolean as 0 or 1. None for anything else and for a number no
+    // 64-bit integer holds.
+    [[nodiscard]] static std::optional<std::int64_t> wholeNumber(const JSON& value);
+    // The text under the key; the empty text when it is missing or of another kind.
+    [[nodiscard]] static std::string textOrEmpty(const JSON& payload, std::string_view key);
+
+    // --- Steps the actions share ---
+
+    // The preparation of the layout actions for the run; sets "pinned_ids" in the working copy of the
+    // current layout. Reads only the layouts along the pins' chain of parents; writes and refuses
+    // nothing.
+    [[nodiscard]] Preparation prepare(JSON& current, const std::string& run) const;
+    // Passes when the payload's "layout_id" is missing or falsy, or equals the current layout's "id";
+    // otherwise throws EngineError with the refusal.
+    static void guardLayoutID(const JSON& payload, const JSON& current, const std::string& refusal);
+    // Links the result to the layout it replaces ("parent", and "density" when the result has none),
+    // writes output/<run>/layout.json and output/current.json, and returns what was written.
+    JSON publish(JSON result, const JSON& current, const std::string& run) const;
+    // A render of the manifest with these options on this interpreter's store and assets.
+    [[nodiscard]] JSON render(const JSON& manifest, const Renderer::Options& options) const;
+
+    // --- The actions ---
+
+    // Saves the text settings of the payload ("display_name", "occasion", "caption", "footer",
+    // "typography") and renders them as the run, keeping the cells when the occasion and lettering
+    // stay. Called by run() for "settings".
+    void applySettings(const JSON& payload, const JSON& current, const JSON& manifest, const std::string& run) const;
+
+    // Runs one action. Throws EngineError for a refusal and the errors of what it calls unchanged.
+    void run(std::string_view action, const JSON& payload) const;
+
+private:
+    // The bodies the dispatch calls, each with the run's documents.
+    using Body = void (StudioActions::*)(RunDocuments& documents) const;
+
+    void exportPDF(RunDocuments& documents) const;
+    void updateSettings(RunDocuments& documents) const;
+    void stagePhoto(RunDocuments& documents) const;
+    void changeLook(RunDocuments& documents) const;
+    void changeMosaicStyle(RunDocuments& documents) const;
+
+    // Hands a progress text to progress, when one is set.
+    void report(const std::string& message) const;
+};
+
+}  // namespace rirazovar
