@@ -362,11 +362,20 @@ void SQLiteDatabase::forEachRow(std::string_view sql, const Arguments& arguments
 void SQLiteDatabase::executeMany(std::string_view sql, const std::vector<Arguments>& rows, std::int64_t every,
                                  const std::function<void(std::int64_t)>& progress) const
 {
+    executeMany(sql, static_cast<std::int64_t>(rows.size()),
+                [&](std::int64_t index) { return rows[static_cast<std::size_t>(index)]; }, every, progress);
+}
+
+void SQLiteDatabase::executeMany(std::string_view sql, std::int64_t count,
+                                 const std::function<Arguments(std::int64_t)>& row, std::int64_t every,
+                                 const std::function<void(std::int64_t)>& progress) const
+{
     if (every < 1)
         every = 1;
     Statement statement(handle_, sql);
     std::int64_t done = 0;
-    for (const auto& arguments : rows) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        const Arguments arguments = row(index);
         sqlite3_reset(statement.get());
         sqlite3_clear_bindings(statement.get());
         statement.bind(arguments);

@@ -120,6 +120,10 @@ public:
     // done every `every` executions and once more at the end (0 for no lists). No transaction of its own.
     void executeMany(std::string_view sql, const std::vector<Arguments>& rows, std::int64_t every,
                      const std::function<void(std::int64_t)>& progress = {}) const;
+    // The same with the argument lists made one at a time, row(0) to row(count − 1), so that a large table
+    // is written without holding all its lists at once. Throws SQLiteError or what row throws.
+    void executeMany(std::string_view sql, std::int64_t count, const std::function<Arguments(std::int64_t)>& row,
+                     std::int64_t every, const std::function<void(std::int64_t)>& progress = {}) const;
     // The table's column names in table order; empty for a table that does not exist.
     [[nodiscard]] std::vector<std::string> columns(std::string_view table) const;
 

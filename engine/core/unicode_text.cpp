@@ -9,6 +9,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
@@ -113,6 +114,55 @@ std::string lowercased(std::string_view text)
 {
     icu::UnicodeString unicode = unicodeOf(text);
     return utf8Of(unicode.toLower(posixLocale()));
+}
+
+std::string folded(std::string_view text)
+{
+    if (UTF8::isASCII(text)) {
+        std::string lower(text);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return lower;
+    }
+    icu::UnicodeString unicode = unicodeOf(text);
+    unicode.foldCase(U_FOLD_CASE_DEFAULT);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString decomposed = normalizerOf(icu::Normalizer2::getNFDInstance).normalize(unicode, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Unicode normalisation failed");
+    icu::UnicodeString bare;
+    for (std::int32_t index = 0; index < decomposed.length();) {
+        const UChar32 c = decomposed.char32At(index);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            bare.append(c);
+        index += U16_LENGTH(c);
+    }
+    const icu::UnicodeString composed = normalizerOf(icu::Normalizer2::getNFCInstance).normalize(bare, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Unicode normalisation failed");
+    return utf8Of(composed);
+}
+
+std::vector<std::string> alphanumericRuns(std::string_view text)
+{
+    constexpr std::uint32_t alphanumeric = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+    std::vector<std::string> runs;
+    std::string run;
+    for (std::size_t index = 0; index < text.size();) {
+        const std::size_t start = index;
+        const char32_t scalar = UTF8::decode(text, index);
+        if ((U_GET_GC_MASK(static_cast<UChar32>(scalar)) & alphanumeric) != 0) {
+            run.append(text.substr(start, index - start));
+        } else if (!run.empty()) {
+            runs.push_back(std::move(run));
+            run.clear();
+        }
+    }
+    if (!run.empty())
+        runs.push_back(std::move(run));
+    return runs;
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rirazovar::UnicodeText {
 
@@ -21,6 +22,16 @@ namespace rirazovar::UnicodeText {
 // user's language ("ß" becomes "SS"; no Turkish dotted I).
 [[nodiscard]] std::string uppercased(std::string_view text);
 [[nodiscard]] std::string lowercased(std::string_view text);
+
+// Case and diacritic folding without a locale, the form in which searches compare texts: full case
+// folding (upper case becomes lower case, "ß" becomes "ss"), then the nonspacing marks of the canonical
+// decomposition removed ("Émile" and "EMILE" both fold to "emile"), recomposed.
+[[nodiscard]] std::string folded(std::string_view text);
+
+// The runs of letters, marks and numbers (Unicode general categories L, M and N) of a text, in order: the
+// text split at every other character, empty pieces dropped ("rock-n-roll 2019!" gives "rock", "n",
+// "roll" and "2019").
+[[nodiscard]] std::vector<std::string> alphanumericRuns(std::string_view text);
 
 // The first `count` user-perceived characters (extended grapheme clusters) of a text: "é" spelled as
 // e and a combining accent is one character, and so is CR LF. The whole text when it is shorter.

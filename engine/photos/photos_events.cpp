@@ -3,6 +3,7 @@
 
 #include "engine/core/localization.h"
 #include "engine/core/text_trimming.h"
+#include "engine/photos/photo_cache.h"
 #include "engine/photos/photos_library.h"
 #include "engine/photos/sql_lists.h"
 
@@ -45,6 +46,14 @@ std::string eventTitle(const SQLiteRow& row, std::optional<double> start)
 
 std::vector<PhotosLibrary::Event> PhotosLibrary::events(std::int64_t minimum, std::int64_t dayMinimum) const
 {
+    // A usable cache answers even when the library changed since its build: the warm-up keeps it fresh.
+    if (const auto cache = PhotoCache::shared(*this); cache && cache->isUsable(*this)) {
+        try {
+            return cache->events(minimum, dayMinimum);
+        } catch (const SQLiteError&) {
+            // A cache that cannot be read leaves the answer to the library, without a message.
+        }
+    }
     return selectEvents(highlightEvents(), minimum, dayMinimum);
 }
 

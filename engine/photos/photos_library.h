@@ -235,7 +235,8 @@ public:
 
     // ---- trips and days ----
 
-    // The trips and days a subject may be made of: trips first, each group largest first.
+    // The trips and days a subject may be made of: trips first, each group largest first. The library's
+    // photo cache answers while it is usable (PhotoCache), also for people() and albums().
     [[nodiscard]] std::vector<Event> events(std::int64_t minimum, std::int64_t dayMinimum) const;
     // Every trip and day with a visible photo, in database order. The maps are gathered from the
     // database when the caller has none.

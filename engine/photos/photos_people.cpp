@@ -5,6 +5,7 @@
 
 #include "engine/core/localization.h"
 #include "engine/core/text_trimming.h"
+#include "engine/photos/photo_cache.h"
 #include "engine/photos/photos_library.h"
 #include "engine/photos/placemark.h"
 #include "engine/photos/sql_lists.h"
@@ -72,6 +73,14 @@ bool usableCoordinates(const SQLiteRow& row)
 
 std::vector<PhotosLibrary::Person> PhotosLibrary::people(std::int64_t minimum) const
 {
+    // A usable cache answers even when the library changed since its build: the warm-up keeps it fresh.
+    if (const auto cache = PhotoCache::shared(*this); cache && cache->isUsable(*this)) {
+        try {
+            return cache->people(minimum);
+        } catch (const SQLiteError&) {
+            // A cache that cannot be read leaves the answer to the library, without a message.
+        }
+    }
     return peopleFromDatabase(minimum);
 }
 
@@ -220,6 +229,13 @@ std::vector<std::pair<std::string, JSON>> PhotosLibrary::places(const std::vecto
 
 std::vector<PhotosLibrary::Album> PhotosLibrary::albums(std::int64_t minimum) const
 {
+    if (const auto cache = PhotoCache::shared(*this); cache && cache->isUsable(*this)) {
+        try {
+            return cache->albums(minimum);
+        } catch (const SQLiteError&) {
+            // As for people: the library answers instead.
+        }
+    }
     return albumsFromDatabase(minimum);
 }
 

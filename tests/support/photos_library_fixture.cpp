@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <jpeglib.h>
+#include <sqlite3.h>
 
 #include <tbb/parallel_for.h>
 
@@ -255,7 +256,8 @@ std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link, PhotosLib
           {"ZDATECREATED", "TIMESTAMP"}, {"ZFAVORITE", "INTEGER"}, {"ZTRASHEDSTATE", "INTEGER"}, {"ZHIDDEN", "INTEGER"},
           {"ZKIND", "INTEGER"}, {"ZLATITUDE", "FLOAT"}, {"ZLONGITUDE", "FLOAT"}, {"ZOVERALLAESTHETICSCORE", "FLOAT"},
           {"ZISDETECTEDSCREENSHOT", "INTEGER"}, {"ZAVALANCHEPICKTYPE", "INTEGER"}, {"ZKINDSUBTYPE", "INTEGER"},
-          {"ZHIGHLIGHTBEINGASSETS", "INTEGER"}, {"ZDAYGROUPHIGHLIGHTBEINGASSETS", "INTEGER"}}},
+          {"ZHIGHLIGHTBEINGASSETS", "INTEGER"}, {"ZDAYGROUPHIGHLIGHTBEINGASSETS", "INTEGER"},
+          {"ZMODIFICATIONDATE", "TIMESTAMP"}}},
         {"ZADDITIONALASSETATTRIBUTES",
          {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZASSET", "INTEGER"}, {"ZTIMEZONEOFFSET", "INTEGER"},
           {"ZREVERSELOCATIONDATA", "BLOB"}, {"ZOBJECTSALIENCYRECTSDATA", "BLOB"}}},
@@ -323,6 +325,80 @@ public:
 private:
     const SQLiteDatabase& database_;
     const std::set<std::string>& omitted_;
+};
+
+// The ZASSET row of a photo in a library of this shape.
+Row assetRow(const PhotosLibraryFixture::Asset& a, std::int64_t key, PhotosLibraryFixture::Shape shape)
+{
+    const bool macOS14 = shape == PhotosLibraryFixture::Shape::macOS14;
+    const std::int64_t edited = macOS14 ? (a.adjustments != 0 ? 1 : 0) : a.adjustments;
+    return {{"Z_PK", SQLiteValue::integer(key)},
+            {"Z_ENT", SQLiteValue::integer(3)},
+            {"ZUUID", SQLiteValue::text(a.uuid)},
+            {"ZDIRECTORY", SQLiteValue::text(a.directory.value_or(a.uuid.substr(0, 1)))},
+            {"ZFILENAME", SQLiteValue::text(a.filename.value_or(a.uuid + ".jpeg"))},
+            {"ZWIDTH", SQLiteValue::integer(a.width)},
+            {"ZHEIGHT", SQLiteValue::integer(a.height)},
+            {editedColumn(shape), SQLiteValue::integer(edited)},
+            {"ZDATECREATED", SQLiteValue::real(a.created)},
+            {"ZFAVORITE", SQLiteValue::integer(a.favorite ? 1 : 0)},
+            {"ZTRASHEDSTATE", SQLiteValue::integer(a.trashed ? 1 : 0)},
+            {"ZHIDDEN", SQLiteValue::integer(a.hidden ? 1 : 0)},
+            {"ZKIND", SQLiteValue::integer(a.kind)},
+            {"ZLATITUDE", optionalReal(a.latitude)},
+            {"ZLONGITUDE", optionalReal(a.longitude)},
+            {"ZOVERALLAESTHETICSCORE", optionalReal(a.aesthetic)},
+            {"ZISDETECTEDSCREENSHOT", SQLiteValue::integer(a.screenshot)},
+            {"ZAVALANCHEPICKTYPE", SQLiteValue::integer(a.burstPick)},
+            {"ZKINDSUBTYPE", SQLiteValue::integer(a.kindSubtype)},
+            {"ZHIGHLIGHTBEINGASSETS", optionalInteger(a.highlight)},
+            {"ZDAYGROUPHIGHLIGHTBEINGASSETS", optionalInteger(a.dayGroupHighlight)},
+            {"ZMODIFICATIONDATE", optionalReal(a.modified)}};
+}
+
+// A connection to a written library's database that leaves its journal mode alone (the engine's
+// writable connection would switch it to a write-ahead log).
+class LibraryConnection {
+public:
+    explicit LibraryConnection(const std::filesystem::path& library)
+    {
+        const auto path = library / "database" / "Photos.sqlite";
+        if (sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(handle_);
+            throw std::runtime_error("cannot open " + path.string());
+        }
+        sqlite3_busy_timeout(handle_, 20000);
+    }
+    ~LibraryConnection() { sqlite3_close(handle_); }
+    LibraryConnection(const LibraryConnection&) = delete;
+    LibraryConnection& operator=(const LibraryConnection&) = delete;
+
+    void execute(const std::string& script) const
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(handle_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error != nullptr ? error : "unknown error";
+            sqlite3_free(error);
+            throw std::runtime_error("cannot change the library: " + message);
+        }
+    }
+
+    // The first column of the first row of a query, as an integer (0 for none).
+    [[nodiscard]] std::int64_t integer(const std::string& sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        std::int64_t value = 0;
+        if (sqlite3_prepare_v2(handle_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+    [[nodiscard]] sqlite3* handle() const { return handle_; }
+
+private:
+    sqlite3* handle_ = nullptr;
 };
 
 // Original files are written only where the directory stays inside the library, so a test of a
@@ -404,31 +480,7 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
         for (std::size_t i = 0; i < assets_.size(); ++i) {
             const Asset& a = assets_[i];
             const auto key = static_cast<std::int64_t>(i) + 1;
-            const std::string directory = a.directory.value_or(a.uuid.substr(0, 1));
-            const std::string filename = a.filename.value_or(a.uuid + ".jpeg");
-            const std::int64_t edited = shape == Shape::macOS14 ? (a.adjustments != 0 ? 1 : 0) : a.adjustments;
-            writer.insert("ZASSET",
-                          {{"Z_PK", SQLiteValue::integer(key)},
-                           {"Z_ENT", SQLiteValue::integer(3)},
-                           {"ZUUID", SQLiteValue::text(a.uuid)},
-                           {"ZDIRECTORY", SQLiteValue::text(directory)},
-                           {"ZFILENAME", SQLiteValue::text(filename)},
-                           {"ZWIDTH", SQLiteValue::integer(a.width)},
-                           {"ZHEIGHT", SQLiteValue::integer(a.height)},
-                           {editedColumn(shape), SQLiteValue::integer(edited)},
-                           {"ZDATECREATED", SQLiteValue::real(a.created)},
-                           {"ZFAVORITE", SQLiteValue::integer(a.favorite ? 1 : 0)},
-                           {"ZTRASHEDSTATE", SQLiteValue::integer(a.trashed ? 1 : 0)},
-                           {"ZHIDDEN", SQLiteValue::integer(a.hidden ? 1 : 0)},
-                           {"ZKIND", SQLiteValue::integer(a.kind)},
-                           {"ZLATITUDE", optionalReal(a.latitude)},
-                           {"ZLONGITUDE", optionalReal(a.longitude)},
-                           {"ZOVERALLAESTHETICSCORE", optionalReal(a.aesthetic)},
-                           {"ZISDETECTEDSCREENSHOT", SQLiteValue::integer(a.screenshot)},
-                           {"ZAVALANCHEPICKTYPE", SQLiteValue::integer(a.burstPick)},
-                           {"ZKINDSUBTYPE", SQLiteValue::integer(a.kindSubtype)},
-                           {"ZHIGHLIGHTBEINGASSETS", optionalInteger(a.highlight)},
-                           {"ZDAYGROUPHIGHLIGHTBEINGASSETS", optionalInteger(a.dayGroupHighlight)}});
+            writer.insert("ZASSET", assetRow(a, key, shape));
             writer.insert("ZADDITIONALASSETATTRIBUTES", {{"Z_PK", SQLiteValue::integer(key)},
                                                          {"ZASSET", SQLiteValue::integer(key)},
                                                          {"ZTIMEZONEOFFSET", SQLiteValue::integer(a.timeZoneOffset)},
@@ -498,8 +550,13 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
                                                {"ZKEYASSETPRIVATE", optionalInteger(h.keyAsset)},
                                                {"ZDAYGROUPKEYASSETPRIVATE", optionalInteger(h.dayGroupKeyAsset)}});
         }
+        // Photos looks photos up by identifier through an index; so do the readers.
+        if (!omitted.contains("ZASSET") && !omitted.contains("ZASSET.ZUUID"))
+            (void)database.query("CREATE INDEX Z_Asset_byUuidIndex ON ZASSET (ZUUID)");
         (void)database.query("COMMIT");
     }
+    if (!files)
+        return library;
     // The images, on all cores: a library of many large scenes is written in a moment.
     tbb::parallel_for(std::size_t{0}, assets_.size(), [&](std::size_t i) {
         const Asset& a = assets_[i];
@@ -543,6 +600,79 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
             writeJPEG(render, width * 2, height * 2, {colour[0], 200, 120});
     });
     return library;
+}
+
+// ---- changing a written library ---------------------------------------------------------------------
+
+void PhotosLibraryFixture::trash(const std::filesystem::path& library, std::int64_t asset, bool trashed)
+{
+    change(library, "UPDATE ZASSET SET ZTRASHEDSTATE=" + std::to_string(trashed ? 1 : 0) +
+                        " WHERE Z_PK=" + std::to_string(asset));
+}
+
+void PhotosLibraryFixture::hide(const std::filesystem::path& library, std::int64_t asset, bool hidden)
+{
+    change(library, "UPDATE ZASSET SET ZHIDDEN=" + std::to_string(hidden ? 1 : 0) + " WHERE Z_PK=" + std::to_string(asset));
+}
+
+void PhotosLibraryFixture::setFavorite(const std::filesystem::path& library, std::int64_t asset, bool favorite)
+{
+    change(library, "UPDATE ZASSET SET ZFAVORITE=" + std::to_string(favorite ? 1 : 0) +
+                        " WHERE Z_PK=" + std::to_string(asset));
+}
+
+std::int64_t PhotosLibraryFixture::addPhoto(const std::filesystem::path& library, Asset asset)
+{
+    const LibraryConnection connection(library);
+    const std::int64_t key = connection.integer("SELECT coalesce(max(Z_PK), 0) + 1 FROM ZASSET");
+    if (asset.uuid.empty())
+        asset.uuid = assetUUID(key);
+    // Only the columns this library's ZASSET has.
+    std::set<std::string> present;
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection.handle(), "SELECT name FROM pragma_table_info('ZASSET')", -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                present.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+    }
+    std::string names;
+    std::string marks;
+    Row values;
+    const auto shape = present.contains("ZADJUSTMENTSSTATE") ? Shape::macOS15 : Shape::macOS14;
+    for (auto& [column, value] : assetRow(asset, key, shape)) {
+        if (!present.contains(column))
+            continue;
+        names += (names.empty() ? "" : ",") + column;
+        marks += marks.empty() ? "?" : ",?";
+        values.emplace_back(column, std::move(value));
+    }
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "INSERT INTO ZASSET (" + names + ") VALUES (" + marks + ")";
+    if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot add a photo: " + std::string(sqlite3_errmsg(connection.handle())));
+    int index = 1;
+    for (const auto& [column, value] : values) {
+        if (const auto* integer = value.asInteger())
+            sqlite3_bind_int64(statement, index, *integer);
+        else if (const auto* real = value.asReal())
+            sqlite3_bind_double(statement, index, *real);
+        else if (const auto* text = value.asText())
+            sqlite3_bind_text(statement, index, text->c_str(), -1, SQLITE_TRANSIENT);
+        ++index;
+    }
+    const int status = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (status != SQLITE_DONE)
+        throw std::runtime_error("cannot add a photo: " + std::string(sqlite3_errmsg(connection.handle())));
+    return key;
+}
+
+void PhotosLibraryFixture::change(const std::filesystem::path& library, const std::string& script)
+{
+    LibraryConnection(library).execute(script);
 }
 
 }  // namespace rirazovar::testing

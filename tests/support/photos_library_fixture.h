@@ -84,6 +84,7 @@ public:
         std::int64_t height = 300;
         std::int64_t adjustments = 0;  // ZADJUSTMENTSSTATE: not 0 for an edited photo (macOS 14: ZHASADJUSTMENTS 1)
         double created = 600000000.0;  // seconds since 2001-01-01 00:00:00 UTC
+        std::optional<double> modified{};  // ZMODIFICATIONDATE, the same unit
         bool favorite = false;
         bool trashed = false;
         bool hidden = false;
@@ -172,9 +173,21 @@ public:
     std::set<std::string> omitted;
     AlbumLink albumLink;
     bool writeAheadLog = false;
+    // False: the database alone, no previews or originals, for large libraries whose tests read no image.
+    bool files = true;
 
     // Writes <folder>/<name> as a library folder and gives its path.
     std::filesystem::path write(const std::filesystem::path& folder, const std::string& name = "Test.photoslibrary") const;
+
+    // Changes to a library already written, as the Photos application makes them while the system keeps
+    // a cache of it. Each opens the database, changes it and closes it; the journal mode stays as it was.
+    static void trash(const std::filesystem::path& library, std::int64_t asset, bool trashed = true);
+    static void hide(const std::filesystem::path& library, std::int64_t asset, bool hidden = true);
+    static void setFavorite(const std::filesystem::path& library, std::int64_t asset, bool favorite);
+    // Appends the photo's ZASSET row (no attributes, no files) and gives its Z_PK.
+    static std::int64_t addPhoto(const std::filesystem::path& library, Asset asset);
+    // Any other change, as an SQL script.
+    static void change(const std::filesystem::path& library, const std::string& script);
 
     // A made-up UUID, different for every n.
     [[nodiscard]] static std::string uuid(std::int64_t n, char prefix = 'A');

@@ -193,6 +193,25 @@ TEST(SQLiteDatabase, ExecuteManyKeepsTheExecutionsBeforeAFailure)
     EXPECT_EQ(database.query("SELECT count(*) AS n FROM t")[0].integer("n"), 2);
 }
 
+TEST(SQLiteDatabase, ExecuteManyMakesEachArgumentListWhenItsTurnComes)
+{
+    TemporaryFolder folder;
+    const auto database = SQLiteDatabase::openWritable(folder / "db.sqlite", 20);
+    (void)database.query("CREATE TABLE t(x)");
+    std::vector<std::int64_t> made;
+    std::vector<std::int64_t> reports;
+    database.executeMany(
+        "INSERT INTO t VALUES (?)", 7,
+        [&](std::int64_t index) {
+            made.push_back(index);
+            return SQLiteDatabase::Arguments{SQLiteValue::integer(index * 10)};
+        },
+        5, [&](std::int64_t done) { reports.push_back(done); });
+    EXPECT_EQ(made, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(reports, (std::vector<std::int64_t>{5, 7}));
+    EXPECT_EQ(database.query("SELECT sum(x) AS s FROM t")[0].integer("s"), 210);
+}
+
 TEST(SQLiteDatabase, ColumnsTakeTheTableNameAsAnArgument)
 {
     TemporaryFolder folder;

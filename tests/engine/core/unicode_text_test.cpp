@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/unicode_text.h"
 
 namespace rirazovar {
@@ -38,6 +41,45 @@ TEST(UnicodeText, CaseMappingIgnoresTheUsersLanguage)
         EXPECT_EQ(UnicodeText::uppercased(c.text), c.upper) << c.text;
         EXPECT_EQ(UnicodeText::lowercased(c.text), c.lower) << c.text;
     }
+}
+
+TEST(UnicodeTextFolding, FoldsCaseAndDiacriticsAlikeInEveryLanguage)
+{
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"Beach", "beach"},
+        {"\u00c9mile", "emile"},            // É composed
+        {"E\u0301MILE", "emile"},           // E and a combining acute accent
+        {"Stra\u00dfe", "strasse"},
+        {"ISTANBUL", "istanbul"},           // no dotless i as in Turkish
+        {"K\u00f8benhavn", "k\u00f8benhavn"},  // ø is a letter of its own, not o with a mark
+        {"\u0395\u039b\u039b\u0391\u0394\u0391", "\u03b5\u03bb\u03bb\u03b1\u03b4\u03b1"},
+        {"Cr\u00e8me Br\u00fbl\u00e9e 2019", "creme brulee 2019"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnicodeText::folded(c.text), c.folded) << c.text;
+}
+
+TEST(UnicodeTextFolding, SplitsAtEverythingButLettersMarksAndNumbers)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {"rock-n-roll 2019!", {"rock", "n", "roll", "2019"}},
+        {"  ,;  ", {}},
+        {"", {}},
+        {"e\u0301t\u00e9", {"e\u0301t\u00e9"}},          // a combining mark stays inside its word
+        {"\u2068elder park\u2069", {"elder", "park"}},     // isolates around a place name
+        {"\u0661\u0662_x", {"\u0661\u0662", "x"}},       // Arabic-Indic digits are numbers; "_" is punctuation
+        {"caf\xff\u00e9", {"caf", "\u00e9"}},              // an ill-formed byte splits like a symbol
+        {"\u6771\u4eac\u30bf\u30ef\u30fc", {"\u6771\u4eac\u30bf\u30ef\u30fc"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnicodeText::alphanumericRuns(c.text), c.runs) << c.text;
 }
 
 TEST(UnicodeTextLeadingCharacters, CountsUserPerceivedCharacters)
