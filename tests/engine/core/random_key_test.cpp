@@ -20,5 +20,39 @@ TEST(RandomHexKey, GivesTwentyFourLowercaseHexDigitsThatDoNotRepeat)
     EXPECT_EQ(seen.size(), 200u);
 }
 
+TEST(NewUUID, GivesVersionFourUUIDsInUpperCaseThatDoNotRepeat)
+{
+    std::set<std::string> seen;
+    for (int k = 0; k < 200; ++k) {
+        const std::string uuid = newUUID();
+        EXPECT_TRUE(looksLikeUUID(uuid)) << uuid;
+        EXPECT_EQ(uuid.find_first_of("abcdef"), std::string::npos) << uuid;
+        EXPECT_EQ(uuid[14], '4') << uuid;
+        EXPECT_NE(std::string("89AB").find(uuid[19]), std::string::npos) << uuid;
+        seen.insert(uuid);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(LooksLikeUUID, TakesOnlyTheHyphenatedHexadecimalForm)
+{
+    const struct {
+        const char* text;
+        bool uuid;
+    } cases[] = {
+        {"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0", true},
+        {"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", true},
+        {"0F1E2D3C4B5A49688776A5B4C3D2E1F0", false},
+        {"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F", false},
+        {"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0A", false},
+        {"0F1E2D3G-4B5A-4968-8776-A5B4C3D2E1F0", false},
+        {"../../../../etc/passwd-aaaaaaaaaaaaa", false},
+        {"0F1E2D3C-4B5A-4968-8776/A5B4C3D2E1F0", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(looksLikeUUID(c.text), c.uuid) << c.text;
+}
+
 }  // namespace
 }  // namespace rirazovar
