@@ -290,10 +290,17 @@ void writeClip(const std::filesystem::path& path, const Clip& clip)
         std::array<std::uint8_t, gridSide * gridSide> shade{};
         for (int cell = 0; cell < gridSide * gridSide; ++cell)
             shade[cell] = cellIsWhite(cell, k) ? white : black;
+        std::uint32_t noise = static_cast<std::uint32_t>(k) * 2654435761u + 1;
         for (std::int64_t y = 0; y < clip.height; ++y) {
             std::uint8_t* row = picture->data[0] + y * picture->linesize[0];
-            for (std::int64_t x = 0; x < clip.width; ++x)
-                row[x] = shade[cells[static_cast<std::size_t>(y * clip.width + x)]];
+            for (std::int64_t x = 0; x < clip.width; ++x) {
+                int value = shade[cells[static_cast<std::size_t>(y * clip.width + x)]];
+                if (clip.grain > 0) {
+                    noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+                    value += static_cast<int>(noise % static_cast<std::uint32_t>(2 * clip.grain + 1)) - clip.grain;
+                }
+                row[x] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+            }
         }
         for (int plane = 1; plane < 3; ++plane) {
             for (int y = 0; y < (picture->height + 1) / 2; ++y)
