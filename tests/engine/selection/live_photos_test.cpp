@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/project_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/text_shapes.h"
 
 namespace rirazovar {
 
@@ -229,8 +229,7 @@ TEST(LivePhotos, RecordsEachMovieWithItsPhoto)
     const std::string id = "video-" + digest.substr(0, 32);
     JSON record = catalogue(project).at(0);
     const std::string importedAt = record["imported_at"]->asString().value_or("");
-    EXPECT_TRUE(std::regex_match(importedAt, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?\+00:00)")))
-        << importedAt;
+    EXPECT_TRUE(testing::isTimestampText(importedAt)) << importedAt;
     record.set("imported_at", JSON("(time)"));
     EXPECT_EQ(record, JSON::object({{"id", JSON(id)},
                                     {"filename", JSON(uuid(1) + "_3.mov")},
@@ -334,7 +333,7 @@ TEST(LivePhotos, AnUnusableCatalogueIsKeptAside)
     EXPECT_EQ(photosListed(project), std::vector<std::string>{uuid(1)});
     const auto names = videoFiles(project);
     ASSERT_EQ(names.size(), 3u);
-    EXPECT_TRUE(std::regex_match(names[1], std::regex(R"(catalog\.unreadable-\d{8}-\d{6}\.json)"))) << names[1];
+    EXPECT_TRUE(testing::hasShape(names[1], "catalog.unreadable-########-######.json")) << names[1];
     EXPECT_EQ(testing::readText(project.root() / "data" / "videos" / names[1]), "[{\"photo\": ");
 }
 

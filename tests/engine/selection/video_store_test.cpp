@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <regex>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/project_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/text_shapes.h"
 
 namespace rirazovar {
 namespace {
@@ -108,7 +108,9 @@ TEST(VideoCatalog, EachUnusableCatalogueIsKeptUnderANameOfItsOwn)
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name != "catalog.json") {
-            EXPECT_TRUE(std::regex_match(name, std::regex(R"(catalog\.unreadable-\d{8}-\d{6}(-\d+)?\.json)"))) << name;
+            EXPECT_TRUE(testing::hasShape(name, {"catalog.unreadable-########-######.json",
+                                                 "catalog.unreadable-########-######-#.json"}))
+                << name;
             kept.insert(testing::readText(entry.path()));
         }
     }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,6 +19,7 @@
 #include "tests/support/engine_errors.h"
 #include "tests/support/project_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/text_shapes.h"
 
 namespace rirazovar {
 
@@ -200,8 +200,7 @@ TEST(VideoImport, RecordsTheVideoInTheCatalogue)
     ASSERT_EQ(records.asArray()->size(), 1u);
     JSON record = *records[0];
     const std::string importedAt = record["imported_at"]->asString().value_or("");
-    EXPECT_TRUE(std::regex_match(importedAt, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?\+00:00)")))
-        << importedAt;
+    EXPECT_TRUE(testing::isTimestampText(importedAt)) << importedAt;
     record.set("imported_at", JSON("(time)"));
     // The natural size: a phone's portrait movie is stored sideways, wider than high.
     EXPECT_EQ(record, JSON::object({{"id", JSON(id)},
@@ -366,7 +365,7 @@ TEST(VideoImport, ACatalogueThatCannotBeUsedIsKeptAside)
         EXPECT_EQ(catalogue(project).asArray()->size(), 1u) << c.name;
         const auto names = videoFiles(project);
         const auto aside = std::find_if(names.begin(), names.end(), [](const std::string& n) {
-            return std::regex_match(n, std::regex(R"(catalog\.unreadable-\d{8}-\d{6}(-\d+)?\.json)"));
+            return testing::hasShape(n, {"catalog.unreadable-########-######.json", "catalog.unreadable-########-######-#.json"});
         });
         ASSERT_NE(aside, names.end()) << c.name;
         const auto kept = project.root() / "data" / "videos" / *aside;
@@ -567,7 +566,7 @@ TEST_F(ScreenVideo, MakesTheCopyOnceAndRenewsItWhenTheStoredFileChanges)
 {
     const std::filesystem::path copy = Videos::screenVideo(id, data());
     EXPECT_EQ(copy.parent_path(), data() / "show" / "videos");
-    EXPECT_TRUE(std::regex_match(copy.filename().string(), std::regex(id + "-[0-9a-f]{16}\\.mp4"))) << copy;
+    EXPECT_TRUE(testing::hasShape(copy.filename().string(), id + "-%%%%%%%%%%%%%%%%.mp4")) << copy;
     EXPECT_EQ(testing::readClip(copy).frameTimes.size(), 9u);
 
     // Used as it stands: the second call encodes nothing.
