@@ -59,6 +59,15 @@ struct CodecFree {
 struct ScaleFree {
     void operator()(SwsContext* scale) const { sws_freeContext(scale); }
 };
+// An output movie: its file closed, when open, and the muxer freed.
+struct OutputFree {
+    void operator()(AVFormatContext* output) const
+    {
+        if (output->pb != nullptr)
+            avio_closep(&output->pb);
+        avformat_free_context(output);
+    }
+};
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
@@ -310,7 +319,9 @@ public:
         if (codec == nullptr)
             throw notPrepared(mediaErrorText(AVERROR_ENCODER_NOT_FOUND));
         const std::string url = "file:" + destination.string();
-        checked(avformat_alloc_output_context2(&output_, nullptr, "mp4", url.c_str()));
+        AVFormatContext* output = nullptr;
+        checked(avformat_alloc_output_context2(&output, nullptr, "mp4", url.c_str()));
+        output_.reset(output);
 
         encoder_ = allocated(Codec(avcodec_alloc_context3(codec)));
         encoder_->width = static_cast<int>(size.width);
@@ -330,7 +341,7 @@ public:
             encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         checked(avcodec_open2(encoder_.get(), codec, nullptr));
 
-        stream_ = avformat_new_stream(output_, nullptr);
+        stream_ = avformat_new_stream(output_.get(), nullptr);
         if (stream_ == nullptr)
             throw notPrepared(mediaErrorText(AVERROR(ENOMEM)));
         checked(avcodec_parameters_from_context(stream_->codecpar, encoder_.get()));
@@ -339,23 +350,11 @@ public:
 
         AVDictionary* options = nullptr;
         av_dict_set(&options, "movflags", "+faststart", 0);
-        const int header = avformat_write_header(output_, &options);
+        const int header = avformat_write_header(output_.get(), &options);
         av_dict_free(&options);
         checked(header);
         packet_ = allocated(Packet(av_packet_alloc()));
     }
-
-    ~CopyWriter()
-    {
-        if (output_ != nullptr) {
-            if (output_->pb != nullptr)
-                avio_closep(&output_->pb);
-            avformat_free_context(output_);
-        }
-    }
-
-    CopyWriter(const CopyWriter&) = delete;
-    CopyWriter& operator=(const CopyWriter&) = delete;
 
     // The picture as copy frame n, shown at n / 30 seconds.
     void append(AVFrame& picture, std::int64_t n)
@@ -372,7 +371,7 @@ public:
         drain();
         if (packets_ == 0)
             throw notPrepared(localized("The video has no frames."));
-        checked(av_write_trailer(output_));
+        checked(av_write_trailer(output_.get()));
         if (output_->pb->error < 0)
             checked(output_->pb->error);
         checked(avio_closep(&output_->pb));
@@ -389,12 +388,12 @@ private:
             packet_->duration = 1;  // one frame, so the last frame lasts its 1/30 s too
             av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
-            checked(av_interleaved_write_frame(output_, packet_.get()));
+            checked(av_interleaved_write_frame(output_.get(), packet_.get()));
             ++packets_;
         }
     }
 
-    AVFormatContext* output_ = nullptr;
+    std::unique_ptr<AVFormatContext, OutputFree> output_;
     Codec encoder_;
     AVStream* stream_ = nullptr;
     Packet packet_;

@@ -19,6 +19,14 @@ extern "C" {
 
 #include "tests/support/test_files.h"
 
+// The HEVC encoder of Debian's libx265 3.5 keeps a few small blocks of every encoder it opens after
+// the encoder is closed; the leak checker of the sanitizer build is told to pass over them, and only
+// over them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libx265.so\n";
+}
+
 namespace rirazovar::testing {
 
 namespace {
