@@ -115,6 +115,9 @@ TEST(ScreenCopy, FailuresSayWhy)
     const TemporaryFolder folder;
     testing::writeClip(folder / "sound.m4a", {.audio = true, .videoTrack = false});
     testing::writeClip(folder / "clip.mp4", {.width = 96, .height = 64, .seconds = 0.2});
+    // Frames that a player would shrink to less than a pixel, or fold onto a line.
+    testing::writeClip(folder / "tiny.mp4", {.width = 96, .height = 64, .seconds = 0.2, .displayMatrix = {{0.005, 0, 0, 0.005, 0, 0}}});
+    testing::writeClip(folder / "folded.mp4", {.width = 96, .height = 64, .seconds = 0.2, .displayMatrix = {{1, 1, 1, 1, 0, 0}}});
     std::ofstream(folder / "text.mp4") << "no movie";
     {
         // A clip whose pictures are all damaged: its media bytes overwritten, its index whole.
@@ -141,6 +144,8 @@ TEST(ScreenCopy, FailuresSayWhy)
         return std::string("(no error)");
     };
     EXPECT_EQ(failure("sound.m4a", folder / "a.mp4"), "This file has no video track.");
+    EXPECT_EQ(failure("tiny.mp4", folder / "a.mp4"), "This file has no video track.");
+    EXPECT_EQ(failure("folded.mp4", folder / "a.mp4"), "This file has no video track.");
     EXPECT_EQ(failure("text.mp4", folder / "b.mp4"), "(the movie's own error)");
     EXPECT_EQ(failure("damaged.mp4", folder / "c.mp4"), "This video could not be prepared. Invalid data found when processing input");
     EXPECT_EQ(failure("clip.mp4", folder / "missing" / "d.mp4"),
