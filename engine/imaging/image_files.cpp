@@ -14,12 +14,12 @@
 
 #include <jpeglib.h>
 #include <lcms2.h>
-#include <openssl/rand.h>
 #include <png.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include "engine/core/localization.h"
+#include "engine/core/random_key.h"
 #include "engine/imaging/image_decoding.h"
 #include "engine/imaging/png_encoding.h"
 
@@ -314,21 +314,6 @@ std::optional<Bytes> encodePng(const PillowImage& image)
     return bytes;
 }
 
-// A random (version 4) UUID in its upper-case text form.
-std::string newUuid()
-{
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
-        throw std::runtime_error("no random bytes for a temporary file name");
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    char text[37];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
-                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-    return text;
-}
-
 bool writeNewFile(const std::filesystem::path& path, const Bytes& bytes)
 {
     FileDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
@@ -360,7 +345,7 @@ void replaceWith(const std::filesystem::path& path, std::string_view extension, 
     if (!folder.empty())
         std::filesystem::create_directories(folder);
     std::string hiddenName = ".";
-    hiddenName.append(newUuid()).append(".").append(extension);
+    hiddenName.append(randomUUID()).append(".").append(extension);
     const std::filesystem::path temporary = folder / hiddenName;
     if (!writeNewFile(temporary, bytes)) {
         std::error_code ignored;  // the write failure is what the caller is told about

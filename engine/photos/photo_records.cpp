@@ -6,6 +6,7 @@
 
 #include "engine/core/confined_path.h"
 #include "engine/core/localization.h"
+#include "engine/core/random_key.h"
 #include "engine/core/rounding.h"
 #include "engine/photos/keyed_archive.h"
 #include "engine/photos/photos_library.h"
@@ -30,23 +31,6 @@ constexpr std::string_view source =
     " FROM ZASSET a\nLEFT JOIN ZDETECTEDFACE f ON f.ZASSETFORFACE=a.Z_PK AND f.ZPERSONFORFACE IS NOT NULL";
 
 constexpr double frontalYaw = 0.45;
-
-// 8-4-4-4-12 hexadecimal digits: only such a text may name a preview file.
-bool looksLikeUUID(std::string_view text)
-{
-    if (text.size() != 36)
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != '-')
-                return false;
-        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool isFile(const std::filesystem::path& path)
 {

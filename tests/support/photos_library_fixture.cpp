@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -570,6 +571,12 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
         const auto render = library / "resources" / "renders" / c / (a.uuid + "_1_201_a.jpeg");
         const bool writesOriginal =
             a.original && isPlainRelative(directory) && !filename.empty() && filename.find('/') == std::string::npos;
+        if (a.liveMovie && isPlainRelative(directory)) {
+            const auto movie = library / "originals" / directory / (a.uuid + "_3.mov");
+            std::filesystem::create_directories(movie.parent_path());
+            std::ofstream(movie, std::ios::binary)
+                .write(reinterpret_cast<const char*>(a.liveMovie->data()), static_cast<std::streamsize>(a.liveMovie->size()));
+        }
         if (a.scene) {
             const auto writeScene = [](const std::filesystem::path& path, const PillowImage& picture) {
                 std::filesystem::create_directories(path.parent_path());

@@ -111,6 +111,8 @@ public:
         std::int64_t previewWidth = 32;
         std::int64_t previewHeight = 24;
         bool scene = false;
+        // The movie of a live photo (kindSubtype 2), written as originals/<directory>/<uuid>_3.mov.
+        std::optional<std::vector<std::uint8_t>> liveMovie{};
     };
     struct Person {
         std::string uuid{};

@@ -51,5 +51,25 @@ TEST(RandomUUID, IsAVersionFourUUIDInCapitalsThatDoesNotRepeat)
     EXPECT_EQ(seen.size(), 200u);
 }
 
+TEST(LooksLikeUUID, TakesOnlyTheHyphenatedHexadecimalForm)
+{
+    const struct {
+        const char* text;
+        bool uuid;
+    } cases[] = {
+        {"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0", true},
+        {"0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0", true},
+        {"0F1E2D3C4B5A49688776A5B4C3D2E1F0", false},
+        {"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F", false},
+        {"0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0A", false},
+        {"0F1E2D3G-4B5A-4968-8776-A5B4C3D2E1F0", false},
+        {"../../../../etc/passwd-aaaaaaaaaaaaa", false},
+        {"0F1E2D3C-4B5A-4968-8776/A5B4C3D2E1F0", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(looksLikeUUID(c.text), c.uuid) << c.text;
+}
+
 }  // namespace
 }  // namespace rirazovar

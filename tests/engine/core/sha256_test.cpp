@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,21 @@ TEST(SHA256, ByteDigestsKeepZeroBytesAndLeadingZeroDigits)
     // Bytes below 16 in the digest ("0e", "02", "03") keep their leading zero.
     EXPECT_EQ(sha256Hex(bytes), "3d1f57c984978ef98a18378c8166c1cb8ede02c03eeb6aee7e2f121dfeee3e56");
     EXPECT_EQ(sha256Hex(std::vector<std::uint8_t>{}), sha256Hex(std::string_view()));
+}
+
+TEST(SHA256Streaming, PiecesOfAnySizeGiveTheDigestOfTheWhole)
+{
+    std::vector<std::uint8_t> bytes(300'001);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{64}, std::size_t{1000}, bytes.size()}) {
+        SHA256Streaming streaming;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            streaming.update(std::span(bytes).subspan(at, std::min(piece, bytes.size() - at)));
+        EXPECT_EQ(streaming.finalHex(), sha256Hex(bytes)) << "pieces of " << piece;
+    }
+    SHA256Streaming nothing;
+    EXPECT_EQ(nothing.finalHex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 }  // namespace
