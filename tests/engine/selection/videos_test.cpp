@@ -362,7 +362,8 @@ TEST(VideoImport, ACatalogueThatCannotBeUsedIsKeptAside)
 
         const JSON result = importBytes(project, smallClip(), "clip.mp4");
         EXPECT_EQ(result["duplicate"], JSON(false)) << c.name;
-        EXPECT_EQ(catalogue(project).asArray()->size(), 1u) << c.name;
+        const JSON written = catalogue(project);
+        EXPECT_EQ(written.asArray()->size(), 1u) << c.name;
         const auto names = videoFiles(project);
         const auto aside = std::find_if(names.begin(), names.end(), [](const std::string& n) {
             return testing::hasShape(n, {"catalog.unreadable-########-######.json", "catalog.unreadable-########-######-#.json"});
