@@ -6,6 +6,7 @@
 //   BM_Document/<threads>   (0: all) wall time; "peak_mb" the process's peak resident size during the
 //                           step, "added_mb" its rise over the resident size before (the print itself
 //                           is resident already), "pdf_mb" the size of the file written from the table
+//   BM_Convert              the separation alone, on one thread
 //   BM_StripLevel/<level>   the strips of the same print through zlib() at one level, on one thread
 #include <algorithm>
 #include <cstdint>
@@ -114,6 +115,23 @@ void BM_Document(benchmark::State& state)
     state.counters["pdf_mb"] = fileBytes / 1e6;
 }
 BENCHMARK(BM_Document)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The separation alone, strip by strip on one thread: the converter's share of the step.
+void BM_Convert(benchmark::State& state)
+{
+    const PillowImage& image = print();
+    for (auto _ : state)
+        for (std::int64_t y0 = 0; y0 < height; y0 += PrinterPDF::stripRows) {
+            const std::int64_t rows = std::min(PrinterPDF::stripRows, height - y0);
+            auto cmyk = converter().convert(image.pixels().subspan(static_cast<std::size_t>(3 * width * y0),
+                                                                   static_cast<std::size_t>(3 * width * rows)),
+                                            width, rows);
+            benchmark::DoNotOptimize(cmyk.data());
+        }
+    state.counters["mpixels_per_s"] =
+        benchmark::Counter(static_cast<double>(width * height) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The predicted CMYK strips of the print, as the document step hands them to zlib().
 const std::vector<std::vector<std::uint8_t>>& predictedStrips()

@@ -134,9 +134,18 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     }
 
     // The strips: converted and compressed on every thread of the arena, a few in flight so that the
-    // CMYK of the print never exists whole, and taken into the table strictly in order.
+    // CMYK of the print never exists whole, and taken into the table strictly in order. The stages pass
+    // strip numbers; a strip's data waits in its slot, strip i in slot i mod inFlight. The pipeline lets
+    // no more strips in than it has tokens and lets them out in order, so strip i has left before strip
+    // i + inFlight comes in. (Data passed between the stages themselves would be lost, not freed, when
+    // a failure cancels the pipeline.)
     DocumentObjects objects;
     std::string images;
+    const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    std::vector<Strip> slots(inFlight);
+    const auto slot = [&](std::int64_t y0) -> Strip& {
+        return slots[static_cast<std::size_t>(y0 / stripRows) % inFlight];
+    };
     std::int64_t next = 0;
     const auto nextStrip = [&](tbb::flow_control& control) -> std::int64_t {
         if (next >= height) {
@@ -147,7 +156,12 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
         next += stripRows;
         return y0;
     };
-    const auto takeStrip = [&](Strip strip) {
+    const auto makeStrip = [&](std::int64_t y0) {
+        slot(y0) = compressedStrip(source, y0);
+        return y0;
+    };
+    const auto takeStrip = [&](std::int64_t y0) {
+        Strip strip = std::move(slot(y0));
         const std::int64_t y1 = strip.y0 + strip.rows;
         objects.inkLimitedPixels += strip.limited;
         const std::int64_t object = table.addStream(std::move(strip.data), imageDictionary(width, strip.rows));
@@ -169,13 +183,10 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
                                {std::to_string(static_cast<std::int64_t>(percent))}));
         }
     };
-    const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
-    tbb::parallel_pipeline(
-        inFlight,
-        tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, nextStrip) &
-            tbb::make_filter<std::int64_t, Strip>(tbb::filter_mode::parallel,
-                                                  [&](std::int64_t y0) { return compressedStrip(source, y0); }) &
-            tbb::make_filter<Strip, void>(tbb::filter_mode::serial_in_order, takeStrip));
+    tbb::parallel_pipeline(inFlight,
+                           tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, nextStrip) &
+                               tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::parallel, makeStrip) &
+                               tbb::make_filter<std::int64_t, void>(tbb::filter_mode::serial_in_order, takeStrip));
 
     const std::int64_t tint = table.reserve();
     table.set(tint, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>");
