@@ -33,6 +33,17 @@ struct Strip {
     std::int64_t limited = 0;
 };
 
+// The predictor in place: each row from its end, so every byte still sees its unchanged neighbour.
+void predictInPlace(std::span<std::uint8_t> cmyk, std::int64_t width, std::int64_t rows)
+{
+    const auto stride = static_cast<std::size_t>(4 * std::max<std::int64_t>(width, 0));
+    for (std::int64_t r = 0; r < rows; ++r) {
+        std::uint8_t* row = cmyk.data() + static_cast<std::size_t>(r) * stride;
+        for (std::size_t i = stride; i-- > 4;)
+            row[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
+    }
+}
+
 Strip compressedStrip(const DocumentSource& source, std::int64_t y0)
 {
     const std::int64_t width = source.print.width(), height = source.print.height();
@@ -41,9 +52,8 @@ Strip compressedStrip(const DocumentSource& source, std::int64_t y0)
                                                    static_cast<std::size_t>(3 * width * strip.rows));
     std::vector<std::uint8_t> cmyk = source.converter.convert(rgb, width, strip.rows);
     strip.limited = limitInk(cmyk);
-    const std::vector<std::uint8_t> predicted = predict(cmyk, width, strip.rows);
-    cmyk = {};  // no more CMYK alive than the strips in flight need
-    strip.data = zlib(predicted);
+    predictInPlace(cmyk, width, strip.rows);
+    strip.data = zlib(cmyk);
     return strip;
 }
 
@@ -83,13 +93,7 @@ std::int64_t limitInk(std::span<std::uint8_t> cmyk)
 std::vector<std::uint8_t> predict(std::span<const std::uint8_t> cmyk, std::int64_t width, std::int64_t rows)
 {
     std::vector<std::uint8_t> output(cmyk.begin(), cmyk.end());
-    const auto stride = static_cast<std::size_t>(4 * std::max<std::int64_t>(width, 0));
-    for (std::int64_t r = 0; r < rows; ++r) {
-        const std::uint8_t* in = cmyk.data() + static_cast<std::size_t>(r) * stride;
-        std::uint8_t* out = output.data() + static_cast<std::size_t>(r) * stride;
-        for (std::size_t i = 4; i < stride; ++i)
-            out[i] = static_cast<std::uint8_t>(in[i] - in[i - 4]);
-    }
+    predictInPlace(output, width, rows);
     return output;
 }
 
