@@ -114,7 +114,7 @@ void BM_Document(benchmark::State& state)
     state.counters["ink_limited"] = static_cast<double>(limited);
     state.counters["pdf_mb"] = fileBytes / 1e6;
 }
-BENCHMARK(BM_Document)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Document)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The separation alone, strip by strip on one thread: the converter's share of the step.
 void BM_Convert(benchmark::State& state)
