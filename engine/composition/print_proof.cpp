@@ -6,44 +6,18 @@
 
 #include "engine/core/engine_error.h"
 #include "engine/core/file_contents.h"
-#include "engine/core/localization.h"
-#include "engine/core/sha256.h"
+#include "engine/imaging/press_table.h"
 
 namespace rirazovar {
 
 namespace {
-
-constexpr std::size_t headerBytes = 48;
-constexpr std::array<std::uint8_t, 8> magic{'R', 'U', 'D', 'O', 'D', '1', 0, 0};
-
-EngineError profileError()
-{
-    return EngineError(localized("The required ISO Coated v2 (ECI) CMYK profile is missing or incorrect."));
-}
-
-std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
-
-std::string hexText(std::span<const std::uint8_t> bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const auto byte : bytes) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 15]);
-    }
-    return text;
-}
 
 std::vector<std::uint8_t> wholeFile(const std::filesystem::path& path)
 {
     try {
         return fileContents(path);
     } catch (const std::filesystem::filesystem_error&) {
-        throw profileError();
+        throw PressTable::profileError();
     }
 }
 
@@ -51,24 +25,9 @@ std::vector<std::uint8_t> wholeFile(const std::filesystem::path& path)
 
 PrintProof::PrintProof(std::span<const std::uint8_t> profileData, std::span<const std::uint8_t> tableData)
 {
-    if (tableData.size() < headerBytes || !std::equal(magic.begin(), magic.end(), tableData.begin()))
-        throw profileError();
-    if (littleEndian32(tableData, 12) != 3)
-        throw profileError();
-    const std::uint64_t grid = littleEndian32(tableData, 8);
-    if (grid < 2 || grid > 256)
-        throw profileError();
-    const std::uint64_t entries = grid * grid * grid;
-    if (tableData.size() != headerBytes + entries * 6)
-        throw profileError();
-    if (hexText(tableData.subspan(16, 32)) != sha256Hex(profileData))
-        throw profileError();
-
-    std::vector<std::uint16_t> values(entries * 3);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<std::uint16_t>(tableData[headerBytes + 2 * i] | tableData[headerBytes + 2 * i + 1] << 8);
-    grid_ = static_cast<std::int64_t>(grid);
-    table_ = std::make_shared<const std::vector<std::uint16_t>>(std::move(values));
+    PressTable table = PressTable::read(profileData, tableData, 3);
+    grid_ = table.grid;
+    table_ = std::make_shared<const std::vector<std::uint16_t>>(std::move(table.values));
 }
 
 std::filesystem::path PrintProof::profilePath(const std::filesystem::path& assets)

@@ -367,6 +367,26 @@ PillowImage rawPixels(const std::filesystem::path& path)
     });
 }
 
+PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path)
+{
+    DecodedImage image = decodeFile(path, false);
+    std::optional<Bytes> profile;
+    if (image.model == ColourModel::rgb && !image.iccProfile.empty()) {
+        // A profile Little CMS cannot read, or one of another model, is ignored, as viewers do.
+        std::unique_ptr<void, decltype(&cmsCloseProfile)> parsed(
+            cmsOpenProfileFromMem(image.iccProfile.data(), static_cast<cmsUInt32Number>(image.iccProfile.size())),
+            cmsCloseProfile);
+        if (parsed && cmsGetColorSpace(parsed.get()) == cmsSigRgbData)
+            profile = std::move(image.iccProfile);
+    }
+    PillowImage pixels = handOver([&] {
+        if (image.model == ColourModel::cmyk)
+            return profiledToSrgb(image).value_or(plainCmykToRgb(image));
+        return storedColours(image).rgb();
+    });
+    return {std::move(pixels), std::move(profile)};
+}
+
 PillowImage openPhoto(const std::filesystem::path& path)
 {
     DecodedImage image = decodeFile(path, true);

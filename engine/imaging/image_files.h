@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/imaging/pillow_image.h"
 
@@ -25,6 +26,16 @@ public:
 // The first image of the file as stored: no orientation applied, the file's own RGB values (CMYK and
 // other models converted to sRGB). 1 band for a grey image, 3 otherwise; transparency lies over black.
 [[nodiscard]] PillowImage rawPixels(const std::filesystem::path& path);
+
+// The first image of the file as stored, always 3 bands, with the ICC profile its pixels are in: the
+// bytes embedded in an RGB image, when Little CMS reads them as an RGB profile; none otherwise. Grey
+// and CMYK images come out in sRGB as rawPixels gives them (any profile of theirs does not describe
+// those pixels), and an image without a usable profile is taken as sRGB by its readers.
+struct PixelsAndProfile {
+    PillowImage image;
+    std::optional<std::vector<std::uint8_t>> profile;
+};
+[[nodiscard]] PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path);
 
 // The photo at full size as it is meant to be seen: orientation applied, colours converted from any
 // embedded profile to sRGB, always 3 bands; transparency lies over black.

@@ -228,6 +228,9 @@ std::vector<std::uint8_t> zlib(std::span<const std::uint8_t> bytes, int level)
     tail[2] = static_cast<std::uint8_t>(checksum >> 8);
     tail[3] = static_cast<std::uint8_t>(checksum);
     output.resize(2 + written + 4);
+    // The room was sized for incompressible input and its pages are all touched: a table holding many
+    // streams must not keep that much memory per stream.
+    output.shrink_to_fit();
     return output;
 }
 

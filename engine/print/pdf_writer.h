@@ -51,8 +51,9 @@ private:
 };
 
 // The DEFLATE level of zlib(). The frame says "default level" whatever is chosen here; only size and
-// time of the printer PDF's strips decide it. On predicted CMYK strips of photographs, 4 is the knee:
-// a few per cent more bytes than 6 in a third of its time (bench/flate_level_bench.cpp).
+// time of the printer PDF's strips decide it. On the press separation of a print of photographs,
+// predicted, 4 is the knee: 1.5 % more bytes than 6 in about half its time, 5 % fewer than 1
+// (bench/printer_pdf_bench.cpp).
 inline constexpr int flateLevel = 4;
 
 // The input as a zlib stream for "/Filter /FlateDecode": the fixed header 78 9C, raw DEFLATE, and the

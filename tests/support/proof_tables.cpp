@@ -7,8 +7,8 @@
 
 namespace rirazovar::testing {
 
-std::vector<std::uint8_t> proofTableBytes(std::span<const std::uint8_t> profile, std::uint32_t grid,
-                                          const ProofEntry& entry, std::uint32_t channels)
+std::vector<std::uint8_t> lookupTableBytes(std::span<const std::uint8_t> profile, std::uint32_t grid,
+                                           std::uint32_t channels, const TableEntry& entry)
 {
     std::vector<std::uint8_t> bytes{'R', 'U', 'D', 'O', 'D', '1', 0, 0};
     const auto put32 = [&](std::uint32_t value) {
@@ -21,6 +21,7 @@ std::vector<std::uint8_t> proofTableBytes(std::span<const std::uint8_t> profile,
     for (std::size_t i = 0; i < digest.size(); i += 2)
         bytes.push_back(static_cast<std::uint8_t>(std::stoi(digest.substr(i, 2), nullptr, 16)));
     const std::int64_t n = grid;
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(n * n * n) * channels * 2);
     for (std::int64_t r = 0; r < n; ++r)
         for (std::int64_t g = 0; g < n; ++g)
             for (std::int64_t b = 0; b < n; ++b)
@@ -29,6 +30,15 @@ std::vector<std::uint8_t> proofTableBytes(std::span<const std::uint8_t> profile,
                     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
                 }
     return bytes;
+}
+
+std::vector<std::uint8_t> proofTableBytes(std::span<const std::uint8_t> profile, std::uint32_t grid,
+                                          const ProofEntry& entry, std::uint32_t channels)
+{
+    return lookupTableBytes(profile, grid, channels, [&](std::int64_t r, std::int64_t g, std::int64_t b) {
+        const auto values = entry(r, g, b);
+        return std::vector<std::uint16_t>(values.begin(), values.end());
+    });
 }
 
 std::vector<std::uint8_t> affineProofBytes(std::span<const std::uint8_t> profile, double scale)

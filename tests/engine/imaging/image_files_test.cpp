@@ -228,6 +228,57 @@ TEST(ImageFiles, BrokenFilesFailWithTheirPath)
               "cannot identify image file '" + folder.path().string() + "'");
 }
 
+// What the printer PDF reads of the saved print: the pixels as stored, always three bands, and the
+// profile they are in only where it describes them.
+TEST(ImageFiles, RawPixelsAndProfileKeepTheStoredRGBWithItsOwnProfile)
+{
+    TemporaryFolder folder;
+    const auto p3Profile = testing::displayP3Profile();
+    const auto write = [&](const std::string& name, const PillowImage& image, testing::JpegOptions options) {
+        testing::writeJpeg(folder / name, image, options);
+        return folder / name;
+    };
+    testing::JpegOptions p3, turned, cmykP3, broken;
+    p3.iccProfile = p3Profile;
+    turned.orientation = 6;
+    cmykP3.cmyk = true;
+    cmykP3.iccProfile = p3Profile;
+    broken.iccProfile = std::vector<std::uint8_t>(300, 7);
+    const auto pattern = testing::patternImage(1, 9, 33, 17, 3);
+    const auto grey = testing::patternImage(1, 5, 13, 7, 1);
+    testing::writePng(folder / "grey.png", grey);
+    ImageFiles::save(pattern, folder / "print.png", ImageFiles::Dpi{300});
+
+    const struct {
+        const char* name;
+        std::filesystem::path path;
+        std::optional<std::vector<std::uint8_t>> profile;
+    } cases[] = {
+        {"RGB with Display P3", write("p3.jpg", pattern, p3), p3Profile},
+        {"RGB without a profile", write("plain.jpg", pattern, {}), std::nullopt},
+        {"RGB with a profile that does not parse", write("broken.jpg", pattern, broken), std::nullopt},
+        {"CMYK with an RGB profile", write("cmyk.jpg", pattern, cmykP3), std::nullopt},
+        {"grey", folder / "grey.png", std::nullopt},
+        {"our own print", folder / "print.png", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto read = ImageFiles::rawPixelsAndProfile(c.path);
+        EXPECT_EQ(read.image, ImageFiles::rawPixels(c.path).rgb()) << c.name;
+        EXPECT_EQ(read.profile, c.profile) << c.name;
+    }
+    EXPECT_EQ(ImageFiles::rawPixelsAndProfile(folder / "print.png").image, pattern);
+    EXPECT_EQ(ImageFiles::rawPixelsAndProfile(folder / "grey.png").image, grey.rgb());
+    // As stored: an orientation tag is not applied.
+    const auto sideways = ImageFiles::rawPixelsAndProfile(write("turned.jpg", testing::quadrantImage(48, 32), turned));
+    EXPECT_EQ(sideways.image.width(), 48);
+    expectCorners(sideways.image, {red, green, blue, white}, "turned");
+
+    testing::writeBytes(folder / "notes.png", "this is not an image\n");
+    for (const auto& path : {folder / "notes.png", folder / "missing.png"})
+        EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixelsAndProfile(path); }),
+                  "cannot identify image file '" + path.string() + "'");
+}
+
 // A TIFF found by fuzzing: 188 strip offsets pointing far past the end of a 24 × 4 image.
 TEST(ImageFiles, StripsPastTheEndOfATiffAreNoCrash)
 {

@@ -1,0 +1,531 @@
+#include "engine/print/printer_pdf_document.h"
+
+#include <gtest/gtest.h>
+#include <tbb/task_arena.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "engine/composition/poster_colours.h"
+#include "engine/core/file_contents.h"
+#include "engine/imaging/image_files.h"
+#include "engine/print/page_geometry.h"
+#include "tests/support/assets.h"
+#include "tests/support/engine_errors.h"
+#include "tests/support/programs.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::engineErrorOf;
+
+std::filesystem::path pressProfilePath()
+{
+    return testing::assetsFolder() / "color" / "ISOcoated_v2_eci.icc";
+}
+
+const Bytes& pressProfile()
+{
+    static const Bytes bytes = fileContents(pressProfilePath());
+    return bytes;
+}
+
+const CMYKConverter& pressConverter()
+{
+    static const CMYKConverter converter(pressProfile(), fileContents(CMYKConverter::tableURL(pressProfilePath())));
+    return converter;
+}
+
+// What the press gets for an sRGB colour: the converter's CMYK held to the ink limit.
+Bytes pressInk(const Bytes& rgb, std::int64_t pixels)
+{
+    Bytes cmyk = pressConverter().convert(rgb, pixels, 1);
+    (void)PrinterPDF::limitInk(cmyk);
+    return cmyk;
+}
+
+std::string fixed9(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9f", value);
+    return text;
+}
+
+// ---- reading back a written file ------------------------------------------------------------------
+
+struct PdfObject {
+    std::string text;  // a plain object's body, or a stream's dictionary line
+    Bytes data;        // a stream's data as stored
+    bool stream = false;
+};
+
+struct PdfFile {
+    std::map<std::int64_t, PdfObject> objects;
+    std::string trailer;
+};
+
+// The objects found through the cross-reference table; every body the writer puts out is one line,
+// and a stream's data follows its dictionary line.
+PdfFile readPdf(const std::filesystem::path& path)
+{
+    const Bytes bytes = fileContents(path);
+    const std::string text(bytes.begin(), bytes.end());
+    PdfFile file;
+    const std::size_t startxref = text.rfind("startxref\n");
+    const std::size_t xref = std::stoull(text.substr(startxref + 10));
+    file.trailer = text.substr(text.find("trailer\n", xref), startxref - text.find("trailer\n", xref));
+    std::istringstream table(text.substr(xref));
+    std::string keyword;
+    std::int64_t first = 0, count = 0;
+    table >> keyword >> first >> count;
+    for (std::int64_t number = 0; number < count; ++number) {
+        std::string offset, generation, kind;
+        table >> offset >> generation >> kind;
+        if (kind != "n")
+            continue;
+        std::size_t at = std::stoull(offset);
+        const std::string head = std::to_string(number) + " 0 obj\n";
+        EXPECT_EQ(text.compare(at, head.size(), head), 0) << "object " << number;
+        at += head.size();
+        PdfObject object;
+        const std::size_t lineEnd = text.find('\n', at);
+        object.text = text.substr(at, lineEnd - at);
+        if (text.compare(lineEnd + 1, 7, "stream\n") == 0) {
+            object.stream = true;
+            const std::size_t length = std::stoull(object.text.substr(object.text.rfind("/Length ") + 8));
+            object.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(lineEnd + 8),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(lineEnd + 8 + length));
+        }
+        file.objects[number] = std::move(object);
+    }
+    return file;
+}
+
+Bytes inflated(const Bytes& data)
+{
+    z_stream stream{};
+    inflateInit(&stream);
+    Bytes out;
+    std::array<std::uint8_t, 65536> buffer{};
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = buffer.data();
+        stream.avail_out = buffer.size();
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(buffer.size() - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    EXPECT_EQ(status, Z_STREAM_END);
+    return out;
+}
+
+// Undoes the horizontal predictor of four 8-bit colours.
+Bytes unpredicted(Bytes bytes, std::int64_t width)
+{
+    const auto stride = static_cast<std::size_t>(width * 4);
+    for (std::size_t row = 0; row < bytes.size(); row += stride)
+        for (std::size_t i = 4; i < stride; ++i)
+            bytes[row + i] = static_cast<std::uint8_t>(bytes[row + i] + bytes[row + i - 4]);
+    return bytes;
+}
+
+std::vector<std::string> lines(const Bytes& content)
+{
+    std::vector<std::string> result;
+    std::string text(content.begin(), content.end());
+    EXPECT_EQ(text.back(), '\n');
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        result.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return result;
+}
+
+PrinterPDF::DocumentObjects build(const JSON& layout, const PillowImage& print, PrinterPDF::ObjectTable& table,
+                                  std::vector<std::string>* progress = nullptr, std::string_view paper = "A3")
+{
+    const PrinterPDF::DocumentSource source{layout,      print,        pressConverter(),        paper, true,
+                                            "anna-30-jahre", "D:20250102030405Z", pressProfile()};
+    return PrinterPDF::buildDocument(
+        source, [&](const std::string& text) { if (progress) progress->push_back(text); }, table);
+}
+
+JSON ivoryLayout()
+{
+    return JSON::parse(R"({"palette": "ivory", "paper": "A3", "orientation": "portrait"})");
+}
+
+// ---- the pixel operations -------------------------------------------------------------------------
+
+TEST(PrinterPDF, LimitInkScalesColourAboveTheLimitAndKeepsBlack)
+{
+    const struct { Bytes pixel, limited; bool counted; } cases[] = {
+        {{255, 255, 255, 255}, {153, 153, 153, 255}, true},
+        {{255, 255, 255, 0}, {238, 238, 238, 0}, true},
+        {{250, 240, 230, 10}, {244, 234, 224, 10}, true},
+        {{255, 255, 204, 0}, {255, 255, 204, 0}, false},  // exactly 714
+        {{200, 200, 200, 0}, {200, 200, 200, 0}, false},
+        {{0, 0, 0, 255}, {0, 0, 0, 255}, false},
+        {{255, 0, 0, 255}, {255, 0, 0, 255}, false},
+        {{255, 255, 0, 255}, {229, 229, 0, 255}, true},
+    };
+    Bytes all;
+    std::int64_t counted = 0;
+    for (const auto& c : cases) {
+        Bytes pixel = c.pixel;
+        EXPECT_EQ(PrinterPDF::limitInk(pixel), c.counted ? 1 : 0) << int{c.pixel[0]} << "," << int{c.pixel[3]};
+        EXPECT_EQ(pixel, c.limited) << int{c.pixel[0]} << "," << int{c.pixel[1]} << "," << int{c.pixel[2]} << ","
+                                    << int{c.pixel[3]};
+        all.insert(all.end(), c.pixel.begin(), c.pixel.end());
+        counted += c.counted;
+    }
+    EXPECT_EQ(PrinterPDF::limitInk(all), counted);
+    Bytes empty;
+    EXPECT_EQ(PrinterPDF::limitInk(empty), 0);
+}
+
+TEST(PrinterPDF, PredictSubtractsThePixelBeforeWithinEachRow)
+{
+    const struct { const char* name; Bytes input; std::int64_t width, rows; Bytes output; } cases[] = {
+        {"two pixels", {10, 20, 30, 40, 15, 18, 30, 50}, 2, 1, {10, 20, 30, 40, 5, 254, 0, 10}},
+        {"one pixel", {10, 20, 30, 40}, 1, 1, {10, 20, 30, 40}},
+        {"each row starts afresh", {1, 2, 3, 4, 5, 5, 5, 5, 9, 9, 9, 9, 0, 0, 0, 0}, 2, 2,
+         {1, 2, 3, 4, 4, 3, 2, 1, 9, 9, 9, 9, 247, 247, 247, 247}},
+        {"bytes after the rows kept", {1, 1, 1, 1, 3, 3, 3, 3, 7, 7}, 2, 1, {1, 1, 1, 1, 2, 2, 2, 2, 7, 7}},
+        {"zero rows", {8, 7, 6, 5, 4, 3, 2, 1}, 2, 0, {8, 7, 6, 5, 4, 3, 2, 1}},
+        {"nothing", {}, 0, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrinterPDF::predict(c.input, c.width, c.rows), c.output) << c.name;
+}
+
+TEST(PrinterPDF, PdfBoxWritesNineDecimals)
+{
+    EXPECT_EQ(PrinterPDF::pdfBox(0, 0, 909.9212598425198, 1258.5826771653544),
+              "[0.000000000 0.000000000 909.921259843 1258.582677165]");
+    // Rounded as printf rounds the double's exact value.
+    EXPECT_EQ(PrinterPDF::pdfBox(-0.25, 1e-10, 2.0000000005, 1e6), "[-0.250000000 0.000000000 2.000000001 1000000.000000000]");
+}
+
+TEST(PrinterPDF, BackgroundReadsTheHexadecimalAfterTheFirstCharacter)
+{
+    using RGB = std::array<std::uint8_t, 3>;
+    const struct { const char* text; RGB rgb; } cases[] = {
+        {"#ffffff", {255, 255, 255}}, {"#0a0b0c", {10, 11, 12}},  {"#F5F0E6", {245, 240, 230}},
+        {"#zz0000", {0, 0, 0}},       {"#", {0, 0, 0}},            {"", {0, 0, 0}},
+        {"#ff", {0, 0, 255}},         {"#12345678", {0x34, 0x56, 0x78}}, {"#123456789", {0, 0, 0}},
+        {"#+ff", {0, 0, 255}},        {"#-1", {0, 0, 0}},          {"# ffffff", {0, 0, 0}},
+        {"#ffffff ", {0, 0, 0}},      {"xff0000", {255, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrinterPDF::backgroundRGB(c.text), c.rgb) << '"' << c.text << '"';
+}
+
+// ---- the document ---------------------------------------------------------------------------------
+
+TEST(PrinterPDF, DocumentNumbersItsObjectsAndWritesThePage)
+{
+    // Five pixels wide and 300 rows high: three strips of 128, 128 and 44 rows. Every fourth row is
+    // black, which the ink limit changes.
+    constexpr std::int64_t width = 5, height = 300;
+    std::mt19937 random(11);
+    Bytes rgb(static_cast<std::size_t>(width * height * 3));
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = i / (width * 3) % 4 == 0 ? 0 : static_cast<std::uint8_t>(random() & 255);
+    const PillowImage print(width, height, 3, rgb);
+
+    PrinterPDF::ObjectTable table;
+    std::vector<std::string> progress;
+    const auto objects = build(ivoryLayout(), print, table, &progress);
+    Bytes allInk = pressConverter().convert(rgb, width * height, 1);
+    EXPECT_EQ(objects.inkLimitedPixels, PrinterPDF::limitInk(allInk));
+    EXPECT_GE(objects.inkLimitedPixels, 75);
+    EXPECT_EQ(objects.catalog, 11);
+    EXPECT_EQ(objects.info, 12);
+    EXPECT_EQ(table.next(), 13);
+    EXPECT_EQ(progress, (std::vector<std::string>{"Converting to CMYK and checking ink coverage… 43%",
+                                                  "Converting to CMYK and checking ink coverage… 85%",
+                                                  "Converting to CMYK and checking ink coverage… 100%"}));
+
+    testing::TemporaryFolder folder;
+    table.write(folder / "print.pdf", objects.catalog, objects.info);
+    const PdfFile pdf = readPdf(folder / "print.pdf");
+    ASSERT_EQ(pdf.objects.size(), 12u);
+
+    // The strips: lossless CMYK of their rows.
+    const std::int64_t stripRows[] = {128, 128, 44};
+    for (std::int64_t i = 0; i < 3; ++i) {
+        const PdfObject& strip = pdf.objects.at(i + 1);
+        ASSERT_TRUE(strip.stream);
+        EXPECT_EQ(strip.text, "<< /Type /XObject /Subtype /Image /Width 5 /Height " + std::to_string(stripRows[i]) +
+                                  " /BitsPerComponent 8 /ColorSpace /DeviceCMYK /Filter /FlateDecode /DecodeParms << "
+                                  "/Predictor 2 /Colors 4 /BitsPerComponent 8 /Columns 5 >> /Length " +
+                                  std::to_string(strip.data.size()) + " >>")
+            << "strip " << i;
+        const auto begin = allInk.begin() + i * 128 * width * 4;
+        EXPECT_EQ(unpredicted(inflated(strip.data), width), Bytes(begin, begin + stripRows[i] * width * 4)) << "strip " << i;
+    }
+    EXPECT_EQ(pdf.objects.at(4).text, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>");
+    EXPECT_EQ(pdf.objects.at(5).text, "[/Separation /All /DeviceCMYK 4 0 R]");
+    EXPECT_EQ(pdf.objects.at(6).text, "<< /N 4 /Filter /FlateDecode /Length " + std::to_string(pdf.objects.at(6).data.size()) + " >>");
+    EXPECT_EQ(inflated(pdf.objects.at(6).data), pressProfile());
+    EXPECT_EQ(pdf.objects.at(7).text,
+              "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) /RegistryName "
+              "(http://www.color.org) /Info (ISO Coated v2 \\(ECI\\)) /DestOutputProfile 6 0 R >>");
+    EXPECT_EQ(pdf.objects.at(8).text, "<< /Filter /FlateDecode /Length " + std::to_string(pdf.objects.at(8).data.size()) + " >>");
+    EXPECT_EQ(pdf.objects.at(9).text, "<< /Type /Pages /Kids [10 0 R] /Count 1 >>");
+    EXPECT_EQ(pdf.objects.at(10).text,
+              "<< /Type /Page /Parent 9 0 R /MediaBox [0.000000000 0.000000000 909.921259843 1258.582677165] "
+              "/BleedBox [25.511811024 25.511811024 884.409448819 1233.070866142] /TrimBox [34.015748031 "
+              "34.015748031 875.905511811 1224.566929134] /Resources << /ColorSpace << /Reg 5 0 R >> /XObject << "
+              "/Im0 1 0 R /Im128 2 0 R /Im256 3 0 R >> >> /Contents 8 0 R >>");
+    EXPECT_EQ(pdf.objects.at(11).text, "<< /Type /Catalog /Pages 9 0 R /OutputIntents [7 0 R] >>");
+    EXPECT_EQ(pdf.objects.at(12).text,
+              "<< /Title (anna 30 jahre - A3 - Zezodevivud) /Creator (Vidudu printer exporter) /Producer (Vidudu) "
+              "/CreationDate (D:20250102030405Z) /ModDate (D:20250102030405Z) /GTS_PDFXVersion (PDF/X-1:2001) "
+              "/GTS_PDFXConformance (PDF/X-1a:2001) /Trapped /False >>");
+    EXPECT_NE(pdf.trailer.find("/Root 11 0 R /Info 12 0 R"), std::string::npos);
+
+    // The content: background, three strips, the marks.
+    const auto content = lines(inflated(pdf.objects.at(8).data));
+    ASSERT_EQ(content.size(), 1u + 3 + 1 + 8 + 1);
+    const auto hex = Engine::posterColours(ivoryLayout()).bg;
+    const auto background = PrinterPDF::backgroundRGB(hex);
+    const Bytes ground = pressInk(Bytes(background.begin(), background.end()), 1);
+    EXPECT_EQ(content[0], "q " + fixed9(ground[0] / 255.0) + " " + fixed9(ground[1] / 255.0) + " " +
+                              fixed9(ground[2] / 255.0) + " " + fixed9(ground[3] / 255.0) +
+                              " k 25.511811024 25.511811024 858.897637795 1207.559055118 re f Q")
+        << hex;
+    EXPECT_EQ(content[1], "q 841.889763780 0 0 507.968503937 34.015748031 716.598425197 cm /Im0 Do Q");
+    EXPECT_EQ(content[2], "q 841.889763780 0 0 507.968503937 34.015748031 208.629921260 cm /Im128 Do Q");
+    EXPECT_EQ(content[3], "q 841.889763780 0 0 174.614173228 34.015748031 34.015748031 cm /Im256 Do Q");
+    EXPECT_EQ(content[4], "q 0.250000000 w /Reg CS 1 SCN");
+    EXPECT_EQ(content[5], "17.007874016 34.015748031 m 2.834645669 34.015748031 l S");
+    EXPECT_EQ(content[12], "875.905511811 1241.574803150 m 875.905511811 1255.748031496 l S");
+    EXPECT_EQ(content[13], "Q");
+}
+
+TEST(PrinterPDF, DocumentReportsEachStripInOrderRoundingHalvesToEven)
+{
+    // 1024 rows: the strips end at 12.5 %, 25 %, 37.5 % …
+    PrinterPDF::ObjectTable table;
+    std::vector<std::string> progress;
+    (void)build(ivoryLayout(), PillowImage(1, 1024, {40, 90, 160}), table, &progress);
+    std::vector<std::string> expected;
+    for (const int percent : {12, 25, 38, 50, 62, 75, 88, 100})
+        expected.push_back("Converting to CMYK and checking ink coverage… " + std::to_string(percent) + "%");
+    EXPECT_EQ(progress, expected);
+}
+
+TEST(PrinterPDF, DocumentPassesOnTheFailuresOfItsSteps)
+{
+    const struct { const char* name; PillowImage print; std::string paper; const char* message; } cases[] = {
+        {"grey print", PillowImage(40, 700, 1, Bytes(28000, 9)), "A3", "CMYK conversion failed."},
+        {"RGBA print", PillowImage(3, 300, 4, Bytes(3600, 9)), "A3", "CMYK conversion failed."},
+        {"unknown paper", PillowImage(4, 4, {1, 2, 3}), "B5", "Choose a supported paper size."},
+    };
+    for (const auto& c : cases) {
+        PrinterPDF::ObjectTable table;
+        EXPECT_EQ(engineErrorOf([&] { (void)build(ivoryLayout(), c.print, table, nullptr, c.paper); }), c.message)
+            << c.name;
+    }
+    // A failure while the strips are on their way stops the others and reaches the caller.
+    PrinterPDF::ObjectTable table;
+    std::int64_t reports = 0;
+    const PillowImage print(6, 128 * 40, {10, 20, 30});
+    const PrinterPDF::DocumentSource source{ivoryLayout(), print, pressConverter(), "A3", true, "x", "D:1", pressProfile()};
+    EXPECT_EQ(engineErrorOf([&] {
+                  (void)PrinterPDF::buildDocument(
+                      source,
+                      [&](const std::string&) {
+                          if (++reports == 2)
+                              throw EngineError("stop");
+                      },
+                      table);
+              }),
+              "stop");
+    EXPECT_EQ(reports, 2);
+}
+
+// ---- an A3 print through the writer, qpdf and Ghostscript --------------------------------------------
+
+// Flat colours laid out in a grid of blocks over the whole print, so that every block spans strips.
+constexpr std::int64_t a3Width = 3508, a3Height = 4961;
+constexpr int blockColumns = 3, blockRows = 4;
+const std::array<std::array<std::uint8_t, 3>, blockColumns * blockRows> blockColours{{
+    {255, 255, 255}, {0, 0, 0},     {200, 30, 40},  {20, 120, 200},
+    {250, 220, 0},   {0, 160, 90},  {128, 128, 128}, {90, 40, 140},
+    {240, 180, 150}, {30, 30, 60},  {0, 200, 230},  {180, 0, 120},
+}};
+
+int blockAt(std::int64_t x, std::int64_t y)
+{
+    const auto column = static_cast<int>(x * blockColumns / a3Width);
+    const auto row = static_cast<int>(y * blockRows / a3Height);
+    return row * blockColumns + column;
+}
+
+PillowImage a3Print()
+{
+    Bytes rgb(static_cast<std::size_t>(a3Width * a3Height * 3));
+    for (std::int64_t y = 0; y < a3Height; ++y)
+        for (std::int64_t x = 0; x < a3Width; ++x) {
+            const auto& colour = blockColours[static_cast<std::size_t>(blockAt(x, y))];
+            std::copy(colour.begin(), colour.end(), rgb.begin() + (y * a3Width + x) * 3);
+        }
+    return PillowImage(a3Width, a3Height, 3, std::move(rgb));
+}
+
+// A PAM file of Ghostscript's CMYK device: a text header, then C, M, Y, K bytes per pixel.
+struct Plates {
+    std::int64_t width = 0, height = 0;
+    Bytes cmyk;
+    [[nodiscard]] const std::uint8_t* at(std::int64_t x, std::int64_t y) const
+    {
+        return cmyk.data() + (y * width + x) * 4;
+    }
+};
+
+Plates readPam(const std::filesystem::path& path)
+{
+    const Bytes bytes = fileContents(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t end = text.find("ENDHDR\n");
+    Plates plates;
+    std::istringstream header(text.substr(0, end));
+    for (std::string word; header >> word;) {
+        if (word == "WIDTH")
+            header >> plates.width;
+        else if (word == "HEIGHT")
+            header >> plates.height;
+    }
+    plates.cmyk.assign(bytes.begin() + static_cast<std::ptrdiff_t>(end + 7), bytes.end());
+    EXPECT_EQ(plates.cmyk.size(), static_cast<std::size_t>(plates.width * plates.height * 4));
+    return plates;
+}
+
+// The document written for a full A3 print; rendered at 72 dpi a pixel is a point.
+TEST(PrinterPDF, A3DocumentPassesQpdfAndPrintsItsColoursOnThePlates)
+{
+    const PillowImage print = a3Print();
+    // A black ground: the bleed's rich black must come out held to the ink limit too.
+    const JSON layout = JSON::parse(R"({"paper": "A3", "orientation": "portrait", "background": "#000000",
+        "colours": {"background": "#000000", "ink": "#ffffff", "shape": "#333333", "accent": "#cccccc"}})");
+    testing::TemporaryFolder folder;
+
+    PrinterPDF::ObjectTable table;
+    std::vector<std::string> progress;
+    const auto objects = build(layout, print, table, &progress);
+    table.write(folder / "print.pdf", objects.catalog, objects.info);
+    EXPECT_EQ(objects.catalog, 39 + 8);
+    EXPECT_EQ(objects.info, 39 + 9);
+    ASSERT_EQ(progress.size(), 39u);
+    EXPECT_EQ(progress.front(), "Converting to CMYK and checking ink coverage… 3%");
+    EXPECT_EQ(progress.back(), "Converting to CMYK and checking ink coverage… 100%");
+
+    const PdfFile pdf = readPdf(folder / "print.pdf");
+    ASSERT_EQ(pdf.objects.size(), 48u);
+    EXPECT_NE(pdf.objects.at(39).text.find("/Height 97 "), std::string::npos);
+    EXPECT_NE(pdf.objects.at(46).text.find("/XObject << /Im0 1 0 R /Im128 2 0 R "), std::string::npos);
+    EXPECT_NE(pdf.objects.at(46).text.find(" /Im4864 39 0 R >> >> /Contents 44 0 R >>"), std::string::npos);
+    const auto content = lines(inflated(pdf.objects.at(44).data));
+    ASSERT_EQ(content.size(), 1u + 39 + 1 + 8 + 1);
+    EXPECT_EQ(content[1], "q 841.889763780 0 0 30.717708361 34.015748031 1193.849220772 cm /Im0 Do Q");
+    // The last strip, 97 rows, sits on the trim's bottom.
+    EXPECT_EQ(content[39], "q 841.889763780 0 0 23.278263368 34.015748031 34.015748031 cm /Im4864 Do Q");
+
+    // The same document made on one thread has the same bytes, but for the file's identifier.
+    {
+        PrinterPDF::ObjectTable serial;
+        tbb::task_arena(1).execute([&] { (void)build(layout, print, serial); });
+        serial.write(folder / "serial.pdf", objects.catalog, objects.info);
+        Bytes parallel = fileContents(folder / "print.pdf"), single = fileContents(folder / "serial.pdf");
+        const std::string id = "/ID [<";
+        ASSERT_EQ(parallel.size(), single.size());
+        const auto at = std::search(parallel.begin(), parallel.end(), id.begin(), id.end()) - parallel.begin();
+        std::fill_n(parallel.begin() + at, 6 + 32 + 3 + 32, 'x');
+        std::fill_n(single.begin() + at, 6 + 32 + 3 + 32, 'x');
+        EXPECT_TRUE(parallel == single);
+    }
+
+    const auto check = testing::runProgram({"qpdf", "--check", (folder / "print.pdf").string()});
+    EXPECT_EQ(check.exitStatus, 0) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
+
+    // Colour managed, with DeviceCMYK taken to be in the press profile and the plates made for the same
+    // profile: Ghostscript sees the same profile on both sides and leaves the values as they are.
+    const auto render = testing::runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pamcmyk32",
+                                             "-r72", "-sDefaultCMYKProfile=" + pressProfilePath().string(),
+                                             "-sOutputICCProfile=" + pressProfilePath().string(),
+                                             "-sOutputFile=" + (folder / "plates.pam").string(),
+                                             (folder / "print.pdf").string()});
+    ASSERT_EQ(render.exitStatus, 0) << render.output;
+    const Plates plates = readPam(folder / "plates.pam");
+    const auto page = PrinterPDF::geometry("A3", true).value();
+    ASSERT_EQ(plates.width, std::lround(page.media.width));
+    ASSERT_EQ(plates.height, std::lround(page.media.height));
+    // The plate pixel under a point of the page.
+    const auto plateAt = [&](double x, double y) {
+        return plates.at(static_cast<std::int64_t>(x), static_cast<std::int64_t>(page.media.height - y));
+    };
+    const auto near = [](const std::uint8_t* actual, const Bytes& expected) {
+        for (std::size_t c = 0; c < 4; ++c)
+            if (std::abs(actual[c] - expected[c]) > 2)
+                return false;
+        return true;
+    };
+    const auto show = [](const std::uint8_t* p) {
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]);
+    };
+
+    // The middle of every block.
+    for (int block = 0; block < blockColumns * blockRows; ++block) {
+        const double x = page.trim.x + page.trim.width * ((block % blockColumns) + 0.5) / blockColumns;
+        const double y = page.trim.y + page.trim.height * (1 - ((block / blockColumns) + 0.5) / blockRows);
+        const auto& colour = blockColours[static_cast<std::size_t>(block)];
+        const Bytes expected = pressInk(Bytes(colour.begin(), colour.end()), 1);
+        EXPECT_TRUE(near(plateAt(x, y), expected)) << "block " << block << ": " << show(plateAt(x, y))
+                                                  << " against " << show(expected.data());
+    }
+    // The bleed, halfway between trim and bleed edge on every side, and the bare slug.
+    const auto background = PrinterPDF::backgroundRGB(Engine::posterColours(layout).bg);
+    const Bytes ground = pressInk(Bytes(background.begin(), background.end()), 1);
+    ASSERT_GE(ground[0] + ground[1] + ground[2] + ground[3], PrinterPDF::inkLimit - 3) << show(ground.data());
+    const double half = PrinterPDF::bleedMM / 2 * PrinterPDF::pointsPerMillimetre;
+    const double middleX = page.trim.x + page.trim.width / 2, middleY = page.trim.y + page.trim.height / 2;
+    const struct { const char* name; double x, y; } bleeds[] = {
+        {"left", page.trim.x - half, middleY},
+        {"right", page.trim.x + page.trim.width + half, middleY},
+        {"bottom", middleX, page.trim.y - half},
+        {"top", middleX, page.trim.y + page.trim.height + half},
+    };
+    for (const auto& b : bleeds)
+        EXPECT_TRUE(near(plateAt(b.x, b.y), ground)) << b.name << " bleed: " << show(plateAt(b.x, b.y)) << " against "
+                                                      << show(ground.data());
+    EXPECT_TRUE(near(plateAt(10, 10), {0, 0, 0, 0})) << "slug: " << show(plateAt(10, 10));
+
+    // Every mark has full ink on all four plates somewhere next to its middle.
+    for (std::size_t m = 0; m < page.marks.size(); ++m) {
+        const auto& mark = page.marks[m];
+        const double x = (mark.from.x + mark.to.x) / 2, y = (mark.from.y + mark.to.y) / 2;
+        bool inked = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const std::uint8_t* p = plateAt(x + dx, y + dy);
+                inked = inked || (p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255);
+            }
+        EXPECT_TRUE(inked) << "mark " << m << " at " << x << "," << y;
+    }
+}
+
+}  // namespace
+}  // namespace rirazovar
