@@ -19,8 +19,6 @@ constexpr std::string_view versionsAndRemoval =
     "Removing and restoring photos, undo along the chain of layouts, and saved compositions";
 constexpr std::string_view tileReplacement =
     "Tile replacement: another photo in one tile, redrawn in place, and chosen photos taking tiles";
-constexpr std::string_view photoPool =
-    "Photo pool: recalculate, expand, favourites, put back, and the migration of friends' uploads";
 constexpr std::string_view designIdeas =
     "Design ideas: poster designs, the six ideas of a project, their previews, and applying one";
 
@@ -47,7 +45,7 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
         {"remove-photo", nullptr, versionsAndRemoval},         // Comes with "Removing and restoring photos, …"
         {"remove-photos", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
         {"stage-photo", &StudioActions::stagePhoto},
-        {"put-back", nullptr, photoPool},                      // Comes with "Photo pool: …"
+        {"put-back", &StudioActions::putBackPhotos},
         {"undo", nullptr, versionsAndRemoval},                 // Comes with "Removing and restoring photos, …"
         {{}, nullptr},  // the preparation of the layout actions
         {"replace", nullptr, tileReplacement},                 // Comes with "Tile replacement: …"
@@ -55,9 +53,9 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
         {"render", &StudioActions::changeLook},
         {"design", nullptr, designIdeas},                      // Comes with "Design ideas: …"
         {"mosaic-style", &StudioActions::changeMosaicStyle},
-        {"recalculate", nullptr, photoPool},                   // Comes with "Photo pool: …"
-        {"expand", nullptr, photoPool},                        // Comes with "Photo pool: …"
-        {"favorites", nullptr, photoPool},                     // Comes with "Photo pool: …"
+        {"recalculate", &StudioActions::recalculate},
+        {"expand", &StudioActions::expand},
+        {"favorites", &StudioActions::renewFavorites},
     };
 
     // From the first read to the last write no other writer may change the project.
