@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +171,35 @@ public:
     // stay. Called by run() for "settings".
     void applySettings(const JSON& payload, const JSON& current, const JSON& manifest, const std::string& run) const;
 
+    // --- The photo pool ---
+
+    // The photos of the manifest that the automatic choice may still place: none whose id is
+    // excluded, no upload that is not approved unless pinned, and a photo that repeats a moment only
+    // when pinned or marked "must_include". Pure.
+    [[nodiscard]] static std::int64_t availablePhotoCount(const JSON& manifest, const std::set<std::string>& excluded,
+                                                          const std::set<std::string>& pinned);
+    // Imports the project's subject from its Photos library again with the limit and merges the fresh
+    // pool with the manifest (retainPrevious); returns the merged manifest, which data/manifest.json
+    // then holds. The import's texts go to progress, also from the importer's worker thread, one at a
+    // time. The manifest file from before is kept beside it until the end: when the import or the
+    // merge fails after the import replaced it, it is put back, and the failure is thrown.
+    JSON reimportPhotos(const JSON& manifest, std::int64_t limit) const;
+    // The fresh manifest of an import with what the previous one had and the import did not bring:
+    // its photos (friends' uploads among them) after the fresh ones, the samples, duplicates and
+    // failures of earlier imports; removed photos stay out and favourites follow the library's.
+    // Writes data/manifest.json and returns what it wrote.
+    JSON retainPrevious(JSON fresh, const JSON& previous) const;
+    // Brings photos the importer left out into the pool: each is looked up in the subject's catalogue
+    // of the Photos library, prepared and appended, and recorded as put back. The manifest is the one
+    // loaded; data/manifest.json is written once, when every id could be handled.
+    void putBack(const std::vector<std::string>& ids, const JSON& manifest) const;
+    // Gives each friend's upload without a review status one: "approved" when it fills a tile of the
+    // current layout, else "later" and no longer "must_include". Writes data/manifest.json only when
+    // an upload changed. Holds the project's lock for the whole run, waiting for it.
+    void migrateUploadBuckets() const;
+    // The same without waiting: false, having read nothing, when another writer holds the lock.
+    [[nodiscard]] bool tryMigrateUploadBuckets() const;
+
     // Runs one action. Throws EngineError for a refusal and the errors of what it calls unchanged.
     void run(std::string_view action, const JSON& payload) const;
 
@@ -185,6 +215,10 @@ private:
     void changeMosaicStyle(RunDocuments& documents) const;
     void replacePhoto(RunDocuments& documents) const;
     void addPhotos(RunDocuments& documents) const;
+    void recalculate(RunDocuments& documents) const;
+    void expand(RunDocuments& documents) const;
+    void renewFavorites(RunDocuments& documents) const;
+    void putBackPhotos(RunDocuments& documents) const;
 
     // Hands a progress text to progress, when one is set.
     void report(const std::string& message) const;

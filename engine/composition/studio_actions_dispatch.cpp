@@ -17,8 +17,6 @@ namespace {
 // Titles of the changes that bring the bodies still missing from the table.
 constexpr std::string_view versionsAndRemoval =
     "Removing and restoring photos, undo along the chain of layouts, and saved compositions";
-constexpr std::string_view photoPool =
-    "Photo pool: recalculate, expand, favourites, put back, and the migration of friends' uploads";
 
 }  // namespace
 
@@ -43,7 +41,7 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
         {"remove-photo", nullptr, versionsAndRemoval},         // Comes with "Removing and restoring photos, …"
         {"remove-photos", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
         {"stage-photo", &StudioActions::stagePhoto},
-        {"put-back", nullptr, photoPool},                      // Comes with "Photo pool: …"
+        {"put-back", &StudioActions::putBackPhotos},
         {"undo", nullptr, versionsAndRemoval},                 // Comes with "Removing and restoring photos, …"
         {{}, nullptr},  // the preparation of the layout actions
         {"replace", &StudioActions::replacePhoto},
@@ -51,9 +49,9 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
         {"render", &StudioActions::changeLook},
         {"design", &StudioActions::applyDesign},
         {"mosaic-style", &StudioActions::changeMosaicStyle},
-        {"recalculate", nullptr, photoPool},                   // Comes with "Photo pool: …"
-        {"expand", nullptr, photoPool},                        // Comes with "Photo pool: …"
-        {"favorites", nullptr, photoPool},                     // Comes with "Photo pool: …"
+        {"recalculate", &StudioActions::recalculate},
+        {"expand", &StudioActions::expand},
+        {"favorites", &StudioActions::renewFavorites},
     };
 
     // From the first read to the last write no other writer may change the project.

@@ -53,6 +53,9 @@ std::string PhotosLibrary::notFoundMessage(const std::filesystem::path& library)
 
 PhotosLibrary PhotosLibrary::open(const std::filesystem::path& folder)
 {
+    // A project that records no library names the empty path, which no folder answers to.
+    if (folder.empty())
+        throw EngineError(notFoundMessage(folder));
     std::error_code error;
     std::filesystem::path library = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), error);
     if (error)

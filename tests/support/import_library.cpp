@@ -16,12 +16,17 @@ PhotosLibraryFixture ImportLibrary::fixture(const Setup& setup)
     const auto anna = library.add(PhotosLibraryFixture::Person{.fullName = "Anna Berg", .displayName = "Anna"});
     const auto ben = library.add(PhotosLibraryFixture::Person{.fullName = "Ben Berg", .displayName = "Ben"});
     std::vector<std::int64_t> keys;
-    for (std::int64_t i = 0; i < setup.photos; ++i) {
+    const std::int64_t screenshots = setup.photos + setup.leftOut + setup.faceless;
+    const std::int64_t all = screenshots + setup.withoutPreview;
+    for (std::int64_t i = 0; i < all; ++i) {
         PhotosLibraryFixture::Asset asset;
         asset.width = setup.previewWidth * 4;
         asset.height = setup.previewHeight * 4;
         asset.created = setup.firstDay + static_cast<double>(i) * spacing;
-        asset.favorite = setup.favouriteEvery > 0 && i % setup.favouriteEvery == 0;
+        const bool extra = i >= setup.photos;
+        asset.favorite = !extra && setup.favouriteEvery > 0 && i % setup.favouriteEvery == 0;
+        asset.screenshot = extra && i < screenshots ? 1 : 0;
+        asset.preview = i < screenshots;
         asset.original = setup.originals;
         asset.previewWidth = setup.previewWidth;
         asset.previewHeight = setup.previewHeight;
@@ -29,6 +34,8 @@ PhotosLibraryFixture ImportLibrary::fixture(const Setup& setup)
         asset.dayGroupHighlight = 1;  // the trip, added last
         const auto key = library.add(asset);
         keys.push_back(key);
+        if (i >= setup.photos + setup.leftOut && i < screenshots)
+            continue;  // nobody on it
         // Anna left of the middle, Ben right of it, both in the upper half (the origin is at the bottom).
         PhotosLibraryFixture::Face face{.asset = key, .person = anna, .centerX = 0.4, .centerY = 0.6, .size = 0.15};
         face.quality = 0.4 + 0.5 * static_cast<double>(i % 5) / 4.0;
@@ -46,7 +53,7 @@ PhotosLibraryFixture ImportLibrary::fixture(const Setup& setup)
         .kind = 3,
         .title = std::string("Lake Days"),
         .start = setup.firstDay - day,
-        .end = setup.firstDay + static_cast<double>(setup.photos) * spacing,
+        .end = setup.firstDay + static_cast<double>(all) * spacing,
         .keyAsset = keys.empty() ? std::nullopt : std::optional<std::int64_t>(keys.front())});
     return library;
 }
@@ -69,8 +76,13 @@ ImportLibrary ImportLibrary::write(const std::filesystem::path& parent, const Ph
     library.ben = PhotosLibraryFixture::personUUID(2);
     library.album = PhotosLibraryFixture::albumUUID(1);
     library.trip = PhotosLibraryFixture::highlightUUID(1);
-    for (const auto& asset : fixture.assets())
+    for (const auto& asset : fixture.assets()) {
         library.photos.push_back(asset.uuid);
+        if (asset.screenshot != 0)
+            library.leftOut.push_back(asset.uuid);
+        if (!asset.preview)
+            library.withoutPreview.push_back(asset.uuid);
+    }
     return library;
 }
 

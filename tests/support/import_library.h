@@ -19,6 +19,12 @@ struct ImportLibrary {
         bool originals = false;
         std::int64_t favouriteEvery = 7;  // every n-th photo is a favourite; 0 for none
         double firstDay = 600000000.0;    // seconds since 2001-01-01 00:00:00 UTC of the first photo
+        // Photos after those, like them but no favourites: screenshots, which the importer leaves out,
+        // then screenshots that show nobody (only the album and the trip hold them), then photos
+        // without a local preview.
+        std::int64_t leftOut = 0;
+        std::int64_t faceless = 0;
+        std::int64_t withoutPreview = 0;
     };
 
     std::filesystem::path folder;  // the library folder
@@ -27,6 +33,8 @@ struct ImportLibrary {
     std::string album;  // the album "Summer"
     std::string trip;   // the trip "Lake Days", a highlight over every photo
     std::vector<std::string> photos;  // asset UUIDs in the order added
+    std::vector<std::string> leftOut;         // those of screenshots, faceless ones included
+    std::vector<std::string> withoutPreview;  // those without a local preview
 
     // The fixture before it is written, for tests that add to it.
     [[nodiscard]] static PhotosLibraryFixture fixture(const Setup& setup);

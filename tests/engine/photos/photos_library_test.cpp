@@ -86,6 +86,7 @@ TEST(PhotosLibrary, AFolderWithoutADatabaseIsNotFoundByItsResolvedPath)
     std::filesystem::create_directory_symlink(folder / "real", folder / "link");
     const auto resolved = std::filesystem::canonical(folder / "real" / "Empty.photoslibrary");
     EXPECT_EQ(openingError(folder / "link" / "Empty.photoslibrary"), "Photos library not found: " + resolved.string());
+    EXPECT_EQ(openingError(""), "Photos library not found: ");
 
     // Through a link to a library, the library's url is the resolved folder.
     writeLibrary(folder);
