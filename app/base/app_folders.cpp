@@ -57,10 +57,12 @@ std::filesystem::path contentsFolder(std::optional<std::string_view> overrideFol
 
 const std::filesystem::path& bundleContentsURL()
 {
-    static const std::filesystem::path folder =
-        contentsFolder(environment("RIRAZOVAR_CONTENTS_DIR"),
-                       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()),
-                       RIRAZOVAR_INSTALLED_CONTENTS_DIR);
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
+        // Installed: <prefix>/bin/rirazovar reads <prefix>/share/rirazovar.
+        const auto installed = (programFolder / RIRAZOVAR_CONTENTS_DIR_FROM_PROGRAM).lexically_normal();
+        return contentsFolder(environment("RIRAZOVAR_CONTENTS_DIR"), programFolder, installed);
+    }();
     return folder;
 }
 

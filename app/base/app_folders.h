@@ -16,7 +16,7 @@ namespace rirazovar {
 [[nodiscard]] const std::filesystem::path& bundleContentsURL();
 // The rule bundleContentsURL() follows: RIRAZOVAR_CONTENTS_DIR when it is set and not empty, else the
 // executable's folder's parent when that holds Resources/app (a build tree: build/<preset>/app/rirazovar
-// beside build/<preset>/Resources/app), else the installed data folder.
+// beside build/<preset>/Resources/app), else the installed data folder (<prefix>/share/rirazovar).
 [[nodiscard]] std::filesystem::path contentsFolder(std::optional<std::string_view> overrideFolder,
                                                    const std::filesystem::path& executableFolder,
                                                    const std::filesystem::path& installedFolder);
