@@ -1,6 +1,6 @@
 #pragma once
 // The application's user texts, from the same catalogue as the engine's (engine/core/localization.h), as
-// Qt text. The English text is the key: ui::localized("Later").
+// Qt text. The English text is the key, as in the engine.
 #include <QString>
 #include <string_view>
 
