@@ -1,0 +1,36 @@
+#pragma once
+// Whether paper sizes are offered in the metric set (A-series and centimetre sizes) or the US inch set.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace rirazovar {
+
+class PaperSystem {
+public:
+    enum class Case : std::uint8_t { iso, us };
+
+    static const PaperSystem iso;
+    static const PaperSystem us;
+
+    constexpr PaperSystem(Case c) : case_(c) {}
+
+    // The system of exactly "iso" or "us" (case matters); none for any other text.
+    [[nodiscard]] static std::optional<PaperSystem> fromRawValue(const QString& text);
+    // The system in use, read afresh at each call: the studio preference "studio.paperSystem" when it
+    // names one, else the user's measurement system (US measures give us; metric and UK measures iso).
+    [[nodiscard]] static PaperSystem current();
+
+    [[nodiscard]] constexpr Case kind() const { return case_; }
+    [[nodiscard]] QString rawValue() const;
+
+    friend constexpr bool operator==(PaperSystem, PaperSystem) = default;
+
+private:
+    Case case_;
+};
+
+inline constexpr PaperSystem PaperSystem::iso{PaperSystem::Case::iso};
+inline constexpr PaperSystem PaperSystem::us{PaperSystem::Case::us};
+
+}  // namespace rirazovar

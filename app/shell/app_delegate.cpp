@@ -1,0 +1,39 @@
+#include "app/shell/app_delegate.h"
+
+#include "app/shell/migration.h"
+#include "app/shell/studio_model.h"
+#include "app/shell/update_toggle.h"
+
+namespace rirazovar {
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    // Windows are never gathered into tabs here, and the window manager draws the title bar with the
+    // application's name: nothing to turn off.
+
+    // Comes with "The studio look: colours, fonts, marks, buttons, sheet parts and the photo cache line":
+    // registerAppFonts();
+
+    // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
+    // (status 2 on bad use) before the migration when --self-test or --memory-test is given.
+
+    migrateEarlierAppData();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // Comes with "Photo cache, its warm-up, and search in the library's own index", before the model can
+    // open a project: PhotoCache::setDirectory(cacheFolder() / "library");
+
+    // Comes with "The window's root view and system notifications": the notification service's delegate.
+
+    (void)updateController();
+
+    // Comes with the feedback and diagnostics issues: Diagnostics::shared() starts collecting.
+
+    StudioModel::shared().start();
+}
+
+void AppDelegate::applicationWillTerminate() { StudioModel::shared().willTerminate(); }
+
+}  // namespace rirazovar

@@ -1,0 +1,19 @@
+#include "app/shell/studio_root_view.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/base/app_folders.h"
+#include "app/shell/studio_model.h"
+
+namespace rirazovar {
+
+StudioRootView::StudioRootView(StudioModel& /*studio*/, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* name = new QLabel(appName(), this);
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+}
+
+}  // namespace rirazovar

@@ -1,0 +1,53 @@
+#include "app/base/paper_system.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include "app/base/studio_prefs.h"
+#include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/temporary_home.h"
+
+namespace rirazovar {
+
+class PaperSystemTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rawValuesAreExact();
+    void aStoredChoiceWinsOverTheLocale();
+};
+
+void PaperSystemTest::rawValuesAreExact()
+{
+    QVERIFY(PaperSystem::fromRawValue("iso") == PaperSystem::iso);
+    QVERIFY(PaperSystem::fromRawValue("us") == PaperSystem::us);
+    for (const char* text : {"ISO", "US", "metric", "", " us"})
+        QVERIFY2(!PaperSystem::fromRawValue(text), text);
+    QCOMPARE(PaperSystem::us.rawValue(), QString("us"));
+    QCOMPARE(PaperSystem::iso.rawValue(), QString("iso"));
+}
+
+void PaperSystemTest::aStoredChoiceWinsOverTheLocale()
+{
+    const PaperSystem byLocale =
+        QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? PaperSystem::us : PaperSystem::iso;
+    const struct {
+        std::optional<QString> stored;
+        PaperSystem expected;
+    } cases[] = {
+        {"us", PaperSystem::us}, {"iso", PaperSystem::iso},
+        {"metric", byLocale},    {"US", byLocale},
+        {std::nullopt, byLocale},
+    };
+    for (const auto& c : cases) {
+        testing::TemporaryHome home;
+        if (c.stored)
+            setStudioPref("studio.paperSystem", *c.stored);
+        QVERIFY2(PaperSystem::current() == c.expected, qPrintable(c.stored.value_or("absent")));
+    }
+}
+
+RIRAZOVAR_QT_TEST(PaperSystemTest)
+
+}  // namespace rirazovar
+
+#include "paper_system_test.moc"
