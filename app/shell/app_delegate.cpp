@@ -1,8 +1,10 @@
 #include "app/shell/app_delegate.h"
 
+#include "app/base/app_folders.h"
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
+#include "engine/photos/photo_cache.h"
 
 namespace rirazovar {
 
@@ -22,8 +24,8 @@ void AppDelegate::applicationWillFinishLaunching()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // Comes with "Photo cache, its warm-up, and search in the library's own index", before the model can
-    // open a project: PhotoCache::setDirectory(cacheFolder() / "library");
+    // Before the model can open a project: the photo cache keeps its files in the application's cache.
+    PhotoCache::setDirectory(cacheFolder() / "library");
 
     // Comes with "The window's root view and system notifications": the notification service's delegate.
 

@@ -10,6 +10,7 @@
 #include "app/base/interface_language.h"
 #include "app/base/studio_prefs.h"
 #include "app/shell/studio_model.h"
+#include "engine/photos/photo_cache.h"
 #include "engine/print/catalog.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
@@ -74,8 +75,10 @@ void PlenmoorAppTest::theWindowOpensAndClosingItQuits()
     QCOMPARE(window.minimumSize(), QSize(960, 640));
     QCOMPARE(window.size(), QSize(1180, 760));
     QCOMPARE(window.studio().phase(), StudioModel::Phase::noProject);
-    // The launch ran the delegate's first steps: the migration has recorded itself.
+    // The launch ran the delegate's steps: the migration has recorded itself, and the photo cache keeps
+    // its files in the application's cache folder.
     QVERIFY(appSettings()->value("migratedFromPlenmoor").toBool());
+    QCOMPARE(PhotoCache::directory(), std::optional<std::filesystem::path>(cacheFolder() / "library"));
     // Smaller than its least size it cannot be.
     window.resize(600, 400);
     QCOMPARE(window.size(), QSize(960, 640));
