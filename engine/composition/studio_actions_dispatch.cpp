@@ -15,8 +15,6 @@ namespace rirazovar {
 namespace {
 
 // Titles of the changes that bring the bodies still missing from the table.
-constexpr std::string_view versionsAndRemoval =
-    "Removing and restoring photos, undo along the chain of layouts, and saved compositions";
 constexpr std::string_view photoPool =
     "Photo pool: recalculate, expand, favourites, put back, and the migration of friends' uploads";
 
@@ -36,15 +34,15 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
     static constexpr Row rows[] = {
         {"export-pdf", &StudioActions::exportPDF},
         {"settings", &StudioActions::updateSettings},
-        {"save-composition", nullptr, versionsAndRemoval},     // Comes with "Removing and restoring photos, …"
-        {"restore-composition", nullptr, versionsAndRemoval},  // Comes with "Removing and restoring photos, …"
-        {"restore-photo", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
-        {"restore-photos", nullptr, versionsAndRemoval},       // Comes with "Removing and restoring photos, …"
-        {"remove-photo", nullptr, versionsAndRemoval},         // Comes with "Removing and restoring photos, …"
-        {"remove-photos", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
+        {"save-composition", &StudioActions::saveComposition},
+        {"restore-composition", &StudioActions::restoreComposition},
+        {"restore-photo", &StudioActions::restoreOnePhoto},
+        {"restore-photos", &StudioActions::restoreChosenPhotos},
+        {"remove-photo", &StudioActions::removeOnePhoto},
+        {"remove-photos", &StudioActions::removeChosenPhotos},
         {"stage-photo", &StudioActions::stagePhoto},
         {"put-back", nullptr, photoPool},                      // Comes with "Photo pool: …"
-        {"undo", nullptr, versionsAndRemoval},                 // Comes with "Removing and restoring photos, …"
+        {"undo", &StudioActions::undo},
         {{}, nullptr},  // the preparation of the layout actions
         {"replace", &StudioActions::replacePhoto},
         {"add-photos", &StudioActions::addPhotos},
