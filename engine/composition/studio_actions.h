@@ -191,7 +191,8 @@ public:
     // The commit of a removal: output/<run>/layout.json, then the records appended to
     // data/removed.json, then output/current.json. When one of the last two writes fails, both files
     // get back what they held (current.json gets before) and the error is thrown; the run's files stay.
-    // A data/removed.json holding no list is first copied beside it as data/removed-<run>.json.
+    // A data/removed.json holding no list is first copied beside it as data/removed-<run>.json (never
+    // over an earlier copy), and a failure puts that document back.
     void recordRemoval(const JSON& layout, std::span<const JSON> photos, const JSON& before,
                        const std::string& run) const;
 
