@@ -365,7 +365,7 @@ TEST_F(PrintWorkerRun, ARetryJustBeforeAWaitDoesNotShortenTheNextOne)
 {
     const auto worker = makeWorker();
     script("a", {Step::retry});
-    worker->setRetryDelay([](std::int64_t) { return 0.4; });
+    worker->setRetryDelay([](std::int64_t) { return 1.0; });
     // The first time the worker starts to wait, the user asks for a retry.
     std::atomic<int> waits{0};
     worker->setOnStatus([&waits, weak = std::weak_ptr<PrintWorker>(worker)](const JSON& state) {
@@ -379,8 +379,8 @@ TEST_F(PrintWorkerRun, ARetryJustBeforeAWaitDoesNotShortenTheNextOne)
     settle(*worker);
 
     const auto made = calls();
-    EXPECT_LT(made[1].time - made[0].time, 0.3) << "the retry ended the first wait";
-    EXPECT_GE(made[2].time - made[1].time, 0.35) << "the second wait was cut short";
+    EXPECT_LT(made[1].time - made[0].time, 0.7) << "the retry ended the first wait";
+    EXPECT_GE(made[2].time - made[1].time, 0.95) << "the second wait was cut short";
 }
 
 TEST_F(PrintWorkerRun, TheThreadKeepsTheWorkerAliveUntilItsRunEnds)

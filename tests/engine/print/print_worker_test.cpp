@@ -211,12 +211,12 @@ TEST_F(PrintJob, ASelectedPhotoMissingFromTheManifestNeedsAttention)
 TEST_F(PrintJob, StartIsRefusedWhileTheWorkerRuns)
 {
     const auto worker = makeWorker();
-    script("a", {Step::block});
+    script("a", {Step::hang});  // no tick, so the state holds still
     const JSON first = worker->start(manifestOf({"a"}), layoutOf({"a"}));
     ASSERT_TRUE(callsReach(1));
-    const auto before = worker->publicState();
+    const JSON before = *worker->publicState();
     EXPECT_EQ(errorOf([&] { (void)worker->start(manifestOf({"b"}), layoutOf({"b"})); }), "The print worker is already running.");
-    EXPECT_EQ(worker->publicState(), before);
+    EXPECT_EQ(*worker->publicState(), before);
     EXPECT_FALSE(fs::exists(project().data / "print-jobs" / *first["id"]->asString() / "job.json"));
 }
 
@@ -372,6 +372,22 @@ TEST_F(PrintJob, RecoverResumesOnlyWhatWasMovingOnTheSameComposition)
     }
 }
 
+TEST_F(PrintJob, RecoverLeavesARunningWorkerAlone)
+{
+    const auto worker = makeWorker();
+    script("a", {Step::hang});
+    const JSON layout = layoutOf({"a"});
+    setCurrent(layout);
+    worker->start(manifestOf({"a"}), layout);
+    ASSERT_TRUE(callsReach(1));
+    const JSON before = *worker->publicState();
+    worker->recover();
+    EXPECT_EQ(*worker->publicState(), before);
+    release();
+    EXPECT_EQ(status(settle(*worker)), "complete");
+    EXPECT_EQ(callIDs(), Texts{"a"});
+}
+
 TEST_F(PrintJob, RecoverOfAWaitingJobWaitsOutItsSavedRetryTime)
 {
     const auto where = project();
@@ -418,16 +434,16 @@ TEST_F(PrintJob, ControlWithoutARunningWorker)
                    : c.current == Current::other ? std::optional(layoutOf({"b"}))
                                                  : std::nullopt);
         const auto worker = makeWorker(where);
-        const auto before = worker->publicState();
+        const JSON before = *worker->publicState();
         forgetStates();
         std::optional<JSON> returned;
         EXPECT_EQ(errorOf([&] { returned = worker->control(c.command); }), c.error ? c.error : "(no error)") << c.name;
         if (c.status == nullptr) {
-            EXPECT_EQ(worker->publicState(), before) << c.name;
+            EXPECT_EQ(*worker->publicState(), before) << c.name;
             EXPECT_TRUE(states().empty()) << c.name;
             EXPECT_FALSE(worker->isRunning()) << c.name;
             if (returned) {
-                EXPECT_EQ(returned, before) << c.name;
+                EXPECT_EQ(*returned, before) << c.name;
             }
             continue;
         }
