@@ -227,15 +227,20 @@ public:
     [[nodiscard]] int maximumInk() const { return maximumInk_; }
 
 private:
+    // Each colour of a pixel is its byte plus the same colour of the pixel before it, modulo 256: four
+    // running sums, one pass over the row.
     void scanRow()
     {
-        std::uint8_t* bytes = row_.data();
-        const std::size_t count = row_.size();
-        for (std::size_t i = 4; i < count; ++i)
-            bytes[i] = static_cast<std::uint8_t>(bytes[i] + bytes[i - 4]);
+        const std::uint8_t* bytes = row_.data();
+        std::uint8_t c = 0, m = 0, y = 0, k = 0;
         int maximum = maximumInk_;
-        for (std::size_t i = 0; i + 3 < count; i += 4)
-            maximum = std::max(maximum, bytes[i] + bytes[i + 1] + bytes[i + 2] + bytes[i + 3]);
+        for (std::size_t i = 0; i + 3 < row_.size(); i += 4) {
+            c = static_cast<std::uint8_t>(c + bytes[i]);
+            m = static_cast<std::uint8_t>(m + bytes[i + 1]);
+            y = static_cast<std::uint8_t>(y + bytes[i + 2]);
+            k = static_cast<std::uint8_t>(k + bytes[i + 3]);
+            maximum = std::max(maximum, c + m + y + k);
+        }
         maximumInk_ = maximum;
     }
 
