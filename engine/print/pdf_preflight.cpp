@@ -60,6 +60,12 @@ constexpr double ppi = 300;
 constexpr std::array<std::string_view, 13> paintingOperators{"q",  "Q",  "k", "re",  "f", "cm", "Do",
                                                              "w", "CS", "SCN", "m", "l", "S"};
 
+// The failure of a rule, named by its label (which is never translated).
+[[noreturn]] void refuse(std::string_view label)
+{
+    throw EngineError(localized("PDF preflight failed: %@", {std::string(label)}));
+}
+
 // ---- the file ---------------------------------------------------------------------------------------
 
 struct FileCloser {
@@ -314,10 +320,11 @@ private:
     // True once the reader has had to patch anything up (an object that is not where the
     // cross-reference table says, a stream longer than its length): the file is no longer read as it
     // stands.
-    [[nodiscard]] bool damaged() { return pdf_.anyWarnings(); }
-    [[noreturn]] void fail(std::string_view label);
-    [[noreturn]] void fail() { fail(label_); }
-    void require(bool holds)
+    [[nodiscard]] bool damaged() const { return pdf_.anyWarnings(); }
+    // The failure of the rule with this label, unless the file was found damaged on the way.
+    [[noreturn]] void fail(std::string_view label) const;
+    [[noreturn]] void fail() const { fail(label_); }
+    void require(bool holds) const
     {
         if (!holds || damaged())
             fail();
@@ -366,9 +373,9 @@ Preflight::Preflight(const std::filesystem::path& path, std::string_view paper, 
     tail_ = readAt(descriptor, size_ - tail, tail, path);
 }
 
-void Preflight::fail(std::string_view label)
+void Preflight::fail(std::string_view label) const
 {
-    throw EngineError(localized("PDF preflight failed: %@", {std::string(damaged() ? unreadable : label)}));
+    refuse(damaged() ? unreadable : label);
 }
 
 JSON Preflight::run()
@@ -427,6 +434,10 @@ void Preflight::checkPages()
 {
     label_ = "single unencrypted page";
     const std::vector<QPDFObjectHandle>& pages = pdf_.getAllPages();
+    // The reader mends a page tree it cannot take as it is, such as one whose page is no dictionary:
+    // there is no page to check.
+    if (damaged())
+        refuse(label_);
     require(!pdf_.isEncrypted() && pages.size() == 1);
     page_ = pages.front();
 }

@@ -178,6 +178,12 @@ std::vector<Change> changes()
              replaceOnce(pdf.text(pdf.pages()), " 0 R]", " 0 R " + std::to_string(second) + " 0 R]");
          },
          {}, failed("single unencrypted page")},
+        {"a page that is no dictionary",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.pages()), std::to_string(pdf.page()) + " 0 R]", "(page)]"); },
+         {}, failed("single unencrypted page")},
+        {"a page tree without kids",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.pages()), "/Kids [" + std::to_string(pdf.page()) + " 0 R]", "/Kids []"); },
+         {}, failed("single unencrypted page")},
         {"encrypted with a password", none, [](const auto& path, const FlatPrinterPDF&) { encrypt(path, "secret"); },
          failed("single unencrypted page")},
         {"encrypted without a user password", none, [](const auto& path, const FlatPrinterPDF&) { encrypt(path, ""); },
