@@ -32,8 +32,14 @@ const std::filesystem::path& printerPDF()
         const auto& converter = rirazovar::bench::pressConverter();
         const auto layout = rirazovar::JSON::parse(R"({"palette": "ivory", "paper": "A2", "orientation": "portrait"})");
         PrinterPDF::ObjectTable table;
-        const PrinterPDF::DocumentSource source{layout, rirazovar::bench::posterPrint(), converter, "A2", true,
-                                                "anna-30", "D:20250101000000Z", converter.profileData()};
+        const PrinterPDF::DocumentSource source{layout,
+                                                rirazovar::bench::posterPrint(),
+                                                converter,
+                                                "A2",
+                                                true,
+                                                "anna-30",
+                                                "D:20250101000000Z",
+                                                converter.profileData()};
         const auto objects = PrinterPDF::buildDocument(source, {}, table);
         const auto file = folder / "anna-30-A2-Zezodevivud-300dpi.pdf";
         table.write(file, objects.catalog, objects.info);

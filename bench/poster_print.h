@@ -22,16 +22,17 @@ inline const PillowImage& posterPrint()
     static const PillowImage image = [] {
         // Real photographs shipped with scikit-image (Debian's python3-skimage, installed by scripts/setup).
         const std::filesystem::path samples = "/usr/lib/python3/dist-packages/skimage/data";
-        const char* const photographs[] = {"astronaut.png", "coffee.png", "chelsea.png", "rocket.jpg",
-                                           "motorcycle_left.png", "hubble_deep_field.jpg", "retina.jpg", "ihc.png"};
+        const char* const photographs[] = {
+            "astronaut.png",         "coffee.png", "chelsea.png", "rocket.jpg", "motorcycle_left.png",
+            "hubble_deep_field.jpg", "retina.jpg", "ihc.png"};
         constexpr std::int64_t tile = 380, pitch = 404, width = posterWidth, height = posterHeight;
         std::vector<PillowImage> tiles;
         for (const char* name : photographs) {
             const PillowImage photo = ImageFiles::openPhoto(samples / name);
             const std::int64_t side = std::min(photo.width(), photo.height());
             const std::int64_t left = (photo.width() - side) / 2, top = (photo.height() - side) / 2;
-            tiles.push_back(photo.crop({left, top, left + side, top + side})
-                                .resize(tile, tile, PillowImage::Filter::bicubic));
+            tiles.push_back(
+                photo.crop({left, top, left + side, top + side}).resize(tile, tile, PillowImage::Filter::bicubic));
         }
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height * 3));
         for (std::int64_t y = 0; y < height; ++y)

@@ -57,8 +57,8 @@ constexpr double ppi = 300;
 
 // Everything a printer PDF's page paints with: the bleed's fill, the placed strips and the crop marks'
 // strokes in the registration colour.
-constexpr std::array<std::string_view, 13> paintingOperators{"q",  "Q",  "k", "re",  "f", "cm", "Do",
-                                                             "w", "CS", "SCN", "m", "l", "S"};
+constexpr std::array<std::string_view, 13> paintingOperators{"q", "Q",  "k",   "re", "f", "cm", "Do",
+                                                             "w", "CS", "SCN", "m",  "l", "S"};
 
 // The failure of a rule, named by its label (which is never translated).
 [[noreturn]] void refuse(std::string_view label)
@@ -550,7 +550,8 @@ void Preflight::scanImage(const std::string& name, QPDFObjectHandle stream)
     label_ = "image data length";
     const std::int64_t height = integer(member(image, "/Height")).value_or(0);
     std::int64_t expected = 0;
-    if (height < 0 || __builtin_mul_overflow(width, height, &expected) || __builtin_mul_overflow(expected, 4, &expected))
+    if (height < 0 || __builtin_mul_overflow(width, height, &expected) ||
+        __builtin_mul_overflow(expected, 4, &expected))
         fail();
     // The predictor is undone here for samples of 8 bits, the only size a CMYK strip of 8 bits has.
     QPDFObjectHandle sampleBits = member(parameters, "/BitsPerComponent");
@@ -631,10 +632,13 @@ void Preflight::checkMarks()
         const double width = std::fabs(segment.x1 - segment.x0), height = std::fabs(segment.y1 - segment.y0);
         const double right = left + width, top = bottom + height;
         const bool onTrimLine =
-            (width < tolerance && (std::fabs(left - trim_.left) < tolerance || std::fabs(left - trim_.right) < tolerance)) ||
-            (height < tolerance && (std::fabs(bottom - trim_.bottom) < tolerance || std::fabs(bottom - trim_.top) < tolerance));
+            (width < tolerance &&
+             (std::fabs(left - trim_.left) < tolerance || std::fabs(left - trim_.right) < tolerance)) ||
+            (height < tolerance &&
+             (std::fabs(bottom - trim_.bottom) < tolerance || std::fabs(bottom - trim_.top) < tolerance));
         // Touching the bleed box is allowed.
-        const bool outsideBleed = right <= bleed_.left || left >= bleed_.right || top <= bleed_.bottom || bottom >= bleed_.top;
+        const bool outsideBleed =
+            right <= bleed_.left || left >= bleed_.right || top <= bleed_.bottom || bottom >= bleed_.top;
         const bool onSheet = left >= media_.left + sheetMargin && bottom >= media_.bottom + sheetMargin &&
                              right <= media_.right - sheetMargin && top <= media_.top - sheetMargin;
         require(onTrimLine && outsideBleed && onSheet);
@@ -654,9 +658,9 @@ void Preflight::checkPaintedStrips()
         const std::string_view name = tokens_[i - 1];
         painted.emplace_back(name.substr(UnicodeText::leadingCharacters(name, 1).size()));
     }
-    require(painted.size() == imageNames_.size() &&
-            std::set<std::string>(painted.begin(), painted.end()) ==
-                std::set<std::string>(imageNames_.begin(), imageNames_.end()));
+    const std::set<std::string> paintedSet(painted.begin(), painted.end());
+    const std::set<std::string> imageSet(imageNames_.begin(), imageNames_.end());
+    require(painted.size() == imageNames_.size() && paintedSet == imageSet);
 }
 
 void Preflight::checkInk()

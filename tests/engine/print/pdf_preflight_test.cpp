@@ -17,6 +17,7 @@
 #include "engine/composition/poster_colours.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/file_contents.h"
+#include "engine/core/localization.h"
 #include "engine/print/cmyk_converter.h"
 #include "engine/print/page_geometry.h"
 #include "engine/print/pdf_writer.h"
@@ -29,8 +30,8 @@ namespace rirazovar {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::FlatPrinterPDF;
 using testing::fixed9;
+using testing::FlatPrinterPDF;
 using testing::replaceOnce;
 
 constexpr double mm = PrinterPDF::pointsPerMillimetre;
@@ -83,7 +84,8 @@ std::size_t startxref(const std::string& file)
 // Moves the cross-reference table's offset of one object by a few bytes.
 void shiftEntry(std::string& file, std::int64_t number, int by)
 {
-    const std::size_t entry = file.find("0000000000 65535 f \n", startxref(file)) + 20 * static_cast<std::size_t>(number);
+    const std::size_t entry =
+        file.find("0000000000 65535 f \n", startxref(file)) + 20 * static_cast<std::size_t>(number);
     const auto offset = std::stoll(file.substr(entry, 10)) + by;
     char digits[32];
     std::snprintf(digits, sizeof digits, "%010lld", static_cast<long long>(offset));
@@ -115,7 +117,8 @@ void resizeStrip(FlatPrinterPDF& pdf, std::int64_t strip, std::int64_t byBytes)
     pixels.resize(static_cast<std::size_t>(static_cast<std::int64_t>(pixels.size()) + byBytes), pixels.front());
     const std::int64_t rows = pdf.stripRows(strip);
     // The bytes as they are, predicted where whole rows are and compressed.
-    Bytes predicted = PrinterPDF::predict(pixels, pdf.width, std::min(rows, static_cast<std::int64_t>(pixels.size()) / (pdf.width * 4)));
+    Bytes predicted = PrinterPDF::predict(pixels, pdf.width,
+                                          std::min(rows, static_cast<std::int64_t>(pixels.size()) / (pdf.width * 4)));
     pdf.object(pdf.strip(strip)).data = PrinterPDF::zlib(predicted);
 }
 
@@ -139,13 +142,19 @@ std::vector<Change> changes()
     return {
         // The file and the reader.
         {"a later version in the header", none,
-         [](const auto& path, const FlatPrinterPDF&) { editFile(path, [](std::string& f) { f.replace(0, 8, "%PDF-1.4"); }); },
+         [](const auto& path, const FlatPrinterPDF&) {
+             editFile(path, [](std::string& f) { f.replace(0, 8, "%PDF-1.4"); });
+         },
          failed("PDF version")},
-        {"an empty file", none, [](const auto& path, const FlatPrinterPDF&) { writeText(path, ""); }, failed("PDF version")},
+        {"an empty file", none, [](const auto& path, const FlatPrinterPDF&) { writeText(path, ""); },
+         failed("PDF version")},
         {"no PDF after the header", none,
-         [](const auto& path, const FlatPrinterPDF&) { writeText(path, "%PDF-1.3\n" + std::string(3000, 'x') + "\n"); }, failed("unreadable")},
+         [](const auto& path, const FlatPrinterPDF&) { writeText(path, "%PDF-1.3\n" + std::string(3000, 'x') + "\n"); },
+         failed("unreadable")},
         {"a truncated file", none,
-         [](const auto& path, const FlatPrinterPDF&) { editFile(path, [](std::string& f) { f.resize(f.size() * 2 / 3); }); },
+         [](const auto& path, const FlatPrinterPDF&) {
+             editFile(path, [](std::string& f) { f.resize(f.size() * 2 / 3); });
+         },
          failed("unreadable")},
         {"a trailer pointing beside its table", none,
          [](const auto& path, const FlatPrinterPDF&) {
@@ -177,37 +186,54 @@ std::vector<Change> changes()
              replaceOnce(pdf.text(pdf.pages()), "/Count 1", "/Count 2");
              replaceOnce(pdf.text(pdf.pages()), " 0 R]", " 0 R " + std::to_string(second) + " 0 R]");
          },
-         {}, failed("single unencrypted page")},
+         {},
+         failed("single unencrypted page")},
         {"a page that is no dictionary",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.pages()), std::to_string(pdf.page()) + " 0 R]", "(page)]"); },
-         {}, failed("single unencrypted page")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.pages()), std::to_string(pdf.page()) + " 0 R]", "(page)]");
+         },
+         {},
+         failed("single unencrypted page")},
         {"a page tree without kids",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.pages()), "/Kids [" + std::to_string(pdf.page()) + " 0 R]", "/Kids []"); },
-         {}, failed("single unencrypted page")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.pages()), "/Kids [" + std::to_string(pdf.page()) + " 0 R]", "/Kids []");
+         },
+         {},
+         failed("single unencrypted page")},
         {"encrypted with a password", none, [](const auto& path, const FlatPrinterPDF&) { encrypt(path, "secret"); },
          failed("single unencrypted page")},
         {"encrypted without a user password", none, [](const auto& path, const FlatPrinterPDF&) { encrypt(path, ""); },
          failed("single unencrypted page")},
 
         // The information dictionary and the trailer.
-        {"PDF/X-3", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "(PDF/X-1:2001)", "(PDF/X-3:2002)"); },
-         {}, failed("PDF/X version")},
+        {"PDF/X-3",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "(PDF/X-1:2001)", "(PDF/X-3:2002)"); },
+         {},
+         failed("PDF/X version")},
         {"no information dictionary",
-         [](FlatPrinterPDF& pdf) { pdf.text(pdf.info()) = "null"; }, {}, failed("PDF/X version")},
+         [](FlatPrinterPDF& pdf) { pdf.text(pdf.info()) = "null"; },
+         {},
+         failed("PDF/X version")},
         {"PDF/X-1a:2003",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "(PDF/X-1a:2001)", "(PDF/X-1a:2003)"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "(PDF/X-1a:2001)", "(PDF/X-1a:2003)"); },
+         {},
          failed("PDF/X conformance")},
         {"Trapped Unknown",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "/Trapped /False", "/Trapped /Unknown"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "/Trapped /False", "/Trapped /Unknown"); },
+         {},
          failed("trapping flag")},
         {"no Trapped entry",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), " /Trapped /False", ""); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), " /Trapped /False", ""); },
+         {},
          failed("trapping flag")},
         {"Trapped as a string",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "/Trapped /False", "/Trapped (False)"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.info()), "/Trapped /False", "/Trapped (False)"); },
+         {},
          failed("trapping flag")},
         {"the identifier far from the end", none,
-         [](const auto& path, const FlatPrinterPDF&) { editFile(path, [](std::string& f) { f += std::string(500, ' '); }); },
+         [](const auto& path, const FlatPrinterPDF&) {
+             editFile(path, [](std::string& f) { f += std::string(500, ' '); });
+         },
          failed("document identifier")},
 
         // The output intent.
@@ -216,38 +242,55 @@ std::vector<Change> changes()
              const std::string intent = std::to_string(pdf.intent()) + " 0 R";
              replaceOnce(pdf.text(pdf.catalog()), "[" + intent + "]", "[" + intent + " " + intent + "]");
          },
-         {}, failed("output intent")},
+         {},
+         failed("output intent")},
         {"no intent",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.text(pdf.catalog()), " /OutputIntents [" + std::to_string(pdf.intent()) + " 0 R]", "");
          },
-         {}, failed("output intent")},
-        {"FOGRA51", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.intent()), "(FOGRA39)", "(FOGRA51)"); }, {},
+         {},
+         failed("output intent")},
+        {"FOGRA51",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.intent()), "(FOGRA39)", "(FOGRA51)"); },
+         {},
          failed("FOGRA39 output intent")},
-        {"a PDF/A intent", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.intent()), "/S /GTS_PDFX", "/S /GTS_PDFA1"); },
-         {}, failed("FOGRA39 output intent")},
+        {"a PDF/A intent",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.intent()), "/S /GTS_PDFX", "/S /GTS_PDFA1"); },
+         {},
+         failed("FOGRA39 output intent")},
         {"an intent that is no dictionary",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.text(pdf.catalog()), "[" + std::to_string(pdf.intent()) + " 0 R]", "[(FOGRA39)]");
          },
-         {}, failed("FOGRA39 output intent")},
-        {"one changed profile byte", [](FlatPrinterPDF& pdf) { pdf.profile[pdf.profile.size() / 2] ^= 1; }, {},
+         {},
+         failed("FOGRA39 output intent")},
+        {"one changed profile byte",
+         [](FlatPrinterPDF& pdf) { pdf.profile[pdf.profile.size() / 2] ^= 1; },
+         {},
          failed("unmodified CMYK profile")},
-        {"one profile byte more", [](FlatPrinterPDF& pdf) { pdf.profile.push_back(0); }, {},
+        {"one profile byte more",
+         [](FlatPrinterPDF& pdf) { pdf.profile.push_back(0); },
+         {},
          failed("unmodified CMYK profile")},
-        {"one profile byte less", [](FlatPrinterPDF& pdf) { pdf.profile.pop_back(); }, {},
+        {"one profile byte less",
+         [](FlatPrinterPDF& pdf) { pdf.profile.pop_back(); },
+         {},
          failed("unmodified CMYK profile")},
         {"a profile of three components",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.profileStream()), "/N 4", "/N 3"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.profileStream()), "/N 4", "/N 3"); },
+         {},
          failed("unmodified CMYK profile")},
         {"a profile that does not decode",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.profileStream()), "/FlateDecode", "/LZWDecode"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.profileStream()), "/FlateDecode", "/LZWDecode"); },
+         {},
          failed("unmodified CMYK profile")},
         {"no profile",
          [](FlatPrinterPDF& pdf) {
-             replaceOnce(pdf.text(pdf.intent()), " /DestOutputProfile " + std::to_string(pdf.profileStream()) + " 0 R", "");
+             replaceOnce(pdf.text(pdf.intent()), " /DestOutputProfile " + std::to_string(pdf.profileStream()) + " 0 R",
+                         "");
          },
-         {}, failed("unmodified CMYK profile")},
+         {},
+         failed("unmodified CMYK profile")},
 
         // The page.
         {"a trim box 0.01 pt off",
@@ -257,106 +300,162 @@ std::vector<Change> changes()
              trim.width += 0.01;
              replaceOnce(pdf.text(pdf.page()), before, box(trim));
          },
-         {}, failed("page boxes / 3 mm bleed / crop-mark margin")},
+         {},
+         failed("page boxes / 3 mm bleed / crop-mark margin")},
         {"no trim box, which falls back to the media box",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), " /TrimBox " + box(pdf.geometry.trim), ""); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), " /TrimBox " + box(pdf.geometry.trim), ""); },
+         {},
          failed("page boxes / 3 mm bleed / crop-mark margin")},
         {"no media box",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), " /MediaBox " + box(pdf.geometry.media), ""); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), " /MediaBox " + box(pdf.geometry.media), ""); },
+         {},
          failed("page boxes / 3 mm bleed / crop-mark margin")},
         {"a bleed box of three numbers",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/BleedBox [", "/BleedBox [1 "); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/BleedBox [", "/BleedBox [1 "); },
+         {},
          failed("page boxes / 3 mm bleed / crop-mark margin")},
-        {"checked as landscape", [](FlatPrinterPDF& pdf) { pdf.portrait = false; }, {},
+        {"checked as landscape",
+         [](FlatPrinterPDF& pdf) { pdf.portrait = false; },
+         {},
          failed("page boxes / 3 mm bleed / crop-mark margin")},
-        {"checked for an unknown paper", [](FlatPrinterPDF& pdf) { pdf.paper = "B5"; }, {},
+        {"checked for an unknown paper",
+         [](FlatPrinterPDF& pdf) { pdf.paper = "B5"; },
+         {},
          failed("page boxes / 3 mm bleed / crop-mark margin")},
         {"a font",
          [](FlatPrinterPDF& pdf) {
              const auto font = pdf.add({"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", {}, false});
-             replaceOnce(pdf.text(pdf.page()), "/Resources << ", "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> ");
+             replaceOnce(pdf.text(pdf.page()), "/Resources << ",
+                         "/Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> ");
          },
-         {}, failed("fonts/transparency/resources")},
+         {},
+         failed("fonts/transparency/resources")},
         {"a graphics state",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/Resources << ", "/Resources << /ExtGState << /G << /CA 0.5 >> >> "); },
-         {}, failed("fonts/transparency/resources")},
-        {"no resources", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/Resources", "/Resourcen"); }, {},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.page()), "/Resources << ", "/Resources << /ExtGState << /G << /CA 0.5 >> >> ");
+         },
+         {},
+         failed("fonts/transparency/resources")},
+        {"no resources",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/Resources", "/Resourcen"); },
+         {},
          failed("fonts/transparency/resources")},
         {"a transparency group",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/Type /Page ", "/Type /Page /Group << /S /Transparency >> "); },
-         {}, failed("interactive or transparent page")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.page()), "/Type /Page ", "/Type /Page /Group << /S /Transparency >> ");
+         },
+         {},
+         failed("interactive or transparent page")},
         {"an annotation list",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/Type /Page ", "/Type /Page /Annots [] "); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/Type /Page ", "/Type /Page /Annots [] "); },
+         {},
          failed("interactive or transparent page")},
         {"an open action",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.text(pdf.catalog()), "/Type /Catalog ",
                          "/Type /Catalog /OpenAction [" + std::to_string(pdf.page()) + " 0 R /Fit] ");
          },
-         {}, failed("interactive catalog")},
+         {},
+         failed("interactive catalog")},
         {"a form",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.catalog()), "/Type /Catalog ", "/Type /Catalog /AcroForm << /Fields [] >> "); },
-         {}, failed("interactive catalog")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.catalog()), "/Type /Catalog ", "/Type /Catalog /AcroForm << /Fields [] >> ");
+         },
+         {},
+         failed("interactive catalog")},
 
         // The image strips.
-        {"an RGB strip", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/DeviceCMYK", "/DeviceRGB"); }, {},
+        {"an RGB strip",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/DeviceCMYK", "/DeviceRGB"); },
+         {},
          failed("CMYK-only images")},
         {"a form among the strips",
          [](FlatPrinterPDF& pdf) {
              const auto form = pdf.add({"/Type /XObject /Subtype /Form /BBox [0 0 1 1]", {}, true});
              replaceOnce(pdf.text(pdf.page()), "/XObject << ", "/XObject << /Fm0 " + std::to_string(form) + " 0 R ");
          },
-         {}, failed("CMYK-only images")},
-        {"a JPEG strip", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Filter /FlateDecode", "/Filter /DCTDecode"); },
-         {}, failed("lossless eight-bit images")},
+         {},
+         failed("CMYK-only images")},
+        {"a JPEG strip",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Filter /FlateDecode", "/Filter /DCTDecode"); },
+         {},
+         failed("lossless eight-bit images")},
         {"a filter array",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Filter /FlateDecode", "/Filter [/FlateDecode]"); },
-         {}, failed("lossless eight-bit images")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.strip(3)), "/Filter /FlateDecode", "/Filter [/FlateDecode]");
+         },
+         {},
+         failed("lossless eight-bit images")},
         {"16-bit samples",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/BitsPerComponent 8 /ColorSpace", "/BitsPerComponent 16 /ColorSpace"); },
-         {}, failed("lossless eight-bit images")},
-        {"a soft mask", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Type /XObject", "/Type /XObject /SMask 1 0 R"); },
-         {}, failed("self-contained opaque image")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.strip(3)), "/BitsPerComponent 8 /ColorSpace", "/BitsPerComponent 16 /ColorSpace");
+         },
+         {},
+         failed("lossless eight-bit images")},
+        {"a soft mask",
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.strip(3)), "/Type /XObject", "/Type /XObject /SMask 1 0 R");
+         },
+         {},
+         failed("self-contained opaque image")},
         {"a strip one pixel wider",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.text(pdf.strip(3)), "/Width " + std::to_string(pdf.width) + " ",
                          "/Width " + std::to_string(pdf.width + 1) + " ");
          },
-         {}, failed("300 ppi image width")},
-        {"the PNG predictor", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Predictor 2", "/Predictor 15"); },
-         {}, failed("image predictor")},
+         {},
+         failed("300 ppi image width")},
+        {"the PNG predictor",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Predictor 2", "/Predictor 15"); },
+         {},
+         failed("image predictor")},
         {"three colours in the predictor",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Colors 4", "/Colors 3"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Colors 4", "/Colors 3"); },
+         {},
          failed("image predictor")},
         {"predictor columns of another width",
          [](FlatPrinterPDF& pdf) {
-             replaceOnce(pdf.text(pdf.strip(3)), "/Columns " + std::to_string(pdf.width), "/Columns " + std::to_string(pdf.width - 1));
+             replaceOnce(pdf.text(pdf.strip(3)), "/Columns " + std::to_string(pdf.width),
+                         "/Columns " + std::to_string(pdf.width - 1));
          },
-         {}, failed("image predictor")},
+         {},
+         failed("image predictor")},
         {"no decode parameters",
          [](FlatPrinterPDF& pdf) {
              auto& text = pdf.text(pdf.strip(3));
              text.erase(text.find(" /DecodeParms"));
          },
-         {}, failed("image predictor")},
+         {},
+         failed("image predictor")},
         {"one pixel short", [](FlatPrinterPDF& pdf) { resizeStrip(pdf, 3, -4); }, {}, failed("image data length")},
         {"three bytes short", [](FlatPrinterPDF& pdf) { resizeStrip(pdf, 3, -3); }, {}, failed("image data length")},
         {"one byte long", [](FlatPrinterPDF& pdf) { resizeStrip(pdf, 3, 1); }, {}, failed("image data length")},
-        {"a row too many", [](FlatPrinterPDF& pdf) { resizeStrip(pdf, 3, pdf.width * 4); }, {}, failed("image data length")},
+        {"a row too many",
+         [](FlatPrinterPDF& pdf) { resizeStrip(pdf, 3, pdf.width * 4); },
+         {},
+         failed("image data length")},
         {"a height beyond 64 bits",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Height 128 ", "/Height 4611686018427387904 "); },
-         {}, failed("image data length")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.strip(3)), "/Height 128 ", "/Height 4611686018427387904 ");
+         },
+         {},
+         failed("image data length")},
         {"a negative height",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Height 128 ", "/Height -128 "); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Height 128 ", "/Height -128 "); },
+         {},
          failed("image data length")},
         {"a strip that does not inflate",
-         [](FlatPrinterPDF& pdf) { pdf.object(pdf.strip(3)).data = {0x78, 0x9c, 'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}; },
-         {}, failed("unreadable image")},
+         [](FlatPrinterPDF& pdf) {
+             pdf.object(pdf.strip(3)).data = {0x78, 0x9c, 'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'};
+         },
+         {},
+         failed("unreadable image")},
         {"a predictor of 16-bit samples",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.text(pdf.strip(3)), "/BitsPerComponent 8 /Columns", "/BitsPerComponent 16 /Columns");
          },
-         {}, failed("unreadable image")},
+         {},
+         failed("unreadable image")},
         {"one row short",
          [](FlatPrinterPDF& pdf) {
              const auto last = pdf.strips() - 1;
@@ -365,48 +464,80 @@ std::vector<Change> changes()
                          "/Height " + std::to_string(rows - 1) + " ");
              resizeStrip(pdf, last, -pdf.width * 4);
          },
-         {}, failed("300 ppi image height")},
+         {},
+         failed("300 ppi image height")},
         {"an empty XObject dictionary",
          [](FlatPrinterPDF& pdf) {
              auto& page = pdf.text(pdf.page());
              const auto from = page.find("/XObject << ") + 12;
              page.erase(from, page.find(" >>", from) - from);
          },
-         {}, failed("300 ppi image height")},
-        {"no XObject dictionary", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/XObject", "/XObjects"); }, {},
+         {},
+         failed("300 ppi image height")},
+        {"no XObject dictionary",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/XObject", "/XObjects"); },
+         {},
          failed("300 ppi image height")},
 
         // The content stream.
-        {"a text object", [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, "BT ET"); }, {},
+        {"a text object",
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, "BT ET"); },
+         {},
          failed("unexpected painting operators")},
         {"a stroke colour set with K",
-         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, "0 0 0 1 K"); }, {},
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, "0 0 0 1 K"); },
+         {},
          failed("unexpected painting operators")},
-        {"a carriage return before a line feed", [](FlatPrinterPDF& pdf) { pdf.content.back() += "\r"; }, {},
+        {"a carriage return before a line feed",
+         [](FlatPrinterPDF& pdf) { pdf.content.back() += "\r"; },
+         {},
          failed("unexpected painting operators")},
-        {"a letter outside ASCII", [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, "\xC3\xA9"); }, {},
+        {"a letter outside ASCII",
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, "\xC3\xA9"); },
+         {},
          failed("unexpected painting operators")},
         {"a second colour space",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.page()), "/ColorSpace << ", "/ColorSpace << /CS1 /DeviceCMYK "); },
-         {}, failed("registration colour space")},
+         [](FlatPrinterPDF& pdf) {
+             replaceOnce(pdf.text(pdf.page()), "/ColorSpace << ", "/ColorSpace << /CS1 /DeviceCMYK ");
+         },
+         {},
+         failed("registration colour space")},
         {"registration in black only",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.colourSpace()), "/All", "/Black"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.colourSpace()), "/All", "/Black"); },
+         {},
          failed("registration colour space")},
         {"CS after another name",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.content[pdf.markLine(0) - 1], "/Reg CS", "/DeviceCMYK CS"); }, {},
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.content[pdf.markLine(0) - 1], "/Reg CS", "/DeviceCMYK CS"); },
+         {},
          failed("registration colour space")},
-        {"a half tint", [](FlatPrinterPDF& pdf) { replaceOnce(pdf.content[pdf.markLine(0) - 1], " 1 SCN", " 0.5 SCN"); },
-         {}, failed("registration colour space")},
-        {"seven marks", [](FlatPrinterPDF& pdf) { pdf.content.erase(pdf.content.begin() + static_cast<std::ptrdiff_t>(pdf.markLine(7))); },
-         {}, failed("eight crop marks")},
+        {"a half tint",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.content[pdf.markLine(0) - 1], " 1 SCN", " 0.5 SCN"); },
+         {},
+         failed("registration colour space")},
+        {"seven marks",
+         [](FlatPrinterPDF& pdf) {
+             pdf.content.erase(pdf.content.begin() + static_cast<std::ptrdiff_t>(pdf.markLine(7)));
+         },
+         {},
+         failed("eight crop marks")},
         {"nine marks",
-         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + static_cast<std::ptrdiff_t>(pdf.markLine(7)), pdf.content[pdf.markLine(7)]); },
-         {}, failed("eight crop marks")},
-        {"a ninth stroke", [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.end() - 1, "S"); }, {},
+         [](FlatPrinterPDF& pdf) {
+             pdf.content.insert(pdf.content.begin() + static_cast<std::ptrdiff_t>(pdf.markLine(7)),
+                                pdf.content[pdf.markLine(7)]);
+         },
+         {},
          failed("eight crop marks")},
-        {"the colour set twice", [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.end() - 1, "/Reg CS"); }, {},
+        {"a ninth stroke",
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.end() - 1, "S"); },
+         {},
          failed("eight crop marks")},
-        {"m as the first token", [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin(), "m"); }, {},
+        {"the colour set twice",
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.end() - 1, "/Reg CS"); },
+         {},
+         failed("eight crop marks")},
+        {"m as the first token",
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin(), "m"); },
+         {},
          failed("eight crop marks")},
         {"a mark 1 mm into the bleed",
          [](FlatPrinterPDF& pdf) {
@@ -417,7 +548,8 @@ std::vector<Change> changes()
              mark.to.x += 4 * mm;
              pdf.content[pdf.markLine(0)] = FlatPrinterPDF::markLine(mark.from, mark.to);
          },
-         {}, failed("crop marks outside the bleed")},
+         {},
+         failed("crop marks outside the bleed")},
         {"a mark beside the trim line",
          [](FlatPrinterPDF& pdf) {
              auto mark = pdf.geometry.marks[4];
@@ -425,50 +557,73 @@ std::vector<Change> changes()
              mark.to.y += 0.01;
              pdf.content[pdf.markLine(4)] = FlatPrinterPDF::markLine(mark.from, mark.to);
          },
-         {}, failed("crop marks outside the bleed")},
+         {},
+         failed("crop marks outside the bleed")},
         {"a mark reaching the edge of the sheet",
          [](FlatPrinterPDF& pdf) {
              auto mark = pdf.geometry.marks[7];
              mark.to.y = pdf.geometry.media.height - 0.25;
              pdf.content[pdf.markLine(7)] = FlatPrinterPDF::markLine(mark.from, mark.to);
          },
-         {}, failed("crop marks outside the bleed")},
+         {},
+         failed("crop marks outside the bleed")},
         {"a strip painted twice",
-         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, pdf.content[pdf.stripLine(3)]); }, {},
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin() + 1, pdf.content[pdf.stripLine(3)]); },
+         {},
          failed("each strip painted once")},
         {"a strip never painted",
-         [](FlatPrinterPDF& pdf) { pdf.content.erase(pdf.content.begin() + static_cast<std::ptrdiff_t>(pdf.stripLine(3))); },
-         {}, failed("each strip painted once")},
-        {"one strip painted in place of another",
-         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.content[pdf.stripLine(3)], "/Im384 Do", "/Im256 Do"); }, {},
+         [](FlatPrinterPDF& pdf) {
+             pdf.content.erase(pdf.content.begin() + static_cast<std::ptrdiff_t>(pdf.stripLine(3)));
+         },
+         {},
          failed("each strip painted once")},
-        {"Do as the first token", [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin(), "Do"); }, {},
+        {"one strip painted in place of another",
+         [](FlatPrinterPDF& pdf) { replaceOnce(pdf.content[pdf.stripLine(3)], "/Im384 Do", "/Im256 Do"); },
+         {},
+         failed("each strip painted once")},
+        {"Do as the first token",
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin(), "Do"); },
+         {},
          failed("each strip painted once")},
 
         // Ink and size.
-        {"a pixel of 715", [](FlatPrinterPDF& pdf) { setPixel(pdf, 7, 1200, 77, {255, 255, 205, 0}); }, {},
+        {"a pixel of 715",
+         [](FlatPrinterPDF& pdf) {
+             setPixel(pdf, 7, 1200, 77, {255, 255, 205, 0});
+         },
+         {},
          failed("280% total ink coverage")},
         {"a fill colour of four ones",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.content[0], "0.000000000 0.000000000 0.000000000 0.200000000 k", "1 1 1 1 k");
          },
-         {}, failed("280% total ink coverage")},
+         {},
+         failed("280% total ink coverage")},
         {"a fill colour beyond every number",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.content[0], "0.000000000 0.000000000 0.000000000 0.200000000 k", "1e999 0 0 0 k");
          },
-         {}, failed("280% total ink coverage")},
-        {"k among the first four tokens", [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin(), "0 0 k"); }, {},
+         {},
+         failed("280% total ink coverage")},
+        {"k among the first four tokens",
+         [](FlatPrinterPDF& pdf) { pdf.content.insert(pdf.content.begin(), "0 0 k"); },
+         {},
          failed("280% total ink coverage")},
         {"two faults, the earlier rule named",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.text(pdf.info()), "/Trapped /False", "/Trapped /Unknown");
              replaceOnce(pdf.text(pdf.page()), "/Resources << ", "/Resources << /Font << >> ");
          },
-         {}, failed("trapping flag")},
+         {},
+         failed("trapping flag")},
 
         // Changes the press does not mind.
-        {"a pixel of 714", [](FlatPrinterPDF& pdf) { setPixel(pdf, 7, 1200, 77, {255, 255, 204, 0}); }, {}, "passed"},
+        {"a pixel of 714",
+         [](FlatPrinterPDF& pdf) {
+             setPixel(pdf, 7, 1200, 77, {255, 255, 204, 0});
+         },
+         {},
+         "passed"},
         {"a trim box 0.0005 pt off",
          [](FlatPrinterPDF& pdf) {
              auto trim = pdf.geometry.trim;
@@ -477,25 +632,30 @@ std::vector<Change> changes()
              trim.width += 0.001;
              replaceOnce(pdf.text(pdf.page()), before, box(trim));
          },
-         {}, "passed"},
+         {},
+         "passed"},
         {"the media box on the page tree",
          [](FlatPrinterPDF& pdf) {
              const std::string media = " /MediaBox " + box(pdf.geometry.media);
              replaceOnce(pdf.text(pdf.page()), media, "");
              replaceOnce(pdf.text(pdf.pages()), " /Count 1", " /Count 1" + media);
          },
-         {}, "passed"},
+         {},
+         "passed"},
         {"the version as UTF-16 text",
          [](FlatPrinterPDF& pdf) {
-             replaceOnce(pdf.text(pdf.info()), "(PDF/X-1:2001)", "<FEFF005000440046002F0058002D0031003A0032003000300031>");
+             replaceOnce(pdf.text(pdf.info()), "(PDF/X-1:2001)",
+                         "<FEFF005000440046002F0058002D0031003A0032003000300031>");
          },
-         {}, "passed"},
+         {},
+         "passed"},
         {"a word among the fill's numbers",
          [](FlatPrinterPDF& pdf) {
              replaceOnce(pdf.content[0], "q 0.000000000 0.000000000 0.000000000 0.200000000 k",
                          "0.000000000 0.000000000 0.200000000 q k");
          },
-         {}, "passed"},
+         {},
+         "passed"},
     };
 }
 
@@ -559,7 +719,8 @@ TEST(PdfPreflight, ReportsThePaperInItsOrientationInWholeMillimetres)
         EXPECT_EQ(report, expectedReport("39.216", c.strips, c.width, c.height)) << c.paper << " " << c.portrait;
         EXPECT_EQ(report.keys(), expectedReport("0.0", 0, 0, 0).keys());
         EXPECT_EQ(report["maximum_ink_percent"]->numberText(), "39.216");
-        EXPECT_EQ(report["trim_mm"]->pythonCanonicalText(), "[" + std::to_string(c.width) + ", " + std::to_string(c.height) + "]");
+        EXPECT_EQ(report["trim_mm"]->pythonCanonicalText(),
+                  "[" + std::to_string(c.width) + ", " + std::to_string(c.height) + "]");
     }
 }
 
@@ -646,6 +807,21 @@ TEST(PdfPreflight, TakesFilesUpToTwoBillionBytes)
     EXPECT_EQ(outcome(path, "A3", true), failed("2 GB transfer limit"));
 }
 
+// The message is the user's language; the rule's label stays as it is, even where a catalogue has the
+// same words.
+TEST(PdfPreflight, TranslatesTheMessageButNotTheLabel)
+{
+    testing::TemporaryFolder folder;
+    const auto path = folder / "trapped.pdf";
+    FlatPrinterPDF pdf;
+    replaceOnce(pdf.text(pdf.info()), "/Trapped /False", "/Trapped /Unknown");
+    pdf.write(path);
+    setLocalizationCatalogue({{"PDF preflight failed: %@", "Preflight mislukt: %@"}, {"trapping flag", "overvulling"}});
+    const std::string message = outcome(path, "A3", true);
+    setLocalizationCatalogue({});
+    EXPECT_EQ(message, "Preflight mislukt: trapping flag");
+}
+
 TEST(PdfPreflight, ThrowsTheFileSystemsErrorForAFileItCannotRead)
 {
     testing::TemporaryFolder folder;
@@ -683,9 +859,10 @@ TEST(PdfPreflight, PassesTheDocumentOfAnA3PrintWithItsReport)
     testing::TemporaryFolder folder;
     const auto path = folder / "anna-30-jahre-A3-Zezodevivud-300dpi.pdf";
     PrinterPDF::ObjectTable table;
-    const PrinterPDF::DocumentSource source{
-        layout, print, converter, "A3", true, "anna-30-jahre", "D:20250102030405Z", testing::pressProfile()};
-    const auto objects = PrinterPDF::buildDocument(source, [](const std::string&) {}, table);
+    const PrinterPDF::DocumentSource source{layout, print,           converter,           "A3",
+                                            true,   "anna-30-jahre", "D:20250102030405Z", testing::pressProfile()};
+    const auto objects = PrinterPDF::buildDocument(
+        source, [](const std::string&) {}, table);
     table.write(path, objects.catalog, objects.info);
 
     // The ink the press gets: each colour of the print and the ivory of the bleed, converted and held

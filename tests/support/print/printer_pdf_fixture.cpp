@@ -106,9 +106,8 @@ FlatPrinterPDF::FlatPrinterPDF(std::string paperName, bool portraitPage, std::ar
                            " >> >> /Contents " + reference(s + 5) + " >>",
                        {},
                        false});
-    objects.push_back({"<< /Type /Catalog /Pages " + reference(s + 6) + " /OutputIntents [" + reference(s + 4) + "] >>",
-                       {},
-                       false});
+    objects.push_back(
+        {"<< /Type /Catalog /Pages " + reference(s + 6) + " /OutputIntents [" + reference(s + 4) + "] >>", {}, false});
     objects.push_back({"<< /Title (flat - " + paper +
                            " - Zezodevivud) /Creator (Vidudu printer exporter) /Producer (Vidudu) /CreationDate "
                            "(D:20250102030405Z) /ModDate (D:20250102030405Z) /GTS_PDFXVersion (PDF/X-1:2001) "
@@ -123,8 +122,8 @@ FlatPrinterPDF::FlatPrinterPDF(std::string paperName, bool portraitPage, std::ar
     for (std::int64_t i = 0; i < strips_; ++i) {
         const std::int64_t y0 = i * PrinterPDF::stripRows, y1 = y0 + stripRows(i);
         const double h = static_cast<double>(height);
-        content.push_back("q " + fixed9(trim.width) + " 0 0 " + fixed9(trim.height * (static_cast<double>(y1 - y0) / h)) +
-                          " " + fixed9(trim.x) + " " +
+        content.push_back("q " + fixed9(trim.width) + " 0 0 " +
+                          fixed9(trim.height * (static_cast<double>(y1 - y0) / h)) + " " + fixed9(trim.x) + " " +
                           fixed9(trim.height * (static_cast<double>(height - y1) / h) + trim.y) + " cm /Im" +
                           std::to_string(y0) + " Do Q");
     }
