@@ -18,6 +18,7 @@
 #include <tbb/task_arena.h>
 
 #include "bench/peak_memory.h"
+#include "bench/poster_print.h"
 #include "engine/core/file_contents.h"
 #include "engine/core/json.h"
 #include "engine/imaging/image_files.h"
@@ -33,51 +34,16 @@ namespace {
 using rirazovar::PillowImage;
 namespace PrinterPDF = rirazovar::PrinterPDF;
 
-constexpr std::int64_t width = 4961, height = 7016;
+constexpr std::int64_t width = rirazovar::bench::posterWidth, height = rirazovar::bench::posterHeight;
 
-// Real photographs shipped with scikit-image (Debian's python3-skimage, installed by scripts/setup).
-const std::filesystem::path samples = "/usr/lib/python3/dist-packages/skimage/data";
-const char* const photographs[] = {"astronaut.png", "coffee.png", "chelsea.png", "rocket.jpg", "motorcycle_left.png",
-                                   "hubble_deep_field.jpg", "retina.jpg", "ihc.png"};
-
-// A poster's print: photo tiles of 380 px with 24 px gaps on an ivory ground.
 const PillowImage& print()
 {
-    static const PillowImage image = [] {
-        constexpr std::int64_t tile = 380, pitch = 404;
-        std::vector<PillowImage> tiles;
-        for (const char* name : photographs) {
-            const PillowImage photo = rirazovar::ImageFiles::openPhoto(samples / name);
-            const std::int64_t side = std::min(photo.width(), photo.height());
-            const std::int64_t left = (photo.width() - side) / 2, top = (photo.height() - side) / 2;
-            tiles.push_back(photo.crop({left, top, left + side, top + side})
-                                .resize(tile, tile, PillowImage::Filter::bicubic));
-        }
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height * 3));
-        for (std::int64_t y = 0; y < height; ++y)
-            for (std::int64_t x = 0; x < width; ++x) {
-                std::uint8_t* q = &rgb[static_cast<std::size_t>((y * width + x) * 3)];
-                if (x % pitch < tile && y % pitch < tile) {
-                    const auto& source = tiles[static_cast<std::size_t>((x / pitch * 5 + y / pitch * 3) % 8)];
-                    const auto* p = &source.pixels()[static_cast<std::size_t>(((y % pitch) * tile + x % pitch) * 3)];
-                    std::copy(p, p + 3, q);
-                } else {
-                    q[0] = 246, q[1] = 242, q[2] = 233;
-                }
-            }
-        return PillowImage(width, height, 3, std::move(rgb));
-    }();
-    return image;
+    return rirazovar::bench::posterPrint();
 }
-
-const std::filesystem::path profilePath = std::filesystem::path(RIRAZOVAR_ASSETS_DIR) / "color" / "ISOcoated_v2_eci.icc";
 
 const rirazovar::CMYKConverter& converter()
 {
-    static const rirazovar::CMYKConverter instance(
-        rirazovar::fileContents(profilePath),
-        rirazovar::fileContents(rirazovar::CMYKConverter::tableURL(profilePath)));
-    return instance;
+    return rirazovar::bench::pressConverter();
 }
 
 // Argument: the number of threads, 0 for every core the process may use.

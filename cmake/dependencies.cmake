@@ -23,3 +23,5 @@ find_package(CURL REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Videos: reading movies, and the show copies through libx264.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+# The printer PDF's preflight reads the written file back through libqpdf.
+find_package(qpdf REQUIRED)
