@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,52 @@ public:
     std::optional<JSON> redrawChangedTiles(const JSON& current, const JSON& changed, const JSON& manifest,
                                            const std::string& run) const;
 
+    // --- Layouts whose photos left the project ---
+
+    // The layout with every tile whose photo the manifest no longer holds given another photo by the
+    // automatic choice of replaceLayout, walking the tiles in order; when no photo is left the tile is
+    // dropped and its photo joins "excluded". "pinned_ids" is always rewritten: the old pins that are
+    // still in the manifest and on a tile, sorted. Reads and writes no file; throws replaceLayout's
+    // refusals other than noUnusedPhotosMessage().
+    [[nodiscard]] static JSON repairRemovedTiles(JSON layout, const JSON& manifest);
+    // Makes a layout current again. When the repair keeps its tiles the layout itself is written to
+    // output/current.json, unchanged, and nothing is rendered; otherwise the repaired tiles are
+    // rendered as the run (publish off), with "parent" the value given and the layout's "density", and
+    // written as the run's layout and the current one. Returns what is current now.
+    JSON openFilteredLayout(const JSON& layout, const JSON& manifest, const std::string& run, const JSON& parent) const;
+
+    // --- Removal runs ---
+
+    // The layout of a run without these photos (records as the manifest holds them): their tiles, and
+    // those of photos removed earlier, repaired; the current preview copied when no tile changed, else
+    // a render of the repaired tiles (publish off). "parent" and "density" link it to the current
+    // layout, whose "pinned_ids" this sets to its recovered pins. Writes only inside output/<run>/.
+    JSON removalLayout(std::span<const JSON> photos, JSON& current, const JSON& manifest, const std::string& run) const;
+    // One removal record per photo, in order, all with one "removed_at" taken from now.
+    [[nodiscard]] JSON::Array removalRecords(std::span<const JSON> photos, const JSON& before,
+                                             const std::string& run) const;
+    // The commit of a removal: output/<run>/layout.json, then the records appended to
+    // data/removed.json, then output/current.json. When one of the last two writes fails, both files
+    // get back what they held (current.json gets before) and the error is thrown; the run's files stay.
+    // A data/removed.json holding no list is first copied beside it as data/removed-<run>.json (never
+    // over an earlier copy), and a failure puts that document back.
+    void recordRemoval(const JSON& layout, std::span<const JSON> photos, const JSON& before,
+                       const std::string& run) const;
+
+    // --- Removing and restoring photos ---
+
+    // "remove-photo": the payload's "id" out of the project, guarded by "layout_id"; the new layout
+    // names it as "removed_photo_id". The current layout comes back with its recovered "pinned_ids".
+    void removePhoto(const JSON& payload, JSON& current, const JSON& manifest, const std::string& run) const;
+    // "remove-photos": the manifest's photos named by the payload's "ids", in manifest order; the new
+    // layout lists them as "removed_photo_ids".
+    void removePhotos(const JSON& payload, JSON& current, const JSON& manifest, const std::string& run) const;
+    // Puts the removed photos with these ids back at the end of data/manifest.json (an upload as
+    // "staged") and out of data/removed.json. When the current layout is the one the first photo's
+    // removal made, the layout from before that removal is opened again. EngineError "This photo is
+    // not in Removed." when no id has a removal record.
+    void restorePhotos(const std::vector<std::string>& ids, const JSON& current, const std::string& run) const;
+
     // --- The actions ---
 
     // Saves the text settings of the payload ("display_name", "occasion", "caption", "footer",
@@ -219,6 +266,25 @@ private:
     void expand(RunDocuments& documents) const;
     void renewFavorites(RunDocuments& documents) const;
     void putBackPhotos(RunDocuments& documents) const;
+    void saveComposition(RunDocuments& documents) const;
+    void restoreComposition(RunDocuments& documents) const;
+    void restoreOnePhoto(RunDocuments& documents) const;
+    void restoreChosenPhotos(RunDocuments& documents) const;
+    void removeOnePhoto(RunDocuments& documents) const;
+    void removeChosenPhotos(RunDocuments& documents) const;
+    void undo(RunDocuments& documents) const;
+
+    // True when both layouts lack "tiles" or both hold equal ones.
+    [[nodiscard]] static bool sameTiles(const JSON& a, const JSON& b);
+    // The text "id" of a removal record's "photo" object; none when it has no such id.
+    [[nodiscard]] static std::optional<std::string> removedPhotoID(const JSON& record);
+    // The render of a layout whose tiles were repaired: the given layout's look, orientation and tile
+    // count, the repaired tiles fixed and their "excluded", publish off.
+    [[nodiscard]] JSON renderRepaired(const JSON& given, const JSON& repaired, const JSON& manifest,
+                                      const std::string& run) const;
+    // openFilteredLayout once the repair is made.
+    JSON openRepaired(const JSON& given, const JSON& repaired, const JSON& manifest, const std::string& run,
+                      const JSON& parent) const;
 
     // Hands a progress text to progress, when one is set.
     void report(const std::string& message) const;

@@ -12,37 +12,27 @@
 
 namespace rirazovar {
 
-namespace {
-
-// Titles of the changes that bring the bodies still missing from the table.
-constexpr std::string_view versionsAndRemoval =
-    "Removing and restoring photos, undo along the chain of layouts, and saved compositions";
-
-}  // namespace
-
 void StudioActions::run(std::string_view action, const JSON& payload) const
 {
     struct Row {
         // Empty for the preparation of the layout actions, which every name after it reaches.
         std::string_view action;
         Body body;
-        // For a row whose body is not built yet: the change that brings it.
-        std::string_view comesWith = {};
     };
     // Names are compared exactly, in this order; the first that matches runs. The preparation runs
     // for every name that gets past it, an unknown one included.
     static constexpr Row rows[] = {
         {"export-pdf", &StudioActions::exportPDF},
         {"settings", &StudioActions::updateSettings},
-        {"save-composition", nullptr, versionsAndRemoval},     // Comes with "Removing and restoring photos, …"
-        {"restore-composition", nullptr, versionsAndRemoval},  // Comes with "Removing and restoring photos, …"
-        {"restore-photo", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
-        {"restore-photos", nullptr, versionsAndRemoval},       // Comes with "Removing and restoring photos, …"
-        {"remove-photo", nullptr, versionsAndRemoval},         // Comes with "Removing and restoring photos, …"
-        {"remove-photos", nullptr, versionsAndRemoval},        // Comes with "Removing and restoring photos, …"
+        {"save-composition", &StudioActions::saveComposition},
+        {"restore-composition", &StudioActions::restoreComposition},
+        {"restore-photo", &StudioActions::restoreOnePhoto},
+        {"restore-photos", &StudioActions::restoreChosenPhotos},
+        {"remove-photo", &StudioActions::removeOnePhoto},
+        {"remove-photos", &StudioActions::removeChosenPhotos},
         {"stage-photo", &StudioActions::stagePhoto},
         {"put-back", &StudioActions::putBackPhotos},
-        {"undo", nullptr, versionsAndRemoval},                 // Comes with "Removing and restoring photos, …"
+        {"undo", &StudioActions::undo},
         {{}, nullptr},  // the preparation of the layout actions
         {"replace", &StudioActions::replacePhoto},
         {"add-photos", &StudioActions::addPhotos},
@@ -70,9 +60,6 @@ void StudioActions::run(std::string_view action, const JSON& payload) const
         }
         if (row.action != action)
             continue;
-        if (row.body == nullptr)
-            throw std::logic_error("The action \"" + std::string(action) + "\" comes with \"" +
-                                   std::string(row.comesWith) + "\".");
         (this->*row.body)(documents);
         return;
     }

@@ -309,6 +309,15 @@ public:
     [[nodiscard]] std::unordered_map<std::string, std::int64_t> captureYears(const std::vector<std::string>& uuids) const;
     [[nodiscard]] YearFilter::Count yearCount(const Subject& subject, std::int64_t year) const;
 
+    // ---- diagnostics ----
+
+    // A report for a developer looking into a library that behaves oddly: how its databases and its
+    // search index are laid out and filled, samples of their rows, and how fast the system's own readers
+    // run on it. It holds the user's titles, names and photo identifiers: it stays a value in memory.
+    // Rebuilds the library's photo cache, its one lasting effect; writes nothing else. What fails is
+    // recorded in the report, which never throws. Runs on the calling thread and may take long.
+    [[nodiscard]] JSON eventProbe() const;
+
 private:
     PhotosLibrary(std::filesystem::path url, std::shared_ptr<const SQLiteDatabase> database, Quality quality)
         : url_(std::move(url)), database_(std::move(database)), quality_(quality)

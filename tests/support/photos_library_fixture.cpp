@@ -258,7 +258,8 @@ std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link, PhotosLib
           {"ZKIND", "INTEGER"}, {"ZLATITUDE", "FLOAT"}, {"ZLONGITUDE", "FLOAT"}, {"ZOVERALLAESTHETICSCORE", "FLOAT"},
           {"ZISDETECTEDSCREENSHOT", "INTEGER"}, {"ZAVALANCHEPICKTYPE", "INTEGER"}, {"ZKINDSUBTYPE", "INTEGER"},
           {"ZHIGHLIGHTBEINGASSETS", "INTEGER"}, {"ZDAYGROUPHIGHLIGHTBEINGASSETS", "INTEGER"},
-          {"ZMODIFICATIONDATE", "TIMESTAMP"}}},
+          {"ZMODIFICATIONDATE", "TIMESTAMP"}, {"ZORIENTATION", "INTEGER"}, {"ZPACKEDPREFERREDCROPRECT", "INTEGER"},
+          {"ZPACKEDACCEPTABLECROPRECT", "INTEGER"}}},
         {"ZADDITIONALASSETATTRIBUTES",
          {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZASSET", "INTEGER"}, {"ZTIMEZONEOFFSET", "INTEGER"},
           {"ZREVERSELOCATIONDATA", "BLOB"}, {"ZOBJECTSALIENCYRECTSDATA", "BLOB"}}},
@@ -283,6 +284,22 @@ std::vector<Table> tables(const PhotosLibraryFixture::AlbumLink& link, PhotosLib
           {"ZVISIBILITYSTATE", "INTEGER"}, {"ZKEYASSETPRIVATE", "INTEGER"}, {"ZDAYGROUPKEYASSETPRIVATE", "INTEGER"}}},
         {link.table,
          {{link.albumColumn, "INTEGER"}, {link.assetColumn, "INTEGER"}, {"Z_FOK_" + assetSuffix, "INTEGER"}}},
+        {"ZMEMORY",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZCATEGORY", "INTEGER"}, {"ZSUBCATEGORY", "INTEGER"}, {"ZTITLE", "VARCHAR"},
+          {"ZSUBTITLE", "VARCHAR"}, {"ZSTARTDATE", "TIMESTAMP"}, {"ZENDDATE", "TIMESTAMP"},
+          {"ZASSETLISTPREDICATE", "BLOB"}, {"ZSCORE", "FLOAT"}, {"ZUSERACTIONOPTIONS", "INTEGER"},
+          {"ZFAVORITE", "INTEGER"}, {"ZPENDINGSTATE", "INTEGER"}, {"ZKEYASSET", "INTEGER"}}},
+        {"ZMOMENT",
+         {{"Z_PK", "INTEGER PRIMARY KEY"}, {"ZTITLE", "VARCHAR"}, {"ZSUBTITLE", "VARCHAR"}, {"ZSTARTDATE", "TIMESTAMP"},
+          {"ZENDDATE", "TIMESTAMP"}, {"ZCACHEDCOUNT", "INTEGER"}, {"ZCACHEDPHOTOSCOUNT", "INTEGER"},
+          {"ZAPPROXIMATELATITUDE", "FLOAT"}, {"ZAPPROXIMATELONGITUDE", "FLOAT"}, {"ZHIGHLIGHT", "INTEGER"}}},
+        // The memories' link tables. Their column numbers are the entities' numbers of the model version,
+        // which differ between versions of Photos.
+        {"Z_3MEMORIESBEINGCURATEDASSETS", {{"Z_3CURATEDASSETS", "INTEGER"}, {"Z_55MEMORIESBEINGCURATEDASSETS", "INTEGER"}}},
+        {"Z_3MEMORIESBEINGEXTENDEDCURATEDASSETS",
+         {{"Z_3EXTENDEDCURATEDASSETS", "INTEGER"}, {"Z_55MEMORIESBEINGEXTENDEDCURATEDASSETS", "INTEGER"}}},
+        {"Z_3MEMORIESBEINGREPRESENTATIVEASSETS",
+         {{"Z_3REPRESENTATIVEASSETS", "INTEGER"}, {"Z_55MEMORIESBEINGREPRESENTATIVEASSETS", "INTEGER"}}},
     };
 }
 
@@ -354,7 +371,10 @@ Row assetRow(const PhotosLibraryFixture::Asset& a, std::int64_t key, PhotosLibra
             {"ZKINDSUBTYPE", SQLiteValue::integer(a.kindSubtype)},
             {"ZHIGHLIGHTBEINGASSETS", optionalInteger(a.highlight)},
             {"ZDAYGROUPHIGHLIGHTBEINGASSETS", optionalInteger(a.dayGroupHighlight)},
-            {"ZMODIFICATIONDATE", optionalReal(a.modified)}};
+            {"ZMODIFICATIONDATE", optionalReal(a.modified)},
+            {"ZORIENTATION", SQLiteValue::integer(a.orientation)},
+            {"ZPACKEDPREFERREDCROPRECT", optionalInteger(a.preferredCrop)},
+            {"ZPACKEDACCEPTABLECROPRECT", optionalInteger(a.acceptableCrop)}};
 }
 
 // A connection to a written library's database that leaves its journal mode alone (the engine's
@@ -466,6 +486,18 @@ std::int64_t PhotosLibraryFixture::add(Highlight highlight)
     return appendWithUUID(highlights_, std::move(highlight), 'D');
 }
 
+std::int64_t PhotosLibraryFixture::add(Memory memory)
+{
+    memories_.push_back(std::move(memory));
+    return static_cast<std::int64_t>(memories_.size());
+}
+
+std::int64_t PhotosLibraryFixture::add(Moment moment)
+{
+    moments_.push_back(std::move(moment));
+    return static_cast<std::int64_t>(moments_.size());
+}
+
 std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& folder, const std::string& name) const
 {
     const auto library = folder / name;
@@ -550,6 +582,44 @@ std::filesystem::path PhotosLibraryFixture::write(const std::filesystem::path& f
                                                {"ZVISIBILITYSTATE", SQLiteValue::integer(h.visibility)},
                                                {"ZKEYASSETPRIVATE", optionalInteger(h.keyAsset)},
                                                {"ZDAYGROUPKEYASSETPRIVATE", optionalInteger(h.dayGroupKeyAsset)}});
+        }
+        for (std::size_t i = 0; i < memories_.size(); ++i) {
+            const Memory& m = memories_[i];
+            const auto key = static_cast<std::int64_t>(i) + 1;
+            writer.insert("ZMEMORY", {{"Z_PK", SQLiteValue::integer(key)},
+                                      {"ZCATEGORY", SQLiteValue::integer(m.category)},
+                                      {"ZSUBCATEGORY", SQLiteValue::integer(m.subcategory)},
+                                      {"ZTITLE", optionalText(m.title)},
+                                      {"ZSUBTITLE", optionalText(m.subtitle)},
+                                      {"ZSTARTDATE", SQLiteValue::real(m.start)},
+                                      {"ZENDDATE", SQLiteValue::real(m.end)},
+                                      {"ZSCORE", SQLiteValue::real(m.score)},
+                                      {"ZUSERACTIONOPTIONS", SQLiteValue::integer(0)},
+                                      {"ZFAVORITE", SQLiteValue::integer(m.favorite ? 1 : 0)},
+                                      {"ZPENDINGSTATE", SQLiteValue::integer(0)},
+                                      {"ZKEYASSET", optionalInteger(m.keyAsset)}});
+            const std::pair<const char*, const std::vector<std::int64_t>*> links[] = {
+                {"CURATEDASSETS", &m.curated},
+                {"EXTENDEDCURATEDASSETS", &m.extended},
+                {"REPRESENTATIVEASSETS", &m.representative}};
+            for (const auto& [what, assets] : links) {
+                for (const auto asset : *assets) {
+                    writer.insert(std::string("Z_3MEMORIESBEING") + what,
+                                  {{std::string("Z_3") + what, SQLiteValue::integer(asset)},
+                                   {std::string("Z_55MEMORIESBEING") + what, SQLiteValue::integer(key)}});
+                }
+            }
+        }
+        for (std::size_t i = 0; i < moments_.size(); ++i) {
+            const Moment& m = moments_[i];
+            writer.insert("ZMOMENT", {{"Z_PK", SQLiteValue::integer(static_cast<std::int64_t>(i) + 1)},
+                                      {"ZTITLE", optionalText(m.title)},
+                                      {"ZSUBTITLE", optionalText(m.subtitle)},
+                                      {"ZSTARTDATE", SQLiteValue::real(m.start)},
+                                      {"ZENDDATE", SQLiteValue::real(m.end)},
+                                      {"ZCACHEDCOUNT", SQLiteValue::integer(m.count)},
+                                      {"ZCACHEDPHOTOSCOUNT", SQLiteValue::integer(m.count)},
+                                      {"ZHIGHLIGHT", optionalInteger(m.highlight)}});
         }
         // Photos looks photos up by identifier through an index; so do the readers.
         if (!omitted.contains("ZASSET") && !omitted.contains("ZASSET.ZUUID"))

@@ -113,6 +113,9 @@ public:
         bool scene = false;
         // The movie of a live photo (kindSubtype 2), written as originals/<directory>/<uuid>_3.mov.
         std::optional<std::vector<std::uint8_t>> liveMovie{};
+        std::int64_t orientation = 1;                 // ZORIENTATION, as EXIF numbers it
+        std::optional<std::int64_t> preferredCrop{};  // ZPACKEDPREFERREDCROPRECT: Photos' packed crop rectangle
+        std::optional<std::int64_t> acceptableCrop{};  // ZPACKEDACCEPTABLECROPRECT
     };
     struct Person {
         std::string uuid{};
@@ -152,6 +155,28 @@ public:
         std::optional<std::int64_t> keyAsset{};
         std::optional<std::int64_t> dayGroupKeyAsset{};
     };
+    // A memory with the photos of its three link tables (curated, extended curated, representative).
+    struct Memory {
+        std::int64_t category = 0;
+        std::int64_t subcategory = 0;
+        std::optional<std::string> title{};
+        std::optional<std::string> subtitle{};
+        double start = 0.0, end = 0.0;
+        double score = 0.0;
+        bool favorite = false;
+        std::optional<std::int64_t> keyAsset{};
+        std::vector<std::int64_t> curated{};  // Z_PK of the assets
+        std::vector<std::int64_t> extended{};
+        std::vector<std::int64_t> representative{};
+    };
+    // A moment: the photos of one place and time as Photos groups them.
+    struct Moment {
+        std::optional<std::string> title{};
+        std::optional<std::string> subtitle{};
+        double start = 0.0, end = 0.0;
+        std::int64_t count = 0;  // ZCACHEDCOUNT
+        std::optional<std::int64_t> highlight{};
+    };
     struct AlbumLink {
         std::string table = "Z_30ASSETS";
         std::string albumColumn = "Z_30ALBUMS";
@@ -164,6 +189,8 @@ public:
     std::int64_t add(Face face);
     std::int64_t add(Album album);
     std::int64_t add(Highlight highlight);
+    std::int64_t add(Memory memory);
+    std::int64_t add(Moment moment);
 
     [[nodiscard]] const std::vector<Asset>& assets() const { return assets_; }
 
@@ -205,6 +232,8 @@ private:
     std::vector<Face> faces_;
     std::vector<Album> albums_;
     std::vector<Highlight> highlights_;
+    std::vector<Memory> memories_;
+    std::vector<Moment> moments_;
 };
 
 // The real Photos library of the shared fixtures (made by Photos on macOS 15.4.1, its newest rows only in

@@ -1,0 +1,553 @@
+#include "engine/print/print_worker.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/json.h"
+#include "engine/print/composition_key.h"
+#include "tests/engine/print/print_worker_fixture.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::errorOf;
+using testing::eventTexts;
+using testing::layoutOf;
+using testing::manifestOf;
+using testing::Step;
+using testing::status;
+using Texts = std::vector<std::string>;
+
+class PrintJob : public testing::PrintJobTest {};
+
+const Texts publicKeys{"id",          "status",        "paper",      "total",          "upload_count",
+                       "apple_photos_count", "current", "in_flight", "deferred",     "last_error",
+                       "next_retry_at", "created_at",  "updated_at", "result_url",     "events",
+                       "message",     "completed",     "uploads_completed", "retry_count", "worker_alive",
+                       "heartbeat_at", "source_layout_id"};
+
+TEST(PrintWorkerTexts, RetryDelaysGrowToFiveMinutesAndReadAsSeconds)
+{
+    const struct {
+        std::int64_t attempts;
+        double seconds;
+    } delays[] = {{1, 15}, {2, 30}, {3, 60}, {4, 120}, {5, 240}, {6, 300}, {7, 300}, {40, 300}};
+    for (const auto& d : delays)
+        EXPECT_EQ(PrintWorker::defaultRetryDelay(d.attempts), d.seconds) << d.attempts;
+
+    const struct {
+        double seconds;
+        const char* text;
+    } texts[] = {{30, "30"}, {7.5, "7.5"}, {0, "0"}, {300, "300"}, {0.02, "0.02"}, {1e-05, "1e-05"}};
+    for (const auto& t : texts)
+        EXPECT_EQ(PrintWorker::secondsText(t.seconds), t.text) << t.seconds;
+}
+
+TEST(PrintWorkerTexts, JobIDsArePrintAndSixteenLowercaseHexadecimalDigits)
+{
+    EXPECT_TRUE(PrintWorker::isJobID("print-0123456789abcdef"));
+    for (const char* id : {"print-0123456789ABCDEF", "print-0123456789abcde", "print-0123456789abcdef0", "job-0123456789abcdef",
+                           "print-../../../../tmp/x", "print-0123456789abcdeg", ""})
+        EXPECT_FALSE(PrintWorker::isJobID(id)) << id;
+}
+
+TEST_F(PrintJob, WithoutASavedJobThereIsNoStateAndNothingToControl)
+{
+    const auto worker = makeWorker();
+    EXPECT_EQ(worker->publicState(), std::nullopt);
+    EXPECT_EQ(errorOf([&] { (void)worker->control("pause"); }), "Prepare a print first.");
+    worker->recover();
+    EXPECT_EQ(worker->publicState(), std::nullopt);
+    EXPECT_FALSE(worker->isRunning());
+}
+
+TEST_F(PrintJob, ASavedRecordWhoseIDCannotNameItsFilesIsNoJob)
+{
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"broken", R"({"id": "print-0123456789abcdef", )"},
+        {"array", R"(["print-0123456789abcdef"])"},
+        {"no id", R"({"status": "queued", "manifest": {}})"},
+        {"number id", R"({"id": 12, "status": "queued", "manifest": {}})"},
+        {"capitals", R"({"id": "print-0123456789ABCDEF", "status": "queued", "manifest": {}})"},
+        {"path", R"({"id": "print-../../../outside", "status": "queued"})"},
+        {"short", R"({"id": "print-0123", "status": "queued", "manifest": {}})"},
+    };
+    for (const auto& file : files) {
+        const auto where = project(file.name);
+        testing::writeFile(where.data / "print-job.json", file.text);
+        const auto worker = makeWorker(where);
+        EXPECT_EQ(worker->publicState(), std::nullopt) << file.name;
+        worker->recover();
+        EXPECT_FALSE(worker->isRunning()) << file.name;
+    }
+}
+
+TEST_F(PrintJob, ASavedJobTakesItsManifestAndLayoutFromTheSnapshot)
+{
+    const JSON layout = layoutOf({"a"});
+    const struct {
+        const char* name;
+        bool snapshot;                // the snapshot file is there
+        const char* snapshotText;     // replaces it when given
+        bool manifestInRecord;        // print-job.json holds the manifest itself
+        JSON layoutID;
+    } cases[] = {
+        {"with snapshot", true, nullptr, false, JSON("layout-1")},
+        {"snapshot gone", false, nullptr, false, JSON()},
+        {"snapshot broken", true, "{\"manifest\": ", false, JSON()},
+        {"record with manifest", false, nullptr, true, JSON()},
+    };
+    for (const auto& c : cases) {
+        const auto where = project(c.name);
+        JSON job = saveJob(where, "paused", manifestOf({"a"}), layout);
+        if (c.manifestInRecord) {
+            job.set("manifest", manifestOf({"a"}));
+            job.writePythonFile(where.data / "print-job.json");
+        }
+        const auto snapshot = where.data / "print-jobs" / savedID / "snapshot.json";
+        if (!c.snapshot)
+            fs::remove(snapshot);
+        if (c.snapshotText != nullptr)
+            testing::writeFile(snapshot, c.snapshotText);
+
+        const auto state = makeWorker(where)->publicState();
+        ASSERT_TRUE(state) << c.name;
+        EXPECT_EQ(state->keys(), publicKeys) << c.name;
+        EXPECT_EQ((*state)["id"], JSON(savedID)) << c.name;
+        EXPECT_EQ((*state)["status"], JSON("paused")) << c.name;
+        EXPECT_EQ((*state)["source_layout_id"], c.layoutID) << c.name;
+        EXPECT_EQ((*state)["created_at"], JSON(1700000000.5)) << c.name;
+        // Members the record never had are null, not missing.
+        for (const char* key : {"in_flight", "deferred", "message", "updated_at", "heartbeat_at"})
+            EXPECT_EQ((*state)[key], JSON()) << c.name << ": " << key;
+    }
+}
+
+TEST_F(PrintJob, ThePublicStateCountsResultsUploadsAndRetries)
+{
+    const auto where = project();
+    saveJob(where, "paused", manifestOf({"a", "b", "c"}), layoutOf({"a", "b", "c"}),
+            {{"attempts", JSON::parse(R"({"a": 2, "b": 1, "c": "3", "d": 1.5})")},
+             {"completed", JSON::parse(R"({"u": {"source_kind": "upload"}, "a": {"source_kind": "apple"}, "n": null})")}});
+    const auto state = makeWorker(where)->publicState();
+    ASSERT_TRUE(state);
+    EXPECT_EQ((*state)["retry_count"], JSON(3));
+    EXPECT_EQ((*state)["completed"], JSON(3));
+    EXPECT_EQ((*state)["uploads_completed"], JSON(1));
+    EXPECT_EQ((*state)["worker_alive"], JSON(false));
+}
+
+TEST_F(PrintJob, ANewJobSelectsUploadsFirstAndKeepsASnapshotOfItsPhotos)
+{
+    const auto where = project();
+    const auto worker = makeWorker(where);
+    script("a1", {Step::block});
+    const JSON manifest = manifestOf({"a1", "a2", "unused", "a1"}, {"u1"});
+    JSON layout = layoutOf({"u1", "a1", "u1", "a2", "x"});
+    layout.remove("paper");
+    const JSON photoTiles = *layout["tiles"];
+    JSON::Array tiles(photoTiles.asArray()->begin(), photoTiles.asArray()->end());
+    tiles.push_back(JSON("not a tile"));
+    tiles.push_back(JSON::object({{"w", JSON(4)}}));
+    layout.set("tiles", JSON(std::move(tiles)));
+
+    const JSON state = worker->start(manifest, layout);
+
+    // The state start returns is the job as it was saved, before the worker began.
+    const std::string id = *state["id"]->asString();
+    EXPECT_TRUE(PrintWorker::isJobID(id)) << id;
+    EXPECT_EQ(state["status"], JSON("queued"));
+    EXPECT_EQ(state["paper"], JSON("A2"));
+    EXPECT_EQ(state["total"], JSON(4));
+    EXPECT_EQ(state["upload_count"], JSON(1));
+    EXPECT_EQ(state["apple_photos_count"], JSON(3));
+    EXPECT_EQ(state["message"], JSON("Starting print preparation…"));
+    EXPECT_EQ(eventTexts(state), Texts{"Print preparation saved. Originals will stay on this computer."});
+    EXPECT_EQ(state["completed"], JSON(0));
+    EXPECT_EQ(state["source_layout_id"], JSON("layout-1"));
+
+    const JSON saved = JSON::parseFile(where.data / "print-job.json");
+    EXPECT_EQ(saved.keys(), (Texts{"id", "status", "paper", "composition_key", "selected", "total", "upload_count",
+                                   "apple_photos_count", "completed", "attempts", "current", "events", "created_at",
+                                   "next_retry_at", "last_error", "result_url", "message", "updated_at"}));
+    EXPECT_EQ(saved["selected"], JSON::parse(R"(["u1", "a1", "a2", "x"])"));
+    EXPECT_EQ(saved["composition_key"], JSON(compositionKey(layout)));
+
+    const JSON snapshot = JSON::parseFile(where.data / "print-jobs" / id / "snapshot.json");
+    EXPECT_EQ(snapshot.keys(), (Texts{"manifest", "layout"}));
+    EXPECT_EQ(snapshot["layout"], layout);
+    JSON reduced = manifest;
+    reduced.set("photos", JSON::array({testing::photoRecord("u1", true), testing::photoRecord("a1"), testing::photoRecord("a2")}));
+    EXPECT_EQ(snapshot["manifest"], reduced);
+}
+
+TEST_F(PrintJob, ASelectedPhotoMissingFromTheManifestNeedsAttention)
+{
+    const auto worker = makeWorker();
+    worker->setParallelism(1);
+    worker->start(manifestOf({"a1", "a2"}), layoutOf({"a1", "x", "a2"}));
+    const auto state = settle(*worker);
+    EXPECT_EQ(status(state), "needs_attention");
+    EXPECT_EQ((*state)["last_error"],
+              JSON("The photo “x” is missing from this print job. Replace this photo in the mosaic, then prepare the print again."));
+    EXPECT_EQ((*state)["message"], JSON("Fix the issue below, then resume."));
+    EXPECT_EQ(eventTexts(*state).back(), "The worker needs attention. Saved originals are kept.");
+    EXPECT_EQ(callIDs(), (Texts{"a1"}));
+    EXPECT_TRUE(renders().empty());
+}
+
+TEST_F(PrintJob, StartIsRefusedWhileTheWorkerRuns)
+{
+    const auto worker = makeWorker();
+    script("a", {Step::hang});  // no tick, so the state holds still
+    const JSON first = worker->start(manifestOf({"a"}), layoutOf({"a"}));
+    ASSERT_TRUE(callsReach(1));
+    const JSON before = *worker->publicState();
+    EXPECT_EQ(errorOf([&] { (void)worker->start(manifestOf({"b"}), layoutOf({"b"})); }), "The print worker is already running.");
+    EXPECT_EQ(*worker->publicState(), before);
+    EXPECT_FALSE(fs::exists(project().data / "print-jobs" / *first["id"]->asString() / "job.json"));
+}
+
+TEST_F(PrintJob, AJobOfTheSameCompositionResumesUnlessItsPrintIsThere)
+{
+    const auto where = project();
+    const auto worker = makeWorker(where);
+    worker->setParallelism(1);
+    const JSON layout = layoutOf({"a", "b"});
+    const std::string id = *worker->start(manifestOf({"a", "b"}), layout)["id"]->asString();
+    const auto done = settle(*worker);
+    ASSERT_EQ(status(done), "complete");
+
+    // Complete with its print: nothing happens, nothing runs.
+    forgetStates();
+    EXPECT_EQ(worker->start(manifestOf({"other"}), layout), *done);
+    EXPECT_FALSE(worker->isRunning());
+    EXPECT_TRUE(states().empty());
+
+    // Without its print the saved job runs again, on its own manifest.
+    fs::remove(where.output / id / "print-a2.png");
+    const JSON resumed = worker->start(manifestOf({"other"}), layout);
+    EXPECT_EQ(resumed["id"], JSON(id));
+    EXPECT_EQ(resumed["status"], JSON("queued"));
+    EXPECT_EQ(eventTexts(resumed).back(), "Resuming saved print preparation.");
+    EXPECT_EQ(status(settle(*worker)), "complete");
+    EXPECT_TRUE(fs::exists(where.output / id / "print-a2.png"));
+    EXPECT_EQ(callIDs(), (Texts{"a", "b", "a", "b"}));
+}
+
+TEST_F(PrintJob, AnUnknownPaperNeverNamesAPrintFile)
+{
+    const auto where = project();
+    const JSON layout = layoutOf({"a"}, {{"paper", JSON("A1")}});
+    saveJob(where, "complete", manifestOf({"a"}), layout);
+    testing::writeFile(where.output / savedID / "print-a1.png", "made by someone else");
+    const auto worker = makeWorker(where);
+
+    // The file of a paper the engine does not know does not count as the job's print.
+    EXPECT_EQ(worker->start(manifestOf({"a"}), layout)["status"], JSON("queued"));
+    const auto state = settle(*worker);
+    EXPECT_EQ(status(state), "needs_attention");
+    EXPECT_EQ((*state)["last_error"], JSON("Choose a supported paper size."));
+    EXPECT_TRUE(renders().empty());
+}
+
+TEST_F(PrintJob, AnotherCompositionArchivesTheOldJobAndStartsANewOne)
+{
+    const auto where = project();
+    const auto worker = makeWorker(where);
+    const std::string old = *worker->start(manifestOf({"a"}), layoutOf({"a"}))["id"]->asString();
+    ASSERT_EQ(status(settle(*worker)), "complete");
+
+    const JSON state = worker->start(manifestOf({"b"}), layoutOf({"b"}));
+    EXPECT_NE(state["id"], JSON(old));
+    EXPECT_EQ(eventTexts(state), Texts{"Print preparation saved. Originals will stay on this computer."});
+    const JSON archived = JSON::parseFile(where.data / "print-jobs" / old / "job.json");
+    EXPECT_EQ(archived["id"], JSON(old));
+    EXPECT_EQ(archived["status"], JSON("complete"));
+    EXPECT_EQ(archived["layout"], layoutOf({"a"}));
+    EXPECT_EQ(archived["manifest"], manifestOf({"a"}));
+    EXPECT_EQ(status(settle(*worker)), "complete");
+}
+
+TEST_F(PrintJob, AFailedArchiveOrSnapshotFailsTheStart)
+{
+    // The archive cannot be written: the old job stays.
+    {
+        const auto where = project("archive");
+        saveJob(where, "paused", manifestOf({"a"}), layoutOf({"a"}));
+        fs::create_directories(where.data / "print-jobs" / savedID / "job.json" / "in the way");
+        const auto worker = makeWorker(where);
+        EXPECT_THROW((void)worker->start(manifestOf({"b"}), layoutOf({"b"})), fs::filesystem_error);
+        EXPECT_EQ((*worker->publicState())["id"], JSON(savedID));
+        EXPECT_FALSE(worker->isRunning());
+    }
+    // The snapshot cannot be written: the new job is kept in memory only, and nothing runs.
+    {
+        const auto where = project("snapshot");
+        testing::writeFile(where.data / "print-jobs", "a file where the folder belongs");
+        const auto worker = makeWorker(where);
+        EXPECT_THROW((void)worker->start(manifestOf({"a"}), layoutOf({"a"})), fs::filesystem_error);
+        const auto state = worker->publicState();
+        ASSERT_TRUE(state);
+        EXPECT_EQ((*state)["status"], JSON("queued"));
+        EXPECT_TRUE(eventTexts(*state).empty());
+        EXPECT_FALSE(worker->isRunning());
+        EXPECT_FALSE(fs::exists(where.data / "print-job.json"));
+        EXPECT_TRUE(calls().empty());
+    }
+}
+
+TEST_F(PrintJob, RecoverResumesOnlyWhatWasMovingOnTheSameComposition)
+{
+    const JSON layout = layoutOf({"a"});
+    const JSON other = layoutOf({"b"});
+    enum class Current { same, other, fails };
+    const struct {
+        const char* name;
+        JSON savedStatus;
+        Current current;
+        bool recordHasKey;
+        const char* status;  // after recover; nullptr: unchanged
+        const char* event;
+        bool runs;
+    } cases[] = {
+        {"pausing", JSON("pausing"), Current::same, true, "paused", "Pause preserved after restart.", false},
+        {"paused", JSON("paused"), Current::same, true, nullptr, nullptr, false},
+        {"complete", JSON("complete"), Current::same, true, nullptr, nullptr, false},
+        {"needs attention", JSON("needs_attention"), Current::same, true, nullptr, nullptr, false},
+        {"status not a text", JSON(3), Current::same, true, nullptr, nullptr, false},
+        {"queued", JSON("queued"), Current::same, true, "queued", "Studio restarted. Resuming from saved local files.", true},
+        {"preparing", JSON("preparing"), Current::same, true, "queued", "Studio restarted. Resuming from saved local files.", true},
+        {"rendering", JSON("rendering"), Current::same, true, "queued", "Studio restarted. Resuming from saved local files.", true},
+        {"waiting, moved on", JSON("waiting"), Current::other, true, "needs_attention",
+         "Composition changed. Prepare a new print to use the latest layout.", false},
+        {"no current, key", JSON("preparing"), Current::fails, true, "needs_attention",
+         "Composition changed. Prepare a new print to use the latest layout.", false},
+        {"no current, no key", JSON("preparing"), Current::fails, false, "queued",
+         "Studio restarted. Resuming from saved local files.", true},
+    };
+    script("a", {Step::block});
+    for (const auto& c : cases) {
+        const auto where = project(c.name);
+        JSON job = saveJob(where, "queued", manifestOf({"a"}), layout,
+                           {{"status", c.savedStatus}, {"current", JSON::object({{"id", JSON("a")}})}});
+        if (!c.recordHasKey) {
+            job.remove("composition_key");
+            job.writePythonFile(where.data / "print-job.json");
+        }
+        setCurrent(c.current == Current::same ? std::optional(layout) : c.current == Current::other ? std::optional(other) : std::nullopt);
+        const auto before = testing::readText(where.data / "print-job.json");
+        forgetStates();
+        const auto worker = makeWorker(where);
+        worker->recover();
+
+        EXPECT_EQ(worker->isRunning(), c.runs) << c.name;
+        if (c.status == nullptr) {
+            EXPECT_TRUE(states().empty()) << c.name;
+            EXPECT_EQ(testing::readText(where.data / "print-job.json"), before) << c.name;
+            continue;
+        }
+        // The first state is recover's own change; a worker it started goes on from there.
+        ASSERT_FALSE(states().empty()) << c.name;
+        const JSON first = states().front();
+        EXPECT_EQ(first["status"], JSON(c.status)) << c.name;
+        EXPECT_EQ(eventTexts(first), Texts{c.event}) << c.name;
+        if (c.status != std::string("needs_attention")) {
+            EXPECT_EQ(first["current"], JSON()) << c.name;
+        }
+        worker->stop();
+        EXPECT_FALSE(worker->isRunning()) << c.name;
+    }
+}
+
+TEST_F(PrintJob, RecoverLeavesARunningWorkerAlone)
+{
+    const auto worker = makeWorker();
+    script("a", {Step::hang});
+    const JSON layout = layoutOf({"a"});
+    setCurrent(layout);
+    worker->start(manifestOf({"a"}), layout);
+    ASSERT_TRUE(callsReach(1));
+    const JSON before = *worker->publicState();
+    worker->recover();
+    EXPECT_EQ(*worker->publicState(), before);
+    release();
+    EXPECT_EQ(status(settle(*worker)), "complete");
+    EXPECT_EQ(callIDs(), Texts{"a"});
+}
+
+TEST_F(PrintJob, RecoverOfAWaitingJobWaitsOutItsSavedRetryTime)
+{
+    const auto where = project();
+    const JSON layout = layoutOf({"a"});
+    const double retryAt = testing::secondsNow() + 0.4;
+    saveJob(where, "waiting", manifestOf({"a"}), layout, {{"next_retry_at", JSON(retryAt)}});
+    setCurrent(layout);
+    const auto worker = makeWorker(where);
+    worker->recover();
+    EXPECT_EQ(status(settle(*worker)), "complete");
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_GE(calls().front().time, retryAt - 0.01);
+}
+
+TEST_F(PrintJob, ControlWithoutARunningWorker)
+{
+    const JSON layout = layoutOf({"a"});
+    enum class Current { same, other, fails };
+    const struct {
+        const char* name;
+        const char* savedStatus;
+        const char* command;
+        Current current;
+        const char* error;   // or nullptr
+        const char* status;  // after control; nullptr: unchanged
+        const char* event;
+    } cases[] = {
+        {"pause paused", "paused", "pause", Current::same, nullptr, nullptr, nullptr},
+        {"pause complete", "complete", "pause", Current::same, nullptr, nullptr, nullptr},
+        {"pause needs attention", "needs_attention", "pause", Current::same, nullptr, nullptr, nullptr},
+        {"unknown command", "queued", "restart", Current::same, nullptr, nullptr, nullptr},
+        {"resume moved on", "paused", "resume", Current::other, "The composition changed. Use Prepare print for this version; saved originals will be reused.", nullptr, nullptr},
+        {"retry without current", "needs_attention", "retry", Current::fails, "The composition changed. Use Prepare print for this version; saved originals will be reused.", nullptr, nullptr},
+        {"resume complete", "complete", "resume", Current::same, nullptr, "queued", "Resuming from saved local files."},
+        {"retry needs attention", "needs_attention", "retry", Current::same, nullptr, "queued", "Resuming from saved local files."},
+        {"resume pausing after a crash", "pausing", "resume", Current::same, nullptr, "queued", "Resuming from saved local files."},
+    };
+    script("a", {Step::block});
+    for (const auto& c : cases) {
+        const auto where = project(c.name);
+        saveJob(where, c.savedStatus, manifestOf({"a"}), layout,
+                {{"last_error", JSON("earlier")}, {"next_retry_at", JSON(1.5)}});
+        setCurrent(c.current == Current::same ? std::optional(layout)
+                   : c.current == Current::other ? std::optional(layoutOf({"b"}))
+                                                 : std::nullopt);
+        const auto worker = makeWorker(where);
+        const JSON before = *worker->publicState();
+        forgetStates();
+        std::optional<JSON> returned;
+        EXPECT_EQ(errorOf([&] { returned = worker->control(c.command); }), c.error ? c.error : "(no error)") << c.name;
+        if (c.status == nullptr) {
+            EXPECT_EQ(*worker->publicState(), before) << c.name;
+            EXPECT_TRUE(states().empty()) << c.name;
+            EXPECT_FALSE(worker->isRunning()) << c.name;
+            if (returned) {
+                EXPECT_EQ(*returned, before) << c.name;
+            }
+            continue;
+        }
+        ASSERT_TRUE(returned) << c.name;
+        EXPECT_EQ((*returned)["status"], JSON(c.status)) << c.name;
+        EXPECT_EQ(eventTexts(*returned).back(), c.event) << c.name;
+        EXPECT_EQ((*returned)["last_error"], JSON()) << c.name;
+        EXPECT_EQ((*returned)["next_retry_at"], JSON()) << c.name;
+        EXPECT_TRUE(worker->isRunning()) << c.name;
+        worker->stop();
+    }
+}
+
+TEST_F(PrintJob, ControlOfARunningWorker)
+{
+    const auto worker = makeWorker();
+    script("a", {Step::hang});
+    const JSON layout = layoutOf({"a"});
+    setCurrent(layout);
+    worker->start(manifestOf({"a"}), layout);
+    ASSERT_TRUE(callsReach(1));
+    ASSERT_TRUE(statusReaches(*worker, "preparing"));
+
+    // Preparing: resume and retry change nothing.
+    const auto preparing = worker->publicState();
+    EXPECT_EQ(worker->control("resume"), *preparing);
+    EXPECT_EQ(worker->control("retry"), *preparing);
+
+    // The photo does not reach a tick, so the worker stays pausing until it does.
+    const JSON pausing = worker->control("pause");
+    EXPECT_EQ(pausing["status"], JSON("pausing"));
+    EXPECT_EQ(pausing["message"], JSON("Pausing the worker…"));
+    EXPECT_EQ(eventTexts(pausing).back(), "Pause requested. Saved files will be kept.");
+    EXPECT_EQ(errorOf([&] { (void)worker->control("resume"); }), "Wait for the worker to finish pausing.");
+    EXPECT_EQ(errorOf([&] { (void)worker->control("retry"); }), "Wait for the worker to finish pausing.");
+    EXPECT_EQ(status(worker->publicState()), "pausing");
+
+    // The photo finishes, and the next tick pauses the worker.
+    release();
+    const auto paused = settle(*worker);
+    EXPECT_EQ(status(paused), "paused");
+    EXPECT_EQ((*paused)["message"], JSON("Paused — resume whenever you are ready."));
+    EXPECT_EQ(eventTexts(*paused).back(), "Worker paused. All saved originals and progress are kept.");
+    EXPECT_EQ((*paused)["current"], JSON());
+    EXPECT_EQ((*paused)["completed"], JSON(1));
+    EXPECT_TRUE(renders().empty());
+
+    EXPECT_EQ(worker->control("resume")["status"], JSON("queued"));
+    EXPECT_EQ(status(settle(*worker)), "complete");
+}
+
+TEST_F(PrintJob, StopReturnsAtOnceWithoutAWorker)
+{
+    const auto worker = makeWorker();
+    const auto started = std::chrono::steady_clock::now();
+    worker->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50));
+}
+
+TEST_F(PrintJob, StopWaitsThreeSecondsAtMostThenTheWorkerSavesForTheNextStart)
+{
+    const auto worker = makeWorker();
+    script("a", {Step::hang});
+    worker->start(manifestOf({"a"}), layoutOf({"a"}));
+    ASSERT_TRUE(callsReach(1));
+
+    const auto started = std::chrono::steady_clock::now();
+    worker->stop();
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::milliseconds(2990));
+    EXPECT_LT(waited, std::chrono::milliseconds(3500));
+    EXPECT_TRUE(worker->isRunning());
+
+    release();
+    const auto state = settle(*worker);
+    EXPECT_EQ(status(state), "queued");
+    EXPECT_EQ((*state)["message"], JSON("Resume on studio start."));
+    EXPECT_EQ(eventTexts(*state).back(), "Progress saved for the next studio start.");
+    EXPECT_EQ((*state)["current"], JSON());
+    EXPECT_EQ((*state)["next_retry_at"], JSON());
+}
+
+TEST_F(PrintJob, AStopWinsOverAPause)
+{
+    const auto worker = makeWorker();
+    script("a", {Step::hang});
+    worker->start(manifestOf({"a"}), layoutOf({"a"}));
+    ASSERT_TRUE(callsReach(1));
+    worker->control("pause");
+    // The photo goes on only once the stop has been asked for.
+    std::atomic<bool> stopAsked{false};
+    std::thread releasing([&] {
+        while (!stopAsked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release();
+    });
+    stopAsked = true;
+    worker->stop();
+    releasing.join();
+    const auto state = settle(*worker);
+    EXPECT_EQ(status(state), "queued");
+    EXPECT_EQ(eventTexts(*state).back(), "Progress saved for the next studio start.");
+}
+
+}  // namespace
+}  // namespace rirazovar
