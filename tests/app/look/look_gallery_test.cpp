@@ -183,7 +183,7 @@ public:
         right->addWidget(section("Sheet parts", this));
         right->addWidget(new SheetHeader("Your printed poster", QString("Printed on matte paper and sent in a sturdy "
                                                                         "tube; it usually arrives within a week."),
-                                         QString("dialog-information-symbolic"), this));
+                                         QString("dialog-information"), this));
         auto* footer = new QLabel("Prices include VAT. Nothing is charged before you confirm.");
         footer->setWordWrap(true);
         right->addWidget(new OrderSummary({{"Poster 50 × 70 cm", "€ 49.00"}, {"Oak frame", "€ 35.00"}, {"Shipping", "€ 6.50"}},
@@ -199,7 +199,8 @@ public:
         auto* text = new QLabel(
             "A sheet's body scrolls only when it is taller than the room the sheet gives it. This one is "
             "held to 60 points, so it scrolls: the photos of the poster stay on this computer, the cache is "
-            "read once, and the lists open at once the next time. Everything else is up to you.");
+            "read once, and the lists open at once the next time. Everything else is up to you: the size, "
+            "the look, the lettering and the caption can all change later in the studio.");
         text->setWordWrap(true);
         right->addWidget(new SheetScrollView(60, text, this));
 
