@@ -1,6 +1,7 @@
 #include "app/shell/app_delegate.h"
 
 #include "app/base/app_folders.h"
+#include "app/look/studio_fonts.h"
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
@@ -13,8 +14,7 @@ void AppDelegate::applicationWillFinishLaunching()
     // Windows are never gathered into tabs here, and the window manager draws the title bar with the
     // application's name: nothing to turn off.
 
-    // Comes with "The studio look: colours, fonts, marks, buttons, sheet parts and the photo cache line":
-    // registerAppFonts();
+    registerAppFonts();
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

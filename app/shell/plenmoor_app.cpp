@@ -7,6 +7,8 @@
 #include "app/base/app_folders.h"
 #include "app/base/interface_language.h"
 #include "app/base/paper_system.h"
+#include "app/look/brand_marks.h"
+#include "app/look/studio_palette.h"
 #include "app/ordering/purchases.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/studio_root_view.h"
@@ -33,6 +35,10 @@ void PlenmoorApp::launch()
 {
     delegate_.applicationWillFinishLaunching();
 
+    // The studio's colours for standard widgets too, following the desktop's dark or light appearance;
+    // the icon of every window (and of the About box) is the application's own mark.
+    installStudioPalette();
+    QGuiApplication::setWindowIcon(AppIconMark::icon());
     // The window manager's title bar names the application; there is no toolbar style to choose.
     setWindowTitle(appName());
     setCentralWidget(new StudioRootView(studio_, this));

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/core/utf8.h"
+#include "engine/imaging/glyph_outline.h"
 
 namespace rirazovar::Layout {
 
@@ -20,57 +21,6 @@ namespace {
 constexpr FT_Int32 loadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 
 std::int64_t roundedHalfAway(double value) { return static_cast<std::int64_t>(std::round(value)); }
-
-// Replays a FreeType outline (26.6 pixels, y up) onto a Cairo path (y down) at an origin.
-struct OutlineSink {
-    cairo_t* context;
-    double originX;
-    double baseline;
-    FT_Vector last{};
-
-    double x(FT_Pos value) const { return originX + static_cast<double>(value) / 64.0; }
-    double y(FT_Pos value) const { return baseline - static_cast<double>(value) / 64.0; }
-
-    static OutlineSink& of(void* user) { return *static_cast<OutlineSink*>(user); }
-
-    static int moveTo(const FT_Vector* to, void* user)
-    {
-        auto& sink = of(user);
-        cairo_close_path(sink.context);
-        cairo_move_to(sink.context, sink.x(to->x), sink.y(to->y));
-        sink.last = *to;
-        return 0;
-    }
-    static int lineTo(const FT_Vector* to, void* user)
-    {
-        auto& sink = of(user);
-        cairo_line_to(sink.context, sink.x(to->x), sink.y(to->y));
-        sink.last = *to;
-        return 0;
-    }
-    // A quadratic curve is the cubic with its controls two thirds of the way to the quadratic one.
-    static int conicTo(const FT_Vector* control, const FT_Vector* to, void* user)
-    {
-        auto& sink = of(user);
-        const double x0 = static_cast<double>(sink.last.x), y0 = static_cast<double>(sink.last.y);
-        const double cx = static_cast<double>(control->x), cy = static_cast<double>(control->y);
-        const double x3 = static_cast<double>(to->x), y3 = static_cast<double>(to->y);
-        const double x1 = x0 + 2.0 / 3.0 * (cx - x0), y1 = y0 + 2.0 / 3.0 * (cy - y0);
-        const double x2 = x3 + 2.0 / 3.0 * (cx - x3), y2 = y3 + 2.0 / 3.0 * (cy - y3);
-        cairo_curve_to(sink.context, sink.originX + x1 / 64.0, sink.baseline - y1 / 64.0, sink.originX + x2 / 64.0,
-                       sink.baseline - y2 / 64.0, sink.x(to->x), sink.y(to->y));
-        sink.last = *to;
-        return 0;
-    }
-    static int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user)
-    {
-        auto& sink = of(user);
-        cairo_curve_to(sink.context, sink.x(control1->x), sink.y(control1->y), sink.x(control2->x),
-                       sink.y(control2->y), sink.x(to->x), sink.y(to->y));
-        sink.last = *to;
-        return 0;
-    }
-};
 
 }  // namespace
 
@@ -120,14 +70,17 @@ void TextLine::draw(cairo_t* context) const
 
 void appendGlyphOutline(cairo_t* context, const Font& font, std::uint32_t glyph, double x, double baseline)
 {
-    FT_Face face = font.face();
-    if (FT_Load_Glyph(face, glyph, loadFlags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return;
-    const FT_Outline_Funcs funcs{&OutlineSink::moveTo, &OutlineSink::lineTo, &OutlineSink::conicTo,
-                                 &OutlineSink::cubicTo, 0, 0};
-    OutlineSink sink{context, x, baseline, {}};
-    FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink);
-    cairo_close_path(context);
+    OutlinePath outline;
+    rirazovar::appendGlyphOutline(outline, font, glyph, x, baseline);
+    for (const auto& element : outline.elements()) {
+        const auto& p = element.points;
+        switch (element.verb) {
+        case OutlinePath::Verb::moveTo: cairo_move_to(context, p[0].x, p[0].y); break;
+        case OutlinePath::Verb::lineTo: cairo_line_to(context, p[0].x, p[0].y); break;
+        case OutlinePath::Verb::cubicTo: cairo_curve_to(context, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+        case OutlinePath::Verb::close: cairo_close_path(context); break;
+        }
+    }
 }
 
 }  // namespace rirazovar::Layout

@@ -27,12 +27,21 @@ public:
         double maximum = 0;
     };
 
+    // A font file's bytes in the form faces are made from: a WOFF or WOFF2 file unpacked once to its
+    // plain tables, any other file as it is. Faces made from it never read or unpack the file again.
+    using Data = std::shared_ptr<const std::vector<std::uint8_t>>;
+
     // The first face of the file at the size (pixels per em). The variations given are set through the
     // font's design coordinates; the other axes stay at their defaults, and a tag the font lacks is
     // ignored. Throws EngineError "Font not found: <file name>" when the file is missing or unreadable
     // or holds no face.
     [[nodiscard]] static Font load(const std::filesystem::path& file, double size,
                                    std::span<const Variation> variations = {});
+    // The same from data that read() gave; the face keeps the data alive. Throws EngineError "Font not
+    // found: " when the data hold no face.
+    [[nodiscard]] static Font load(Data data, double size, std::span<const Variation> variations = {});
+    // The file's data, checked to hold a face. Throws EngineError "Font not found: <file name>" as load.
+    [[nodiscard]] static Data read(const std::filesystem::path& file);
 
     // "wght" → its 32-bit number, the first character in the high byte.
     [[nodiscard]] static constexpr std::uint32_t tag(std::string_view name)

@@ -1,6 +1,7 @@
 #include "app/shell/plenmoor_app.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
 #include "app/base/studio_prefs.h"
+#include "app/look/appearance.h"
+#include "app/look/studio_palette.h"
 #include "app/shell/studio_model.h"
 #include "engine/photos/photo_cache.h"
 #include "engine/print/catalog.h"
@@ -79,6 +82,13 @@ void PlenmoorAppTest::theWindowOpensAndClosingItQuits()
     // its files in the application's cache folder.
     QVERIFY(appSettings()->value("migratedFromPlenmoor").toBool());
     QCOMPARE(PhotoCache::directory(), std::optional<std::filesystem::path>(cacheFolder() / "library"));
+    // The look is in place: the application's fonts, the studio's palette for the appearance in use,
+    // and the mark as every window's icon.
+    QVERIFY(QFontDatabase::families().contains("Archivo Black"));
+    QCOMPARE(QApplication::palette().color(QPalette::Window),
+             studioPalette(Appearance::shared().isDark()).color(QPalette::Window));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(window.windowIcon().availableSizes().contains(QSize(64, 64)));
     // Smaller than its least size it cannot be.
     window.resize(600, 400);
     QCOMPARE(window.size(), QSize(960, 640));

@@ -1,0 +1,267 @@
+#include "app/look/studio_buttons.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "app/look/appearance.h"
+
+namespace rirazovar {
+
+namespace {
+
+void repaintOnAppearance(QWidget* widget)
+{
+    QObject::connect(&Appearance::shared(), &Appearance::changed, widget, qOverload<>(&QWidget::update));
+}
+
+// The keyboard focus, drawn round a button's shape when the focus came by keyboard.
+void paintFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius)
+{
+    QStyleOption option;
+    option.initFrom(&widget);
+    if (!(option.state & QStyle::State_HasFocus) || !(option.state & QStyle::State_KeyboardFocusChange))
+        return;
+    const QColor ring = StudioPalette::blue.withOpacity(0.7).resolved();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ring, 2));
+    painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius, radius);
+}
+
+// The label centred, elided when the button is narrower than its text.
+void paintLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour)
+{
+    painter.setPen(colour);
+    painter.setFont(button.font());
+    const QString text = button.fontMetrics().elidedText(button.text(), Qt::ElideRight, static_cast<int>(area.width()) - 8);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+}  // namespace
+
+// ---- StudioFilledButton ----
+
+StudioFilledButton::Look StudioFilledButton::lookFor(ButtonState state)
+{
+    using namespace StudioPalette;
+    if (!state.enabled)
+        return {disabledFill, disabledInk};
+    if (state.pressed)
+        return {buttonFillPressed, darkInk};
+    if (state.hovering)
+        return {buttonFillHover, darkInk};
+    return {buttonFill, darkInk};
+}
+
+StudioFilledButton::StudioFilledButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    setAttribute(Qt::WA_Hover);
+    repaintOnAppearance(this);
+}
+
+void StudioFilledButton::paintEvent(QPaintEvent*)
+{
+    const auto look = lookFor(state());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.fill.resolved());
+    painter.drawRoundedRect(shape, studioButtonCornerRadius, studioButtonCornerRadius);
+    paintLabel(painter, *this, rect(), look.label.resolved());
+    paintFocus(painter, *this, shape, studioButtonCornerRadius);
+}
+
+void StudioFilledButton::enterEvent(QEnterEvent* event)
+{
+    hovering_ = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void StudioFilledButton::leaveEvent(QEvent* event)
+{
+    hovering_ = false;
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+// ---- StudioQuietButton ----
+
+StudioQuietButton::Look StudioQuietButton::lookFor(ButtonState state, bool chosen)
+{
+    using namespace StudioPalette;
+    Look look;
+    look.fill = card;
+    if (state.pressed)
+        look.tintOpacity = 0.08;
+    else if (state.hovering && state.enabled)
+        look.tintOpacity = 0.04;
+    look.label = !state.enabled ? disabledInk : chosen ? coral : primaryLabel;
+    look.border = chosen ? coral : hairline;
+    look.borderWidth = chosen ? 1.5 : 1;
+    return look;
+}
+
+StudioQuietButton::StudioQuietButton(const QString& text, bool chosen, QWidget* parent)
+    : QPushButton(text, parent), chosen_(chosen)
+{
+    setAttribute(Qt::WA_Hover);
+    repaintOnAppearance(this);
+}
+
+void StudioQuietButton::setChosen(bool chosen)
+{
+    chosen_ = chosen;
+    update();
+}
+
+void StudioQuietButton::paintEvent(QPaintEvent*)
+{
+    const auto look = lookFor(state(), chosen_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = studioButtonCornerRadius;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.fill.resolved());
+    painter.drawRoundedRect(shape, radius, radius);
+    if (look.tintOpacity > 0) {
+        painter.setBrush(StudioPalette::primaryLabel.withOpacity(look.tintOpacity).resolved());
+        painter.drawRoundedRect(shape, radius, radius);
+    }
+    paintLabel(painter, *this, rect(), look.label.resolved());
+    // The border lies inside the edge: its middle is half its width in.
+    const double inset = look.borderWidth / 2;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look.border.resolved(), look.borderWidth));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    paintFocus(painter, *this, shape, radius);
+}
+
+void StudioQuietButton::enterEvent(QEnterEvent* event)
+{
+    hovering_ = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void StudioQuietButton::leaveEvent(QEvent* event)
+{
+    hovering_ = false;
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+// ---- StudioLink ----
+
+StudioLink::Look StudioLink::lookFor(ButtonState state)
+{
+    Look look;
+    look.colour = state.enabled ? StudioPalette::coralInk : StudioPalette::disabledInk;
+    look.underlined = state.hovering && state.enabled;
+    look.opacity = state.pressed ? 0.7 : 1;
+    return look;
+}
+
+StudioLink::StudioLink(const QString& text, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(text);
+    // The widget's own cursor: Qt shows it while the pointer is over the link and restores the one
+    // before when it leaves, so entering and leaving never unbalance it.
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    repaintOnAppearance(this);
+}
+
+QSize StudioLink::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(text()) + 2, metrics.height() + 1};
+}
+
+void StudioLink::paintEvent(QPaintEvent*)
+{
+    const auto look = lookFor(state());
+    QPainter painter(this);
+    painter.setOpacity(look.opacity);
+    QFont font = this->font();
+    font.setUnderline(look.underlined);
+    painter.setFont(font);
+    painter.setPen(look.colour.resolved());
+    painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    paintFocus(painter, *this, QRectF(rect()).adjusted(-1, -1, 1, 1), 3);
+}
+
+void StudioLink::enterEvent(QEnterEvent* event)
+{
+    hovering_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void StudioLink::leaveEvent(QEvent* event)
+{
+    hovering_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// ---- StudioCheckbox ----
+
+StudioCheckbox::StudioCheckbox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+{
+    repaintOnAppearance(this);
+}
+
+void StudioCheckbox::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    const QRect contents = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    const double side = std::min(indicator.width(), indicator.height()) - 1;
+    const QRectF box(indicator.x() + (indicator.width() - side) / 2, indicator.y() + (indicator.height() - side) / 2,
+                     side, side);
+    const bool on = checkState() != Qt::Unchecked;
+    if (on) {
+        QColor fill = tint.resolved();
+        if (isDown())
+            fill = fill.darker(115);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 3, 3);
+        QPen mark(Qt::white, std::max(1.5, side / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(mark);
+        painter.setBrush(Qt::NoBrush);
+        if (checkState() == Qt::PartiallyChecked) {
+            painter.drawLine(QPointF(box.left() + side * 0.25, box.center().y()),
+                             QPointF(box.right() - side * 0.25, box.center().y()));
+        } else {
+            QPainterPath check;
+            check.moveTo(box.left() + side * 0.24, box.top() + side * 0.52);
+            check.lineTo(box.left() + side * 0.42, box.top() + side * 0.70);
+            check.lineTo(box.left() + side * 0.76, box.top() + side * 0.30);
+            painter.drawPath(check);
+        }
+    } else {
+        painter.setPen(QPen(StudioPalette::strongHairline.resolved(), 1));
+        painter.setBrush(isDown() ? StudioPalette::hairline.resolved() : StudioPalette::card.resolved());
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+    paintFocus(painter, *this, box.adjusted(-2, -2, 2, 2), 4);
+    painter.setOpacity(1);
+    style()->drawItemText(&painter, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), text(), QPalette::WindowText);
+}
+
+}  // namespace rirazovar

@@ -1,0 +1,120 @@
+#pragma once
+// The studio's buttons: the coral filled button, the quiet button that can also show a chosen state,
+// the inline text link, and the checkbox. Each takes the size the desktop style gives a push button
+// (or a checkbox) for its label, and paints its own fill, border and label from the studio's colours.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "app/look/studio_palette.h"
+
+namespace rirazovar {
+
+// What a button's look depends on besides its kind.
+struct ButtonState {
+    bool enabled = true;
+    bool pressed = false;
+    bool hovering = false;
+};
+
+// The corner radius of the studio's boxed buttons: rounded rectangles at every size.
+inline constexpr double studioButtonCornerRadius = 6;
+
+class StudioFilledButton : public QPushButton {
+    Q_OBJECT
+public:
+    struct Look {
+        AdaptiveColour fill;
+        AdaptiveColour label;
+    };
+    // Disabled wins over pressed, pressed over hovering.
+    [[nodiscard]] static Look lookFor(ButtonState state);
+
+    explicit StudioFilledButton(const QString& text, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool isHovering() const { return hovering_; }
+    [[nodiscard]] ButtonState state() const { return {isEnabled(), isDown(), hovering_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hovering_ = false;
+};
+
+class StudioQuietButton : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(bool chosen READ isChosen WRITE setChosen)
+public:
+    // The larger capsule shape of newer desktops never applies here.
+    static constexpr bool usesCapsule = false;
+
+    struct Look {
+        AdaptiveColour fill;       // the card under everything
+        double tintOpacity = 0;    // the primary label colour over the fill: pressed or hovering
+        AdaptiveColour label;
+        AdaptiveColour border;
+        double borderWidth = 1;    // drawn inside the edge
+    };
+    [[nodiscard]] static Look lookFor(ButtonState state, bool chosen);
+
+    explicit StudioQuietButton(const QString& text, bool chosen = false, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool isChosen() const { return chosen_; }
+    void setChosen(bool chosen);
+    [[nodiscard]] bool isHovering() const { return hovering_; }
+    [[nodiscard]] ButtonState state() const { return {isEnabled(), isDown(), hovering_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool chosen_ = false;
+    bool hovering_ = false;
+};
+
+// An inline text link: coral ink, underlined under the pointer, fainter while pressed; the pointer
+// becomes a pointing hand over it.
+class StudioLink : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Look {
+        AdaptiveColour colour;
+        bool underlined = false;
+        double opacity = 1;
+    };
+    [[nodiscard]] static Look lookFor(ButtonState state);
+
+    explicit StudioLink(const QString& text, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool isHovering() const { return hovering_; }
+    [[nodiscard]] ButtonState state() const { return {isEnabled(), isDown(), hovering_}; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hovering_ = false;
+};
+
+// The desktop's checkbox with the studio's blue as its tint: a checked box is filled blue with a white
+// check mark.
+class StudioCheckbox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit StudioCheckbox(const QString& text, QWidget* parent = nullptr);
+
+    static constexpr AdaptiveColour tint = StudioPalette::blue;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace rirazovar
