@@ -1,6 +1,7 @@
 #include "app/maker/maker_preview_jobs.h"
 
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "app/base/design_profiles.h"
@@ -146,6 +147,11 @@ std::optional<std::filesystem::path> appSampleProject(const std::filesystem::pat
 
 std::filesystem::path installSampleProject(const std::filesystem::path& cache, const std::filesystem::path& contents)
 {
+    // One installation at a time: a second one (a new subject chosen while the first copies) would
+    // remove the copy under the first one's feet. It then finds the copy made.
+    static std::mutex installing;
+    const std::lock_guard guard(installing);
+
     const auto destination = cache / "Sample" / "Wrenna.rirazovar";
     const auto versionFile = destination / "sample-version.txt";
     {

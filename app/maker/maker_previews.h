@@ -91,6 +91,8 @@ public:
     // Clears the ideas and makes the wanted ones again (their key carries the new generation).
     void resetIdeas();
     // Removes the maker's run folder output/maker-preview of a project; every failure is ignored.
+    // Comes with "A new project is gathered while the maker asks, then built and opened": StudioModel
+    // calls it after the new project's final render.
     static void removePreviewOutput(const ProjectStore& store);
 
 signals:
