@@ -32,8 +32,12 @@ QString failureText(const std::exception_ptr& failure)
 template <typename Function>
 void onGuiThread(QPointer<MakerPreviews> model, Function function)
 {
+    // A job that ends as the application quits has nobody left to tell.
+    auto* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        application,
         [model = std::move(model), function = std::move(function)]() mutable {
             if (model)
                 function(*model);
@@ -74,7 +78,11 @@ void MakerPreviews::startSample()
 {
     if (project_)
         return;
-    const auto generation = generation_;
+    loadSample(generation_);
+}
+
+void MakerPreviews::loadSample(std::int64_t generation)
+{
     std::filesystem::path cache;
     try {
         cache = cacheFolder();
@@ -92,14 +100,14 @@ void MakerPreviews::startSample()
             error = failureText(std::current_exception());
         }
         onGuiThread(model, [generation, folder, error](MakerPreviews& previews) {
-            previews.finishSample(generation, folder, error);
+            previews.applySample(generation, folder, error);
         });
     };
     (void)QtConcurrent::run(std::move(job));
 }
 
-void MakerPreviews::finishSample(std::int64_t generation, const std::optional<std::filesystem::path>& folder,
-                                 const QString& error)
+void MakerPreviews::applySample(std::int64_t generation, const std::optional<std::filesystem::path>& folder,
+                                const QString& error)
 {
     if (!folder) {
         setError(error);
@@ -134,10 +142,14 @@ void MakerPreviews::renderNext()
     working_ = true;
     setRendering(true);
 
-    const auto generation = generation_;
     MakerPreviewJob job{request, *project_, std::nullopt, assets_, !sample_ && !photoTone_, memory_};
     if (const auto kept = layouts_.find(request.layoutKey()); kept != layouts_.end())
         job.layout = kept->second;
+    performRender(std::move(job), generation_);
+}
+
+void MakerPreviews::performRender(MakerPreviewJob job, std::int64_t generation)
+{
     auto run = [model = QPointer<MakerPreviews>(this), render = jobs_.render, job = std::move(job), generation] {
         RenderOutcome outcome;
         try {
@@ -149,13 +161,13 @@ void MakerPreviews::renderNext()
             outcome.error = failureText(std::current_exception());
         }
         onGuiThread(model, [request = job.request, generation, outcome = std::move(outcome)](MakerPreviews& previews) {
-            previews.finishRender(request, generation, outcome);
+            previews.applyRender(request, generation, outcome);
         });
     };
     (void)QtConcurrent::run(std::move(run));
 }
 
-void MakerPreviews::finishRender(const MakerPreviewRequest& request, std::int64_t generation, RenderOutcome outcome)
+void MakerPreviews::applyRender(const MakerPreviewRequest& request, std::int64_t generation, RenderOutcome outcome)
 {
     working_ = false;
     if (generation == generation_) {

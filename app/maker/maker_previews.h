@@ -114,10 +114,15 @@ private:
         QString error;
     };
 
+    // Starts the waiting request when no job runs and a project is set.
     void renderNext();
-    void finishRender(const MakerPreviewRequest& request, std::int64_t generation, RenderOutcome outcome);
-    void finishSample(std::int64_t generation, const std::optional<std::filesystem::path>& folder,
-                      const QString& error);
+    // Runs one render job; its outcome comes back to applyRender, on the GUI thread.
+    void performRender(MakerPreviewJob job, std::int64_t generation);
+    void applyRender(const MakerPreviewRequest& request, std::int64_t generation, RenderOutcome outcome);
+    // Installs the sample in the background; applySample adopts it when nothing changed meanwhile.
+    void loadSample(std::int64_t generation);
+    void applySample(std::int64_t generation, const std::optional<std::filesystem::path>& folder,
+                     const QString& error);
     void startIdeas();
     void remember(const QImage& image, const std::string& key);
     void touch(const std::string& key);

@@ -62,6 +62,7 @@ private slots:
     void aMissingSampleSaysSoAndTheRequestWaits();
     void aResultForAModelThatIsGoneIsDropped();
     void removesOnlyThePreviewOutput();
+    void picturesBecomeQtImagesWithTheirPixels();
 
 private:
     // Previews on the sample, installed at once, with nothing shown yet.
@@ -453,6 +454,23 @@ void MakerPreviewsTest::removesOnlyThePreviewOutput()
     QVERIFY(std::filesystem::exists(store.output() / "trial"));
     MakerPreviews::removePreviewOutput(store);  // nothing left to remove: no failure
     MakerPreviews::removePreviewOutput(ProjectStore("/nonexistent/project"));
+}
+
+void MakerPreviewsTest::picturesBecomeQtImagesWithTheirPixels()
+{
+    // Three pixels wide, so that a row is 9 bytes: no row padding of Qt's own.
+    const PillowImage rgb(3, 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    const QImage image = qImage(rgb);
+    QCOMPARE(image.size(), QSize(3, 2));
+    QCOMPARE(image.pixel(0, 0), qRgb(1, 2, 3));
+    QCOMPARE(image.pixel(2, 0), qRgb(7, 8, 9));
+    QCOMPARE(image.pixel(1, 1), qRgb(13, 14, 15));
+    QCOMPARE(image.constBits(), rgb.pixels().data());  // the pixels are shared, not copied
+
+    const QImage grey = qImage(PillowImage(2, 1, 1, {0, 200}));
+    QCOMPARE(grey.pixel(1, 0), qRgb(200, 200, 200));
+    QCOMPARE(qImage(PillowImage(2, 1, 4, {1, 2, 3, 255, 4, 5, 6, 0})).pixel(0, 0), qRgba(1, 2, 3, 255));
+    QVERIFY(qImage(PillowImage(1, 1, 2, {1, 2})).isNull());
 }
 
 RIRAZOVAR_QT_TEST(MakerPreviewsTest)
