@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/base/app_folders.h"
 #include "app/base/studio_prefs.h"
@@ -70,6 +71,7 @@ class MakerPreviewJobsTest : public QObject {
 private slots:
     void theSampleIsFoundInEitherPlace();
     void theSampleIsCopiedOnceAndRenewedForAnotherVersion();
+    void installationsAtOnceLeaveOneWholeCopy();
     void theGeneratedSampleRendersWithSixIdeas();
 };
 
@@ -128,6 +130,36 @@ void MakerPreviewJobsTest::theSampleIsCopiedOnceAndRenewedForAnotherVersion()
     } catch (const EngineError& error) {
         QCOMPARE(error.message, std::string("The sample project is missing from the app."));
     }
+}
+
+void MakerPreviewJobsTest::installationsAtOnceLeaveOneWholeCopy()
+{
+    // A new subject chosen while the first sample still copies installs it a second time.
+    const QTemporaryDir contentsFolder, cacheFolder;
+    const std::filesystem::path contents = contentsFolder.path().toStdString();
+    const std::filesystem::path cache = cacheFolder.path().toStdString();
+    const auto source = contents / "Resources/app/Sample/Wrenna.rirazovar";
+    writeText(source / "data/manifest.json", "{}");
+    for (int index = 0; index < 200; ++index)
+        writeText(source / "data/tiles" / (std::to_string(index) + ".jpg"), std::string(4096, 'x'));
+
+    std::vector<std::string> failures(4);
+    std::vector<std::thread> installs;
+    for (std::size_t index = 0; index < failures.size(); ++index)
+        installs.emplace_back([&, index] {
+            try {
+                (void)installSampleProject(cache, contents);
+            } catch (const std::exception& error) {
+                failures[index] = error.what();
+            }
+        });
+    for (auto& install : installs)
+        install.join();
+    for (const auto& failure : failures)
+        QVERIFY2(failure.empty(), failure.c_str());
+    const auto copy = cache / "Sample/Wrenna.rirazovar";
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(copy / "data/tiles"), {}), 200);
+    QCOMPARE(readText(copy / "sample-version.txt"), std::string("1"));
 }
 
 void MakerPreviewJobsTest::theGeneratedSampleRendersWithSixIdeas()
