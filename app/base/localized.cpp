@@ -1,9 +1,21 @@
 #include "app/base/localized.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/localization.h"
 
 namespace rirazovar::ui {
 
 QString localized(std::string_view english) { return QString::fromStdString(rirazovar::localized(english)); }
+
+QString localized(std::string_view english, std::initializer_list<QString> arguments)
+{
+    std::vector<std::string> texts;
+    texts.reserve(arguments.size());
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toStdString());
+    return QString::fromStdString(rirazovar::localized(english, std::span<const std::string>(texts)));
+}
 
 }  // namespace rirazovar::ui

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace rirazovar {
 
@@ -31,8 +30,12 @@ std::string localized(std::string_view english)
 
 std::string localized(std::string_view english, std::initializer_list<std::string> arguments)
 {
+    return localized(english, std::span<const std::string>(arguments.begin(), arguments.size()));
+}
+
+std::string localized(std::string_view english, std::span<const std::string> values)
+{
     const std::string text = localized(english);
-    const std::vector<std::string> values(arguments);
     std::string result;
     std::size_t next = 0;  // the argument of the next placeholder without a position
     for (std::size_t i = 0; i < text.size();) {

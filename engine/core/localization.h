@@ -4,6 +4,7 @@
 // text is the message.
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace rirazovar {
 // count) take the arguments in order, and "%1$@", "%2$lld" … name one, so that a translation may
 // put them in another order. A placeholder without an argument is left as it stands.
 [[nodiscard]] std::string localized(std::string_view english, std::initializer_list<std::string> arguments);
+// The same with the arguments in a list made at run time.
+[[nodiscard]] std::string localized(std::string_view english, std::span<const std::string> arguments);
 
 // Replaces the catalogue (English key → translated text). Safe to call from any thread.
 void setLocalizationCatalogue(std::map<std::string, std::string, std::less<>> catalogue);
