@@ -25,8 +25,9 @@ std::optional<QString> saveCopy(const std::filesystem::path& source, const std::
     std::filesystem::path sibling;
     std::error_code error;
     if (auto failure = failureOf([&] {
-            sibling = destination.parent_path() /
-                      ("." + destination.filename().string() + "." + randomHex(6) + ".partial");
+            std::string name = ".";
+            name.append(destination.filename().string()).append(".").append(randomHex(6)).append(".partial");
+            sibling = destination.parent_path() / name;
         }))
         return failure;
     // A new name: copy_file refuses to write over a file that happens to be there.
