@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "app/base/design_profiles.h"
 #include "app/session/completion.h"
 #include "app/session/design_choice.h"
 #include "app/session/icloud_import_request.h"
 #include "app/session/journey_step.h"
 #include "app/session/project_image_cache.h"
-#include "app/base/design_profiles.h"
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
 #include "engine/project/project_store.h"
