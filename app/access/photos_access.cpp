@@ -22,10 +22,8 @@ PhotosAccess& PhotosAccess::shared()
 PhotosAccess::PhotosAccess(QObject* parent) : QObject(parent), library_(defaultLibraryURL())
 {
     const QVariant chosen = appSettings()->value(QStringLiteral("photosLibraryPath"));
-    if (chosen.typeId() == QMetaType::QString && !chosen.toString().isEmpty()) {
+    if (chosen.typeId() == QMetaType::QString && !chosen.toString().isEmpty())
         library_ = std::filesystem::path(chosen.toString().toStdString());
-        emit libraryChanged();
-    }
     // Comes with "Photos access: where the library lies, whether it can be read, the access screen and the
     // people model": probing again whenever the application becomes active.
     probe();

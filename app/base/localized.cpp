@@ -1,5 +1,6 @@
 #include "app/base/localized.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/core/localization.h"
@@ -11,6 +12,7 @@ QString localized(std::string_view english) { return QString::fromStdString(rira
 QString localized(std::string_view english, std::initializer_list<QString> arguments)
 {
     std::vector<std::string> texts;
+    texts.reserve(arguments.size());
     for (const QString& argument : arguments)
         texts.push_back(argument.toStdString());
     return QString::fromStdString(rirazovar::localized(english, std::span<const std::string>(texts)));

@@ -11,6 +11,7 @@
 #include "app/base/localized.h"
 #include "app/base/recent_projects.h"
 #include "app/look/appearance.h"
+#include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/shell/studio_model.h"
@@ -67,7 +68,9 @@ void ProjectsMenu::clearMenu()
 ProjectSwitcher::ProjectSwitcher(StudioModel& studio, std::filesystem::path project, QString title, QWidget* parent)
     : QToolButton(parent), studio_(studio), project_(std::move(project)), title_(std::move(title)), menu_(new QMenu(this))
 {
-    outline_ = StudioFont::studioSmallTitle().outline(title_);
+    const StudioFont::Outline outline = StudioFont::studioSmallTitle().outline(title_);
+    titlePath_ = outline.path;
+    titleAdvance_ = outline.advance;
     setText(title_);
     setAccessibleName(title_);
     setToolTip(ui::localized("Switch to another project, or start a new one"));
@@ -101,7 +104,7 @@ void ProjectSwitcher::rebuildMenu()
 QSize ProjectSwitcher::sizeHint() const
 {
     const StudioFont& font = StudioFont::studioSmallTitle();
-    const double width = outline_.advance + chevronGap + chevronWidth;
+    const double width = titleAdvance_ + chevronGap + chevronWidth;
     const double height = std::max<double>(minimumHeight, font.ascent() + font.descent());
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
@@ -114,9 +117,9 @@ void ProjectSwitcher::paintEvent(QPaintEvent* /*event*/)
     const QColor ink = StudioPalette::ink.resolved();
     // The title sits at the leading edge, centred on the button's height.
     const double baseline = (height() + font.ascent() - font.descent()) / 2;
-    painter.fillPath(outline_.path.translated(0, baseline), ink);
+    painter.fillPath(titlePath_.translated(0, baseline), ink);
 
-    const double left = outline_.advance + chevronGap;
+    const double left = titleAdvance_ + chevronGap;
     const double middle = height() / 2.0;
     QPainterPath chevron;
     chevron.moveTo(left, middle - 2);

@@ -3,11 +3,10 @@
 // title in the studio window, which opens a menu to start a new project or switch to another
 // (ProjectSwitcher). Both read the application model's list whenever it changes and keep no state.
 #include <QMenu>
+#include <QPainterPath>
 #include <QString>
 #include <QToolButton>
 #include <filesystem>
-
-#include "app/look/studio_fonts.h"
 
 namespace rirazovar {
 
@@ -53,7 +52,8 @@ private:
     StudioModel& studio_;
     std::filesystem::path project_;
     QString title_;
-    StudioFont::Outline outline_;
+    QPainterPath titlePath_;  // the title's outline in the studio serif, its baseline at 0
+    double titleAdvance_ = 0;
     QMenu* menu_;
 };
 

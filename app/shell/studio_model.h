@@ -18,19 +18,16 @@
 #include "app/base/recent_projects.h"
 
 namespace rirazovar {
+
 class MakerModel;
 class PhotosAccess;
 class StudioSession;
-}  // namespace rirazovar
-
-// Comes with "A new project is gathered while the maker asks, then built and opened": the maker's header,
-// in place of this declaration; until then the model's maker is always none.
-Q_DECLARE_OPAQUE_POINTER(rirazovar::MakerModel*)
-
-namespace rirazovar {
 
 class StudioModel : public QObject {
     Q_OBJECT
+    // The maker's header only where its property is made: engine/project/text_style.h, which it brings,
+    // and app/look/studio_fonts.h cannot meet in one file (both name a TextStyle).
+    Q_MOC_INCLUDE("app/maker/maker_model.h")
 public:
     // What the window shows: the first-run flow, or the studio of the open project (session()).
     enum class Phase { noProject, studio };
@@ -149,6 +146,8 @@ public:
     // Every assignment runs the step observer: a new subject's occasion step prepares the maker.
     void setFirstRunStep(FirstRunStep step);
     // The open new-poster wizard.
+    // Comes with "A new project is gathered while the maker asks, then built and opened": until then there is
+    // never a maker.
     [[nodiscard]] MakerModel* maker() const { return maker_; }
     // The problem report, the "How Rirazovar Works…" sheet and the pricing sheet are asked for.
     [[nodiscard]] bool reportingProblem() const { return reportingProblem_; }

@@ -23,9 +23,11 @@
 #include "engine/composition/renderer_compose.h"
 #include "engine/composition/tile_loading.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_stamp.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/photo_id.h"
+#include "engine/core/python_float.h"
 #include "engine/imaging/image_files.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/text_style.h"
@@ -163,7 +165,45 @@ struct PageSource {
     const std::filesystem::path& tiles;
     const std::filesystem::path& assets;
     std::int64_t longEdge;
+    DesignPreviews::Memory* memory;  // none keeps nothing
 };
+
+// The occasion mask of the page, from the memory when it holds one drawn for the same arguments.
+PillowImage occasionMask(const PageSource& source, double scale, std::optional<Engine::Size> canvas, bool portrait)
+{
+    const auto draw = [&] {
+        return Layout::mask(source.occasion, source.typography, source.assets, scale, canvas, source.paper, portrait);
+    };
+    if (source.memory == nullptr)
+        return draw();
+    const std::string key = source.occasion + '\n' + source.typography + '\n' + source.assets.string() + '\n' +
+                            PythonFloat::repr(scale) + '\n' +
+                            (canvas ? std::to_string(canvas->width) + "x" + std::to_string(canvas->height) : "-") +
+                            '\n' + source.paper + '\n' + (portrait ? "portrait" : "landscape");
+    if (auto kept = source.memory->mask(key))
+        return std::move(*kept);
+    auto mask = draw();
+    source.memory->keepMask(key, mask);
+    return mask;
+}
+
+// A tile at the size it is drawn, from the memory when it holds the same file at that size.
+PillowImage sizedTile(const PageSource& source, const std::string& id, std::int64_t width, std::int64_t height)
+{
+    const auto file = Renderer::tileFile(source.tiles, id);
+    std::optional<std::string> key;
+    if (source.memory != nullptr)
+        if (const auto stamp = fileStamp(file))
+            key = file.string() + '\n' + std::to_string(stamp->size) + " " + std::to_string(stamp->modified) + '\n' +
+                  std::to_string(width) + "x" + std::to_string(height);
+    if (key)
+        if (auto kept = source.memory->tile(*key))
+            return std::move(*kept);
+    auto tile = ImageFiles::rawPixels(file).resize(width, height, PillowImage::Filter::lanczos, std::nullopt, 2.0);
+    if (key)
+        source.memory->keepTile(*key, tile);
+    return tile;
+}
 
 // The layout turned for the orientation, its cells and photos, the occasion mask and fills at the
 // page's size, and every tile decoded once at the size the compositor will ask for.
@@ -205,8 +245,7 @@ Page preparePage(const PageSource& source, bool portrait)
             try {
                 const double scale =
                     static_cast<double>(page.size.width) / static_cast<double>(page.layoutCanvas.width);
-                shapes.setMask(Layout::mask(source.occasion, source.typography, source.assets, scale, page.size,
-                                            source.paper, portrait));
+                shapes.setMask(occasionMask(source, scale, page.size, portrait));
             } catch (...) {
                 shapes.setMask(std::current_exception());
             }
@@ -216,9 +255,7 @@ Page preparePage(const PageSource& source, bool portrait)
                 if (page.fitted) {
                     // The reflow drew the canvas mask of a turned layout; an unturned one needs its own.
                     const PillowImage canvasMask =
-                        reflowed.mask ? *reflowed.mask
-                                      : Layout::mask(source.occasion, source.typography, source.assets, 1.0,
-                                                     std::nullopt, source.paper, portrait);
+                        reflowed.mask ? *reflowed.mask : occasionMask(source, 1.0, std::nullopt, portrait);
                     fills = Layout::fills(page.placed, canvasMask);
                 }
                 shapes.setFills(std::move(fills));
@@ -229,9 +266,7 @@ Page preparePage(const PageSource& source, bool portrait)
             const TileJob& tile = tileJobs[job - 2];
             const auto key = DesignPreviews::TileCache::key(tile.id, tile.width, tile.height);
             try {
-                const auto image = ImageFiles::rawPixels(Renderer::tileFile(source.tiles, tile.id));
-                page.tiles->store(key, image.resize(tile.width, tile.height, PillowImage::Filter::lanczos,
-                                                    std::nullopt, 2.0));
+                page.tiles->store(key, sizedTile(source, tile.id, tile.width, tile.height));
             } catch (...) {
                 // Kept for the compositor, which decides what a missing tile does to the picture.
                 page.tiles->store(key, std::current_exception());
@@ -272,8 +307,74 @@ PillowImage DesignPreviews::TileCache::image(std::string_view id, std::int64_t w
     std::rethrow_exception(failure);
 }
 
-DesignPreviews::DesignPreviews(ProjectStore store, std::filesystem::path assets)
-    : store(std::move(store)), assets(std::move(assets))
+DesignPreviews::Memory::Memory(std::int64_t tileBytes, std::size_t masks) : tileLimit_(tileBytes), maskLimit_(masks) {}
+
+std::optional<PillowImage> DesignPreviews::Memory::find(Entries& entries, const std::string& key)
+{
+    const auto found = entries.byKey.find(key);
+    if (found == entries.byKey.end())
+        return std::nullopt;
+    entries.order.splice(entries.order.begin(), entries.order, found->second);
+    return found->second->second;
+}
+
+void DesignPreviews::Memory::keep(Entries& entries, const std::string& key, const PillowImage& image)
+{
+    if (const auto found = entries.byKey.find(key); found != entries.byKey.end()) {
+        const auto& old = found->second->second;
+        entries.bytes -= old.width() * old.height() * old.bands();
+        entries.order.erase(found->second);
+        entries.byKey.erase(found);
+    }
+    entries.order.emplace_front(key, image);
+    entries.byKey.emplace(key, entries.order.begin());
+    entries.bytes += image.width() * image.height() * image.bands();
+}
+
+void DesignPreviews::Memory::trim(Entries& entries, std::int64_t bytes, std::size_t count)
+{
+    while (!entries.order.empty() && (entries.bytes > bytes || entries.order.size() > count)) {
+        const auto& last = entries.order.back();
+        entries.bytes -= last.second.width() * last.second.height() * last.second.bands();
+        entries.byKey.erase(last.first);
+        entries.order.pop_back();
+    }
+}
+
+std::optional<PillowImage> DesignPreviews::Memory::mask(const std::string& key)
+{
+    const std::lock_guard guard(lock_);
+    return find(masks_, key);
+}
+
+void DesignPreviews::Memory::keepMask(const std::string& key, const PillowImage& mask)
+{
+    const std::lock_guard guard(lock_);
+    keep(masks_, key, mask);
+    trim(masks_, INT64_MAX, maskLimit_);
+}
+
+std::optional<PillowImage> DesignPreviews::Memory::tile(const std::string& key)
+{
+    const std::lock_guard guard(lock_);
+    return find(tiles_, key);
+}
+
+void DesignPreviews::Memory::keepTile(const std::string& key, const PillowImage& tile)
+{
+    const std::lock_guard guard(lock_);
+    keep(tiles_, key, tile);
+    trim(tiles_, tileLimit_, SIZE_MAX);
+}
+
+std::int64_t DesignPreviews::Memory::tileBytes() const
+{
+    const std::lock_guard guard(lock_);
+    return tiles_.bytes;
+}
+
+DesignPreviews::DesignPreviews(ProjectStore store, std::filesystem::path assets, std::shared_ptr<Memory> memory)
+    : store(std::move(store)), assets(std::move(assets)), memory(std::move(memory))
 {
 }
 
@@ -331,7 +432,8 @@ std::vector<DesignPreviews::Preview> DesignPreviews::render(const std::vector<Po
     const auto tiles = store.data() / "tiles";
 
     // Pages are made one after another and are complete before any design is drawn.
-    const PageSource source{layout, photos, photosByID, occasion, typography, paper, tiles, assets, longEdge};
+    const PageSource source{layout, photos, photosByID, occasion, typography, paper, tiles, assets, longEdge,
+                            memory.get()};
     std::optional<Page> landscape;
     std::optional<Page> portrait;
     for (const bool upright : pageOrientations(designs))

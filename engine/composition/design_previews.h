@@ -9,7 +9,10 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <list>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,11 +58,47 @@ public:
         std::unordered_map<std::string, Outcome> items_;
     };
 
-    DesignPreviews(ProjectStore store, std::filesystem::path assets);
+    // What renders keep for later ones, so that another colour or lettering on a kept layout draws no
+    // mask and decodes no tile again: the latest occasion masks, and tiles at the sizes they were drawn,
+    // each tile known by its file, the file's stamp (a changed file is read again) and the size. Shared
+    // by renders running at once. Bounded: the least recently used go first once there are more than
+    // `masks` masks or `tileBytes` bytes of tiles.
+    class Memory {
+    public:
+        explicit Memory(std::int64_t tileBytes = std::int64_t{96} << 20, std::size_t masks = 4);
+
+        [[nodiscard]] std::optional<PillowImage> mask(const std::string& key);
+        void keepMask(const std::string& key, const PillowImage& mask);
+        [[nodiscard]] std::optional<PillowImage> tile(const std::string& key);
+        void keepTile(const std::string& key, const PillowImage& tile);
+
+        // The bytes of the tiles kept now.
+        [[nodiscard]] std::int64_t tileBytes() const;
+
+    private:
+        struct Entries {
+            std::list<std::pair<std::string, PillowImage>> order;  // most recently used first
+            std::unordered_map<std::string, decltype(order)::iterator> byKey;
+            std::int64_t bytes = 0;
+        };
+        static std::optional<PillowImage> find(Entries& entries, const std::string& key);
+        static void keep(Entries& entries, const std::string& key, const PillowImage& image);
+        static void trim(Entries& entries, std::int64_t bytes, std::size_t count);
+
+        mutable std::mutex lock_;
+        std::int64_t tileLimit_;
+        std::size_t maskLimit_;
+        Entries masks_;
+        Entries tiles_;
+    };
+
+    DesignPreviews(ProjectStore store, std::filesystem::path assets, std::shared_ptr<Memory> memory = nullptr);
 
     ProjectStore store;
     // The application's assets folder: fonts, colour profiles, the proof table.
     std::filesystem::path assets;
+    // Kept between renders when set; every render starts afresh without.
+    std::shared_ptr<Memory> memory;
 
     // The six design ideas of the project, from its current layout, manifest and settings. Throws the
     // errors of the poster text and of the print proof.

@@ -276,10 +276,6 @@ void MenuCommandsTest::undoWithoutAProjectDoesNothing()
 
 void MenuCommandsTest::undoRunsThePostersUndoOnlyWhenItCan()
 {
-#ifdef RIRAZOVAR_STUDIO_SESSION_PLACEHOLDER
-    QSKIP("Comes with \"Studio session core: the open project as a model, its one edit entry, downloads and the "
-          "image cache\": the session's edit entry");
-#endif
     showWindow();
     const auto project = testing::makeProject(elsewhere_ / "anna", "Anna");
     testing::writeLayout(project, "run-2", "run-1");

@@ -17,6 +17,7 @@
 #include "engine/imaging/image_files.h"
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/screens.h"
 
@@ -277,6 +278,80 @@ TEST(DesignPreviews, ATileThatCannotBeReadFailsTheDesignsThatDrawIt)
 // The six ideas of two fixture projects as PNG files in the build tree's screens/design-previews, for a
 // person to look at: a birthday (all landscape, one ground from the photos) and a memorial heart (three
 // upright ideas, three landscape).
+TEST(DesignPreviews, KeptMasksAndTilesDrawTheSamePictureWithoutReadingAgain)
+{
+    const PreviewProject project;
+    const auto memory = std::make_shared<DesignPreviews::Memory>();
+    const DesignPreviews remembering(project.store(), testing::assetsFolder(), memory);
+    const auto draw = [&](const DesignPreviews& previews, const PosterDesign& design) {
+        return previews.render({design}, project.layout(), project.manifest(), project.settings(), 720, {})
+            .front()
+            .image;
+    };
+    const auto white = design("landscape", "white", "classic");
+    const PillowImage fresh = draw(project.previews(), white);
+
+    (void)draw(remembering, design("landscape", "midnight"));
+    EXPECT_GT(memory->tileBytes(), 0);
+    // Every tile file made unreadable, with its size and time as before: another design draws from what
+    // the first render kept, to the same pixels, reading no file.
+    for (const auto& entry : std::filesystem::directory_iterator(project.root() / "data" / "tiles")) {
+        const auto time = std::filesystem::last_write_time(entry.path());
+        const auto size = std::filesystem::file_size(entry.path());
+        project.write("data/tiles/" + entry.path().filename().string(), std::string(size, 'x'));
+        std::filesystem::last_write_time(entry.path(), time);
+    }
+    EXPECT_EQ(draw(remembering, white), fresh);
+    // Without a memory every tile is read again.
+    EXPECT_THROW((void)draw(project.previews(), white), ImageFiles::ReadError);
+}
+
+TEST(DesignPreviews, AKeptTileWhoseFileChangedIsReadAgain)
+{
+    const PreviewProject project;
+    const auto memory = std::make_shared<DesignPreviews::Memory>();
+    const DesignPreviews remembering(project.store(), testing::assetsFolder(), memory);
+    const auto draw = [&](const DesignPreviews& previews) {
+        return previews.render({design("landscape")}, project.layout(), project.manifest(), project.settings(), 720, {})
+            .front()
+            .image;
+    };
+    const PillowImage before = draw(remembering);
+
+    // Every tile black, written later and at another size than before: their stamps change.
+    for (const auto& id : project.photoIDs()) {
+        const auto file = project.root() / "data" / "tiles" / (id + ".jpg");
+        testing::writeJpeg(file, PillowImage(80, 80, std::array<std::uint8_t, 3>{0, 0, 0}));
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    }
+    const PillowImage after = draw(remembering);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, draw(project.previews()));
+}
+
+TEST(DesignPreviews, MemoryLetsTheLeastRecentlyUsedGo)
+{
+    // Room for two tiles of 10 × 10 × 3 bytes, and for two masks.
+    DesignPreviews::Memory memory(600, 2);
+    const auto tile = [](std::uint8_t grey) { return PillowImage(10, 10, std::array<std::uint8_t, 3>{grey, grey, grey}); };
+    memory.keepTile("a", tile(1));
+    memory.keepTile("b", tile(2));
+    ASSERT_TRUE(memory.tile("a"));  // a is now used more recently than b
+    memory.keepTile("c", tile(3));
+    EXPECT_EQ(memory.tileBytes(), 600);
+    EXPECT_EQ(memory.tile("a"), tile(1));
+    EXPECT_FALSE(memory.tile("b"));
+    EXPECT_EQ(memory.tile("c"), tile(3));
+    memory.keepTile("c", tile(4));  // kept again: replaced, counted once
+    EXPECT_EQ(memory.tileBytes(), 600);
+    EXPECT_EQ(memory.tile("c"), tile(4));
+
+    for (const char* key : {"m1", "m2", "m3"})
+        memory.keepMask(key, tile(9));
+    EXPECT_FALSE(memory.mask("m1"));
+    EXPECT_TRUE(memory.mask("m2") && memory.mask("m3"));
+}
+
 TEST(DesignPreviews, SixIdeasForAPersonToLookAt)
 {
     for (const auto& [name, occasion] : {std::pair<std::string, std::string>{"birthday", "40"}, {"memory", "\u2665"}}) {

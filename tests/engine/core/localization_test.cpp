@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "engine/core/localization.h"
 
 namespace rirazovar {
@@ -50,6 +54,9 @@ TEST_F(Localization, PlaceholdersTakeTheArgumentsInOrderOrByPosition)
 
     setLocalizationCatalogue({{"%lld of %@", "%2$@: %1$lld"}});
     EXPECT_EQ(localized("%lld of %@", {"3", "Anna"}), "Anna: 3");
+    // The same from a list made at run time.
+    const std::vector<std::string> arguments{"3", "Anna"};
+    EXPECT_EQ(localized("%lld of %@", std::span<const std::string>(arguments)), "Anna: 3");
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The studio's one cache of images read from a project folder (photo thumbnails, previews), shared by
+// every session of the process: an image read once is served from memory while the cache holds it, and
+// no file is read on the GUI thread.
+//
+// Keys are paths as given (two spellings of one file are two entries); an entry's cost is its decoded
+// bytes, and the least recently used entries go once the byte budget is spent. Only images that were
+// read are kept: a missing or unreadable file is tried again at the next call. Safe from any thread.
+#include <QCache>
+#include <QFuture>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+#include <filesystem>
+#include <optional>
+
+namespace rirazovar {
+
+class ProjectImageCache {
+public:
+    // What the process-wide cache may hold: some thousand thumbnails and a few previews.
+    static constexpr qsizetype byteBudget = qsizetype{384} * 1024 * 1024;
+
+    explicit ProjectImageCache(qsizetype budget = byteBudget);
+    ProjectImageCache(const ProjectImageCache&) = delete;
+    ProjectImageCache& operator=(const ProjectImageCache&) = delete;
+
+    // The image stored under the path, none when there is none. Never reads the file.
+    [[nodiscard]] std::optional<QImage> image(const std::filesystem::path& path) const;
+    // The stored image when there is one, at once and without a task; otherwise the file read in a pool
+    // task and stored, or none when it is missing or no image. The future may be waited for on any
+    // thread. Two calls that miss together both read the file; the later store wins.
+    [[nodiscard]] QFuture<std::optional<QImage>> load(const std::filesystem::path& path);
+
+    // The number of images held and their decoded bytes.
+    [[nodiscard]] qsizetype count() const;
+    [[nodiscard]] qsizetype totalCost() const;
+
+private:
+    void store(const QString& key, const QImage& image);
+
+    mutable QMutex lock_;
+    mutable QCache<QString, QImage> images_;
+};
+
+}  // namespace rirazovar

@@ -1,0 +1,47 @@
+#pragma once
+// How the session's work leaves the GUI thread and comes back, and how a failure becomes the text the
+// user reads.
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "app/base/localized.h"
+
+namespace rirazovar::session {
+
+// Runs work in a task of Qt's global thread pool; nothing waits for it.
+template <typename Work>
+void inBackground(Work work)
+{
+    static_cast<void>(QtConcurrent::run(std::move(work)));
+}
+
+// Runs work on the GUI thread after what it is doing now; callable from any thread. The application
+// object is the work's context, so it runs whatever became of the object that sent it: work that needs
+// that object holds a QPointer and looks.
+template <typename Work>
+void onGuiThread(Work work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+// Runs work and gives the text of its failure, none when it succeeds: an EngineError's message, the
+// description of any other error.
+template <typename Work>
+[[nodiscard]] std::optional<QString> failureOf(Work&& work)
+{
+    try {
+        std::forward<Work>(work)();
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return QString::fromStdString(error.what());
+    } catch (...) {
+        return ui::localized("Something went wrong.");
+    }
+}
+
+}  // namespace rirazovar::session

@@ -1,0 +1,171 @@
+// The poster maker's preview jobs on a 500-photo project whose tiles are 1000-pixel JPEGs as the
+// importer writes them, on the maker's recommended paper (50 × 70 cm, a balanced layout of 340 tiles):
+//   - anotherDesign: the common case, another colour, lettering, name or caption on a kept layout, drawn
+//     at 1600 pixels with the memory of the earlier previews;
+//   - firstPreview: a new occasion (or paper): the photos laid out, then the design drawn;
+//   - sixIdeas: the six design ideas at 360 pixels on a kept layout.
+// Each benchmark resets the process's peak resident memory first and reports the peak of its own calls
+// (kilobytes); anotherDesign also reports what a full cache of 24 previews holds.
+#include <benchmark/benchmark.h>
+#include <tbb/parallel_for.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/maker/maker_preview_jobs.h"
+#include "bench/peak_memory.h"
+#include "engine/imaging/image_files.h"
+
+namespace {
+
+using namespace rirazovar;
+
+const std::filesystem::path assets = RIRAZOVAR_ASSETS_DIR;
+constexpr int photoCount = 500;
+constexpr std::int64_t tileSide = 1000;
+constexpr int tileQuality = 94;  // the importer's
+
+// A tile: a diagonal blend between two colours of the photo's own, with fine noise like a real photo.
+PillowImage photoTile(int index, std::int64_t side)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side * 3));
+    std::uint32_t seed = static_cast<std::uint32_t>(index) * 2246822519u + 7;
+    const int r = index * 37 % 256, g = index * 71 % 256, b = index * 113 % 256;
+    for (std::int64_t y = 0; y < side; ++y)
+        for (std::int64_t x = 0; x < side; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const auto t = static_cast<int>((x + y) * 128 / (2 * side));
+            const auto noise = static_cast<int>(seed >> 29);
+            auto* p = &pixels[static_cast<std::size_t>((y * side + x) * 3)];
+            p[0] = static_cast<std::uint8_t>((r + t + noise) & 255);
+            p[1] = static_cast<std::uint8_t>((g + 2 * t + noise) & 255);
+            p[2] = static_cast<std::uint8_t>((b + 255 - t + noise) & 255);
+        }
+    return PillowImage(side, side, 3, std::move(pixels));
+}
+
+// The project folder in the temporary folder, made once.
+struct BenchProject {
+    std::filesystem::path root;
+
+    BenchProject()
+    {
+        root = std::filesystem::temp_directory_path() / ("rirazovar-maker-preview-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "data" / "tiles");
+        JSON::Array photos;
+        for (int index = 0; index < photoCount; ++index)
+            photos.push_back(JSON::object({{"id", "photo-" + std::to_string(index)},
+                                           {"date", std::to_string(1980 + index % 45) + "-06-01T10:00:00"},
+                                           {"score", JSON::fromDouble(static_cast<double>(index % 10) / 10.0)},
+                                           {"favorite", index % 4 == 0},
+                                           {"color", JSON::array({index * 37 % 256, index * 71 % 256, index * 113 % 256})}}));
+        JSON::object({{"person", "Anna"}, {"photos", JSON(std::move(photos))}})
+            .writePythonFile(root / "data" / "manifest.json");
+        JSON::object({{"display_name", "Anna"}, {"occasion", "40"}, {"caption", ""}, {"footer", ""},
+                      {"typography", "studio"}})
+            .writePythonFile(root / "data" / "project.json");
+        tbb::parallel_for(0, photoCount, [&](int index) {
+            ImageFiles::save(photoTile(index, tileSide),
+                             root / "data" / "tiles" / ("photo-" + std::to_string(index) + ".jpg"), tileQuality);
+        });
+    }
+    ~BenchProject() { std::filesystem::remove_all(root); }
+};
+
+const BenchProject& project()
+{
+    static const BenchProject made;
+    return made;
+}
+
+using rirazovar::bench::peakMemoryKilobytes;
+using rirazovar::bench::resetPeakMemory;
+
+MakerPreviewRequest birthday(std::string occasion)
+{
+    MakerPreviewRequest request;
+    request.occasion = std::move(occasion);
+    request.mosaicStyle = "filled";
+    request.paper = "50x70";
+    request.name = "Anna";
+    request.caption = "Celebrating 40 years of Anna";
+    return request;
+}
+
+// The edits a user makes on a kept layout, in turn: colours, lettering, name, caption.
+MakerPreviewRequest edited(MakerPreviewRequest request, std::int64_t turn)
+{
+    switch (turn % 4) {
+    case 0: request.design.palette = turn % 8 == 0 ? "white" : "midnight"; break;
+    case 1: request.design.background = turn % 8 == 1 ? "#f2d7d5" : "#c3dbe3"; break;
+    case 2: request.design.textStyle = turn % 8 == 2 ? "classic" : "festive"; break;
+    default: request.name = "Anna " + std::to_string(turn); request.caption = "For Anna, " + std::to_string(turn);
+    }
+    return request;
+}
+
+void anotherDesign(benchmark::State& state, bool memory)
+{
+    const auto& bench = project();
+    MakerPreviewJob job{birthday("40"), bench.root, std::nullopt, assets, false,
+                        memory ? std::make_shared<DesignPreviews::Memory>() : nullptr};
+    job.layout = renderMakerPreview(job).layout;  // the first preview lays out and fills the memory
+    resetPeakMemory();
+    std::int64_t turn = 0, bytes = 0;
+    for (auto _ : state) {
+        job.request = edited(birthday("40"), turn++);
+        const auto made = renderMakerPreview(job);
+        bytes = made.image.width() * made.image.height() * made.image.bands();
+    }
+    state.counters["peak_rss_kb"] = peakMemoryKilobytes();
+    state.counters["preview_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["cache_of_24_kb"] = 24.0 * static_cast<double>(bytes) / 1024.0;
+    if (job.memory)
+        state.counters["tile_memory_kb"] = static_cast<double>(job.memory->tileBytes()) / 1024.0;
+    state.counters["tiles"] = static_cast<double>(job.layout->find("count")->asInt().value_or(0));
+}
+
+// With the memory of the earlier previews, as the maker draws them; and without, every tile decoded again.
+void anotherDesign(benchmark::State& state) { anotherDesign(state, true); }
+void anotherDesignWithoutMemory(benchmark::State& state) { anotherDesign(state, false); }
+
+void firstPreview(benchmark::State& state)
+{
+    const auto& bench = project();
+    const std::vector<std::string> occasions{"40", "41", "42", "43"};
+    resetPeakMemory();
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const MakerPreviewJob job{birthday(occasions[turn++ % occasions.size()]), bench.root, std::nullopt, assets,
+                                  true, std::make_shared<DesignPreviews::Memory>()};
+        benchmark::DoNotOptimize(renderMakerPreview(job));
+    }
+    state.counters["peak_rss_kb"] = peakMemoryKilobytes();
+}
+
+void sixIdeas(benchmark::State& state)
+{
+    const auto& bench = project();
+    MakerPreviewJob first{birthday("40"), bench.root, std::nullopt, assets, false,
+                          std::make_shared<DesignPreviews::Memory>()};
+    const JSON layout = renderMakerPreview(first).layout;
+    resetPeakMemory();
+    std::atomic<int> previews = 0;
+    for (auto _ : state) {
+        const MakerIdeasJob job{birthday("40"), "birthday", bench.root, layout, false, assets,
+                                std::make_shared<DesignPreviews::Memory>()};
+        makeDesignIdeas(job, {}, [&](std::int64_t, const PillowImage&) { ++previews; });
+    }
+    state.counters["previews"] = static_cast<double>(previews.load()) / static_cast<double>(state.iterations());
+    state.counters["peak_rss_kb"] = peakMemoryKilobytes();
+}
+
+BENCHMARK(anotherDesign)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(anotherDesignWithoutMemory)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(firstPreview)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(sixIdeas)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+}  // namespace
