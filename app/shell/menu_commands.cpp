@@ -125,7 +125,8 @@ QMenu* MenuCommands::addHelpMenu(QMenuBar& bar)
     menu->addSeparator();
     menu->addAction(ui::localized("Terms of Sale"), this, [this] { openWebsitePage(QStringLiteral("terms")); });
     menu->addAction(ui::localized("Privacy"), this, [this] { openWebsitePage(QStringLiteral("privacy")); });
-    menu->addAction(ui::localized("Withdraw from a Purchase…"), this, [this] { openWebsitePage(QStringLiteral("withdraw")); });
+    menu->addAction(ui::localized("Withdraw from a Purchase…"), this,
+                    [this] { openWebsitePage(QStringLiteral("withdraw")); });
     menu->addAction(ui::localized("Company Details"), this, [this] { openWebsitePage(QStringLiteral("company")); });
     return menu;
 }

@@ -34,7 +34,8 @@ constexpr double chevronGap = 6;
 
 }  // namespace
 
-ProjectsMenu::ProjectsMenu(StudioModel& studio, const QString& title, QWidget* parent) : QMenu(title, parent), studio_(studio)
+ProjectsMenu::ProjectsMenu(StudioModel& studio, const QString& title, QWidget* parent)
+    : QMenu(title, parent), studio_(studio)
 {
     connect(&studio_, &StudioModel::recentChanged, this, &ProjectsMenu::rebuild);
     connect(&studio_, &StudioModel::phaseChanged, this, &ProjectsMenu::rebuild);

@@ -186,7 +186,8 @@ void StudioModel::openProjectFolder()
         return;
     }
     if (alert)
-        alert(ui::localized("This folder is not a mosaic project."), ui::localized("A project folder contains data/manifest.json."));
+        alert(ui::localized("This folder is not a mosaic project."),
+              ui::localized("A project folder contains data/manifest.json."));
 }
 
 void StudioModel::openRecent(const std::filesystem::path& folder)

@@ -57,7 +57,10 @@ public:
         FirstRunStep() = default;
         [[nodiscard]] static FirstRunStep access() { return FirstRunStep(Access{}); }
         [[nodiscard]] static FirstRunStep people() { return FirstRunStep(People{}); }
-        [[nodiscard]] static FirstRunStep occasion(ChosenSubject subject) { return FirstRunStep(Occasion{std::move(subject)}); }
+        [[nodiscard]] static FirstRunStep occasion(ChosenSubject subject)
+        {
+            return FirstRunStep(Occasion{std::move(subject)});
+        }
         [[nodiscard]] static FirstRunStep building(QString name) { return FirstRunStep(Building{std::move(name)}); }
 
         [[nodiscard]] const Case& value() const { return value_; }

@@ -130,7 +130,8 @@ void MenuCommandsTest::theMenuBarHoldsEveryCommand()
     QCOMPARE(titles, (QStringList{"Rirazovar", "File", "Edit", "View", "Help"}));
     QCOMPARE(menus.at(0), (QStringList{"About Rirazovar", "—", "Check for Updates… (disabled)", "Pricing…",
                                        "Install Updates Automatically (disabled)", "Language \u25B8", "—", "Quit [Ctrl+Q]"}));
-    QCOMPARE(menus.at(1), (QStringList{"New Project… [Ctrl+N]", "Open Recent \u25B8 (disabled)", "Open Project Folder… [Ctrl+O]"}));
+    QCOMPARE(menus.at(1),
+             (QStringList{"New Project… [Ctrl+N]", "Open Recent \u25B8 (disabled)", "Open Project Folder… [Ctrl+O]"}));
     QCOMPARE(menus.at(2), (QStringList{"Undo [Ctrl+Z]", "Redo [Ctrl+Shift+Z]"}));
     QCOMPARE(menus.at(3), (QStringList{"Reload Project [Ctrl+R]"}));
     QCOMPARE(menus.at(4), (QStringList{"How Rirazovar Works…", "Send Feedback… (disabled)", "Report a Problem…", "—",

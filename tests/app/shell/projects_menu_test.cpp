@@ -202,7 +202,8 @@ void ProjectsMenuTest::theSwitcherOffersEveryOtherProject()
     // A project removed since: the menu follows the list.
     std::filesystem::remove_all(projects_ / "inside");
     studio_->setRecent(loadRecentProjects());
-    QCOMPARE(menuTexts(*switcher.projectMenu()), (QStringList{"New Project…", "—", "— Open Recent —", "Ben", "—", "Open Project Folder…"}));
+    QCOMPARE(menuTexts(*switcher.projectMenu()),
+             (QStringList{"New Project…", "—", "— Open Recent —", "Ben", "—", "Open Project Folder…"}));
     menuItem(*switcher.projectMenu(), "New Project…")->trigger();
     QCOMPARE(studio_->phase(), StudioModel::Phase::noProject);
     QCOMPARE(studio_->returnProject(), ben);

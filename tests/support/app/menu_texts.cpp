@@ -7,8 +7,10 @@ namespace rirazovar::testing {
 
 QString menuItemText(const QAction& action)
 {
+    if (action.isSeparator() && action.text().isEmpty())
+        return QStringLiteral("—");
     if (action.isSeparator())
-        return action.text().isEmpty() ? QStringLiteral("—") : QStringLiteral("— ") + action.text() + QStringLiteral(" —");
+        return QStringLiteral("— ") + action.text() + QStringLiteral(" —");
     QString line = action.text();
     if (action.menu() != nullptr)
         line += QStringLiteral(" \u25B8");
