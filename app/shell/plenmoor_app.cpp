@@ -10,6 +10,7 @@
 #include "app/look/brand_marks.h"
 #include "app/look/studio_palette.h"
 #include "app/ordering/purchases.h"
+#include "app/shell/menu_commands.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/studio_root_view.h"
 #include "engine/print/catalog.h"
@@ -42,8 +43,7 @@ void PlenmoorApp::launch()
     // The window manager's title bar names the application; there is no toolbar style to choose.
     setWindowTitle(appName());
     setCentralWidget(new StudioRootView(studio_, this));
-    // Comes with "Projects open: the application model, recent projects and the menu bar": the menu bar,
-    // with LanguageCommands after the About item and UpdateToggle beside "Check for Updates…".
+    menuCommands_ = new MenuCommands(studio_, *menuBar());
     setMinimumSize(minimumWindowSize);
     resize(defaultWindowSize);
     QGuiApplication::setQuitOnLastWindowClosed(delegate_.applicationShouldTerminateAfterLastWindowClosed());

@@ -10,6 +10,7 @@ class QApplication;
 
 namespace rirazovar {
 
+class MenuCommands;
 class StudioModel;
 
 // Installs the shop catalogue's settings: where catalog.json lies (Resources/app/catalog.json, then
@@ -33,10 +34,13 @@ public:
 
     [[nodiscard]] AppDelegate& delegate() { return delegate_; }
     [[nodiscard]] StudioModel& studio() { return studio_; }
+    // The menu bar's commands; none before launch().
+    [[nodiscard]] MenuCommands* menuCommands() const { return menuCommands_; }
 
 private:
     AppDelegate delegate_;
     StudioModel& studio_;
+    MenuCommands* menuCommands_ = nullptr;
 };
 
 // The program: names the application, checks its folders, installs the interface language, opens the

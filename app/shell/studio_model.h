@@ -1,37 +1,273 @@
 #pragma once
 // The application-wide model: what the window shows (the first-run flow while no project is open, else
-// the open project), recent projects, the maker. Lives on the GUI thread.
-//
-// Comes with "Projects open: the application model, recent projects and the menu bar": until then it stays
-// in its no-project phase and start() and willTerminate() do nothing.
+// the studio of one open project), which project opens at start and is remembered for the next, the
+// recent projects, a new artwork started beside an open project and the way back to it, the sheets the
+// commands ask for, and the state of a new project's gathering and build. Lives on the GUI thread.
+#include <QImage>
+#include <QLatin1String>
 #include <QObject>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "app/base/chosen_subject.h"
+#include "app/base/recent_projects.h"
 
 namespace rirazovar {
 
+class MakerModel;
+class PhotosAccess;
+class StudioSession;
+
 class StudioModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The maker's header only where its property is made: engine/project/text_style.h, which it brings,
+    // and app/look/studio_fonts.h cannot meet in one file (both name a TextStyle).
+    Q_MOC_INCLUDE("app/maker/maker_model.h")
 public:
-    enum class Phase { noProject };
+    // What the window shows: the first-run flow, or the studio of the open project (session()).
+    enum class Phase { noProject, studio };
     Q_ENUM(Phase)
 
-    // The one model, made on first use and kept for the life of the process.
+    // The screen of the first-run flow while no project is open: the Photos access screen, the choice of
+    // who or what the poster is for, the maker for a chosen subject, or the building screen with the name
+    // on the poster. Steps are equal when their case and payload are.
+    class FirstRunStep {
+    public:
+        struct Access {
+            friend bool operator==(const Access&, const Access&) = default;
+        };
+        struct People {
+            friend bool operator==(const People&, const People&) = default;
+        };
+        struct Occasion {
+            ChosenSubject subject;
+            friend bool operator==(const Occasion&, const Occasion&) = default;
+        };
+        struct Building {
+            QString name;
+            friend bool operator==(const Building&, const Building&) = default;
+        };
+        using Case = std::variant<Access, People, Occasion, Building>;
+
+        FirstRunStep() = default;
+        [[nodiscard]] static FirstRunStep access() { return FirstRunStep(Access{}); }
+        [[nodiscard]] static FirstRunStep people() { return FirstRunStep(People{}); }
+        [[nodiscard]] static FirstRunStep occasion(ChosenSubject subject)
+        {
+            return FirstRunStep(Occasion{std::move(subject)});
+        }
+        [[nodiscard]] static FirstRunStep building(QString name) { return FirstRunStep(Building{std::move(name)}); }
+
+        [[nodiscard]] const Case& value() const { return value_; }
+        // The subject of an occasion step; none for the other steps.
+        [[nodiscard]] const ChosenSubject* occasionSubject() const;
+
+        friend bool operator==(const FirstRunStep&, const FirstRunStep&) = default;
+
+    private:
+        explicit FirstRunStep(Case value) : value_(std::move(value)) {}
+        Case value_ = Access{};
+    };
+
+    // The photos a new project gathers, into its own folder.
+    struct Gathering {
+        std::filesystem::path folder;
+        ChosenSubject subject;
+        std::optional<std::int64_t> photoYear;  // the only year whose photos are gathered
+        std::int64_t limit = 0;                 // how many photos are gathered
+        bool done = false;                      // the gathering finished
+        friend bool operator==(const Gathering&, const Gathering&) = default;
+    };
+
+    // How far the new project's gathering and build have got.
+    struct BuildProgress {
+        // A thumbnail of a photo gathered so far.
+        struct Face {
+            QString id;
+            QImage image;
+            friend bool operator==(const Face&, const Face&) = default;
+        };
+        QString stage;  // what happens now, in words
+        std::int64_t done = 0;
+        std::int64_t total = 0;
+        std::vector<Face> faces;  // in the order the photos arrived
+        friend bool operator==(const BuildProgress&, const BuildProgress&) = default;
+    };
+
+    // The running gathering: cancelling it ends the gathering's work.
+    // Comes with "A new project is gathered while the maker asks, then built and opened".
+    struct BuildTask {
+        std::function<void()> cancel;
+    };
+
+    // Asks the user for a folder to open; none when they cancel. Replaceable, so tests need no dialog.
+    using OpenPanel = std::function<std::optional<std::filesystem::path>()>;
+    // Tells the user something went wrong: a message and a line of advice. Replaceable.
+    using Alert = std::function<void(const QString& message, const QString& informative)>;
+
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(rirazovar::RecentProjects recent READ recent WRITE setRecent NOTIFY recentChanged)
+    Q_PROPERTY(std::optional<std::filesystem::path> returnProject READ returnProject NOTIFY returnProjectChanged)
+    Q_PROPERTY(FirstRunStep firstRunStep READ firstRunStep WRITE setFirstRunStep NOTIFY firstRunStepChanged)
+    Q_PROPERTY(rirazovar::MakerModel* maker READ maker NOTIFY makerChanged)
+    Q_PROPERTY(bool reportingProblem READ reportingProblem WRITE setReportingProblem NOTIFY reportingProblemChanged)
+    Q_PROPERTY(bool showingHelp READ showingHelp WRITE setShowingHelp NOTIFY showingHelpChanged)
+    Q_PROPERTY(bool showingPricing READ showingPricing WRITE setShowingPricing NOTIFY showingPricingChanged)
+    Q_PROPERTY(BuildProgress build READ build WRITE setBuild NOTIFY buildChanged)
+    Q_PROPERTY(std::optional<QString> buildError READ buildError WRITE setBuildError NOTIFY buildErrorChanged)
+    Q_PROPERTY(std::optional<Gathering> gathering READ gathering WRITE setGathering NOTIFY gatheringChanged)
+    Q_PROPERTY(bool finishing READ finishing WRITE setFinishing NOTIFY finishingChanged)
+
+    // The setting that remembers the last project the user chose.
+    static constexpr QLatin1String projectKey{"projectPath"};
+    // The environment variable that names a project to open at start; read, never written.
+    static constexpr const char* projectVariable = "MOSAIC_PROJECT_DIR";
+
+    // The one model of the application, made on first use and kept for the life of the process.
     [[nodiscard]] static StudioModel& shared();
 
-    [[nodiscard]] Phase phase() const { return phase_; }
+    // A model with every field at its start: no project, the Photos access step. `access` is the Photos
+    // access it asks (none: the application's, taken when first needed); tests make their own models.
+    explicit StudioModel(PhotosAccess* access = nullptr, QObject* parent = nullptr);
+    ~StudioModel() override;
 
-    // Once, when launch completes: opens the project named at start or the last one, or stays without one.
+    // --- Published state ---
+
+    [[nodiscard]] Phase phase() const { return session_ != nullptr ? Phase::studio : Phase::noProject; }
+    // The open project's session in the studio phase; none without a project. The model owns it.
+    [[nodiscard]] StudioSession* session() const { return session_; }
+    [[nodiscard]] const RecentProjects& recent() const { return recent_; }
+    void setRecent(RecentProjects recent);
+    // The project to go back to after a new artwork was started from it.
+    [[nodiscard]] const std::optional<std::filesystem::path>& returnProject() const { return returnProject_; }
+    [[nodiscard]] const FirstRunStep& firstRunStep() const { return firstRunStep_; }
+    // Every assignment runs the step observer: a new subject's occasion step prepares the maker.
+    void setFirstRunStep(FirstRunStep step);
+    // The open new-poster wizard.
+    // Comes with "A new project is gathered while the maker asks, then built and opened": until then there is
+    // never a maker.
+    [[nodiscard]] MakerModel* maker() const { return maker_; }
+    // The problem report, the "How Rirazovar Works…" sheet and the pricing sheet are asked for.
+    [[nodiscard]] bool reportingProblem() const { return reportingProblem_; }
+    void setReportingProblem(bool asked);
+    [[nodiscard]] bool showingHelp() const { return showingHelp_; }
+    void setShowingHelp(bool asked);
+    [[nodiscard]] bool showingPricing() const { return showingPricing_; }
+    void setShowingPricing(bool asked);
+    // The new project's gathering and build: its progress, its last failure, the gathering, and whether
+    // the user has asked for the poster (the building screen shows).
+    [[nodiscard]] const BuildProgress& build() const { return build_; }
+    void setBuild(BuildProgress progress);
+    [[nodiscard]] const std::optional<QString>& buildError() const { return buildError_; }
+    void setBuildError(std::optional<QString> error);
+    [[nodiscard]] const std::optional<Gathering>& gathering() const { return gathering_; }
+    void setGathering(std::optional<Gathering> gathering);
+    [[nodiscard]] bool finishing() const { return finishing_; }
+    void setFinishing(bool finishing);
+
+    // --- Not published ---
+
+    // The running gathering, and the folder it gathers into.
+    [[nodiscard]] const std::optional<BuildTask>& buildTask() const { return buildTask_; }
+    void setBuildTask(std::optional<BuildTask> task) { buildTask_ = std::move(task); }
+    [[nodiscard]] const std::optional<std::filesystem::path>& buildFolder() const { return buildFolder_; }
+    // The project the user chose during this run; once set it is never cleared.
+    [[nodiscard]] const std::optional<std::filesystem::path>& chosen() const { return chosen_; }
+
+    // --- Opening projects ---
+
+    // Opens the project that should be open now (closing the open one first), or shows the first-run
+    // flow. Interrupted gatherings in the projects folder go first, unless a gathering runs. Leaves the
+    // first-run step, the maker and a running gathering alone.
     void start();
-    // When the application ends: stops the running build and the open project's print worker.
+    // Asks for a project folder and opens it; a folder that is no project gets an alert. A maker or a
+    // gathering goes on beside the opened project.
+    void openProjectFolder();
+    // Opens a recent project when it is still one (leaving the maker first); else only reads the recent
+    // projects again, so that a stale entry drops out of the menus.
+    void openRecent(const std::filesystem::path& folder);
+    // Leaves the open project, remembered as the one to return to, and shows the first-run flow: the
+    // choice of subject when the Photos library can be read, else the access screen (probing again).
+    void startNewArtwork();
+    // Opens the project a new artwork was started from.
+    void returnToProject();
+    // When the application ends: cancels the gathering, drops an unfinished one, and stops the open
+    // project's running work.
     void willTerminate();
+
+    // A finished project: data/manifest.json and no "maker-gathering".
+    [[nodiscard]] static bool isFinishedProject(const std::filesystem::path& folder);
+    // The folder start() opens: the one chosen during this run, else the one MOSAIC_PROJECT_DIR names,
+    // else the one "projectPath" remembers; none without any.
+    [[nodiscard]] std::optional<std::filesystem::path> projectToOpen() const;
+    // Makes the folder the chosen project of this run and remembers it under "projectPath".
+    void choose(const std::filesystem::path& project);
+    // Stops the session's running work (its print worker); the session stays open until the phase
+    // changes.
+    void closeSession(StudioSession& session);
+
+    // The step observer's rule: moving to the occasion step of a subject prepares the maker, unless the
+    // step before was the occasion step of an equal subject.
+    [[nodiscard]] static bool stepPreparesMaker(const FirstRunStep& previous, const FirstRunStep& next);
+
+    // The folder panel and the alert of openProjectFolder().
+    OpenPanel openPanel = folderOpenPanel();
+    Alert alert = windowModalAlert();
+    // A folder-only dialog over the active window, accepting with "Open Project".
+    [[nodiscard]] static OpenPanel folderOpenPanel();
+    // A window-modal message box over the active window.
+    [[nodiscard]] static Alert windowModalAlert();
 
 signals:
     void phaseChanged();
+    void recentChanged();
+    void returnProjectChanged();
+    void firstRunStepChanged();
+    void makerChanged();
+    void reportingProblemChanged();
+    void showingHelpChanged();
+    void showingPricingChanged();
+    void buildChanged();
+    void buildErrorChanged();
+    void gatheringChanged();
+    void finishingChanged();
+    // closeSession() stopped the session's running work.
+    void sessionClosed(rirazovar::StudioSession* session);
 
 private:
-    StudioModel() = default;
+    template <typename Value>
+    void publish(Value& member, Value value, void (StudioModel::*changed)());
 
-    Phase phase_ = Phase::noProject;
+    [[nodiscard]] PhotosAccess& photosAccess();
+    void setReturnProject(std::optional<std::filesystem::path> folder);
+    // Makes `session` (or none) the open project; the previous session is let go.
+    void setSession(StudioSession* session);
+    // Removes the projects folder's entries that hold "maker-gathering": gatherings or builds that were
+    // interrupted. What cannot be listed or removed is left.
+    static void removeInterruptedGatherings();
+    void prepareMaker(const ChosenSubject& subject);
+
+    PhotosAccess* access_;
+    StudioSession* session_ = nullptr;
+    RecentProjects recent_;
+    std::optional<std::filesystem::path> returnProject_;
+    FirstRunStep firstRunStep_;
+    MakerModel* maker_ = nullptr;
+    bool reportingProblem_ = false;
+    bool showingHelp_ = false;
+    bool showingPricing_ = false;
+    BuildProgress build_;
+    std::optional<QString> buildError_;
+    std::optional<BuildTask> buildTask_;
+    std::optional<std::filesystem::path> buildFolder_;
+    std::optional<Gathering> gathering_;
+    bool finishing_ = false;
+    std::optional<std::filesystem::path> chosen_;
 };
 
 }  // namespace rirazovar
