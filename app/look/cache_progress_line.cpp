@@ -91,15 +91,15 @@ CacheProgressLine::CacheProgressLine(CacheStatus& status, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    QFont medium = TextStyle::callout();
+    QFont medium = PlatformText::callout();
     medium.setWeight(QFont::Medium);
     title_ = new QLabel(ui::localized("Reading what Photos knows"), this);
     title_->setFont(medium);
     step_ = new QLabel(this);
-    step_->setFont(TextStyle::callout());
+    step_->setFont(PlatformText::callout());
     keepTextColour(*step_, StudioPalette::secondaryInk);
     percent_ = new QLabel(this);
-    percent_->setFont(TextStyle::callout());
+    percent_->setFont(PlatformText::callout());
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     keepTextColour(*percent_, StudioPalette::secondaryInk);
     row->addWidget(title_);
@@ -112,7 +112,7 @@ CacheProgressLine::CacheProgressLine(CacheStatus& status, QWidget* parent)
     column->addWidget(bar_);
 
     auto* counts = new OneLineLabel(this);
-    counts->setFont(TextStyle::caption());
+    counts->setFont(PlatformText::caption());
     keepTextColour(*counts, StudioPalette::secondaryInk);
     counts_ = counts;
     column->addWidget(counts_);

@@ -26,7 +26,7 @@ DisabledReason::DisabledReason(const QString& text, QWidget* parent) : QLabel(te
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setFont(TextStyle::callout());
+    setFont(PlatformText::callout());
     animation_.setDuration(easeMilliseconds);
     animation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -6,14 +6,14 @@ namespace rirazovar::SheetFonts {
 
 const QFont& orderLine()
 {
-    static const QFont font = TextStyle::sized(TextStyle::body(), TextStyle::pixels(TextStyle::body()) * 14.0 / 13.0);
+    static const QFont font = PlatformText::sized(PlatformText::body(), PlatformText::pixels(PlatformText::body()) * 14.0 / 13.0);
     return font;
 }
 
 const QFont& orderTotal()
 {
     static const QFont font = [] {
-        QFont total = TextStyle::sized(TextStyle::body(), TextStyle::pixels(TextStyle::body()) * 17.0 / 13.0);
+        QFont total = PlatformText::sized(PlatformText::body(), PlatformText::pixels(PlatformText::body()) * 17.0 / 13.0);
         total.setWeight(QFont::DemiBold);
         return total;
     }();
@@ -22,7 +22,7 @@ const QFont& orderTotal()
 
 const QFont& sheetBody()
 {
-    static const QFont font = TextStyle::body();
+    static const QFont font = PlatformText::body();
     return font;
 }
 

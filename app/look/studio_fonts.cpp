@@ -70,13 +70,13 @@ void registerAppFonts()
     }
 }
 
-QFont archivoBlackFont(double size) { return TextStyle::sized(QFont(QStringLiteral("Archivo Black")), size); }
+QFont archivoBlackFont(double size) { return PlatformText::sized(QFont(QStringLiteral("Archivo Black")), size); }
 
 QFont playfairDisplayItalicFont(double size)
 {
     QFont font(QStringLiteral("Playfair Display"));
     font.setItalic(true);
-    return TextStyle::sized(font, size);
+    return PlatformText::sized(font, size);
 }
 
 FrauncesFaces::FrauncesFaces(const std::filesystem::path& folder)
@@ -104,7 +104,7 @@ StudioFont FrauncesFaces::font(double size, double weight, bool italic) const
     serif.setStyleHint(QFont::Serif);
     serif.setWeight(QFont::DemiBold);
     serif.setItalic(italic);
-    font.fallback_ = TextStyle::sized(serif, size);
+    font.fallback_ = PlatformText::sized(serif, size);
 
     const auto& data = italic ? italic_ : upright_;
     if (data) {
@@ -138,7 +138,7 @@ StudioFont StudioFont::system(const QFont& qfont)
 {
     StudioFont font;
     font.fallback_ = qfont;
-    font.size_ = TextStyle::pixels(qfont);
+    font.size_ = PlatformText::pixels(qfont);
     const QFontMetricsF metrics(qfont);
     font.ascent_ = metrics.ascent();
     font.descent_ = metrics.descent();
@@ -210,7 +210,7 @@ StudioFont::Outline StudioFont::outline(QStringView text, double tracking) const
     return result;
 }
 
-namespace TextStyle {
+namespace PlatformText {
 
 double pixels(const QFont& font)
 {
@@ -231,6 +231,6 @@ QFont callout() { return sized(body(), pixels(body()) * 12.0 / 13.0); }
 
 QFont caption() { return sized(body(), pixels(body()) * 10.0 / 13.0); }
 
-}  // namespace TextStyle
+}  // namespace PlatformText
 
 }  // namespace rirazovar

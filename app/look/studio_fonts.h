@@ -102,7 +102,7 @@ private:
 
 // The desktop's text styles as the studio sizes them: its body text, and callout and caption text
 // at 12/13 and 10/13 of the body's size.
-namespace TextStyle {
+namespace PlatformText {
 [[nodiscard]] QFont body();
 [[nodiscard]] QFont callout();
 [[nodiscard]] QFont caption();
@@ -110,6 +110,6 @@ namespace TextStyle {
 [[nodiscard]] QFont sized(QFont font, double pixels);
 // The size of a font in pixels.
 [[nodiscard]] double pixels(const QFont& font);
-}  // namespace TextStyle
+}  // namespace PlatformText
 
 }  // namespace rirazovar

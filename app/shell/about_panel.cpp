@@ -14,7 +14,7 @@ namespace rirazovar {
 namespace {
 
 // The desktop's small text: 11 points to a body of 13, as the small system font stands to the regular one.
-QFont smallFont() { return TextStyle::sized(TextStyle::body(), TextStyle::pixels(TextStyle::body()) * 11 / 13); }
+QFont smallFont() { return PlatformText::sized(PlatformText::body(), PlatformText::pixels(PlatformText::body()) * 11 / 13); }
 
 QLabel* centred(const QString& text, QWidget* parent)
 {
@@ -39,7 +39,7 @@ AboutPanel::AboutPanel(QWidget* parent) : QDialog(parent)
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
     name_ = centred(appName(), this);
-    QFont bold = TextStyle::sized(TextStyle::body(), TextStyle::pixels(TextStyle::body()) * 14 / 13);
+    QFont bold = PlatformText::sized(PlatformText::body(), PlatformText::pixels(PlatformText::body()) * 14 / 13);
     bold.setWeight(QFont::Bold);
     name_->setFont(bold);
     layout->addWidget(name_);

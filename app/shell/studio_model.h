@@ -25,8 +25,7 @@ class StudioSession;
 
 class StudioModel : public QObject {
     Q_OBJECT
-    // The maker's header only where its property is made: engine/project/text_style.h, which it brings,
-    // and app/look/studio_fonts.h cannot meet in one file (both name a TextStyle).
+    // The maker's whole type only where its property is made: this header stays light for its includers.
     Q_MOC_INCLUDE("app/maker/maker_model.h")
 public:
     // What the window shows: the first-run flow, or the studio of the open project (session()).

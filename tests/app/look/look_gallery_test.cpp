@@ -49,7 +49,7 @@ protected:
         painter.setBrush(named_.colour.resolved());
         painter.drawRoundedRect(chip, 6, 6);
         painter.setPen(StudioPalette::secondaryInk.resolved());
-        painter.setFont(TextStyle::caption());
+        painter.setFont(PlatformText::caption());
         painter.drawText(QRectF(0, 38, width(), 20), Qt::AlignLeft | Qt::AlignVCenter, named_.name);
     }
 

@@ -97,7 +97,7 @@ void StudioFontsTest::withoutItsFilesFrauncesIsTheDesktopsSerif()
         QCOMPARE(font.fallback().weight(), QFont::DemiBold);
         QCOMPARE(font.fallback().italic(), italic);
         QCOMPARE(font.fallback().styleHint(), QFont::Serif);
-        QVERIFY(std::abs(TextStyle::pixels(font.fallback()) - 22) < 0.01);
+        QVERIFY(std::abs(PlatformText::pixels(font.fallback()) - 22) < 0.01);
         // It still draws.
         const auto outline = font.outline(u"Anna");
         QVERIFY(outline.advance > 20);
@@ -141,10 +141,10 @@ void StudioFontsTest::theFontFilesAreRegisteredAndReadOnce()
 
 void StudioFontsTest::textStylesFollowTheBodyText()
 {
-    const double body = TextStyle::pixels(TextStyle::body());
-    QVERIFY(std::abs(TextStyle::pixels(TextStyle::callout()) - body * 12 / 13) < 0.01);
-    QVERIFY(std::abs(TextStyle::pixels(TextStyle::caption()) - body * 10 / 13) < 0.01);
-    QVERIFY(std::abs(TextStyle::pixels(TextStyle::sized(QFont(), 17.5)) - 17.5) < 0.01);
+    const double body = PlatformText::pixels(PlatformText::body());
+    QVERIFY(std::abs(PlatformText::pixels(PlatformText::callout()) - body * 12 / 13) < 0.01);
+    QVERIFY(std::abs(PlatformText::pixels(PlatformText::caption()) - body * 10 / 13) < 0.01);
+    QVERIFY(std::abs(PlatformText::pixels(PlatformText::sized(QFont(), 17.5)) - 17.5) < 0.01);
 }
 
 RIRAZOVAR_QT_TEST(StudioFontsTest)
