@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/composition/poster_colours.h"
@@ -56,17 +57,23 @@ EngineError printUnreadable()
     return EngineError(localized("The prepared print could not be read. Prepare the print again."));
 }
 
-// The ICC bytes of Little CMS's own sRGB profile.
-Bytes sRGBProfileData()
+// The ICC bytes of Little CMS's own sRGB profile, made once: the profile's header carries the moment it
+// was made, and every file of the process embeds the same bytes. Throws when Little CMS cannot make them.
+const Bytes& sRGBProfileData()
 {
-    const std::unique_ptr<void, decltype(&cmsCloseProfile)> profile(cmsCreate_sRGBProfile(), cmsCloseProfile);
-    cmsUInt32Number size = 0;
-    if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0)
+    static const std::optional<Bytes> data = []() -> std::optional<Bytes> {
+        const std::unique_ptr<void, decltype(&cmsCloseProfile)> profile(cmsCreate_sRGBProfile(), cmsCloseProfile);
+        cmsUInt32Number size = 0;
+        if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0)
+            return std::nullopt;
+        Bytes bytes(size);
+        if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size) || size != bytes.size())
+            return std::nullopt;
+        return bytes;
+    }();
+    if (!data)
         throw EngineError(localized("The sRGB colour profile is unavailable."));
-    Bytes data(size);
-    if (!cmsSaveProfileToMem(profile.get(), data.data(), &size) || size != data.size())
-        throw EngineError(localized("The sRGB colour profile is unavailable."));
-    return data;
+    return *data;
 }
 
 // The page's sizes in points: the trim (w × h), the bleed on each side (b) and the whole page (W × H).

@@ -1,6 +1,7 @@
 #include "engine/print/partner_pdf.h"
 
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <fstream>
 #include <functional>
@@ -319,6 +320,19 @@ TEST(PartnerPDF, GivesProdigiTheTrimAlone)
 
     expectQpdfPasses(pdf);
     testing::renderForLooking(pdf, "partner-pdf-a3-prodigi");
+
+    // Made again on one thread, every object but the information dictionary (its date) is the same:
+    // the strips encoded on several threads enter the file in their order.
+    fs::remove(project.output() / "r0" / "Anna-40-A3-Prodigi.json");
+    tbb::task_arena(1).execute([&] { (void)exportFor(project, "prodigi"); });
+    const testing::PdfFile serial = testing::readPdf(pdf);
+    ASSERT_EQ(serial.objects.size(), file.objects.size());
+    for (const auto& [number, object] : file.objects) {
+        if (number == static_cast<std::int64_t>(file.objects.size()))
+            continue;
+        EXPECT_EQ(serial.objects.at(number).text, object.text) << "object " << number;
+        EXPECT_TRUE(serial.objects.at(number).data == object.data) << "object " << number;
+    }
 }
 
 TEST(PartnerPDF, AFailedWriteLeavesTheEarlierFileAndReportAndNoTemporaryFile)
