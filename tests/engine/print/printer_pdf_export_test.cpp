@@ -297,7 +297,7 @@ TEST(PrinterPDFExport, ExportsRecordsAndThenReusesThePDF)
     EXPECT_EQ(project.store().currentLayout(), expected);
 }
 
-TEST(PrinterPDFExport, MakesThePDFAgainWhenItItsReportOrTheProfileChanged)
+TEST(PrinterPDFExport, MakesThePDFAgainWhenItOrItsReportOrTheProfileChanged)
 {
     ExportProject project;
     const fs::path pdf = project.output() / "r0" / pdfName, report = project.output() / "r0" / reportName;
