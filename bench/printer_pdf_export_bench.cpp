@@ -140,7 +140,11 @@ BENCHMARK_CAPTURE(BM_Export, A2, std::string("A2"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Export, A0, std::string("A0"))->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, A0, std::string("A0"))
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 void BM_Reuse(benchmark::State& state, const std::string& paper)
 {

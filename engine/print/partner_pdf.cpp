@@ -97,7 +97,8 @@ bool checks(const fs::path& path, const Page& page)
             if (!box.isRectangle())
                 return false;
             const auto r = box.getArrayAsRectangle();
-            return std::abs(std::abs(r.urx - r.llx) - width) < 0.01 && std::abs(std::abs(r.ury - r.lly) - height) < 0.01;
+            return std::abs(std::abs(r.urx - r.llx) - width) < 0.01 &&
+                   std::abs(std::abs(r.ury - r.lly) - height) < 0.01;
         };
         return fits(first.getTrimBox(), page.w, page.h) && fits(first.getMediaBox(), page.W, page.H);
     } catch (const std::bad_alloc&) {
@@ -207,7 +208,8 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
             throw EngineError(localized("Prepare a full-size 300 DPI RGB print first."));
         const std::int64_t rows = image.height(), columns = image.width();
 
-        const std::int64_t iccObject = table.addStream(PrinterPDF::zlib(sRGBProfileData()), "/N 3 /Filter /FlateDecode");
+        const std::int64_t iccObject =
+            table.addStream(PrinterPDF::zlib(sRGBProfileData()), "/N 3 /Filter /FlateDecode");
         const std::string colourSpace = "[/ICCBased " + reference(iccObject) + "]";
 
         page.w = millimetres->width * PrinterPDF::pointsPerMillimetre;
@@ -265,10 +267,10 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
             lines.push_back("q " + pdfNumber(page.w) + " 0 0 " + pdfNumber(page.h * share) + " " + pdfNumber(page.b) +
                             " " + pdfNumber(page.b + page.h * below) + " cm /" + name + " Do Q");
         };
-        tbb::parallel_pipeline(inFlight,
-                               tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, nextStrip) &
-                                   tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::parallel, encodeStrip) &
-                                   tbb::make_filter<std::int64_t, void>(tbb::filter_mode::serial_in_order, takeStrip));
+        tbb::parallel_pipeline(
+            inFlight, tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, nextStrip) &
+                          tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::parallel, encodeStrip) &
+                          tbb::make_filter<std::int64_t, void>(tbb::filter_mode::serial_in_order, takeStrip));
 
         std::string content;
         for (const auto& line : lines)

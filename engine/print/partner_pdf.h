@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/core/json.h"
 #include "engine/print/printer_pdf_export.h"
@@ -14,9 +15,9 @@
 namespace rirazovar::PartnerPDF {
 
 struct Profile {
-    std::string id;       // the key of the table; "profile" in the fingerprint and the report
-    std::string name;     // shown: in the file name, the title and the progress text
-    double bleedMM = 0;   // added on each side of the trim
+    std::string id;             // the key of the table; "profile" in the fingerprint and the report
+    std::string name;           // shown: in the file name, the title and the progress text
+    double bleedMM = 0;         // added on each side of the trim
     double jpegQuality = 0.92;  // of the image strips, 0 to 1
     friend bool operator==(const Profile&, const Profile&) = default;
 };

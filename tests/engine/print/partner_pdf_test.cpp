@@ -226,8 +226,9 @@ TEST(PartnerPDF, WritesTheA2PortraitGelatoPageAndReusesIt)
               "/Contents 16 0 R >>");
     EXPECT_EQ(file.objects.at(17).text, "<< /Type /Pages /Kids [18 0 R] /Count 1 >>");
     EXPECT_EQ(file.objects.at(19).text, "<< /Type /Catalog /Pages 17 0 R >>");
-    EXPECT_EQ(file.objects.at(20).text, "<< /Title (summer 30 - A2 - Gelato) /Creator (Rirazovar) /Producer (Rirazovar) "
-                                        "/CreationDate (" + created + ") /ModDate (" + created + ") >>");
+    EXPECT_EQ(file.objects.at(20).text,
+              "<< /Title (summer 30 - A2 - Gelato) /Creator (Rirazovar) /Producer (Rirazovar) /CreationDate (" +
+                  created + ") /ModDate (" + created + ") >>");
 
     const auto content = testing::lines(testing::inflated(file.objects.at(16).data));
     ASSERT_EQ(content.size(), 1u + 14);

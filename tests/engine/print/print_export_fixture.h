@@ -45,13 +45,15 @@ inline PillowImage posterPrint(std::int64_t width, std::int64_t height)
         pixels[i + 2] = 0xe9;
     }
     const std::int64_t columns = (width - gap) / (side + gap), rows = (height - gap) / (side + gap);
-    const std::int64_t left = (width - columns * (side + gap) + gap) / 2, top = (height - rows * (side + gap) + gap) / 2;
+    const std::int64_t left = (width - columns * (side + gap) + gap) / 2;
+    const std::int64_t top = (height - rows * (side + gap) + gap) / 2;
     for (std::int64_t row = 0; row < rows; ++row)
         for (std::int64_t column = 0; column < columns; ++column) {
             const PillowImage tile = sceneImage(row * columns + column, side, side);
             const auto tilePixels = tile.pixels();
             for (std::int64_t y = 0; y < side; ++y) {
-                const auto from = tilePixels.subspan(static_cast<std::size_t>(y * side * 3), static_cast<std::size_t>(side * 3));
+                const auto from =
+                    tilePixels.subspan(static_cast<std::size_t>(y * side * 3), static_cast<std::size_t>(side * 3));
                 const std::int64_t at = ((top + row * (side + gap) + y) * width + left + column * (side + gap)) * 3;
                 std::copy(from.begin(), from.end(), pixels.begin() + at);
             }
@@ -85,7 +87,8 @@ public:
         : ProjectFixture(Setup{.photos = 4})
     {
         std::string lower = paper;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         layout = JSON::object({
             {"id", "r0"},
             {"parent", "r-1"},

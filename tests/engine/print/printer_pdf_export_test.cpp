@@ -109,7 +109,8 @@ TEST(PrinterPDFExport, TellsTheISOCoatedV2ProfileByItsDescription)
         bool accepted;
     } cases[] = {
         {"spaces and tabs around it", pressProfileDescribed(L" \tISO Coated v2 (ECI)\t  "), true},
-        {"no-break and ideographic spaces around it", pressProfileDescribed(L"\u00a0ISO Coated v2 (ECI)\u3000", 4.3), true},
+        {"no-break and ideographic spaces around it",
+         pressProfileDescribed(L"\u00a0ISO Coated v2 (ECI)\u3000", 4.3), true},
         {"a line separator after it", pressProfileDescribed(L"ISO Coated v2 (ECI)\u2028", 4.3), false},
         {"a line break before it", pressProfileDescribed(L"\nISO Coated v2 (ECI)"), false},
         {"a line break after it", pressProfileDescribed(L"ISO Coated v2 (ECI)\r\n"), false},

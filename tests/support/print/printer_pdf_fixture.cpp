@@ -238,7 +238,8 @@ std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data)
         stream.next_out = buffer.data();
         stream.avail_out = buffer.size();
         status = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(buffer.size() - stream.avail_out));
+        const auto produced = static_cast<std::ptrdiff_t>(buffer.size() - stream.avail_out);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + produced);
     }
     inflateEnd(&stream);
     EXPECT_EQ(status, Z_STREAM_END);
