@@ -1,6 +1,7 @@
 #pragma once
 // SHA-256 digests as 64 lower-case hexadecimal digits, the form every stored or sent hash takes.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +16,16 @@ namespace rirazovar {
 
 // The digest of bytes that arrive in pieces (a file being copied), without holding them: each piece is
 // fed as it comes, and the digest is taken once at the end.
+// A file's digest and the number of bytes it was taken over.
+struct FileDigest {
+    std::string hex;
+    std::int64_t bytes = 0;
+};
+
+// The digest of a file's bytes, read to its end in pieces, so the file is never held whole. Throws
+// std::filesystem::filesystem_error as fileContents does (a folder among the files it cannot read).
+[[nodiscard]] FileDigest sha256OfFile(const std::filesystem::path& path);
+
 class SHA256Streaming {
 public:
     SHA256Streaming();

@@ -398,6 +398,13 @@ PillowImage openPhoto(const std::filesystem::path& path)
     });
 }
 
+std::optional<std::vector<std::uint8_t>> jpegData(const PillowImage& image, int quality)
+{
+    if (!encodable(image))
+        return std::nullopt;
+    return encodeJpeg(image, quality);
+}
+
 void save(const PillowImage& image, const std::filesystem::path& path, std::optional<int> quality)
 {
     std::string extension = path.extension().string();

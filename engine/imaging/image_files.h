@@ -3,6 +3,7 @@
 // written in one step.
 #include <exception>
 #include <filesystem>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ struct PixelsAndProfile {
 // a hidden sibling first and replaces the target in one step. Creates missing folders. Throws
 // ReadError, or std::filesystem::filesystem_error for folder and replacement failures.
 void save(const PillowImage& image, const std::filesystem::path& path, std::optional<int> quality = {});
+
+// A 1- or 3-band image as the bytes of a baseline JPEG file (quality 0…100), made in memory; none when
+// the image has no pixels or another band count, or the encoder fails.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> jpegData(const PillowImage& image, int quality);
 
 // A print resolution in dots per inch; its own type so that it never passes for a JPEG quality.
 struct Dpi {

@@ -97,6 +97,11 @@ std::vector<std::uint8_t> predict(std::span<const std::uint8_t> cmyk, std::int64
     return output;
 }
 
+std::string pdfNumber(double value)
+{
+    return number(value);
+}
+
 std::string pdfBox(double x0, double y0, double x1, double y1)
 {
     return "[" + number(x0) + " " + number(y0) + " " + number(x1) + " " + number(y1) + "]";

@@ -29,6 +29,10 @@ std::int64_t limitInk(std::span<std::uint8_t> cmyk);
 [[nodiscard]] std::vector<std::uint8_t> predict(std::span<const std::uint8_t> cmyk, std::int64_t width,
                                                 std::int64_t rows);
 
+// A number of a page's content or boxes: fixed point with nine decimals, as "%.9f" writes it in the C
+// locale, whatever locale the process runs in.
+[[nodiscard]] std::string pdfNumber(double value);
+
 // "[x0 y0 x1 y1]", each number with nine decimals.
 [[nodiscard]] std::string pdfBox(double x0, double y0, double x1, double y1);
 

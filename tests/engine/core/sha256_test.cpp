@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/sha256.h"
+#include "tests/support/test_files.h"
 
 namespace rirazovar {
 namespace {
@@ -47,6 +49,25 @@ TEST(SHA256Streaming, PiecesOfAnySizeGiveTheDigestOfTheWhole)
     }
     SHA256Streaming nothing;
     EXPECT_EQ(nothing.finalHex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST(SHA256, FilesAreDigestedInPiecesWithTheirByteCount)
+{
+    testing::TemporaryFolder folder;
+    // Across the reading buffer's size, so that the pieces are joined right.
+    std::vector<std::uint8_t> bytes((std::size_t{1} << 20) * 2 + 12345);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 4099);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{1} << 20, bytes.size()}) {
+        const auto path = folder / ("file-" + std::to_string(size));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(size));
+        const FileDigest digest = sha256OfFile(path);
+        EXPECT_EQ(digest.hex, sha256Hex(std::span(bytes).first(size))) << size << " bytes";
+        EXPECT_EQ(digest.bytes, static_cast<std::int64_t>(size));
+    }
+    EXPECT_THROW((void)sha256OfFile(folder / "missing"), std::filesystem::filesystem_error);
+    EXPECT_THROW((void)sha256OfFile(folder.path()), std::filesystem::filesystem_error);
 }
 
 }  // namespace

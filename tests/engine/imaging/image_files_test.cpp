@@ -333,6 +333,22 @@ TEST(ImageFiles, SaveRefusesImagesWithoutAFileForm)
     EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
 }
 
+TEST(ImageFiles, JpegDataIsTheFileSaveWritesAndOnlyForGreyOrRGB)
+{
+    TemporaryFolder folder;
+    const auto image = testing::patternImage(1, 7, 37, 23, 3);
+    for (const int quality : {10, 92}) {
+        const auto data = ImageFiles::jpegData(image, quality);
+        ASSERT_TRUE(data) << quality;
+        ImageFiles::save(image, folder / "saved.jpg", quality);
+        const std::string saved = testing::readText(folder / "saved.jpg");
+        EXPECT_EQ(std::string(data->begin(), data->end()), saved) << quality;
+    }
+    ASSERT_TRUE(ImageFiles::jpegData(image.gray(), 92));
+    EXPECT_FALSE(ImageFiles::jpegData(PillowImage(2, 2, 4, std::vector<std::uint8_t>(16)), 92));
+    EXPECT_FALSE(ImageFiles::jpegData(PillowImage(0, 0, 3, {}), 92));
+}
+
 TEST(ImageFiles, PrintSaveWritesPngWithResolutionAndReplacesTheTarget)
 {
     TemporaryFolder folder;

@@ -16,6 +16,7 @@
 #include "engine/print/page_geometry.h"
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/print/printer_pdf_fixture.h"
 #include "tests/support/programs.h"
 #include "tests/support/test_files.h"
 
@@ -57,75 +58,11 @@ std::string fixed9(double value)
     return text;
 }
 
-// ---- reading back a written file ------------------------------------------------------------------
-
-struct PdfObject {
-    std::string text;  // a plain object's body, or a stream's dictionary line
-    Bytes data;        // a stream's data as stored
-    bool stream = false;
-};
-
-struct PdfFile {
-    std::map<std::int64_t, PdfObject> objects;
-    std::string trailer;
-};
-
-// The objects found through the cross-reference table; every body the writer puts out is one line,
-// and a stream's data follows its dictionary line.
-PdfFile readPdf(const std::filesystem::path& path)
-{
-    const Bytes bytes = fileContents(path);
-    const std::string text(bytes.begin(), bytes.end());
-    PdfFile file;
-    const std::size_t startxref = text.rfind("startxref\n");
-    const std::size_t xref = std::stoull(text.substr(startxref + 10));
-    file.trailer = text.substr(text.find("trailer\n", xref), startxref - text.find("trailer\n", xref));
-    std::istringstream table(text.substr(xref));
-    std::string keyword;
-    std::int64_t first = 0, count = 0;
-    table >> keyword >> first >> count;
-    for (std::int64_t number = 0; number < count; ++number) {
-        std::string offset, generation, kind;
-        table >> offset >> generation >> kind;
-        if (kind != "n")
-            continue;
-        std::size_t at = std::stoull(offset);
-        const std::string head = std::to_string(number) + " 0 obj\n";
-        EXPECT_EQ(text.compare(at, head.size(), head), 0) << "object " << number;
-        at += head.size();
-        PdfObject object;
-        const std::size_t lineEnd = text.find('\n', at);
-        object.text = text.substr(at, lineEnd - at);
-        if (text.compare(lineEnd + 1, 7, "stream\n") == 0) {
-            object.stream = true;
-            const std::size_t length = std::stoull(object.text.substr(object.text.rfind("/Length ") + 8));
-            object.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(lineEnd + 8),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(lineEnd + 8 + length));
-        }
-        file.objects[number] = std::move(object);
-    }
-    return file;
-}
-
-Bytes inflated(const Bytes& data)
-{
-    z_stream stream{};
-    inflateInit(&stream);
-    Bytes out;
-    std::array<std::uint8_t, 65536> buffer{};
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = buffer.data();
-        stream.avail_out = buffer.size();
-        status = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(buffer.size() - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    EXPECT_EQ(status, Z_STREAM_END);
-    return out;
-}
+using testing::inflated;
+using testing::lines;
+using testing::PdfFile;
+using testing::PdfObject;
+using testing::readPdf;
 
 // Undoes the horizontal predictor of four 8-bit colours.
 Bytes unpredicted(Bytes bytes, std::int64_t width)
@@ -135,19 +72,6 @@ Bytes unpredicted(Bytes bytes, std::int64_t width)
         for (std::size_t i = 4; i < stride; ++i)
             bytes[row + i] = static_cast<std::uint8_t>(bytes[row + i] + bytes[row + i - 4]);
     return bytes;
-}
-
-std::vector<std::string> lines(const Bytes& content)
-{
-    std::vector<std::string> result;
-    std::string text(content.begin(), content.end());
-    EXPECT_EQ(text.back(), '\n');
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        result.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return result;
 }
 
 PrinterPDF::DocumentObjects build(const JSON& layout, const PillowImage& print, PrinterPDF::ObjectTable& table,

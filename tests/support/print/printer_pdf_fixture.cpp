@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <sstream>
 
 #include "engine/core/file_contents.h"
 #include "engine/print/pdf_writer.h"
@@ -184,6 +188,75 @@ void FlatPrinterPDF::write(const std::filesystem::path& path) const
         (void)table.addStream(std::move(data), object.text);
     }
     table.write(path, catalog(), info());
+}
+
+PdfFile readPdf(const std::filesystem::path& path)
+{
+    const std::vector<std::uint8_t> bytes = fileContents(path);
+    const std::string text(bytes.begin(), bytes.end());
+    PdfFile file;
+    const std::size_t startxref = text.rfind("startxref\n");
+    const std::size_t xref = std::stoull(text.substr(startxref + 10));
+    file.trailer = text.substr(text.find("trailer\n", xref), startxref - text.find("trailer\n", xref));
+    std::istringstream table(text.substr(xref));
+    std::string keyword;
+    std::int64_t first = 0, count = 0;
+    table >> keyword >> first >> count;
+    for (std::int64_t number = 0; number < count; ++number) {
+        std::string offset, generation, kind;
+        table >> offset >> generation >> kind;
+        if (kind != "n")
+            continue;
+        std::size_t at = std::stoull(offset);
+        const std::string head = std::to_string(number) + " 0 obj\n";
+        EXPECT_EQ(text.compare(at, head.size(), head), 0) << "object " << number;
+        at += head.size();
+        PdfObject object;
+        const std::size_t lineEnd = text.find('\n', at);
+        object.text = text.substr(at, lineEnd - at);
+        if (text.compare(lineEnd + 1, 7, "stream\n") == 0) {
+            object.stream = true;
+            const std::size_t length = std::stoull(object.text.substr(object.text.rfind("/Length ") + 8));
+            object.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(lineEnd + 8),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(lineEnd + 8 + length));
+        }
+        file.objects[number] = std::move(object);
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data)
+{
+    z_stream stream{};
+    inflateInit(&stream);
+    std::vector<std::uint8_t> out;
+    std::array<std::uint8_t, 65536> buffer{};
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = buffer.data();
+        stream.avail_out = buffer.size();
+        status = inflate(&stream, Z_NO_FLUSH);
+        const auto produced = static_cast<std::ptrdiff_t>(buffer.size() - stream.avail_out);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + produced);
+    }
+    inflateEnd(&stream);
+    EXPECT_EQ(status, Z_STREAM_END);
+    return out;
+}
+
+std::vector<std::string> lines(const std::vector<std::uint8_t>& content)
+{
+    std::vector<std::string> result;
+    std::string text(content.begin(), content.end());
+    EXPECT_EQ(text.back(), '\n');
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        result.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return result;
 }
 
 }  // namespace rirazovar::testing

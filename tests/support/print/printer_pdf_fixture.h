@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +81,25 @@ public:
 private:
     std::int64_t strips_ = 0;
 };
+
+// A file of the object writer read back through its cross-reference table: every body the writer puts
+// out is one line, and a stream's data follows its dictionary line.
+struct PdfObject {
+    std::string text;                // a plain object's body, or a stream's dictionary line
+    std::vector<std::uint8_t> data;  // a stream's data as stored
+    bool stream = false;
+};
+struct PdfFile {
+    std::map<std::int64_t, PdfObject> objects;
+    std::string trailer;
+};
+[[nodiscard]] PdfFile readPdf(const std::filesystem::path& path);
+
+// A zlib stream inflated; the test fails when it does not end where the data ends.
+[[nodiscard]] std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data);
+
+// The lines of a content stream, which must end with a line break.
+[[nodiscard]] std::vector<std::string> lines(const std::vector<std::uint8_t>& content);
 
 // "%.9f", as numbers of boxes and content are written.
 [[nodiscard]] std::string fixed9(double value);

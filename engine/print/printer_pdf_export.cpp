@@ -1,0 +1,263 @@
+#include "engine/print/printer_pdf_export.h"
+
+#include <lcms2.h>
+#include <unicode/uchar.h>
+
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/confined_path.h"
+#include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
+#include "engine/core/localization.h"
+#include "engine/core/sha256.h"
+#include "engine/imaging/image_files.h"
+#include "engine/print/cmyk_converter.h"
+#include "engine/print/composition_key.h"
+#include "engine/print/page_geometry.h"
+#include "engine/print/pdf_preflight.h"
+#include "engine/print/pdf_writer.h"
+#include "engine/print/printer_pdf_document.h"
+#include "engine/project/poster_settings.h"
+#include "engine/project/poster_tables.h"
+
+namespace rirazovar::PrinterPDF {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file up to this size may be uploaded to the online print service.
+constexpr std::int64_t onlineUploadLimit = 100'000'000;
+
+EngineError profileMissing()
+{
+    return EngineError(localized("The required ISO Coated v2 (ECI) CMYK profile is missing or incorrect."));
+}
+
+std::string textMember(const JSON& document, std::string_view key, std::string_view fallback)
+{
+    const JSON* value = document.find(key);
+    const auto text = value != nullptr ? value->asStringView() : std::nullopt;
+    return std::string(text ? *text : fallback);
+}
+
+std::string lowercasedASCII(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The description of a profile as Unicode scalars, in English where it has several; none without one.
+std::optional<std::u32string> description(cmsHPROFILE profile)
+{
+    const cmsUInt32Number bytes = cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", nullptr, 0);
+    if (bytes == 0)
+        return std::nullopt;
+    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
+    (void)cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", text.data(),
+                            static_cast<cmsUInt32Number>(text.size() * sizeof(wchar_t)));
+    std::u32string scalars;
+    for (const wchar_t c : text) {
+        if (c == L'\0')
+            break;
+        scalars.push_back(static_cast<char32_t>(c));
+    }
+    return scalars;
+}
+
+// Spaces and tabs: the separators of Unicode's Zs category and the character tabulation.
+bool isBlank(char32_t c)
+{
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+}  // namespace
+
+bool profileIsISOCoatedV2(std::span<const std::uint8_t> profile)
+{
+    if (profile.empty() || profile.size() > UINT32_MAX)
+        return false;
+    const std::unique_ptr<void, decltype(&cmsCloseProfile)> opened(
+        cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())), cmsCloseProfile);
+    if (!opened || cmsGetColorSpace(opened.get()) != cmsSigCmykData)
+        return false;
+    const auto text = description(opened.get());
+    if (!text)
+        return false;
+    std::u32string_view trimmed = *text;
+    while (!trimmed.empty() && isBlank(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && isBlank(trimmed.back()))
+        trimmed.remove_suffix(1);
+    if (trimmed.size() != profileDescription.size())
+        return false;
+    for (std::size_t i = 0; i < trimmed.size(); ++i)
+        if (trimmed[i] != static_cast<char32_t>(static_cast<unsigned char>(profileDescription[i])))
+            return false;
+    return true;
+}
+
+void removeQuietly(const std::filesystem::path& path) noexcept
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+std::optional<JSON> storedReport(const std::filesystem::path& path)
+{
+    try {
+        return JSON::parseFile(path);
+    } catch (const std::filesystem::filesystem_error&) {
+        return std::nullopt;
+    } catch (const JSONParseError&) {
+        return std::nullopt;
+    }
+}
+
+JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const std::filesystem::path& profile,
+               const JSON& settings, const Progress& progress)
+{
+    const auto tell = [&progress](const std::string& text) {
+        if (progress)
+            progress(text);
+    };
+
+    const std::string paper = textMember(layout, "paper", "A2");
+    if (!Engine::paper(paper))
+        throw EngineError(localized("Choose a supported paper size."));
+    const JSON* printMember = layout.find("print");
+    const auto print = printMember != nullptr ? printMember->asString() : std::nullopt;
+    if (!print || print->empty())
+        throw EngineError(localized("Prepare the full-resolution print first, then export the printer PDF."));
+
+    // Both paths are resolved with their links, so a run folder or print that is a link out of the
+    // output folder is refused like a path with "..".
+    const std::string id = textMember(layout, "id", "");
+    const auto runFolder = confinedPath(output, id);
+    if (!runFolder)
+        throw EngineError(localized("Invalid composition path."));
+    constexpr std::string_view outputPrefix = "/output/";
+    if (!print->starts_with(outputPrefix))
+        throw EngineError(localized("Invalid prepared print path."));
+    const auto printFile = confinedRelativePath(output, std::string_view(*print).substr(outputPrefix.size()));
+    if (!printFile || printFile->filename() != "print-" + lowercasedASCII(paper) + ".png" || !fs::exists(*printFile))
+        throw EngineError(localized("The prepared print is missing. Prepare the print again."));
+
+    const std::string key = compositionKey(layout);
+    if (compositionKey(JSON::parseFile(printFile->parent_path() / "layout.json")) != key)
+        throw EngineError(localized("The composition changed. Prepare its print again."));
+
+    const std::vector<std::uint8_t> profileData = fileContents(profile);
+    if (!profileIsISOCoatedV2(profileData))
+        throw profileMissing();
+
+    const std::string slug = Engine::posterSlug(layout, settings);
+    const std::string stem = slug + "-" + paper + "-Zezodevivud-300dpi";
+    const std::string fileName = stem + ".pdf";
+    const fs::path pdfFile = *runFolder / fileName;
+    const fs::path reportFile = *runFolder / (stem + ".json");
+    const fs::path temporaryFile = *runFolder / (fileName + ".tmp");
+    const auto result = [&](JSON report) {
+        return JSON::object({{"printer_pdf", std::string(outputPrefix) + id + "/" + fileName},
+                             {"printer_pdf_report", std::move(report)}});
+    };
+
+    const JSON fingerprint = JSON::object({
+        {"version", PrinterPDF::version},
+        {"composition_key", key},
+        {"source_sha256", sha256OfFile(*printFile).hex},
+        {"profile_sha256", sha256Hex(profileData)},
+    });
+
+    if (const auto stored = storedReport(reportFile); stored && fs::exists(pdfFile)) {
+        const JSON* storedFingerprint = stored->find("fingerprint");
+        if (storedFingerprint != nullptr && *storedFingerprint == fingerprint) {
+            const std::string digest = sha256OfFile(pdfFile).hex;
+            const JSON* storedDigest = stored->find("pdf_sha256");
+            if (storedDigest != nullptr && storedDigest->asStringView() == digest) {
+                tell(localized("The current printer PDF is already saved."));
+                return result(*stored);
+            }
+        }
+    }
+
+    tell(localized("Converting the saved 300 DPI print to CMYK…"));
+    const bool portrait = Engine::isPortrait(layout);
+    const std::string date = pdfDate(std::chrono::system_clock::now());
+    // The table lives until it is written; the print and the converter only until the document is built.
+    ObjectTable table;
+    DocumentObjects objects;
+    {
+        const ImageFiles::PixelsAndProfile source = ImageFiles::rawPixelsAndProfile(*printFile);
+        const Engine::Size size = Engine::paperPixels(paper, 300, portrait);
+        if (source.image.width() != size.width || source.image.height() != size.height || source.image.bands() != 3)
+            throw EngineError(localized("Prepare a full-size 300 DPI RGB print first."));
+        std::vector<std::uint8_t> tableData;
+        try {
+            tableData = fileContents(CMYKConverter::tableURL(profile));
+        } catch (const std::filesystem::filesystem_error&) {
+            throw profileMissing();
+        }
+        std::optional<std::span<const std::uint8_t>> sourceProfile;
+        if (source.profile)
+            sourceProfile = *source.profile;
+        const CMYKConverter converter(profileData, tableData, sourceProfile);
+        tableData = {};
+        const DocumentSource document{layout, source.image, converter, paper, portrait, slug, date, profileData};
+        objects = buildDocument(document, progress, table);
+    }
+
+    fs::create_directories(*runFolder);
+    tell(localized("Writing and validating the printer PDF…"));
+    // From here every way out removes the temporary file. One left by an export that was cut short goes
+    // first, so the new file never writes through whatever lies under that name.
+    const RemovedOnExit removal(temporaryFile);
+    removeQuietly(temporaryFile);
+    table.write(temporaryFile, objects.catalog, objects.info);
+    table = ObjectTable();
+
+    JSON report = validate(temporaryFile, paper, profileData, portrait);
+    const auto bytes = static_cast<std::int64_t>(fs::file_size(temporaryFile));
+    report.set("fingerprint", fingerprint);
+    report.set("ink_limited_pixels", objects.inkLimitedPixels);
+    report.set("bytes", bytes);
+    report.set("online_upload_ok", bytes <= onlineUploadLimit);
+    report.set("pdf_sha256", sha256OfFile(temporaryFile).hex);
+    report.set("created_at", date);
+
+    fs::rename(temporaryFile, pdfFile);
+    report.writePythonFile(reportFile);
+    return result(std::move(report));
+}
+
+JSON exportCurrent(const ProjectStore& store, const std::filesystem::path& profile, const Progress& progress)
+{
+    const fs::path current = store.output() / "current.json";
+    const JSON layout = JSON::parseFile(current);
+    const JSON settings = store.loadSettings();
+    const JSON result = exportPDF(layout, store.output(), profile, settings, progress);
+
+    JSON latest = JSON::parseFile(current);
+    const JSON* exportedID = layout.find("id");
+    const JSON* latestID = latest.find("id");
+    const bool sameID = exportedID == nullptr ? latestID == nullptr : latestID != nullptr && *latestID == *exportedID;
+    if (!sameID || compositionKey(latest) != compositionKey(layout))
+        throw EngineError(
+            localized("The composition changed during export. The PDF is saved with the previous composition."));
+    if (latest.kind() == JSON::Kind::object)
+        for (const auto& [key, value] : *result.asObject())
+            latest.set(key, value);
+    // The export has taken "id" for a plain folder name inside the output folder.
+    store.writeLayout(latest, textMember(layout, "id", ""));
+    store.setCurrent(latest);
+    return result;
+}
+
+}  // namespace rirazovar::PrinterPDF
