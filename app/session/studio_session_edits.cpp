@@ -6,6 +6,7 @@
 #include "app/session/session_tasks.h"
 #include "app/session/studio_session.h"
 #include "engine/core/json_members.h"
+#include "engine/print/printer_pdf_export.h"
 #include "engine/project/poster_tables.h"
 
 namespace rirazovar {
@@ -19,8 +20,8 @@ StudioSession::ActionCall StudioSession::studioActionsCall()
     return [](const ActionRequest& request, const StudioActions::Progress& progress) {
         StudioActions actions(request.store, request.assets, request.assets / "color" / "ISOcoated_v2_eci.icc");
         actions.progress = progress;
-        // Comes with "Printer PDF and partner PDF exports": actions.exporter, the printer PDF that
-        // "export-pdf" writes. Until then that action ends with an error.
+        // "export-pdf" writes the printer PDF of the current composition.
+        actions.exporter = PrinterPDF::exportCurrent;
         actions.run(request.action, request.payload);
     };
 }

@@ -79,6 +79,7 @@ private slots:
     void cleanup() { testing::settle(); }
 
     void runsARealRenderToSaved();
+    void exportsThePrinterPDFThroughTheEngine();
     void refusesASecondActionWhileOneRuns();
     void refusesEditsWhileThePrintIsBusy();
     void reportsAFailedActionAndReloadsAllTheSame();
@@ -119,6 +120,21 @@ void StudioSessionEditsTest::runsARealRenderToSaved()
     QVERIFY(session.hasParentLayout());
     QVERIFY(session.layout() == project.current());
     QVERIFY(session.canEdit());
+}
+
+// The real engine call hands "export-pdf" to the printer PDF export, which asks for the print first.
+void StudioSessionEditsTest::exportsThePrinterPDFThroughTheEngine()
+{
+    testing::TemporaryHome home;
+    SessionProject project;
+    StudioSession session(project.root());
+    Outcomes outcomes;
+
+    session.run("export-pdf", JSON::object(), outcomes.add());
+    QVERIFY(testing::waitUntilIdle(session));
+    QCOMPARE(outcomes.received, std::vector<bool>{false});
+    QCOMPARE(session.job().error,
+             std::optional<QString>("Prepare the full-resolution print first, then export the printer PDF."));
 }
 
 void StudioSessionEditsTest::refusesASecondActionWhileOneRuns()
