@@ -18,6 +18,7 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
+#include "engine/core/project_lock.h"
 #include "engine/core/python_float.h"
 #include "engine/core/random_key.h"
 #include "engine/print/composition_key.h"
@@ -917,9 +918,13 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
     result.writePythonFile(output_ / id / "layout.json");
 
     // The project may have moved on to another composition while the print was made; its current
-    // layout then stays as it is.
-    if (currentKey() == stringMember(job, "composition_key"))
-        result.writePythonFile(output_ / "current.json");
+    // layout then stays as it is. Edits publish under the project's lock, so the check and the write
+    // hold it too: an edit published after the check would otherwise be overwritten.
+    {
+        const ProjectLock projectLock = ProjectLock::acquire(output_.parent_path());
+        if (currentKey() == stringMember(job, "composition_key"))
+            result.writePythonFile(output_ / "current.json");
+    }
 
     update(localized("Print saved locally and ready to download."),
            {{"status", "complete"},

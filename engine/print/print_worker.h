@@ -25,7 +25,8 @@ namespace rirazovar {
 // Files of a job, below the project's data folder: "print-job.json" (the record without its manifest
 // and layout), "print-jobs/<id>/snapshot.json" (the manifest and layout the job was started with) and
 // "print-jobs/<id>/job.json" (a whole record archived when a job for another composition replaced it).
-// The print run is "<output>/<id>/" with "print-<paper>.png" and "layout.json".
+// The print run is "<output>/<id>/" with "print-<paper>.png" and "layout.json". The output folder is
+// the project's "output", and the worker replaces its "current.json" under the project's lock.
 //
 // Made only as a std::shared_ptr (create): the worker's thread holds it weakly and keeps it alive while
 // it runs, so the worker's memory outlives every thread that uses it.
@@ -42,7 +43,8 @@ public:
     // Renders the job's print, leaving "<output>/<job id>/print-<paper in lower case>.png"; gives the
     // print run's layout, whose "print" member names the image.
     using Render = std::function<JSON(const JSON& manifest, const JSON& layout, const std::string& jobID)>;
-    // The project's current layout; an error means there is none to compare with.
+    // The project's current layout; an error means there is none to compare with. Called also while
+    // the worker holds the project's lock: it must take none.
     using Current = std::function<JSON()>;
     // Receives the public state after every change, on the thread that made it, sometimes while
     // start, recover or control hold the worker's lock: it must hand the state on without waiting.
