@@ -380,8 +380,9 @@ JSON PrintWorker::start(const JSON& manifest, const JSON& layout)
         throw EngineError(localized("The print worker is already running."));
     const std::string key = compositionKey(layout);
 
-    if (record_ && stringMember(*record_, "composition_key") == key) {
-        // The saved job of this composition keeps its own manifest and layout.
+    // The saved job of this composition resumes on its own manifest and layout; one that lost them
+    // (its snapshot gone) is replaced like a job of another composition.
+    if (record_ && stringMember(*record_, "composition_key") == key && record_->find("manifest") != nullptr) {
         const auto print = printFile(output_, stringMember(*record_, "id").value_or(""), paperOf(layout));
         std::error_code unknown;
         const bool printed = stringMember(*record_, "status") == "complete" && print && fs::is_regular_file(*print, unknown);
@@ -427,7 +428,7 @@ JSON PrintWorker::start(const JSON& manifest, const JSON& layout)
     const std::string id = std::string(jobPrefix) + randomHexKey().substr(0, jobDigits);
     const auto total = static_cast<std::int64_t>(selected.size());
     const JSON* paper = layout.find("paper");
-    record_ = JSON::object({
+    JSON record = JSON::object({
         {"id", JSON(id)},
         {"status", JSON("queued")},
         {"paper", paper != nullptr ? *paper : JSON("A2")},
@@ -447,8 +448,10 @@ JSON PrintWorker::start(const JSON& manifest, const JSON& layout)
         {"last_error", JSON()},
         {"result_url", JSON()},
     });
-    // A failure here leaves the new record in memory, unsaved, and starts nothing.
+    // The new job replaces the old one only once its snapshot is saved: a failure here keeps the old
+    // job and starts nothing.
     JSON::object({{"manifest", reduced}, {"layout", layout}}).writePythonFile(data_ / "print-jobs" / id / "snapshot.json");
+    record_ = std::move(record);
     update(localized("Print preparation saved. Originals will stay on this computer."),
            {{"message", localized("Starting print preparation…")}});
     launch();

@@ -75,10 +75,11 @@ public:
 
     // What the print panel shows; none without a job.
     [[nodiscard]] std::optional<JSON> publicState() const;
-    // Creates a job for the layout's composition (archiving a job of another one), or resumes the saved
-    // job of the same composition unless it is complete with its print present, and starts the worker.
-    // Throws EngineError when the worker runs, and the file system's error when the archive or the
-    // new job's snapshot cannot be written.
+    // Creates a job for the layout's composition (archiving a job of another one, or one of the same
+    // composition that lost its manifest), or resumes the saved job of the same composition unless it
+    // is complete with its print present, and starts the worker. Throws EngineError when the worker
+    // runs, and the file system's error when the archive or the new job's snapshot cannot be written;
+    // the old job then stays.
     JSON start(const JSON& manifest, const JSON& layout);
     // Resumes, once the project is open, a job that was moving when the studio last closed; a job left
     // pausing becomes paused, and one whose composition is no longer the project's needs attention.
