@@ -260,11 +260,14 @@ JSON importImage(const ProjectStore& store, JSON& manifest, std::span<const std:
         throw unsupportedFormat();
     if (facts->type == Type::webp && facts->imageCount >= 2)
         throw EngineError(localized("Choose a still image, rather than an animated WebP."));
-    const std::int64_t pixels = facts->width * facts->height;
-    if (pixels > maxPixels)
+    // A TIFF side may reach 2^32 - 1, so the product is compared by division; counted in 64 unsigned
+    // bits it is exact for every header format.
+    if (facts->width > 0 && facts->height > maxPixels / facts->width) {
+        const auto pixels = static_cast<std::uint64_t>(facts->width) * static_cast<std::uint64_t>(facts->height);
         throw EngineError(
             localized("Image size (%lld pixels) exceeds limit of %lld pixels, could be decompression bomb DOS attack.",
                       {std::to_string(pixels), std::to_string(maxPixels)}));
+    }
     const std::string date = captureDate(*facts, fallbackDate);
 
     const fs::path data = store.data();
