@@ -105,6 +105,33 @@ PhotoMath::FractionBoxes faces(const JSON& photo)
     return boxes;
 }
 
+// The folder one export writes into, made by this call. A way out without an original leaves it
+// only when it holds an image, which the next call finds and uses again; any other folder goes, so
+// that an export failing at every retry does not leave one more empty folder each time.
+class AttemptFolder {
+public:
+    explicit AttemptFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    ~AttemptFolder()
+    {
+        if (kept_)
+            return;
+        const auto found = PrintPreparation::files(folder_);
+        if (std::none_of(found.begin(), found.end(), PrintPreparation::isImage)) {
+            std::error_code ignored;  // a folder that cannot be removed is only clutter
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    AttemptFolder(const AttemptFolder&) = delete;
+    AttemptFolder& operator=(const AttemptFolder&) = delete;
+
+    // The original in it was decoded: the folder stays.
+    void keep() { kept_ = true; }
+
+private:
+    std::filesystem::path folder_;
+    bool kept_ = false;
+};
+
 // The text of a photo whose export held no image: its name and the kinds Photos keeps it in.
 std::string unprintable(const JSON& photo, const std::string& id, const std::vector<std::filesystem::path>& files)
 {
@@ -251,6 +278,7 @@ JSON PrintPreparation::prepare(const JSON& photo, const JSON& layout, const Orig
             if (!std::filesystem::create_directory(attempt, error))
                 throw std::filesystem::filesystem_error("cannot make the export folder", attempt,
                                                         error ? error : std::make_error_code(std::errc::file_exists));
+            AttemptFolder made(attempt);
             if (!exporter_)
                 throw std::logic_error("print preparation of a library photo without an exporter");
             const auto exported = exporter_->exportOriginal(id, attempt, tick);
@@ -261,6 +289,7 @@ JSON PrintPreparation::prepare(const JSON& photo, const JSON& layout, const Orig
             source = *image;
             permit.emplace();
             original = decoded(source);
+            made.keep();
         }
     }
 
