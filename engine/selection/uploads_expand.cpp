@@ -107,37 +107,46 @@ bool hasMediaExtension(std::string_view name)
 Expansion expand(std::span<const fs::path> urls, bool archives, const UnpackLimits& limits)
 {
     Expansion expansion;
-    ZipUnpacking::Tally tally;
-    int archiveCount = 0;
-    for (const fs::path& url : urls) {
-        std::error_code error;
-        if (fs::is_directory(url, error)) {
-            gather(url, expansion.files);
-        } else if (!archives) {
-            if (isMediaFile(url))
+    try {
+        ZipUnpacking::Tally tally;
+        int archiveCount = 0;
+        for (const fs::path& url : urls) {
+            std::error_code error;
+            if (fs::is_directory(url, error)) {
+                gather(url, expansion.files);
+            } else if (!archives) {
+                if (isMediaFile(url))
+                    expansion.files.push_back(url);
+            } else if (!isZip(url)) {
                 expansion.files.push_back(url);
-        } else if (!isZip(url)) {
-            expansion.files.push_back(url);
-        } else {
-            if (!expansion.temporary) {
-                try {
-                    expansion.temporary = newPrivateTemporaryFolder("unzip-");
-                } catch (const fs::filesystem_error&) {
-                    continue;  // with nowhere private to unpack to, the archive gives nothing
+            } else {
+                if (!expansion.temporary) {
+                    try {
+                        expansion.temporary = newPrivateTemporaryFolder("unzip-");
+                    } catch (const fs::filesystem_error&) {
+                        continue;  // with nowhere private to unpack to, the archive gives nothing
+                    }
                 }
+                const fs::path folder = *expansion.temporary / std::to_string(++archiveCount);
+                if (!fs::create_directory(folder, error) || error)
+                    continue;
+                if (!tally.full)
+                    ZipUnpacking::unpack(url, folder, limits, tally);
+                gather(folder, expansion.files);
             }
-            const fs::path folder = *expansion.temporary / std::to_string(++archiveCount);
-            if (!fs::create_directory(folder, error) || error)
-                continue;
-            if (!tally.full)
-                ZipUnpacking::unpack(url, folder, limits, tally);
-            gather(folder, expansion.files);
         }
+        const UnicodeText::NaturalOrder order;
+        std::stable_sort(expansion.files.begin(), expansion.files.end(), [&](const fs::path& a, const fs::path& b) {
+            return order(a.filename().string(), b.filename().string());
+        });
+    } catch (...) {
+        // The caller removes the unpacked files only when it gets them; they may run to gigabytes.
+        if (expansion.temporary) {
+            std::error_code ignored;  // the failure that brought us here is the one reported
+            fs::remove_all(*expansion.temporary, ignored);
+        }
+        throw;
     }
-    const UnicodeText::NaturalOrder order;
-    std::stable_sort(expansion.files.begin(), expansion.files.end(), [&](const fs::path& a, const fs::path& b) {
-        return order(a.filename().string(), b.filename().string());
-    });
     return expansion;
 }
 
