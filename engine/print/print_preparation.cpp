@@ -44,18 +44,6 @@ void call(const OriginalExporter::Tick& tick)
         tick();
 }
 
-std::optional<std::int64_t> integerMember(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? member->asInt() : std::nullopt;
-}
-
-JSON memberOrNull(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? *member : JSON();
-}
-
 // The saved record when the tile it describes may be used as it is: made for this signature, from an
 // original and into a tile that have not changed since. Any doubt means a new tile, never an error.
 std::optional<JSON> reusableRecord(const std::filesystem::path& recordFile, const std::filesystem::path& tile,

@@ -53,22 +53,10 @@ double secondsSince1970()
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-JSON memberOrNull(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? *member : JSON();
-}
-
 JSON memberOrEmptyObject(const JSON& value, std::string_view key)
 {
     const JSON* member = value.find(key);
     return member != nullptr ? *member : JSON::object();
-}
-
-std::optional<std::int64_t> integerMember(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? member->asInt() : std::nullopt;
 }
 
 // The paper a job is printed on: the document's paper text, "A2" without one.
