@@ -13,6 +13,7 @@
 #include "engine/core/photo_id.h"
 #include "engine/core/random_key.h"
 #include "engine/core/sha256.h"
+#include "engine/core/utf8.h"
 #include "engine/imaging/image_files.h"
 #include "engine/print/print_error.h"
 #include "engine/project/poster_settings.h"
@@ -170,13 +171,11 @@ std::counting_semaphore<2>& PrintPreparation::gate()
 
 bool PrintPreparation::isImage(const std::filesystem::path& file)
 {
-    std::string extension = file.extension().string();
+    const std::string extension = file.extension().string();
     if (extension.empty())
         return false;
-    extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return std::find(imageExtensions.begin(), imageExtensions.end(), extension) != imageExtensions.end();
+    const std::string lower = UTF8::asciiLowercased(std::string_view(extension).substr(1));
+    return std::find(imageExtensions.begin(), imageExtensions.end(), lower) != imageExtensions.end();
 }
 
 std::string PrintPreparation::signature(const JSON& photo)

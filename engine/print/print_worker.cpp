@@ -21,6 +21,7 @@
 #include "engine/core/project_lock.h"
 #include "engine/core/python_float.h"
 #include "engine/core/random_key.h"
+#include "engine/core/utf8.h"
 #include "engine/print/composition_key.h"
 #include "engine/print/print_error.h"
 #include "engine/project/poster_settings.h"
@@ -65,19 +66,12 @@ std::string paperOf(const JSON& document)
     return stringMember(document, "paper").value_or("A2");
 }
 
-std::string lowerASCII(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return text;
-}
-
 // Only the engine's own papers name a print file, so that no outside text becomes part of a path.
 std::optional<fs::path> printFile(const fs::path& output, const std::string& id, const std::string& paper)
 {
     if (!Engine::paper(paper) || !PrintWorker::isJobID(id))
         return std::nullopt;
-    return output / id / ("print-" + lowerASCII(paper) + ".png");
+    return output / id / ("print-" + UTF8::asciiLowercased(paper) + ".png");
 }
 
 // The manifest's photos by their "id" text (the empty text for a photo without one); of photos that

@@ -8,6 +8,7 @@
 
 #include "engine/core/private_temporary.h"
 #include "engine/core/unicode_text.h"
+#include "engine/core/utf8.h"
 #include "engine/selection/uploads.h"
 #include "engine/selection/zip_unpacking.h"
 
@@ -24,10 +25,7 @@ std::string lowercaseExtension(std::string_view name)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0)
         return {};
-    std::string extension(name.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension;
+    return UTF8::asciiLowercased(name.substr(dot + 1));
 }
 
 bool isZip(const fs::path& path)
