@@ -133,6 +133,14 @@ public:
         return id;
     }
 
+    // Keeps the round's first failure that is not retryable; next() gives nothing from then on.
+    void fail(std::exception_ptr error)
+    {
+        const std::lock_guard guard(lock);
+        if (!failure)
+            failure = std::move(error);
+    }
+
     std::mutex lock;
     std::deque<std::string> queue;
     std::vector<std::string> deferred;
@@ -707,24 +715,12 @@ std::vector<std::string> PrintWorker::runRound(const std::vector<std::string>& i
                     work(round, photos, layout);
                 } catch (...) {
                     // Only the record's writer can fail outside a preparation: that ends the round too.
-                    {
-                        const std::lock_guard guard(round.lock);
-                        if (!round.failure)
-                            round.failure = std::current_exception();
-                    }
-                    const std::lock_guard guard(lock_);
-                    abortRound_ = true;
+                    failRound(round, std::current_exception());
                 }
             });
         } catch (...) {
             // No thread could be made: the threads already started stop at their next tick.
-            {
-                const std::lock_guard guard(round.lock);
-                if (!round.failure)
-                    round.failure = std::current_exception();
-            }
-            const std::lock_guard guard(lock_);
-            abortRound_ = true;
+            failRound(round, std::current_exception());
             break;
         }
     }
@@ -748,19 +744,22 @@ std::vector<std::string> PrintWorker::runRound(const std::vector<std::string>& i
     return deferred;
 }
 
+void PrintWorker::failRound(Round& round, std::exception_ptr failure)
+{
+    round.fail(std::move(failure));
+    const std::lock_guard guard(lock_);
+    abortRound_ = true;
+}
+
 void PrintWorker::work(Round& round, const Photos& photos, const JSON& layout)
 {
-    // Ends this thread's part of the round for good: the first such failure is the round's, and the
-    // other threads stop at their next tick.
+    // Ends this thread's part of the round for good, and with it the round.
     const auto fail = [&](std::exception_ptr failure) {
         {
             const std::lock_guard guard(round.lock);
-            if (!round.failure)
-                round.failure = std::move(failure);
             --round.inFlight;
         }
-        const std::lock_guard guard(lock_);
-        abortRound_ = true;
+        failRound(round, std::move(failure));
     };
     // A photo that failed is no longer saved until it succeeds again.
     const auto forget = [&](const std::string& id) {

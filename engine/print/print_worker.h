@@ -5,6 +5,7 @@
 // the project after every change, which the studio reads as the job's public state.
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -123,6 +124,8 @@ private:
     std::vector<std::string> runRound(const std::vector<std::string>& ids, const Photos& photos, const JSON& layout);
     // The loop of one round thread.
     void work(Round& round, const Photos& photos, const JSON& layout);
+    // Ends the round: the first such failure is the round's, and its threads stop at their next tick.
+    void failRound(Round& round, std::exception_ptr failure);
     void renderPrint(const JSON& job, const JSON& manifest, const JSON& layout);
     void endRun(const std::exception_ptr& failure);
 
