@@ -9,12 +9,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/sqlite_database.h"
@@ -225,14 +227,10 @@ void LibraryFileExporter::copyFile(const std::filesystem::path& from, const std:
             throw std::system_error(errno, std::generic_category(), name);
         if (count == 0)
             break;
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t step = ::write(output.fd, buffer.data() + written, static_cast<std::size_t>(count - written));
-            if (step < 0 && errno == EINTR)
-                continue;
-            if (step < 0)
-                throw std::system_error(errno, std::generic_category(), to.filename().string());
-            written += step;
-        }
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                                                  static_cast<std::size_t>(count));
+        if (const int error = writeAll(output.fd, bytes))
+            throw std::system_error(error, std::generic_category(), to.filename().string());
     }
     const int fd = output.fd;
     output.fd = -1;
