@@ -14,6 +14,7 @@
 
 #include "engine/composition/photo_pool.h"
 #include "engine/composition/studio_actions.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/json_members.h"
 #include "engine/core/photo_id.h"
 #include "engine/photos/photos_library.h"
@@ -24,11 +25,6 @@ namespace rirazovar {
 namespace {
 
 namespace fs = std::filesystem;
-
-[[noreturn]] void throwSystemError(const std::string& what, const fs::path& path)
-{
-    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-}
 
 // The manifest file as it was before an import, kept beside it under another name for as long as the
 // import and the merge run. The importer replaces data/manifest.json with the fresh pool alone before
@@ -42,11 +38,11 @@ public:
         if (::stat(file_.c_str(), &status) != 0) {
             if (errno == ENOENT)
                 return;  // no manifest to lose
-            throwSystemError("cannot read the manifest", file_);
+            throw fileSystemError("cannot read the manifest", file_, errno);
         }
         // Left by a run that was stopped before it could remove it.
         if (::unlink(kept_.c_str()) != 0 && errno != ENOENT)
-            throwSystemError("cannot remove the kept manifest", kept_);
+            throw fileSystemError("cannot remove the kept manifest", kept_, errno);
         // A second name needs no space; a file system without hard links gets a copy.
         if (::link(file_.c_str(), kept_.c_str()) != 0)
             fs::copy_file(file_, kept_, fs::copy_options::overwrite_existing);

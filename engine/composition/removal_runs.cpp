@@ -31,11 +31,6 @@ constexpr std::string_view removalReason = "Removed from project";
 // Names tried for the copy of one run's unlisted data/removed.json before giving up.
 constexpr int maximumAsideNames = 1000;
 
-[[noreturn]] void throwFileError(const char* what, const fs::path& path, int error)
-{
-    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
 // Writes the bytes to a file that must not exist yet, and flushes them to the disk. False, and nothing
 // made, when the name is taken.
 bool writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes)
@@ -44,30 +39,21 @@ bool writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes)
     if (fd < 0) {
         if (errno == EEXIST)
             return false;
-        throwFileError("cannot create the file", path, errno);
+        throw fileSystemError("cannot create the file", path, errno);
     }
-    const auto fail = [&](const char* what) {
-        const int error = errno;
+    const auto fail = [&](const char* what, int error) {
         ::close(fd);
         ::unlink(path.c_str());
-        throwFileError(what, path, error);
+        throw fileSystemError(what, path, error);
     };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("cannot write the file");
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (const int error = writeAll(fd, bytes))
+        fail("cannot write the file", error);
     if (::fsync(fd) != 0)
-        fail("cannot flush the file");
+        fail("cannot flush the file", errno);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(path.c_str());
-        throwFileError("cannot close the file", path, error);
+        throw fileSystemError("cannot close the file", path, error);
     }
     return true;
 }
@@ -86,7 +72,7 @@ void keepAside(const fs::path& data, const std::string& run, std::span<const std
         if (writeNewFile(*file, bytes))
             return;
     }
-    throwFileError("no free name to keep the removed photos beside", data / "removed.json", EEXIST);
+    throw fileSystemError("no free name to keep the removed photos beside", data / "removed.json", EEXIST);
 }
 
 }  // namespace

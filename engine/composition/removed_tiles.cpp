@@ -13,25 +13,6 @@
 
 namespace rirazovar {
 
-namespace {
-
-// Sets of UTF-8 texts are in code point order already.
-JSON sortedList(const std::set<std::string>& ids)
-{
-    return JSON::strings(std::vector<std::string>(ids.begin(), ids.end()));
-}
-
-std::set<std::string> textElements(const JSON& layout, std::string_view key)
-{
-    std::set<std::string> texts;
-    for (const JSON& element : arrayMember(layout, key))
-        if (auto text = element.asString())
-            texts.insert(std::move(*text));
-    return texts;
-}
-
-}  // namespace
-
 bool StudioActions::sameTiles(const JSON& a, const JSON& b)
 {
     const JSON* x = a.find("tiles");
@@ -44,7 +25,7 @@ JSON StudioActions::repairRemovedTiles(JSON layout, const JSON& manifest)
     std::set<std::string> present;
     for (const JSON& photo : arrayMember(manifest, "photos"))
         present.insert(photoID(photo));
-    const std::set<std::string> oldPins = textElements(layout, "pinned_ids");
+    const std::set<std::string> oldPins = idSet(layout, "pinned_ids");
 
     // The tiles are read afresh at every step: a replacement changes them, a drop shortens them.
     for (std::size_t index = 0; index < arrayMember(layout, "tiles").size();) {
@@ -65,7 +46,7 @@ JSON StudioActions::repairRemovedTiles(JSON layout, const JSON& manifest)
             JSON::Array tiles(listed.begin(), listed.end());
             tiles.erase(tiles.begin() + static_cast<std::ptrdiff_t>(index));
             layout.set("tiles", JSON(std::move(tiles)));
-            std::set<std::string> excluded = textElements(layout, "excluded");
+            std::set<std::string> excluded = idSet(layout, "excluded");
             excluded.insert(id);
             layout.set("excluded", sortedList(excluded));
         }

@@ -74,6 +74,20 @@ std::vector<std::string> StudioActions::idList(const JSON& payload, std::string_
     return ids;
 }
 
+std::set<std::string> StudioActions::idSet(const JSON& document, std::string_view key)
+{
+    std::set<std::string> ids;
+    for (const JSON& element : arrayMember(document, key))
+        if (auto id = element.asString())
+            ids.insert(std::move(*id));
+    return ids;
+}
+
+JSON StudioActions::sortedList(const std::set<std::string>& ids)
+{
+    return JSON::strings(std::vector<std::string>(ids.begin(), ids.end()));
+}
+
 std::optional<std::int64_t> StudioActions::wholeNumber(const JSON& value)
 {
     switch (value.kind()) {

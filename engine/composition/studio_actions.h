@@ -96,6 +96,11 @@ public:
     // The strings of the array under the key, in order; other elements are skipped. Empty when the key
     // is missing or holds no array (or the value is no object).
     [[nodiscard]] static std::vector<std::string> idList(const JSON& payload, std::string_view key);
+    // The strings of the array under the key, each once; other elements are skipped.
+    [[nodiscard]] static std::set<std::string> idSet(const JSON& document, std::string_view key);
+    // The ids as an array of strings in code point order, the order of the set already (UTF-8 byte
+    // order is code point order).
+    [[nodiscard]] static JSON sortedList(const std::set<std::string>& ids);
     // A count as the studio sends it: a number cut toward zero, a text of a decimal whole number (sign
     // and surrounding blanks allowed), a boolean as 0 or 1. None for anything else and for a number no
     // 64-bit integer holds.

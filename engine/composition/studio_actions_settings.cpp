@@ -30,12 +30,6 @@ bool sameShape(const JSON& current, const JSON& saved)
     return true;
 }
 
-JSON memberOrNull(const JSON& document, std::string_view key)
-{
-    const JSON* member = document.find(key);
-    return member != nullptr ? *member : JSON();
-}
-
 }  // namespace
 
 void StudioActions::applySettings(const JSON& payload, const JSON& current, const JSON& manifest,

@@ -21,19 +21,6 @@ namespace {
 
 using IDSet = std::set<std::string>;
 
-// The strings of an array member, each once; other elements skipped.
-IDSet idSet(const JSON& layout, std::string_view key)
-{
-    IDSet ids;
-    for (const JSON& element : arrayMember(layout, key))
-        if (auto id = element.asString())
-            ids.insert(std::move(*id));
-    return ids;
-}
-
-// Sets are ordered by code point already (UTF-8 byte order is code point order).
-JSON sortedList(const IDSet& ids) { return JSON::strings(std::vector<std::string>(ids.begin(), ids.end())); }
-
 // The photo records of a manifest by id; a later record with the same id replaces an earlier one.
 class PhotosByID {
 public:

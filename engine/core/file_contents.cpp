@@ -12,9 +12,7 @@ namespace rirazovar {
 
 std::vector<std::uint8_t> fileContents(const std::filesystem::path& path)
 {
-    const auto failure = [&path](const char* what, int error) {
-        return std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-    };
+    const auto failure = [&path](const char* what, int error) { return fileSystemError(what, path, error); };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw failure("cannot open the file", errno);
@@ -43,6 +41,24 @@ std::vector<std::uint8_t> fileContents(const std::filesystem::path& path)
     }
     bytes.resize(done);
     return bytes;
+}
+
+int writeAll(int descriptor, std::span<const std::uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errno;
+        bytes = bytes.subspan(static_cast<std::size_t>(count));
+    }
+    return 0;
+}
+
+std::filesystem::filesystem_error fileSystemError(const std::string& what, const std::filesystem::path& path, int error)
+{
+    return {what, path, std::error_code(error, std::generic_category())};
 }
 
 }  // namespace rirazovar

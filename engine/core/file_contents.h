@@ -1,7 +1,10 @@
 #pragma once
-// A whole file read into memory, for documents, tables and digests.
+// A whole file read into memory, for documents, tables and digests; and the two steps every writer of
+// a file descriptor shares: writing every byte, and the file system's error of a failed call.
 #include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace rirazovar {
@@ -9,5 +12,13 @@ namespace rirazovar {
 // Every byte of the file, read to its end (also when it grew since it was opened). Throws
 // std::filesystem::filesystem_error when the file cannot be opened or read, a folder among them.
 [[nodiscard]] std::vector<std::uint8_t> fileContents(const std::filesystem::path& path);
+
+// Writes every byte to the descriptor, again after a call the system interrupted (EINTR). 0 once all
+// are written, else the errno of the write that failed; the descriptor stays open either way.
+[[nodiscard]] int writeAll(int descriptor, std::span<const std::uint8_t> bytes);
+
+// The error of a failed system call on the path, with its errno.
+[[nodiscard]] std::filesystem::filesystem_error fileSystemError(const std::string& what,
+                                                                const std::filesystem::path& path, int error);
 
 }  // namespace rirazovar

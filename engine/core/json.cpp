@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/file_contents.h"
 #include "engine/core/python_float.h"
 #include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
@@ -483,15 +484,6 @@ std::string JSON::pythonFileText() const
     return output;
 }
 
-namespace {
-
-[[noreturn]] void throwFileError(const char* what, const std::filesystem::path& path)
-{
-    throw std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-}
-
-}  // namespace
-
 void JSON::writePythonFile(const std::filesystem::path& path) const
 {
     if (path.has_parent_path())
@@ -502,31 +494,21 @@ void JSON::writePythonFile(const std::filesystem::path& path) const
     const std::string content = pythonFileText();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        throwFileError("cannot create the temporary file", temporary);
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            throwFileError("cannot write the temporary file", temporary);
-        }
-        written += static_cast<std::size_t>(n);
+        throw fileSystemError("cannot create the temporary file", temporary, errno);
+    if (const int error = writeAll(fd, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()})) {
+        ::close(fd);
+        throw fileSystemError("cannot write the temporary file", temporary, error);
     }
     // The bytes reach the disk before the name does, so a crash never leaves a short document.
     if (::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
-        errno = error;
-        throwFileError("cannot flush the temporary file", temporary);
+        throw fileSystemError("cannot flush the temporary file", temporary, error);
     }
     if (::close(fd) != 0)
-        throwFileError("cannot close the temporary file", temporary);
+        throw fileSystemError("cannot close the temporary file", temporary, errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
-        throwFileError("cannot replace the document", path);
+        throw fileSystemError("cannot replace the document", path, errno);
 }
 
 }  // namespace rirazovar

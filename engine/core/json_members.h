@@ -1,6 +1,7 @@
 #pragma once
 // Lenient reading of a document's members, as settings and layouts are read: a member of the wrong
 // kind counts as missing. The last pair with the key counts, as for JSON::operator[].
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,20 @@ namespace rirazovar {
 {
     const JSON* member = value.find(key);
     return member ? member->asString() : std::nullopt;
+}
+
+// The integer of a member; absent when value is no object, lacks the key, or holds another kind.
+[[nodiscard]] inline std::optional<std::int64_t> integerMember(const JSON& value, std::string_view key)
+{
+    const JSON* member = value.find(key);
+    return member ? member->asInt() : std::nullopt;
+}
+
+// A copy of the member, of whatever kind; null when value is no object or lacks the key.
+[[nodiscard]] inline JSON memberOrNull(const JSON& value, std::string_view key)
+{
+    const JSON* member = value.find(key);
+    return member ? *member : JSON();
 }
 
 // The elements of an array member; empty when value is no object, lacks the key, or holds another kind.

@@ -118,14 +118,8 @@ std::string lowercased(std::string_view text)
 
 std::string folded(std::string_view text)
 {
-    if (UTF8::isASCII(text)) {
-        std::string lower(text);
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return lower;
-    }
+    if (UTF8::isASCII(text))
+        return UTF8::asciiLowercased(text);
     icu::UnicodeString unicode = unicodeOf(text);
     unicode.foldCase(U_FOLD_CASE_DEFAULT);
     UErrorCode status = U_ZERO_ERROR;

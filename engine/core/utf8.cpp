@@ -128,4 +128,14 @@ void appendRepaired(std::string_view bytes, std::string& output)
     }
 }
 
+std::string asciiLowercased(std::string_view bytes)
+{
+    std::string lower(bytes);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
 }  // namespace rirazovar::UTF8

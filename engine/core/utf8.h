@@ -20,4 +20,7 @@ void appendScalar(char32_t scalar, std::string& output);
 
 [[nodiscard]] bool isASCII(std::string_view bytes);
 
+// The bytes with "A" to "Z" made "a" to "z"; every other byte, UTF-8 sequences among them, as it is.
+[[nodiscard]] std::string asciiLowercased(std::string_view bytes);
+
 }  // namespace rirazovar::UTF8

@@ -18,6 +18,7 @@
 #include "engine/core/random_key.h"
 #include "engine/core/text_trimming.h"
 #include "engine/core/unicode_text.h"
+#include "engine/core/utf8.h"
 
 namespace rirazovar {
 
@@ -33,16 +34,6 @@ using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
 // ---- Texts ----------------------------------------------------------------------------------------
-
-std::string lowercasedASCII(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 // An HTTP token: the characters a method or a header name may consist of.
 bool isToken(std::string_view text)
@@ -350,7 +341,7 @@ UploadTarget uploadTarget(const JSON& answer, const std::optional<Url>& fakeStor
 
     UploadTarget target;
     target.address = url->text();
-    if (fakeStorage && lowercasedASCII(*url->host()) == CheckoutClient::placeholderUploadHost) {
+    if (fakeStorage && UTF8::asciiLowercased(*url->host()) == CheckoutClient::placeholderUploadHost) {
         if (!fakeStorage->isPlainHTTPS())
             throw invalidTarget();
         target.address = redirected(target.address, *fakeStorage);
@@ -368,7 +359,7 @@ UploadTarget uploadTarget(const JSON& answer, const std::optional<Url>& fakeStor
     for (const auto& [name, value] : *headers->asObject()) {
         if (!isToken(name))
             throw invalidTarget();
-        const auto sameName = [&](const auto& header) { return lowercasedASCII(header.first) == lowercasedASCII(name); };
+        const auto sameName = [&](const auto& header) { return UTF8::asciiLowercased(header.first) == UTF8::asciiLowercased(name); };
         const auto existing = std::find_if(target.headers.begin(), target.headers.end(), sameName);
         const auto headerValue = value.asString();
         if (!headerValue) {
@@ -532,7 +523,7 @@ void CheckoutClient::uploadPrintPDF(const std::filesystem::path& file, const std
     // libcurl would otherwise add "Expect: 100-continue" to a large body; the storage gets only the
     // headers its target names.
     const bool namesExpect = std::any_of(target.headers.begin(), target.headers.end(),
-                                         [](const auto& header) { return lowercasedASCII(header.first) == "expect"; });
+                                         [](const auto& header) { return UTF8::asciiLowercased(header.first) == "expect"; });
     if (!namesExpect)
         transfer->addHeader("Expect:");
     transfer->set(CURLOPT_WRITEFUNCTION, &ignoreBody);

@@ -9,12 +9,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/sqlite_database.h"
@@ -89,19 +91,6 @@ std::filesystem::path printedFile(const std::string& uuid, const std::optional<P
     return *files->original;
 }
 
-// A fresh random UUID in its usual upper-case text form.
-std::string freshUUID()
-{
-    std::string hex = randomHex(16);
-    for (auto& c : hex)
-        c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
-    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-    hex[12] = '4';                           // version 4: random
-    hex[16] = "89AB"[digit(hex[16]) & 3];   // the variant of RFC 4122
-    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-           hex.substr(20);
-}
-
 // What the copy thread and the waiting caller share. The thread holds it as long as it runs, so a
 // copy that ends after the caller gave up still finds it alive.
 struct CopyRun {
@@ -146,7 +135,7 @@ std::vector<std::filesystem::path> LibraryFileExporter::exportOriginal(const std
     std::filesystem::create_directories(into);
     // The library's own file name, which the library reader only takes as one safe component.
     const std::filesystem::path kept = into / source.filename();
-    const std::filesystem::path partial = into / ("." + freshUUID() + ".partial");
+    const std::filesystem::path partial = into / ("." + randomUUID() + ".partial");
 
     auto run = std::make_shared<CopyRun>();
     std::thread([run, step = copy, source, partial] {
@@ -238,14 +227,10 @@ void LibraryFileExporter::copyFile(const std::filesystem::path& from, const std:
             throw std::system_error(errno, std::generic_category(), name);
         if (count == 0)
             break;
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t step = ::write(output.fd, buffer.data() + written, static_cast<std::size_t>(count - written));
-            if (step < 0 && errno == EINTR)
-                continue;
-            if (step < 0)
-                throw std::system_error(errno, std::generic_category(), to.filename().string());
-            written += step;
-        }
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                                                  static_cast<std::size_t>(count));
+        if (const int error = writeAll(output.fd, bytes))
+            throw std::system_error(error, std::generic_category(), to.filename().string());
     }
     const int fd = output.fd;
     output.fd = -1;

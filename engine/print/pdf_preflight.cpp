@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/rounding.h"
 #include "engine/core/unicode_text.h"
@@ -73,11 +74,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::filesystem::filesystem_error fileError(const char* what, const std::filesystem::path& path, int error)
-{
-    return {what, path, std::error_code(error, std::generic_category())};
-}
-
 // Up to `count` bytes from `offset`; fewer only where the file ends.
 std::string readAt(int descriptor, std::uint64_t offset, std::size_t count, const std::filesystem::path& path)
 {
@@ -88,7 +84,7 @@ std::string readAt(int descriptor, std::uint64_t offset, std::size_t count, cons
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
-            throw fileError("cannot read the file", path, errno);
+            throw fileSystemError("cannot read the file", path, errno);
         if (read == 0)
             break;
         done += static_cast<std::size_t>(read);
@@ -360,13 +356,13 @@ Preflight::Preflight(const std::filesystem::path& path, std::string_view paper, 
     // same file even if the path is replaced meanwhile.
     file_.reset(std::fopen(path.c_str(), "rbe"));
     if (!file_)
-        throw fileError("cannot open the file", path, errno);
+        throw fileSystemError("cannot open the file", path, errno);
     const int descriptor = ::fileno(file_.get());
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
-        throw fileError("cannot read the file", path, errno);
+        throw fileSystemError("cannot read the file", path, errno);
     if (S_ISDIR(status.st_mode))
-        throw fileError("cannot read the file", path, EISDIR);
+        throw fileSystemError("cannot read the file", path, EISDIR);
     size_ = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
     head_ = readAt(descriptor, 0, 8, path);
     const std::size_t tail = static_cast<std::size_t>(std::min<std::uint64_t>(size_, trailerWindow));

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/utf8.h"
@@ -32,7 +33,7 @@ public:
         : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
     {
         if (fd_ < 0)
-            fail("cannot create the PDF file");
+            fail("cannot create the PDF file", errno);
         buffer_.reserve(capacity);
     }
     ~FileOutput()
@@ -53,11 +54,11 @@ public:
     {
         flush();
         if (::fsync(fd_) != 0)
-            fail("cannot write the PDF file");
+            fail("cannot write the PDF file", errno);
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0)
-            fail("cannot write the PDF file");
+            fail("cannot write the PDF file", errno);
     }
 
 private:
@@ -85,21 +86,11 @@ private:
 
     void writeAll(const std::uint8_t* bytes, std::size_t count)
     {
-        while (count > 0) {
-            const ssize_t n = ::write(fd_, bytes, count);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                fail("cannot write the PDF file");
-            bytes += n;
-            count -= static_cast<std::size_t>(n);
-        }
+        if (const int error = rirazovar::writeAll(fd_, {bytes, count}))
+            fail("cannot write the PDF file", error);
     }
 
-    [[noreturn]] void fail(const char* what) const
-    {
-        throw std::filesystem::filesystem_error(what, path_, std::error_code(errno, std::generic_category()));
-    }
+    [[noreturn]] void fail(const char* what, int error) const { throw fileSystemError(what, path_, error); }
 
     std::filesystem::path path_;
     int fd_;

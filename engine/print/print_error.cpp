@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/localization.h"
+#include "engine/core/utf8.h"
 
 namespace rirazovar {
 
@@ -25,9 +26,7 @@ bool PrintError::retryable() const
     // Texts of a refused access, which waiting does not mend: the code of a refused automation
     // request and the system's words for refused permissions.
     static constexpr std::array<std::string_view, 3> refusals{"-1743", "not authorized", "not permitted"};
-    std::string lowered = message_;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    const std::string lowered = UTF8::asciiLowercased(message_);
     return std::none_of(refusals.begin(), refusals.end(),
                         [&](std::string_view refusal) { return lowered.find(refusal) != std::string::npos; });
 }

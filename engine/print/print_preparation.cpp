@@ -13,6 +13,7 @@
 #include "engine/core/photo_id.h"
 #include "engine/core/random_key.h"
 #include "engine/core/sha256.h"
+#include "engine/core/utf8.h"
 #include "engine/imaging/image_files.h"
 #include "engine/print/print_error.h"
 #include "engine/project/poster_settings.h"
@@ -42,18 +43,6 @@ void call(const OriginalExporter::Tick& tick)
 {
     if (tick)
         tick();
-}
-
-std::optional<std::int64_t> integerMember(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? member->asInt() : std::nullopt;
-}
-
-JSON memberOrNull(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? *member : JSON();
 }
 
 // The saved record when the tile it describes may be used as it is: made for this signature, from an
@@ -105,6 +94,33 @@ PhotoMath::FractionBoxes faces(const JSON& photo)
     return boxes;
 }
 
+// The folder one export writes into, made by this call. A way out without an original leaves it
+// only when it holds an image, which the next call finds and uses again; any other folder goes, so
+// that an export failing at every retry does not leave one more empty folder each time.
+class AttemptFolder {
+public:
+    explicit AttemptFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    ~AttemptFolder()
+    {
+        if (kept_)
+            return;
+        const auto found = PrintPreparation::files(folder_);
+        if (std::none_of(found.begin(), found.end(), PrintPreparation::isImage)) {
+            std::error_code ignored;  // a folder that cannot be removed is only clutter
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    AttemptFolder(const AttemptFolder&) = delete;
+    AttemptFolder& operator=(const AttemptFolder&) = delete;
+
+    // The original in it was decoded: the folder stays.
+    void keep() { kept_ = true; }
+
+private:
+    std::filesystem::path folder_;
+    bool kept_ = false;
+};
+
 // The text of a photo whose export held no image: its name and the kinds Photos keeps it in.
 std::string unprintable(const JSON& photo, const std::string& id, const std::vector<std::filesystem::path>& files)
 {
@@ -155,13 +171,11 @@ std::counting_semaphore<2>& PrintPreparation::gate()
 
 bool PrintPreparation::isImage(const std::filesystem::path& file)
 {
-    std::string extension = file.extension().string();
+    const std::string extension = file.extension().string();
     if (extension.empty())
         return false;
-    extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return std::find(imageExtensions.begin(), imageExtensions.end(), extension) != imageExtensions.end();
+    const std::string lower = UTF8::asciiLowercased(std::string_view(extension).substr(1));
+    return std::find(imageExtensions.begin(), imageExtensions.end(), lower) != imageExtensions.end();
 }
 
 std::string PrintPreparation::signature(const JSON& photo)
@@ -251,6 +265,7 @@ JSON PrintPreparation::prepare(const JSON& photo, const JSON& layout, const Orig
             if (!std::filesystem::create_directory(attempt, error))
                 throw std::filesystem::filesystem_error("cannot make the export folder", attempt,
                                                         error ? error : std::make_error_code(std::errc::file_exists));
+            AttemptFolder made(attempt);
             if (!exporter_)
                 throw std::logic_error("print preparation of a library photo without an exporter");
             const auto exported = exporter_->exportOriginal(id, attempt, tick);
@@ -261,6 +276,7 @@ JSON PrintPreparation::prepare(const JSON& photo, const JSON& layout, const Orig
             source = *image;
             permit.emplace();
             original = decoded(source);
+            made.keep();
         }
     }
 

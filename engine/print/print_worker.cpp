@@ -18,8 +18,10 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
+#include "engine/core/project_lock.h"
 #include "engine/core/python_float.h"
 #include "engine/core/random_key.h"
+#include "engine/core/utf8.h"
 #include "engine/print/composition_key.h"
 #include "engine/print/print_error.h"
 #include "engine/project/poster_settings.h"
@@ -52,22 +54,10 @@ double secondsSince1970()
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-JSON memberOrNull(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? *member : JSON();
-}
-
 JSON memberOrEmptyObject(const JSON& value, std::string_view key)
 {
     const JSON* member = value.find(key);
     return member != nullptr ? *member : JSON::object();
-}
-
-std::optional<std::int64_t> integerMember(const JSON& value, std::string_view key)
-{
-    const JSON* member = value.find(key);
-    return member != nullptr ? member->asInt() : std::nullopt;
 }
 
 // The paper a job is printed on: the document's paper text, "A2" without one.
@@ -76,19 +66,12 @@ std::string paperOf(const JSON& document)
     return stringMember(document, "paper").value_or("A2");
 }
 
-std::string lowerASCII(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return text;
-}
-
 // Only the engine's own papers name a print file, so that no outside text becomes part of a path.
 std::optional<fs::path> printFile(const fs::path& output, const std::string& id, const std::string& paper)
 {
     if (!Engine::paper(paper) || !PrintWorker::isJobID(id))
         return std::nullopt;
-    return output / id / ("print-" + lowerASCII(paper) + ".png");
+    return output / id / ("print-" + UTF8::asciiLowercased(paper) + ".png");
 }
 
 // The manifest's photos by their "id" text (the empty text for a photo without one); of photos that
@@ -148,6 +131,14 @@ public:
         queue.pop_front();
         ++inFlight;
         return id;
+    }
+
+    // Keeps the round's first failure that is not retryable; next() gives nothing from then on.
+    void fail(std::exception_ptr error)
+    {
+        const std::lock_guard guard(lock);
+        if (!failure)
+            failure = std::move(error);
     }
 
     std::mutex lock;
@@ -379,8 +370,9 @@ JSON PrintWorker::start(const JSON& manifest, const JSON& layout)
         throw EngineError(localized("The print worker is already running."));
     const std::string key = compositionKey(layout);
 
-    if (record_ && stringMember(*record_, "composition_key") == key) {
-        // The saved job of this composition keeps its own manifest and layout.
+    // The saved job of this composition resumes on its own manifest and layout; one that lost them
+    // (its snapshot gone) is replaced like a job of another composition.
+    if (record_ && stringMember(*record_, "composition_key") == key && record_->find("manifest") != nullptr) {
         const auto print = printFile(output_, stringMember(*record_, "id").value_or(""), paperOf(layout));
         std::error_code unknown;
         const bool printed = stringMember(*record_, "status") == "complete" && print && fs::is_regular_file(*print, unknown);
@@ -426,7 +418,7 @@ JSON PrintWorker::start(const JSON& manifest, const JSON& layout)
     const std::string id = std::string(jobPrefix) + randomHexKey().substr(0, jobDigits);
     const auto total = static_cast<std::int64_t>(selected.size());
     const JSON* paper = layout.find("paper");
-    record_ = JSON::object({
+    JSON record = JSON::object({
         {"id", JSON(id)},
         {"status", JSON("queued")},
         {"paper", paper != nullptr ? *paper : JSON("A2")},
@@ -446,8 +438,10 @@ JSON PrintWorker::start(const JSON& manifest, const JSON& layout)
         {"last_error", JSON()},
         {"result_url", JSON()},
     });
-    // A failure here leaves the new record in memory, unsaved, and starts nothing.
+    // The new job replaces the old one only once its snapshot is saved: a failure here keeps the old
+    // job and starts nothing.
     JSON::object({{"manifest", reduced}, {"layout", layout}}).writePythonFile(data_ / "print-jobs" / id / "snapshot.json");
+    record_ = std::move(record);
     update(localized("Print preparation saved. Originals will stay on this computer."),
            {{"message", localized("Starting print preparation…")}});
     launch();
@@ -721,24 +715,12 @@ std::vector<std::string> PrintWorker::runRound(const std::vector<std::string>& i
                     work(round, photos, layout);
                 } catch (...) {
                     // Only the record's writer can fail outside a preparation: that ends the round too.
-                    {
-                        const std::lock_guard guard(round.lock);
-                        if (!round.failure)
-                            round.failure = std::current_exception();
-                    }
-                    const std::lock_guard guard(lock_);
-                    abortRound_ = true;
+                    failRound(round, std::current_exception());
                 }
             });
         } catch (...) {
             // No thread could be made: the threads already started stop at their next tick.
-            {
-                const std::lock_guard guard(round.lock);
-                if (!round.failure)
-                    round.failure = std::current_exception();
-            }
-            const std::lock_guard guard(lock_);
-            abortRound_ = true;
+            failRound(round, std::current_exception());
             break;
         }
     }
@@ -762,19 +744,22 @@ std::vector<std::string> PrintWorker::runRound(const std::vector<std::string>& i
     return deferred;
 }
 
+void PrintWorker::failRound(Round& round, std::exception_ptr failure)
+{
+    round.fail(std::move(failure));
+    const std::lock_guard guard(lock_);
+    abortRound_ = true;
+}
+
 void PrintWorker::work(Round& round, const Photos& photos, const JSON& layout)
 {
-    // Ends this thread's part of the round for good: the first such failure is the round's, and the
-    // other threads stop at their next tick.
+    // Ends this thread's part of the round for good, and with it the round.
     const auto fail = [&](std::exception_ptr failure) {
         {
             const std::lock_guard guard(round.lock);
-            if (!round.failure)
-                round.failure = std::move(failure);
             --round.inFlight;
         }
-        const std::lock_guard guard(lock_);
-        abortRound_ = true;
+        failRound(round, std::move(failure));
     };
     // A photo that failed is no longer saved until it succeeds again.
     const auto forget = [&](const std::string& id) {
@@ -917,9 +902,13 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
     result.writePythonFile(output_ / id / "layout.json");
 
     // The project may have moved on to another composition while the print was made; its current
-    // layout then stays as it is.
-    if (currentKey() == stringMember(job, "composition_key"))
-        result.writePythonFile(output_ / "current.json");
+    // layout then stays as it is. Edits publish under the project's lock, so the check and the write
+    // hold it too: an edit published after the check would otherwise be overwritten.
+    {
+        const ProjectLock projectLock = ProjectLock::acquire(output_.parent_path());
+        if (currentKey() == stringMember(job, "composition_key"))
+            result.writePythonFile(output_ / "current.json");
+    }
 
     update(localized("Print saved locally and ready to download."),
            {{"status", "complete"},

@@ -5,6 +5,7 @@
 // the project after every change, which the studio reads as the job's public state.
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,7 +26,8 @@ namespace rirazovar {
 // Files of a job, below the project's data folder: "print-job.json" (the record without its manifest
 // and layout), "print-jobs/<id>/snapshot.json" (the manifest and layout the job was started with) and
 // "print-jobs/<id>/job.json" (a whole record archived when a job for another composition replaced it).
-// The print run is "<output>/<id>/" with "print-<paper>.png" and "layout.json".
+// The print run is "<output>/<id>/" with "print-<paper>.png" and "layout.json". The output folder is
+// the project's "output", and the worker replaces its "current.json" under the project's lock.
 //
 // Made only as a std::shared_ptr (create): the worker's thread holds it weakly and keeps it alive while
 // it runs, so the worker's memory outlives every thread that uses it.
@@ -42,7 +44,8 @@ public:
     // Renders the job's print, leaving "<output>/<job id>/print-<paper in lower case>.png"; gives the
     // print run's layout, whose "print" member names the image.
     using Render = std::function<JSON(const JSON& manifest, const JSON& layout, const std::string& jobID)>;
-    // The project's current layout; an error means there is none to compare with.
+    // The project's current layout; an error means there is none to compare with. Called also while
+    // the worker holds the project's lock: it must take none.
     using Current = std::function<JSON()>;
     // Receives the public state after every change, on the thread that made it, sometimes while
     // start, recover or control hold the worker's lock: it must hand the state on without waiting.
@@ -73,10 +76,11 @@ public:
 
     // What the print panel shows; none without a job.
     [[nodiscard]] std::optional<JSON> publicState() const;
-    // Creates a job for the layout's composition (archiving a job of another one), or resumes the saved
-    // job of the same composition unless it is complete with its print present, and starts the worker.
-    // Throws EngineError when the worker runs, and the file system's error when the archive or the
-    // new job's snapshot cannot be written.
+    // Creates a job for the layout's composition (archiving a job of another one, or one of the same
+    // composition that lost its manifest), or resumes the saved job of the same composition unless it
+    // is complete with its print present, and starts the worker. Throws EngineError when the worker
+    // runs, and the file system's error when the archive or the new job's snapshot cannot be written;
+    // the old job then stays.
     JSON start(const JSON& manifest, const JSON& layout);
     // Resumes, once the project is open, a job that was moving when the studio last closed; a job left
     // pausing becomes paused, and one whose composition is no longer the project's needs attention.
@@ -120,6 +124,8 @@ private:
     std::vector<std::string> runRound(const std::vector<std::string>& ids, const Photos& photos, const JSON& layout);
     // The loop of one round thread.
     void work(Round& round, const Photos& photos, const JSON& layout);
+    // Ends the round: the first such failure is the round's, and its threads stop at their next tick.
+    void failRound(Round& round, std::exception_ptr failure);
     void renderPrint(const JSON& job, const JSON& manifest, const JSON& layout);
     void endRun(const std::exception_ptr& failure);
 

@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/photo_id.h"
 #include "engine/core/rounding.h"
@@ -26,12 +27,6 @@ constexpr double closeTileWeight = 0.04;
 constexpr double keptWeight = 0.15;
 
 using Matrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-
-JSON memberOrNull(const JSON& record, std::string_view key)
-{
-    const JSON* member = record.find(key);
-    return member != nullptr ? *member : JSON();
-}
 
 bool truthyFavourite(const JSON& record)
 {

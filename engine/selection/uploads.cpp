@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/rounding.h"
@@ -137,11 +138,6 @@ std::string displayName(std::string_view filename, std::string_view extension)
     return std::string(UnicodeText::leadingCharacters(last, 180));
 }
 
-[[noreturn]] void throwFileError(const char* what, const fs::path& path, int error)
-{
-    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
 // Writes the bytes under a hidden sibling name and renames it over the target, so that the target
 // is never seen half written. The sibling is removed when anything fails.
 void writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes)
@@ -149,16 +145,8 @@ void writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes)
     const fs::path temporary = target.parent_path() / ("." + randomHexKey() + ".incoming");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        throwFileError("cannot create the upload", temporary, errno);
-    int error = 0;
-    std::size_t written = 0;
-    while (error == 0 && written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno != EINTR)
-            error = errno;
-        else if (count > 0)
-            written += static_cast<std::size_t>(count);
-    }
+        throw fileSystemError("cannot create the upload", temporary, errno);
+    int error = writeAll(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
@@ -168,7 +156,7 @@ void writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes)
     if (error != 0) {
         std::error_code ignored;  // the write's failure is the one reported
         fs::remove(temporary, ignored);
-        throwFileError("cannot store the upload", target, error);
+        throw fileSystemError("cannot store the upload", target, error);
     }
 }
 
@@ -260,11 +248,14 @@ JSON importImage(const ProjectStore& store, JSON& manifest, std::span<const std:
         throw unsupportedFormat();
     if (facts->type == Type::webp && facts->imageCount >= 2)
         throw EngineError(localized("Choose a still image, rather than an animated WebP."));
-    const std::int64_t pixels = facts->width * facts->height;
-    if (pixels > maxPixels)
+    // A TIFF side may reach 2^32 - 1, so the product is compared by division; counted in 64 unsigned
+    // bits it is exact for every header format.
+    if (facts->width > 0 && facts->height > maxPixels / facts->width) {
+        const auto pixels = static_cast<std::uint64_t>(facts->width) * static_cast<std::uint64_t>(facts->height);
         throw EngineError(
             localized("Image size (%lld pixels) exceeds limit of %lld pixels, could be decompression bomb DOS attack.",
                       {std::to_string(pixels), std::to_string(maxPixels)}));
+    }
     const std::string date = captureDate(*facts, fallbackDate);
 
     const fs::path data = store.data();

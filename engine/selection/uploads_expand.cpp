@@ -8,6 +8,7 @@
 
 #include "engine/core/private_temporary.h"
 #include "engine/core/unicode_text.h"
+#include "engine/core/utf8.h"
 #include "engine/selection/uploads.h"
 #include "engine/selection/zip_unpacking.h"
 
@@ -24,10 +25,7 @@ std::string lowercaseExtension(std::string_view name)
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0)
         return {};
-    std::string extension(name.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension;
+    return UTF8::asciiLowercased(name.substr(dot + 1));
 }
 
 bool isZip(const fs::path& path)
@@ -107,37 +105,46 @@ bool hasMediaExtension(std::string_view name)
 Expansion expand(std::span<const fs::path> urls, bool archives, const UnpackLimits& limits)
 {
     Expansion expansion;
-    ZipUnpacking::Tally tally;
-    int archiveCount = 0;
-    for (const fs::path& url : urls) {
-        std::error_code error;
-        if (fs::is_directory(url, error)) {
-            gather(url, expansion.files);
-        } else if (!archives) {
-            if (isMediaFile(url))
+    try {
+        ZipUnpacking::Tally tally;
+        int archiveCount = 0;
+        for (const fs::path& url : urls) {
+            std::error_code error;
+            if (fs::is_directory(url, error)) {
+                gather(url, expansion.files);
+            } else if (!archives) {
+                if (isMediaFile(url))
+                    expansion.files.push_back(url);
+            } else if (!isZip(url)) {
                 expansion.files.push_back(url);
-        } else if (!isZip(url)) {
-            expansion.files.push_back(url);
-        } else {
-            if (!expansion.temporary) {
-                try {
-                    expansion.temporary = newPrivateTemporaryFolder("unzip-");
-                } catch (const fs::filesystem_error&) {
-                    continue;  // with nowhere private to unpack to, the archive gives nothing
+            } else {
+                if (!expansion.temporary) {
+                    try {
+                        expansion.temporary = newPrivateTemporaryFolder("unzip-");
+                    } catch (const fs::filesystem_error&) {
+                        continue;  // with nowhere private to unpack to, the archive gives nothing
+                    }
                 }
+                const fs::path folder = *expansion.temporary / std::to_string(++archiveCount);
+                if (!fs::create_directory(folder, error) || error)
+                    continue;
+                if (!tally.full)
+                    ZipUnpacking::unpack(url, folder, limits, tally);
+                gather(folder, expansion.files);
             }
-            const fs::path folder = *expansion.temporary / std::to_string(++archiveCount);
-            if (!fs::create_directory(folder, error) || error)
-                continue;
-            if (!tally.full)
-                ZipUnpacking::unpack(url, folder, limits, tally);
-            gather(folder, expansion.files);
         }
+        const UnicodeText::NaturalOrder order;
+        std::stable_sort(expansion.files.begin(), expansion.files.end(), [&](const fs::path& a, const fs::path& b) {
+            return order(a.filename().string(), b.filename().string());
+        });
+    } catch (...) {
+        // The caller removes the unpacked files only when it gets them; they may run to gigabytes.
+        if (expansion.temporary) {
+            std::error_code ignored;  // the failure that brought us here is the one reported
+            fs::remove_all(*expansion.temporary, ignored);
+        }
+        throw;
     }
-    const UnicodeText::NaturalOrder order;
-    std::stable_sort(expansion.files.begin(), expansion.files.end(), [&](const fs::path& a, const fs::path& b) {
-        return order(a.filename().string(), b.filename().string());
-    });
     return expansion;
 }
 

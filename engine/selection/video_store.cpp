@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/file_contents.h"
 #include "engine/core/random_key.h"
 #include "engine/core/rounding.h"
 
@@ -36,11 +37,6 @@ std::optional<std::vector<JSON>> readRecords(const std::filesystem::path& file)
     } catch (const JSONParseError&) {
     }
     return std::nullopt;
-}
-
-std::filesystem::filesystem_error systemError(const char* what, const std::filesystem::path& path)
-{
-    return std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
 // "20250501-123005" of now, in UTC.
@@ -134,7 +130,7 @@ IncomingFile::IncomingFile(const std::filesystem::path& folder, std::string_view
 {
     descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor_ < 0)
-        throw systemError("cannot create", path_);
+        throw fileSystemError("cannot create", path_, errno);
 }
 
 IncomingFile::~IncomingFile()
@@ -149,14 +145,8 @@ IncomingFile::~IncomingFile()
 
 void IncomingFile::write(std::span<const std::uint8_t> bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(descriptor_, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw systemError("cannot write", path_);
-        bytes = bytes.subspan(static_cast<std::size_t>(count));
-    }
+    if (const int error = writeAll(descriptor_, bytes))
+        throw fileSystemError("cannot write", path_, error);
 }
 
 void IncomingFile::close()
@@ -164,7 +154,7 @@ void IncomingFile::close()
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0)
-        throw systemError("cannot close", path_);
+        throw fileSystemError("cannot close", path_, errno);
 }
 
 void IncomingFile::replace(const std::filesystem::path& stored)

@@ -17,6 +17,7 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/file_stamp.h"
 #include "engine/core/iso_timestamp.h"
+#include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/sha256.h"
 #include "engine/core/unicode_text.h"
@@ -115,12 +116,6 @@ std::optional<std::vector<std::uint8_t>> fileStart(const std::filesystem::path& 
     ::close(descriptor);  // only read from: a failing close loses nothing
     start.resize(filled);
     return start;
-}
-
-JSON memberOrNull(const JSON& record, std::string_view key)
-{
-    const JSON* member = record.find(key);
-    return member != nullptr ? *member : JSON();
 }
 
 // The show duration of a record's "duration_seconds": a number other than 0 as it stands, 12 from 12

@@ -349,6 +349,48 @@ TEST_F(PrintTiles, AnExportWithoutAnImageNamesThePhotoAndItsKinds)
     }
 }
 
+TEST_F(PrintTiles, AnExportThatGivesNoOriginalLeavesNoFolderBehind)
+{
+    const auto throwing = [](const PrintError& error) {
+        return [error](const fs::path&) -> std::vector<fs::path> { throw error; };
+    };
+    const auto raw = [](const fs::path& into) {
+        testing::writeBytes(into / "IMG_0001.dng", "raw");
+        return std::vector<fs::path>{into / "IMG_0001.dng"};
+    };
+    const struct {
+        const char* name;
+        FakeExporter::Body body;
+        bool interruptAfterExport;
+        std::vector<std::string> left;  // below originals/<id>, the attempt folder's name as "attempt"
+    } cases[] = {
+        {"a timeout", throwing(PrintError::timeout("too slow")), false, {}},
+        {"an interruption", throwing(PrintError::interrupted()), false, {}},
+        {"a raw file only", raw, false, {}},
+        // The original saved before the interruption is the next call's.
+        {"interrupted after the export", writesOriginal(1800, 1200), true, {"attempt", "attempt/IMG_0001.JPG"}},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder scratch;
+        const auto exporting = std::make_shared<FakeExporter>(c.body);
+        int ticks = 0;
+        const OriginalExporter::Tick tick = [&] {
+            if (++ticks == 2 && c.interruptAfterExport)
+                throw PrintError::interrupted();
+        };
+        const PrintPreparation preparing(scratch / "data", exporting);
+        EXPECT_THROW((void)preparing.prepare(photoRecord(), layout(), tick), PrintError) << c.name;
+        ASSERT_EQ(exporting->calls().size(), 1u) << c.name;
+        const std::string attempt = exporting->calls().front().second.filename().string();
+        std::vector<std::string> left = listing(scratch / "data" / "originals" / photoID);
+        for (auto& entry : left) {
+            if (entry.starts_with(attempt))
+                entry.replace(0, attempt.size(), "attempt");
+        }
+        EXPECT_EQ(left, c.left) << c.name;
+    }
+}
+
 TEST_F(PrintTiles, TheOriginalMustHaveThePreviewsShape)
 {
     const std::string differs = "Full resolution aspect ratio differs from the preview; this crop needs review.";

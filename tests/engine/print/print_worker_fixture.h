@@ -208,6 +208,12 @@ protected:
         const std::lock_guard guard(lock_);
         before_ = std::move(hook);
     }
+    // Runs whenever the worker reads the current layout, on the reading thread, outside the fixture's lock.
+    void whenCurrentIsRead(std::function<void()> hook)
+    {
+        const std::lock_guard guard(lock_);
+        onCurrent_ = std::move(hook);
+    }
     // Lets every hanging preparation go on.
     void release()
     {
@@ -379,6 +385,13 @@ private:
 
     JSON current()
     {
+        std::function<void()> hook;
+        {
+            const std::lock_guard guard(lock_);
+            hook = onCurrent_;
+        }
+        if (hook)
+            hook();
         const std::lock_guard guard(lock_);
         if (!currentLayout_)
             throw EngineError("no current layout");
@@ -392,6 +405,7 @@ private:
     std::optional<JSON> currentLayout_;
     std::optional<Engine::Size> printSize_ = Engine::Size{60, 40};
     std::function<void(const std::string&)> before_;
+    std::function<void()> onCurrent_;
     bool released_ = false;
     std::vector<Call> calls_;
     std::vector<Call> renders_;

@@ -18,6 +18,7 @@
 #include "engine/composition/renderer.h"
 #include "engine/core/file_contents.h"
 #include "engine/core/json.h"
+#include "engine/core/project_lock.h"
 #include "engine/imaging/image_header.h"
 #include "engine/print/original_exporter.h"
 #include "engine/print/print_preparation.h"
@@ -342,6 +343,43 @@ TEST_F(PrintWorkerRun, TheCurrentLayoutIsReplacedOnlyWhileTheCompositionIsTheSam
         else
             EXPECT_EQ(current, JSON::parse("{\"id\": \"the studio's own\"}")) << c.name;
     }
+}
+
+TEST_F(PrintWorkerRun, AnEditPublishedWhileThePrintIsCheckedStaysCurrent)
+{
+    const auto where = project();
+    const fs::path root = where.output.parent_path();
+    const JSON layout = layoutOf({"a"});
+    const JSON edit = JSON::object({{"id", JSON("the user's last edit")}});
+    setCurrent(layout);
+    std::mutex guard;
+    std::vector<bool> lockHeld;
+    std::atomic<bool> published = false;
+    std::jthread editor;
+    whenCurrentIsRead([&] {
+        {
+            const std::lock_guard hold(guard);
+            lockHeld.push_back(!ProjectLock::tryAcquire(root));
+            if (editor.joinable())
+                return;
+            // An edit publishes its layout under the project's lock, as the studio's actions do.
+            editor = std::jthread([&] {
+                const ProjectLock lock = ProjectLock::acquire(root);
+                edit.writePythonFile(where.output / "current.json");
+                published = true;
+            });
+        }
+        // Time for the edit to land between the worker's check and its write, were it not held off.
+        (void)eventually([&] { return published.load(); }, std::chrono::milliseconds(300));
+    });
+    const auto worker = makeWorker(where);
+    (void)worker->start(manifestOf({"a"}), layout);
+    ASSERT_EQ(status(settle(*worker)), "complete");
+    ASSERT_TRUE(eventually([&] { return published.load(); }));
+
+    const std::lock_guard hold(guard);
+    EXPECT_EQ(lockHeld, std::vector<bool>{true});
+    EXPECT_EQ(JSON::parseFile(where.output / "current.json"), edit);
 }
 
 TEST_F(PrintWorkerRun, TheRunLayoutCarriesTheWarningsOfTheSavedPhotosInOrder)

@@ -293,20 +293,50 @@ TEST_F(PrintJob, AFailedArchiveOrSnapshotFailsTheStart)
         EXPECT_EQ((*worker->publicState())["id"], JSON(savedID));
         EXPECT_FALSE(worker->isRunning());
     }
-    // The snapshot cannot be written: the new job is kept in memory only, and nothing runs.
+    // The snapshot cannot be written: no job is made, and nothing runs. The next start makes the job
+    // anew, snapshot and all, rather than resuming one that was never saved.
     {
         const auto where = project("snapshot");
         testing::writeFile(where.data / "print-jobs", "a file where the folder belongs");
         const auto worker = makeWorker(where);
         EXPECT_THROW((void)worker->start(manifestOf({"a"}), layoutOf({"a"})), fs::filesystem_error);
-        const auto state = worker->publicState();
-        ASSERT_TRUE(state);
-        EXPECT_EQ((*state)["status"], JSON("queued"));
-        EXPECT_TRUE(eventTexts(*state).empty());
+        EXPECT_EQ(worker->publicState(), std::nullopt);
         EXPECT_FALSE(worker->isRunning());
         EXPECT_FALSE(fs::exists(where.data / "print-job.json"));
         EXPECT_TRUE(calls().empty());
+
+        fs::remove(where.data / "print-jobs");
+        const JSON state = worker->start(manifestOf({"a"}), layoutOf({"a"}));
+        EXPECT_EQ(eventTexts(state), Texts{"Print preparation saved. Originals will stay on this computer."});
+        EXPECT_TRUE(fs::exists(where.data / "print-jobs" / *state["id"]->asString() / "snapshot.json"));
+        EXPECT_EQ(status(settle(*worker)), "complete");
     }
+}
+
+TEST_F(PrintJob, AJobOfTheSameCompositionThatLostItsSnapshotIsReplaced)
+{
+    const JSON layout = layoutOf({"a", "b"});
+    const struct {
+        const char* name;
+        const char* snapshotText;  // none: the snapshot is gone
+    } cases[] = {{"snapshot gone", nullptr}, {"snapshot broken", "{\"manifest\": "}};
+    for (const auto& c : cases) {
+        const auto where = project(c.name);
+        saveJob(where, "needs_attention", manifestOf({"a", "b"}), layout);
+        const auto snapshot = where.data / "print-jobs" / savedID / "snapshot.json";
+        fs::remove(snapshot);
+        if (c.snapshotText != nullptr)
+            testing::writeFile(snapshot, c.snapshotText);
+        const auto worker = makeWorker(where);
+
+        // Resuming it could only fail every photo: without its manifest the job knows none of them.
+        const JSON state = worker->start(manifestOf({"a", "b"}), layout);
+        EXPECT_NE(state["id"], JSON(savedID)) << c.name;
+        EXPECT_EQ(eventTexts(state), Texts{"Print preparation saved. Originals will stay on this computer."}) << c.name;
+        EXPECT_EQ(JSON::parseFile(where.data / "print-jobs" / savedID / "job.json")["id"], JSON(savedID)) << c.name;
+        EXPECT_EQ(status(settle(*worker)), "complete") << c.name;
+    }
+    EXPECT_EQ(callIDs(), (Texts{"a", "b", "a", "b"}));
 }
 
 TEST_F(PrintJob, RecoverResumesOnlyWhatWasMovingOnTheSameComposition)

@@ -68,6 +68,36 @@ PillowImage scene(std::int64_t key, std::int64_t width = 120, std::int64_t heigh
     return testing::sceneImage(key, width, height);
 }
 
+// A little-endian TIFF whose one directory says 1-bit grey of that size in one uncompressed strip
+// (1 bit a pixel keeps the strip's size within what the reader accepts), followed by a few bytes of
+// image data only.
+Bytes tiffHeader(std::uint32_t width, std::uint32_t height)
+{
+    Bytes file;
+    const auto put = [&](std::uint64_t value, int bytes) {
+        for (int index = 0; index < bytes; ++index)
+            file.push_back(static_cast<std::uint8_t>(value >> (8 * index)));
+    };
+    const struct {
+        std::uint16_t tag, type;  // type 3: SHORT, 4: LONG
+        std::uint32_t value;
+    } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 1}, {259, 3, 1},
+                   {262, 3, 0},     {273, 4, 110},    {277, 3, 1}, {279, 4, 16}};
+    put('I' | ('I' << 8), 2);
+    put(42, 2);
+    put(8, 4);  // the directory follows the header
+    put(std::size(entries), 2);
+    for (const auto& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.type, 2);
+        put(1, 4);
+        put(entry.value, 4);  // a SHORT sits in the first two bytes, little-endian
+    }
+    put(0, 4);
+    file.resize(110 + 16, 0x55);  // the image data the strip offset (110) names
+    return file;
+}
+
 // A project whose manifest holds one photo, and the import's arguments with their usual values.
 class Pool {
 public:
@@ -203,6 +233,10 @@ TEST(UploadsImportImage, RefusesWithTheReasonAndLeavesTheProjectAsItWas)
          "Choose a still image, rather than an animated WebP."},
         {"one pixel above the limit", testing::pngHeader(1026, 87211), false,
          "Image size (89478486 pixels) exceeds limit of 89478485 pixels, could be decompression bomb DOS attack."},
+        // The product of the sides is beyond 2^63.
+        {"TIFF sides of four billion", tiffHeader(4'000'000'000, 4'000'000'000), false,
+         "Image size (16000000000000000000 pixels) exceeds limit of 89478485 pixels, could be decompression bomb DOS "
+         "attack."},
         // At the limit the header passes, and the missing image data fails only when decoded.
         {"at the limit", atTheLimit, false, "other: cannot decode image file '<stored upload>'"},
         {"a removed photo", removed, false,
