@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 #include <filesystem>
@@ -488,7 +489,10 @@ void StudioSessionImportTest::choosesAPhotoForTheSelectedTile()
 
     // The tile selected when the dialog opened receives the photo.
     session.setSelectedSlot(1);
-    dialog->selectFile(QString::fromStdString(photo.string()));
+    // Typed into the name field, as selectFile() leaves a field that has the focus alone.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name != nullptr);
+    name->setText(QString::fromStdString(photo.string()));
     static_cast<QDialog*>(dialog)->accept();
     QTRY_COMPARE(engine.calls().size(), std::size_t{1});
     QVERIFY(testing::waitUntilIdle(session));
