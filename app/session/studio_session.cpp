@@ -10,6 +10,7 @@
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
 #include "app/base/paper_system.h"
+#include "app/session/photo_places.h"
 #include "app/session/print_orders.h"
 #include "app/session/session_tasks.h"
 #include "engine/composition/poster_colours.h"
@@ -280,6 +281,13 @@ QObject* StudioSession::friendLinks()
             friendLinks_->setParent(this);
     }
     return friendLinks_;
+}
+
+PhotoPlaces& StudioSession::places()
+{
+    if (places_ == nullptr)
+        places_ = new PhotoPlaces(PhotoPlaces::showDataLocations(), this);
+    return *places_;
 }
 
 void StudioSession::registerFriendLinksMaker(std::function<QObject*(StudioSession& session)> make)

@@ -12,14 +12,17 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/base/design_profiles.h"
@@ -34,6 +37,7 @@
 
 namespace rirazovar {
 
+class PhotoPlaces;
 class SuggestionIndex;
 
 class StudioSession : public QObject {
@@ -72,6 +76,33 @@ public:
     // with the chosen destination, or none when the user cancels.
     using SavePanel = std::function<void(const QString& suggestedName,
                                          std::function<void(std::optional<std::filesystem::path>)> answer)>;
+
+    // One import of files into the project (importFilesTask()), with everything it needs: it outlives
+    // the session that started it, which it holds only weakly.
+    struct ImportRun {
+        // Files, folders and zip archives, in the order given.
+        std::vector<std::filesystem::path> items;
+        // The user's own files: archives are opened and images are the user's own. Others' files are
+        // taken as they come, as images from others.
+        bool ownFiles = true;
+        // A folder the run removes when it ends (the download folder of the feature that started it).
+        std::optional<std::filesystem::path> cleanupFolder;
+        // Told of the files' progress and the result, on the GUI thread, while it exists.
+        QPointer<StudioSession> session;
+        // Told on the GUI thread which files were imported or found already present, in the order
+        // handled; also when the session is gone.
+        std::function<void(const std::vector<std::filesystem::path>& processed)> completion;
+        // Lower-case extensions, without the dot, of the files imported as videos.
+        std::set<std::string> videoExtensions;
+        // A tile that receives the first photo imported or found present, instead of the uploads.
+        std::optional<std::int64_t> tile;
+        ProjectStore store;
+        // Per file as given: the date an image without one of its own is given, and who sent it.
+        std::map<std::filesystem::path, std::string> dates;
+        std::map<std::filesystem::path, std::string> senders;
+        // One more sentence for the summary, which is then shown as an error.
+        std::optional<QString> note;
+    };
 
     Q_PROPERTY(rirazovar::JSON layout READ layout NOTIFY layoutChanged)
     Q_PROPERTY(rirazovar::JSON manifest READ manifest NOTIFY manifestChanged)
@@ -192,6 +223,8 @@ public:
     // weakly); none while no area has registered a maker.
     [[nodiscard]] QObject* friendLinks();
     static void registerFriendLinksMaker(std::function<QObject*(StudioSession& session)> make);
+    // The place labels of the project's photos, a child of the session.
+    [[nodiscard]] PhotoPlaces& places();
 
     // --- Values derived from the documents, computed at each read ---
 
@@ -210,6 +243,9 @@ public:
     [[nodiscard]] std::optional<QString> ownBackground() const;
     // The current layout was made from an earlier one.
     [[nodiscard]] bool hasParentLayout() const;
+    // Every photo record of the project: the manifest's photos in order, then the photo of each removal
+    // record that has one, in the removal list's order.
+    [[nodiscard]] std::vector<JSON> allPhotos() const;
 
     // --- Loading ---
 
@@ -252,6 +288,87 @@ public:
 
     // The edit actions, replaceable.
     ActionCall runAction;
+
+    // --- Focus, selection and the review of uploads ---
+    // At most one tile is selected or one photo outside the mosaic is under review; beside that a set
+    // of photos may be selected together, and a photo may wait to be put into the next tile clicked.
+    // The upload buckets: "used" (a tile shows it), "staged" (To review), "later" (every other upload).
+
+    // The first tile that shows the photo.
+    [[nodiscard]] std::optional<std::int64_t> slot(std::string_view photoID) const;
+    // The photo of the tile; none for a slot outside the tiles or a tile without a text id.
+    [[nodiscard]] std::optional<std::string> photoID(std::int64_t slot) const;
+    // The photo of the selected tile, else the photo under review.
+    [[nodiscard]] std::optional<std::string> focusedPhotoID() const;
+    // Nothing in focus and nothing selected; a waiting photo keeps waiting.
+    void clearSelection();
+    // Puts a photo in focus: its tile when one shows it, else the photo for review. Only while edits are
+    // possible; ends a waiting swap.
+    void focus(const std::string& photoID);
+    // A click on the poster: selects the tile (none for no tile), or puts the waiting photo into it.
+    // Ignored while a job runs.
+    void selectTile(std::optional<std::int64_t> slot);
+    // Whether the window shows its drawer: a tile selected, a photo under review, or the selection panel.
+    [[nodiscard]] bool drawerOpen() const;
+    // Several photos selected, or one that is not among the manifest's photos (a removed one).
+    [[nodiscard]] bool showsSelectionPanel() const;
+    // Lets the photo wait for the next tile the user clicks.
+    void beginSwap(const std::string& photoID);
+    // Puts the photo into the tile through the edit entry; then reviews the next upload waiting in To
+    // review, if any.
+    void swapPhoto(const std::string& photoID, std::int64_t slot, const std::string& layoutID);
+    // The uploads of the manifest in that bucket, in manifest order; none for a name that is no bucket.
+    [[nodiscard]] std::vector<JSON> uploads(std::string_view bucket) const;
+    // The bucket of an upload record: "used", "staged" or "later".
+    [[nodiscard]] std::string bucket(const JSON& record) const;
+    // Moves the upload under review to another review status ("staged" or "later") and goes on with the
+    // upload that followed it in its bucket.
+    void stageReviewedPhoto(const std::string& status);
+    // Reviews the upload before (step −1) or after (+1) the one under review in its bucket, wrapping at
+    // either end.
+    void stepReview(std::int64_t step);
+    // A notice that offers an undo.
+    void showUndoableNotice(const QString& text);
+
+    // --- Photo edits ---
+
+    // The photos that may go into a tile: on no tile, not excluded, and approved when uploaded; in
+    // candidateOrder.
+    [[nodiscard]] std::vector<JSON> replacementCandidates() const;
+    // Adds the photos of the set that the manifest lists and no tile shows to the mosaic.
+    void addPhotos(const PhotoIDs& ids);
+    // Gives the selected tile the photo, or one the engine chooses when none is given.
+    void replaceSelectedTile(const std::optional<std::string>& photoID);
+    // Gives a tile the caller saw (its "slot" and "id") the photo, unless the layout or that tile has
+    // changed since; true when the replacement was sent.
+    bool replaceTile(const JSON& tile, const std::string& photoID, const std::string& layoutID);
+    // Removes one photo from the project.
+    void removePhoto(const std::string& photoID);
+    // Removes photos of the manifest from the project: at once when no job runs, else when it ends, all
+    // removals made meanwhile in one action.
+    void removePhotos(const PhotoIDs& ids);
+    // Sends the removals that wait, unless a job runs.
+    void flushPendingRemovals();
+    // Brings removed photos back.
+    void restorePhotos(const PhotoIDs& ids);
+    // Puts photos back among those the automatic choice may place.
+    void putBack(const PhotoIDs& ids);
+    // "Removed 3 photos.", with "2 tiles in the mosaic now show other photos." when tiles changed.
+    [[nodiscard]] static QString removalNotice(std::int64_t count, std::int64_t tiles);
+
+    // --- Importing files ---
+
+    // The extensions the studio imports as videos: mp4, mov, m4v, webm, mkv, avi.
+    [[nodiscard]] static const std::set<std::string>& videoExtensions();
+    // Imports the user's files, folders and zip archives off the GUI thread, into the uploads to review
+    // or, given a slot, the first photo into that tile. Nothing while edits are impossible.
+    void importFiles(const std::vector<std::filesystem::path>& items, std::optional<std::int64_t> slot = std::nullopt);
+    // Asks for one photo file for the selected tile in a file dialog of its own, without blocking, and
+    // imports it into that tile.
+    void chooseFileForSelectedTile();
+    // The import itself, on the calling thread (a worker's): one file after another, each under the
+    // project's lock, the session told on the GUI thread; then one summary. Never throws.
+    static void importFilesTask(ImportRun run);
 
     // --- Candidates for a tile ---
 
@@ -336,6 +453,7 @@ private:
     QString orderFrame_ = QStringLiteral("none");
     std::shared_ptr<DesignChoice> designChoice_;
     std::unique_ptr<SuggestionIndex> suggestionIndex_;
+    PhotoPlaces* places_ = nullptr;  // a child of the session
 };
 
 }  // namespace rirazovar

@@ -99,9 +99,11 @@ void StudioSession::finishAction(const QString& action, const std::optional<QStr
     }
     setNoticeUndoable(false);
     if (!pendingRemoval_.empty()) {
-        // Comes with "Selection, photo edits, file import and places": on the GUI thread after this, a
-        // call of flushPendingRemovals() (holding the session weakly) sends the removals that waited for
-        // this action.
+        // The removals that waited for this action go out once its caller has heard of its end.
+        onGuiThread([self = QPointer<StudioSession>(this)] {
+            if (self)
+                self->flushPendingRemovals();
+        });
     }
 }
 

@@ -14,13 +14,18 @@ FileByteReader::~FileByteReader()
         ::close(descriptor_);
 }
 
+void FileByteReader::open()
+{
+    if (descriptor_ >= 0)
+        return;
+    descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor_ < 0)
+        throw std::filesystem::filesystem_error("cannot open", path_, std::error_code(errno, std::generic_category()));
+}
+
 std::size_t FileByteReader::read(std::span<std::uint8_t> buffer)
 {
-    if (descriptor_ < 0) {
-        descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor_ < 0)
-            throw std::filesystem::filesystem_error("cannot open", path_, std::error_code(errno, std::generic_category()));
-    }
+    open();
     while (true) {
         const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
         if (count >= 0)

@@ -24,6 +24,9 @@ public:
     FileByteReader(const FileByteReader&) = delete;
     FileByteReader& operator=(const FileByteReader&) = delete;
 
+    // Opens the file now, unless it is open: a caller that must know the file can be read before it
+    // hands the reader on. Throws std::filesystem::filesystem_error when it cannot be opened.
+    void open();
     // Throws std::filesystem::filesystem_error when the file cannot be opened or read.
     std::size_t read(std::span<std::uint8_t> buffer) override;
 

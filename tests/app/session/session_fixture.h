@@ -40,7 +40,29 @@ public:
         layout.set(key, std::move(value));
         setCurrent(layout);
     }
+    // Replaces the manifest's photos, its other members kept.
+    void setPhotos(JSON::Array photos) const
+    {
+        JSON manifest = store().rawManifest();
+        manifest.set("photos", JSON(std::move(photos)));
+        manifest.writePythonFile(store().data() / "manifest.json");
+    }
+    // Gives the current layout one tile per id, in order.
+    void setTiles(const std::vector<std::string>& ids) const
+    {
+        JSON::Array tiles;
+        for (const std::string& id : ids)
+            tiles.push_back(JSON::object({{"id", id}}));
+        setCurrentMember("tiles", JSON(std::move(tiles)));
+    }
 };
+
+// Photo records as the session's photo operations read them.
+inline JSON photoRecord(const std::string& id) { return JSON::object({{"id", id}}); }
+inline JSON uploadRecord(const std::string& id, const std::string& status)
+{
+    return JSON::object({{"id", id}, {"source_kind", "upload"}, {"upload_status", status}});
+}
 
 // The engine calls a test hands a session in place of the studio actions: each call is recorded, may
 // report progress, change the project's files (as an action would), wait for the test, and fail.

@@ -401,6 +401,22 @@ TEST(FileByteReader, ReadsAFileInPiecesAndFailsForAFolder)
     EXPECT_THROW((void)directory.read(buffer), std::filesystem::filesystem_error);
 }
 
+TEST(FileByteReader, OpensTheFileWhenAskedBeforeTheFirstRead)
+{
+    const testing::TemporaryFolder folder;
+    std::ofstream(folder / "file") << "0123456789";
+    FileByteReader reader(folder / "file");
+    reader.open();
+    // Opened: the bytes stay readable once the name is gone.
+    std::filesystem::remove(folder / "file");
+    Bytes buffer(16);
+    EXPECT_EQ(reader.read(buffer), std::size_t{10});
+    reader.open();  // already open: nothing changes
+    EXPECT_EQ(reader.read(buffer), std::size_t{0});
+    FileByteReader missing(folder / "missing");
+    EXPECT_THROW(missing.open(), std::filesystem::filesystem_error);
+}
+
 // ---- sniffing and probing ---------------------------------------------------------------------------
 
 TEST(Videos, LooksLikeISOMediaByTheBoxTypeAtByteFour)
