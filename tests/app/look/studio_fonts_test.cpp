@@ -145,6 +145,32 @@ void StudioFontsTest::textStylesFollowTheBodyText()
     QVERIFY(std::abs(TextStyle::pixels(TextStyle::callout()) - body * 12 / 13) < 0.01);
     QVERIFY(std::abs(TextStyle::pixels(TextStyle::caption()) - body * 10 / 13) < 0.01);
     QVERIFY(std::abs(TextStyle::pixels(TextStyle::sized(QFont(), 17.5)) - 17.5) < 0.01);
+
+    // The whole table: each style by its kind and by its function, sized against the body's size.
+    const struct {
+        TextStyle::Kind kind;
+        QFont (*font)();
+        double points;
+        QFont::Weight weight;
+    } cases[] = {
+        {TextStyle::Kind::body, TextStyle::body, 13, QFont::Normal},
+        {TextStyle::Kind::headline, TextStyle::headline, 13, QFont::Bold},
+        {TextStyle::Kind::subheadline, TextStyle::subheadline, 11, QFont::Normal},
+        {TextStyle::Kind::callout, TextStyle::callout, 12, QFont::Normal},
+        {TextStyle::Kind::caption, TextStyle::caption, 10, QFont::Normal},
+        {TextStyle::Kind::caption2, TextStyle::caption2, 10, QFont::Normal},
+        {TextStyle::Kind::title3, TextStyle::title3, 15, QFont::Normal},
+    };
+    QCOMPARE(TextStyle::table().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const auto& style = TextStyle::table()[static_cast<std::size_t>(c.kind)];
+        QVERIFY2(style.kind == c.kind && style.points == c.points, style.name);
+        for (const QFont& font : {TextStyle::font(c.kind), c.font()}) {
+            QVERIFY2(std::abs(TextStyle::pixels(font) - body * c.points / 13) < 0.01, style.name);
+            QVERIFY2(font.weight() == c.weight, style.name);
+            QCOMPARE(font.family(), TextStyle::body().family());
+        }
+    }
 }
 
 RIRAZOVAR_QT_TEST(StudioFontsTest)
