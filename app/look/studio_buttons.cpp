@@ -41,7 +41,7 @@ void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QR
     painter.setFont(button.font());
     const QIcon icon = button.icon();
     const QSize iconSize = icon.isNull() ? QSize() : button.iconSize();
-    const double gap = icon.isNull() || button.text().isEmpty() ? 0 : 6;
+    const double gap = icon.isNull() || button.text().isEmpty() ? 0 : 4;  // as the desktop style sizes it
     const int room = static_cast<int>(area.width()) - 8 - iconSize.width() - static_cast<int>(gap);
     const QString text = button.fontMetrics().elidedText(button.text(), Qt::ElideRight, std::max(0, room));
     const double textWidth = text.isEmpty() ? 0 : button.fontMetrics().horizontalAdvance(text);
