@@ -60,7 +60,8 @@ void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QR
         x += iconSize.width() + gap;
     }
     if (!text.isEmpty())
-        painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter.restore();
 }
 

@@ -31,7 +31,8 @@ void ButtonLook::refresh()
     // button; every colour group alike, so a disabled label keeps the look's own colour.
     const QColor colour = contentColour().resolved();
     QPalette palette = button_.palette();
-    if (palette.color(QPalette::WindowText) != colour || palette.color(QPalette::Disabled, QPalette::WindowText) != colour) {
+    if (palette.color(QPalette::WindowText) != colour ||
+        palette.color(QPalette::Disabled, QPalette::WindowText) != colour) {
         palette.setColor(QPalette::WindowText, colour);
         palette.setColor(QPalette::ButtonText, colour);
         palette.setColor(QPalette::Text, colour);

@@ -15,6 +15,7 @@ enum class PhotoFile { tile, preview, thumb };
 // The file of that kind for the photo id; none when "<id>.jpg" is not one safe file name (an empty id,
 // a "/", a NUL byte) or the path leads out of its folder through a link. The file need not exist. A view
 // given none shows its empty fill, as for a missing file.
-[[nodiscard]] std::optional<std::filesystem::path> photoFile(const ProjectStore& store, PhotoFile kind, std::string_view id);
+[[nodiscard]] std::optional<std::filesystem::path> photoFile(const ProjectStore& store, PhotoFile kind,
+                                                             std::string_view id);
 
 }  // namespace rirazovar

@@ -73,7 +73,8 @@ QString photoDateText(const JSON& record)
         return ui::localized("Date unknown");
 
     // The user's locale is ICU's default one (the interface language with the user's region).
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icu::Locale::getDefault()));
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icu::Locale::getDefault()));
     if (format == nullptr)
         return ui::localized("Date unknown");
     format->adoptTimeZone(icu::TimeZone::getGMT()->clone());

@@ -59,7 +59,8 @@ void ChoiceStyleTest::choicesAndCommandsLookByTheirState()
     for (const auto& c : cases) {
         const QString name = QString("%1%2%3%4")
                                  .arg(c.kind == command ? "command" : c.kind == choice ? "choice" : "chosen choice")
-                                 .arg(c.enabled ? "" : ", disabled", c.pressed ? ", pressed" : "", c.hovering ? ", hovering" : "");
+                                 .arg(c.enabled ? "" : ", disabled", c.pressed ? ", pressed" : "",
+                                      c.hovering ? ", hovering" : "");
         QPushButton button("Landscape");
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));

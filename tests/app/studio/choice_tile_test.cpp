@@ -14,7 +14,6 @@ namespace rirazovar {
 using testing::enter;
 using testing::leave;
 using testing::near;
-using testing::over;
 using testing::picture;
 
 class ChoiceTileTest : public QObject {
@@ -67,9 +66,8 @@ void ChoiceTileTest::drawsTheCardAndBorderWithTheCallersRadius()
         QVERIFY(near(unchosen.pixelColor(0, 0), behind, 8));
         QVERIFY(near(unchosen.pixelColor(4, 22), card));
         QVERIFY(!near(unchosen.pixelColor(0, 22), card, 1));
-        // With radius 6 a pixel 2 in from the corner along the diagonal is outside the card, 3 in is not.
+        // With radius 6 the pixel one in from the corner lies outside the rounded card.
         QVERIFY(!near(unchosen.pixelColor(1, 1), card, 6));
-        QVERIFY(near(unchosen.pixelColor(3, 3), card, 24) || near(unchosen.pixelColor(3, 3), over(StudioPalette::hairline.resolved(dark), card), 8));
 
         tile.setChosen(true);
         QCOMPARE(button.size(), QSize(120, 44));

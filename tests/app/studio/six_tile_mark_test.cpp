@@ -69,7 +69,8 @@ void SixTileMarkTest::paintsTheBrandColoursInBothAppearances()
         const auto tiles = SixTileMark::tiles(QSizeF(68, 48));
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             const QColor seen = image.pixelColor(tiles[i].rect.center().toPoint());
-            QVERIFY2(testing::near(seen, tiles[i].colour.resolved(dark), 1), qPrintable(QString("tile %1: %2").arg(i).arg(seen.name())));
+            QVERIFY2(testing::near(seen, tiles[i].colour.resolved(dark), 1),
+                     qPrintable(QString("tile %1: %2").arg(i).arg(seen.name())));
         }
         // Night is the navy of the light appearance and the cream of the dark one.
         QCOMPARE(image.pixelColor(tiles[0].rect.center().toPoint()).rgb() & 0xFFFFFF, dark ? 0xF4EDE1u : 0x1F3270u);

@@ -182,7 +182,8 @@ public:
             left->addLayout(row);
         }
         auto* orientation = new QHBoxLayout;
-        for (const auto& [name, image, chosen] : {std::tuple{"Landscape", "rectangle", true}, {"Portrait", "rectangle.portrait", false}}) {
+        for (const auto& [name, image, chosen] :
+             {std::tuple{"Landscape", "rectangle", true}, {"Portrait", "rectangle.portrait", false}}) {
             auto* button = new QPushButton(SystemImage::icon(image), name, this);
             button->setMinimumWidth(150);
             ChoiceStyle::apply(*button, chosen);
@@ -283,7 +284,8 @@ public:
         auto* header = new QHBoxLayout;
         const JSON photo = JSON::parse(R"({"id": "p1", "date": "2021-07-14T18:02:11", "judged": true, "blur": 0.86,
                                            "eyes_open": true, "smile": true, "aesthetic": 0.7})");
-        header->addWidget(new StudioLabel({{photoDateText(photo), StudioFont::studioSmallTitle(), StudioPalette::headlineInk}}, this));
+        header->addWidget(
+            new StudioLabel({{photoDateText(photo), StudioFont::studioSmallTitle(), StudioPalette::headlineInk}}, this));
         header->addStretch(1);
         auto* close = new QLabel(this);
         close->setPixmap(SystemImage::pixmap("xmark", 14, StudioPalette::secondaryInk.resolved(), devicePixelRatioF()));
@@ -294,9 +296,11 @@ public:
         right->addWidget(note(photoQualityNote(photo).value_or("—"), this));
         auto* thumbs = new QGridLayout;
         thumbs->setSpacing(6);
-        thumbs->addWidget(new Thumbnail(photos / "preview.jpg", ProjectImage::ContentMode::fill, QSize(90, 90), true, this), 0, 0);
-        thumbs->addWidget(new Thumbnail(photos / "preview.jpg", ProjectImage::ContentMode::fit, QSize(90, 90), false, this), 0, 1);
-        thumbs->addWidget(new Thumbnail(photos / "missing.jpg", ProjectImage::ContentMode::fill, QSize(90, 90), true, this), 0, 2);
+        using Mode = ProjectImage::ContentMode;
+        const QSize square(90, 90);
+        thumbs->addWidget(new Thumbnail(photos / "preview.jpg", Mode::fill, square, true, this), 0, 0);
+        thumbs->addWidget(new Thumbnail(photos / "preview.jpg", Mode::fit, square, false, this), 0, 1);
+        thumbs->addWidget(new Thumbnail(photos / "missing.jpg", Mode::fill, square, true, this), 0, 2);
         thumbs->addWidget(caption("fill, favourite", this), 1, 0);
         thumbs->addWidget(caption("fit", this), 1, 1);
         thumbs->addWidget(caption("missing file", this), 1, 2);
