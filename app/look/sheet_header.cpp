@@ -7,6 +7,7 @@
 
 #include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
+#include "app/look/system_images.h"
 
 namespace rirazovar {
 
@@ -33,7 +34,11 @@ SheetHeader::SheetHeader(const QString& title, const std::optional<QString>& sub
         glyph_ = new QLabel(subtitleRow_);
         glyph_->setAccessibleName(QString());
         const int side = subtitleRow_->fontMetrics().ascent();
-        const QIcon icon = QIcon::fromTheme(*glyph);
+        // The studio's system images by their names ("lock.fill"), in the subtitle's colour; any other
+        // name from the desktop's icon theme.
+        const std::string name = glyph->toStdString();
+        const QIcon icon = SystemImage::find(name) != nullptr ? SystemImage::icon(name, StudioPalette::secondaryInk)
+                                                               : QIcon::fromTheme(*glyph);
         glyph_->setPixmap(icon.pixmap(QSize(side, side), devicePixelRatioF(), QIcon::Normal));
         glyph_->setFixedSize(side, subtitleRow_->fontMetrics().height());
         glyph_->setAlignment(Qt::AlignCenter);

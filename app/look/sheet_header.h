@@ -14,8 +14,8 @@ class StudioLabel;
 class SheetHeader : public QWidget {
     Q_OBJECT
 public:
-    // The glyph names an icon of the desktop's icon theme; it shows only beside a subtitle. The
-    // texts come localised.
+    // The glyph names one of the studio's system images ("lock.fill"), or else an icon of the desktop's
+    // icon theme; it shows only beside a subtitle. The texts come localised.
     SheetHeader(const QString& title, const std::optional<QString>& subtitle = std::nullopt,
                 const std::optional<QString>& glyph = std::nullopt, QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 
 #include "app/look/appearance.h"
+#include "app/look/system_images.h"
 
 namespace rirazovar {
 
@@ -17,29 +18,76 @@ void repaintOnAppearance(QWidget* widget)
     QObject::connect(&Appearance::shared(), &Appearance::changed, widget, qOverload<>(&QWidget::update));
 }
 
-// The keyboard focus, drawn round a button's shape when the focus came by keyboard.
-void paintFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius)
+}  // namespace
+
+void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius)
 {
     QStyleOption option;
     option.initFrom(&widget);
     if (!(option.state & QStyle::State_HasFocus) || !(option.state & QStyle::State_KeyboardFocusChange))
         return;
     const QColor ring = StudioPalette::blue.withOpacity(0.7).resolved();
+    painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ring, 2));
     painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
 }
 
-// The label centred, elided when the button is narrower than its text.
-void paintLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour)
+void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour)
 {
+    painter.save();
     painter.setPen(colour);
     painter.setFont(button.font());
-    const QString text = button.fontMetrics().elidedText(button.text(), Qt::ElideRight, static_cast<int>(area.width()) - 8);
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text);
+    const QIcon icon = button.icon();
+    const QSize iconSize = icon.isNull() ? QSize() : button.iconSize();
+    const double gap = icon.isNull() || button.text().isEmpty() ? 0 : 4;  // as the desktop style sizes it
+    const int room = static_cast<int>(area.width()) - 8 - iconSize.width() - static_cast<int>(gap);
+    const QString text = button.fontMetrics().elidedText(button.text(), Qt::ElideRight, std::max(0, room));
+    const double textWidth = text.isEmpty() ? 0 : button.fontMetrics().horizontalAdvance(text);
+    const double width = iconSize.width() + gap + textWidth;
+    double x = area.center().x() - width / 2;
+    if (!icon.isNull()) {
+        const double ratio = button.devicePixelRatioF();
+        const QRectF place(x, area.center().y() - iconSize.height() / 2.0, iconSize.width(), iconSize.height());
+        const std::string name = icon.name().toStdString();
+        if (SystemImage::find(name) != nullptr) {
+            painter.drawPixmap(place.topLeft(), SystemImage::pixmap(name, iconSize.height(), colour, ratio));
+        } else {
+            const QIcon::Mode mode = button.isEnabled() ? QIcon::Normal : QIcon::Disabled;
+            icon.paint(&painter, place.toAlignedRect(), Qt::AlignCenter, mode);
+        }
+        x += iconSize.width() + gap;
+    }
+    if (!text.isEmpty())
+        painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter.restore();
 }
 
-}  // namespace
+void paintQuietButton(QPainter& painter, const QAbstractButton& button, const StudioQuietButton::Look& look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(button.rect());
+    const QRectF shape = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = studioButtonCornerRadius;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.fill.resolved());
+    painter.drawRoundedRect(shape, radius, radius);
+    if (look.tintOpacity > 0) {
+        painter.setBrush(StudioPalette::primaryLabel.withOpacity(look.tintOpacity).resolved());
+        painter.drawRoundedRect(shape, radius, radius);
+    }
+    paintButtonLabel(painter, button, bounds, look.label.resolved());
+    // The border lies inside the edge: its middle is half its width in.
+    const double inset = look.borderWidth / 2;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look.border.resolved(), look.borderWidth));
+    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    paintKeyboardFocus(painter, button, shape, radius);
+    painter.restore();
+}
 
 // ---- StudioFilledButton ----
 
@@ -70,8 +118,8 @@ void StudioFilledButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.fill.resolved());
     painter.drawRoundedRect(shape, studioButtonCornerRadius, studioButtonCornerRadius);
-    paintLabel(painter, *this, rect(), look.label.resolved());
-    paintFocus(painter, *this, shape, studioButtonCornerRadius);
+    paintButtonLabel(painter, *this, rect(), look.label.resolved());
+    paintKeyboardFocus(painter, *this, shape, studioButtonCornerRadius);
 }
 
 void StudioFilledButton::enterEvent(QEnterEvent* event)
@@ -120,25 +168,8 @@ void StudioQuietButton::setChosen(bool chosen)
 
 void StudioQuietButton::paintEvent(QPaintEvent*)
 {
-    const auto look = lookFor(state(), chosen_);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = studioButtonCornerRadius;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(look.fill.resolved());
-    painter.drawRoundedRect(shape, radius, radius);
-    if (look.tintOpacity > 0) {
-        painter.setBrush(StudioPalette::primaryLabel.withOpacity(look.tintOpacity).resolved());
-        painter.drawRoundedRect(shape, radius, radius);
-    }
-    paintLabel(painter, *this, rect(), look.label.resolved());
-    // The border lies inside the edge: its middle is half its width in.
-    const double inset = look.borderWidth / 2;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(look.border.resolved(), look.borderWidth));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-    paintFocus(painter, *this, shape, radius);
+    paintQuietButton(painter, *this, lookFor(state(), chosen_));
 }
 
 void StudioQuietButton::enterEvent(QEnterEvent* event)
@@ -194,7 +225,7 @@ void StudioLink::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(look.colour.resolved());
     painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-    paintFocus(painter, *this, QRectF(rect()).adjusted(-1, -1, 1, 1), 3);
+    paintKeyboardFocus(painter, *this, QRectF(rect()).adjusted(-1, -1, 1, 1), 3);
 }
 
 void StudioLink::enterEvent(QEnterEvent* event)
@@ -258,7 +289,7 @@ void StudioCheckbox::paintEvent(QPaintEvent*)
         painter.setBrush(isDown() ? StudioPalette::hairline.resolved() : StudioPalette::card.resolved());
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
-    paintFocus(painter, *this, box.adjusted(-2, -2, 2, 2), 4);
+    paintKeyboardFocus(painter, *this, box.adjusted(-2, -2, 2, 2), 4);
     painter.setOpacity(1);
     style()->drawItemText(&painter, contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
                           isEnabled(), text(), QPalette::WindowText);

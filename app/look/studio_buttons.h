@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+class QPainter;
+
 #include "app/look/studio_palette.h"
 
 namespace rirazovar {
@@ -76,6 +78,16 @@ private:
     bool chosen_ = false;
     bool hovering_ = false;
 };
+
+// Paints a button in the quiet look over its whole rectangle: the card, the tint, the label (icon and
+// text), the border inside the edge and the keyboard focus. StudioQuietButton paints itself with it, and
+// the studio's choice and command looks paint any Qt button with it.
+void paintQuietButton(QPainter& painter, const QAbstractButton& button, const StudioQuietButton::Look& look);
+// A button's label centred in the area in one colour: its icon (an icon of the studio's system images
+// drawn in that colour too) and its text, elided when the area is narrower.
+void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour);
+// The keyboard focus round a shape, when the widget has the focus and it came by keyboard.
+void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius);
 
 // An inline text link: coral ink, underlined under the pointer, fainter while pressed; the pointer
 // becomes a pointing hand over it.

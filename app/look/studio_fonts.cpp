@@ -225,11 +225,41 @@ QFont sized(QFont font, double pixels)
     return font;
 }
 
-QFont body() { return QApplication::font(); }
+namespace {
 
-QFont callout() { return sized(body(), pixels(body()) * 12.0 / 13.0); }
+constexpr double bodyPoints = 13;
+constexpr Style styles[] = {
+    {Kind::body, "body", 13, QFont::Normal},
+    {Kind::headline, "headline", 13, QFont::Bold},
+    {Kind::subheadline, "subheadline", 11, QFont::Normal},
+    {Kind::callout, "callout", 12, QFont::Normal},
+    {Kind::caption, "caption", 10, QFont::Normal},
+    {Kind::caption2, "caption2", 10, QFont::Normal},
+    {Kind::title3, "title3", 15, QFont::Normal},
+};
 
-QFont caption() { return sized(body(), pixels(body()) * 10.0 / 13.0); }
+}  // namespace
+
+std::span<const Style> table() { return styles; }
+
+QFont font(Kind kind)
+{
+    const Style& style = styles[static_cast<std::size_t>(kind)];
+    const QFont base = QApplication::font();
+    if (style.points == bodyPoints && style.weight == QFont::Normal)
+        return base;
+    QFont font = sized(base, pixels(base) * style.points / bodyPoints);
+    font.setWeight(style.weight);
+    return font;
+}
+
+QFont body() { return font(Kind::body); }
+QFont headline() { return font(Kind::headline); }
+QFont subheadline() { return font(Kind::subheadline); }
+QFont callout() { return font(Kind::callout); }
+QFont caption() { return font(Kind::caption); }
+QFont caption2() { return font(Kind::caption2); }
+QFont title3() { return font(Kind::title3); }
 
 }  // namespace PlatformText
 

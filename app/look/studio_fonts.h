@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "engine/imaging/font.h"
 
@@ -100,12 +101,31 @@ private:
     std::optional<Font::Data> italic_;
 };
 
-// The desktop's text styles as the studio sizes them: its body text, and callout and caption text
-// at 12/13 and 10/13 of the body's size.
+// The desktop's text styles as the studio sizes them: its body text, and the other styles scaled from
+// the body's size as the classic desktop sizes them against a 13-point body (callout 12, caption 10,
+// title 3 15 …).
 namespace PlatformText {
+
+enum class Kind { body, headline, subheadline, callout, caption, caption2, title3 };
+
+struct Style {
+    Kind kind;
+    const char* name;
+    double points;        // at a 13-point body
+    QFont::Weight weight;
+};
+// Every style, in the order of Kind.
+[[nodiscard]] std::span<const Style> table();
+// The style's font: the desktop's body font at points / 13 of its size, with the style's weight.
+[[nodiscard]] QFont font(Kind kind);
+
 [[nodiscard]] QFont body();
+[[nodiscard]] QFont headline();
+[[nodiscard]] QFont subheadline();
 [[nodiscard]] QFont callout();
 [[nodiscard]] QFont caption();
+[[nodiscard]] QFont caption2();
+[[nodiscard]] QFont title3();
 // A font at a size in pixels, which may be fractional.
 [[nodiscard]] QFont sized(QFont font, double pixels);
 // The size of a font in pixels.

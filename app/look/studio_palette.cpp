@@ -53,7 +53,7 @@ namespace StudioPalette {
 
 std::span<const Named> all()
 {
-    static constexpr std::array<Named, 28> table{{
+    static constexpr std::array<Named, 29> table{{
         {"paper", paper},
         {"card", card},
         {"wall", wall},
@@ -82,6 +82,7 @@ std::span<const Named> all()
         {"disabledFill", disabledFill},
         {"hairline", hairline},
         {"strongHairline", strongHairline},
+        {"quaternaryFill", quaternaryFill},
     }};
     return table;
 }

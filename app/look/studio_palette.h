@@ -70,6 +70,8 @@ inline constexpr AdaptiveColour faintFill = primaryLabel.withOpacity(0.04);
 inline constexpr AdaptiveColour disabledFill = primaryLabel.withOpacity(0.07);  // a disabled filled button
 inline constexpr AdaptiveColour hairline = primaryLabel.withOpacity(0.12);      // border of quiet buttons
 inline constexpr AdaptiveColour strongHairline = primaryLabel.withOpacity(0.25);
+// The desktop's faint neutral fill of an image not yet shown (its quaternary fill).
+inline constexpr AdaptiveColour quaternaryFill = primaryLabel.withOpacity(0.1);
 
 struct Named {
     const char* name;

@@ -1,14 +1,44 @@
 #include "app/session/project_image_cache.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rirazovar {
 
 namespace {
 
 QString keyOf(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The image of a regular file (a link to one included), none for anything else or anything unreadable.
+// The file is opened without waiting, so a FIFO or a device named where a picture should be is refused
+// at once instead of holding the reading thread; the reader keeps Qt's allocation limit, so a header
+// that claims an enormous picture is refused before anything is allocated.
+std::optional<QImage> readRegularImageFile(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    QImageReader reader(&file);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
 
 }  // namespace
 
@@ -28,11 +58,9 @@ QFuture<std::optional<QImage>> ProjectImageCache::load(const std::filesystem::pa
     if (auto image = this->image(path))
         return QtFuture::makeReadyFuture(std::move(image));
     return QtConcurrent::run([this, key = keyOf(path)]() -> std::optional<QImage> {
-        QImageReader reader(key);
-        QImage image;
-        if (!reader.read(&image) || image.isNull())
-            return std::nullopt;
-        store(key, image);
+        auto image = readRegularImageFile(key);
+        if (image)
+            store(key, *image);
         return image;
     });
 }

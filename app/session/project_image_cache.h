@@ -5,7 +5,8 @@
 //
 // Keys are paths as given (two spellings of one file are two entries); an entry's cost is its decoded
 // bytes, and the least recently used entries go once the byte budget is spent. Only images that were
-// read are kept: a missing or unreadable file is tried again at the next call. Safe from any thread.
+// read are kept: a missing or unreadable file is tried again at the next call. Only regular files are
+// read (anything else counts as unreadable), within Qt's image allocation limit. Safe from any thread.
 #include <QCache>
 #include <QFuture>
 #include <QImage>

@@ -74,30 +74,57 @@ bool asciiPrefix(std::string_view text, std::size_t count)
 
 }  // namespace
 
+namespace {
+
+// A break iterator over the user-perceived characters of a UTF-8 text, reporting byte offsets. The
+// UText reads the text in place, so it must outlive the iterator's use.
+struct CharacterBreaks {
+    std::unique_ptr<UText, decltype(&utext_close)> utext{nullptr, &utext_close};
+    std::unique_ptr<icu::BreakIterator> iterator;
+};
+
+CharacterBreaks characterBreaks(std::string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    CharacterBreaks breaks;
+    breaks.utext.reset(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+    breaks.iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || breaks.iterator == nullptr)
+        throw std::runtime_error("Unicode character break data are missing");
+    breaks.iterator->setText(breaks.utext.get(), status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Unicode character break data are missing");
+    return breaks;
+}
+
+}  // namespace
+
 std::string_view leadingCharacters(std::string_view text, std::size_t count)
 {
     if (asciiPrefix(text, count))
         return text.substr(0, std::min(count, text.size()));
 
-    UErrorCode status = U_ZERO_ERROR;
-    // A UTF-8 UText reports boundaries as byte offsets into the text itself.
-    std::unique_ptr<UText, decltype(&utext_close)> utext(
-        utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
-    std::unique_ptr<icu::BreakIterator> characters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || characters == nullptr)
-        throw std::runtime_error("Unicode character break data are missing");
-    characters->setText(utext.get(), status);
-    if (U_FAILURE(status))
-        throw std::runtime_error("Unicode character break data are missing");
+    const CharacterBreaks breaks = characterBreaks(text);
     std::int32_t end = 0;
     for (std::size_t taken = 0; taken < count; ++taken) {
-        const std::int32_t next = characters->next();
+        const std::int32_t next = breaks.iterator->next();
         if (next == icu::BreakIterator::DONE)
             return text;
         end = next;
     }
     return text.substr(0, static_cast<std::size_t>(end));
+}
+
+std::size_t characterCount(std::string_view text)
+{
+    // ASCII without CR: every byte is a character of its own.
+    if (UTF8::isASCII(text) && text.find('\r') == std::string_view::npos)
+        return text.size();
+    const CharacterBreaks breaks = characterBreaks(text);
+    std::size_t count = 0;
+    while (breaks.iterator->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
 }
 
 std::string nfc(std::string_view text) { return normalized(text, normalizerOf(icu::Normalizer2::getNFCInstance)); }

@@ -36,6 +36,9 @@ namespace rirazovar::UnicodeText {
 // The first `count` user-perceived characters (extended grapheme clusters) of a text: "é" spelled as
 // e and a combining accent is one character, and so is CR LF. The whole text when it is shorter.
 [[nodiscard]] std::string_view leadingCharacters(std::string_view text, std::size_t count);
+// The number of user-perceived characters (extended grapheme clusters) of a text, counted as
+// leadingCharacters counts them.
+[[nodiscard]] std::size_t characterCount(std::string_view text);
 
 // Compares texts as a file manager lists names: by the collation of a language, with a run of digits
 // compared by its value ("2.jpg" before "10.jpg"). Texts the collation cannot tell apart (composed and

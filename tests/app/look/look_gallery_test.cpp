@@ -183,7 +183,7 @@ public:
         right->addWidget(section("Sheet parts", this));
         right->addWidget(new SheetHeader("Your printed poster", QString("Printed on matte paper and sent in a sturdy "
                                                                         "tube; it usually arrives within a week."),
-                                         QString("dialog-information"), this));
+                                         QString("info.circle"), this));
         auto* footer = new QLabel("Prices include VAT. Nothing is charged before you confirm.");
         footer->setWordWrap(true);
         right->addWidget(new OrderSummary({{"Poster 50 × 70 cm", "€ 49.00"}, {"Oak frame", "€ 35.00"}, {"Shipping", "€ 6.50"}},

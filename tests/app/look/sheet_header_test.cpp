@@ -31,12 +31,18 @@ void SheetHeaderTest::showsTheSubtitleRowOnlyWithASubtitle()
         {std::nullopt, "dialog-information", false, false},
         {"Printed in three days", std::nullopt, true, false},
         {"Printed in three days", "dialog-information", true, true},
+        {"Paid securely", "lock.fill", true, true},
     };
     for (const auto& c : cases) {
         SheetHeader header("Your order", c.subtitle, c.glyph);
         const QString name = QString("%1 / %2").arg(c.subtitle.value_or("no subtitle"), c.glyph.value_or("no glyph"));
         QVERIFY2((header.subtitleRow() != nullptr) == c.row, qPrintable(name));
         QVERIFY2((header.glyph() != nullptr) == c.glyphShown, qPrintable(name));
+        // The studio's own images need no icon theme.
+        if (c.glyph == "lock.fill") {
+            QVERIFY(header.glyph()->isVisibleTo(&header));
+            QVERIFY(!header.glyph()->pixmap().isNull());
+        }
         if (c.row) {
             QCOMPARE(header.subtitle()->text(), *c.subtitle);
             QCOMPARE(header.subtitleRow()->palette().color(QPalette::WindowText), StudioPalette::secondaryInk.resolved(false));

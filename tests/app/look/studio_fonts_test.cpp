@@ -145,6 +145,32 @@ void StudioFontsTest::textStylesFollowTheBodyText()
     QVERIFY(std::abs(PlatformText::pixels(PlatformText::callout()) - body * 12 / 13) < 0.01);
     QVERIFY(std::abs(PlatformText::pixels(PlatformText::caption()) - body * 10 / 13) < 0.01);
     QVERIFY(std::abs(PlatformText::pixels(PlatformText::sized(QFont(), 17.5)) - 17.5) < 0.01);
+
+    // The whole table: each style by its kind and by its function, sized against the body's size.
+    const struct {
+        PlatformText::Kind kind;
+        QFont (*font)();
+        double points;
+        QFont::Weight weight;
+    } cases[] = {
+        {PlatformText::Kind::body, PlatformText::body, 13, QFont::Normal},
+        {PlatformText::Kind::headline, PlatformText::headline, 13, QFont::Bold},
+        {PlatformText::Kind::subheadline, PlatformText::subheadline, 11, QFont::Normal},
+        {PlatformText::Kind::callout, PlatformText::callout, 12, QFont::Normal},
+        {PlatformText::Kind::caption, PlatformText::caption, 10, QFont::Normal},
+        {PlatformText::Kind::caption2, PlatformText::caption2, 10, QFont::Normal},
+        {PlatformText::Kind::title3, PlatformText::title3, 15, QFont::Normal},
+    };
+    QCOMPARE(PlatformText::table().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const auto& style = PlatformText::table()[static_cast<std::size_t>(c.kind)];
+        QVERIFY2(style.kind == c.kind && style.points == c.points, style.name);
+        for (const QFont& font : {PlatformText::font(c.kind), c.font()}) {
+            QVERIFY2(std::abs(PlatformText::pixels(font) - body * c.points / 13) < 0.01, style.name);
+            QVERIFY2(font.weight() == c.weight, style.name);
+            QCOMPARE(font.family(), PlatformText::body().family());
+        }
+    }
 }
 
 RIRAZOVAR_QT_TEST(StudioFontsTest)

@@ -59,6 +59,7 @@ void StudioPaletteTest::everyColourInBothAppearances()
         {"primaryLabel", 0xFFFFFF, 0x000000, 1},   {"coralWash", 0xE78370, 0xA9483A, 0.1},
         {"faintFill", 0xFFFFFF, 0x000000, 0.04},   {"disabledFill", 0xFFFFFF, 0x000000, 0.07},
         {"hairline", 0xFFFFFF, 0x000000, 0.12},    {"strongHairline", 0xFFFFFF, 0x000000, 0.25},
+        {"quaternaryFill", 0xFFFFFF, 0x000000, 0.1},
     };
     const auto all = StudioPalette::all();
     QCOMPARE(all.size(), std::size(cases));

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "app/session/studio_session.h"
 #include "tests/support/app/qt_test_main.h"
@@ -40,6 +41,7 @@ private slots:
     void servesASecondCallWithoutReadingTheFile();
     void triesAMissingOrBrokenFileAgain();
     void keepsTwoSpellingsOfOneFileApart();
+    void readsRegularFilesOnlyAndWithinTheAllocationLimit();
     void letsTheLeastRecentlyUsedGoBeyondItsBudget();
     void isOneCacheForTheProcess();
 };
@@ -94,6 +96,44 @@ void ProjectImageCacheTest::keepsTwoSpellingsOfOneFileApart()
     // Each is its own entry: changed under one name, another still holds the old picture.
     writePicture(folder / "thumbs" / "a.png", Qt::blue);
     QCOMPARE(colourOf(cache.image(spellings[1])), QColor(Qt::red));
+}
+
+void ProjectImageCacheTest::readsRegularFilesOnlyAndWithinTheAllocationLimit()
+{
+    testing::TemporaryFolder folder;
+    ProjectImageCache cache;
+    // A FIFO that no one writes to would hold a blocking reader for ever.
+    QCOMPARE(::mkfifo((folder / "fifo.jpg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "device.jpg");
+    fs::create_directory(folder / "folder.jpg");
+    // A bitmap whose header claims 30000 × 30000 pixels (2.7 GB decoded) and holds none of them.
+    {
+        QByteArray header(54, '\0');
+        const auto put = [&header](int at, quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                header[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        header[0] = 'B';
+        header[1] = 'M';
+        put(2, 54, 4);      // file size
+        put(10, 54, 4);     // where the pixels start
+        put(14, 40, 4);     // info header size
+        put(18, 30000, 4);  // width
+        put(22, 30000, 4);  // height
+        put(26, 1, 2);      // planes
+        put(28, 24, 2);     // bits per pixel
+        std::ofstream(folder / "huge.bmp", std::ios::binary).write(header.constData(), header.size());
+    }
+    for (const char* name : {"fifo.jpg", "device.jpg", "folder.jpg", "huge.bmp"}) {
+        auto future = cache.load(folder / name);
+        QTRY_VERIFY2_WITH_TIMEOUT(future.isFinished(), name, 3000);
+        QVERIFY2(!future.result(), name);
+    }
+    QCOMPARE(cache.count(), 0);
+    // A link to a regular picture is read.
+    writePicture(folder / "picture.png", Qt::red);
+    fs::create_symlink(folder / "picture.png", folder / "link.jpg");
+    QCOMPARE(colourOf(loaded(cache, folder / "link.jpg")), QColor(Qt::red));
 }
 
 void ProjectImageCacheTest::letsTheLeastRecentlyUsedGoBeyondItsBudget()

@@ -106,6 +106,31 @@ TEST(UnicodeTextLeadingCharacters, CountsUserPerceivedCharacters)
         EXPECT_EQ(UnicodeText::leadingCharacters(c.text, c.count), c.prefix) << c.text << " / " << c.count;
 }
 
+TEST(UnicodeTextCharacterCount, CountsUserPerceivedCharacters)
+{
+    const struct {
+        const char* text;
+        std::size_t count;
+    } cases[] = {
+        {"", 0},
+        {"Offline", 7},
+        {"e\xCC\x81" "abc", 4},                                        // e + combining acute is one character
+        {"\xC3\xA9t\xC3\xA9", 3},                                       // é as one scalar
+        {"a\r\nb", 3},                                                   // CR LF is one character
+        {"a\rb", 3},
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDok", 3},                     // thumbs up with skin tone
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xB3\xF0\x9F\x87\xB1", 2},  // two flags
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnicodeText::characterCount(c.text), c.count) << c.text;
+        // Taking as many characters as the text has gives the whole text, one fewer does not.
+        EXPECT_EQ(UnicodeText::leadingCharacters(c.text, c.count), c.text) << c.text;
+        if (c.count > 0) {
+            EXPECT_NE(UnicodeText::leadingCharacters(c.text, c.count - 1), c.text) << c.text;
+        }
+    }
+}
+
 TEST(UnicodeTextNaturalOrder, SortsNamesAsAFileManagerLists)
 {
     // Each list is sorted in that locale's order; "" is the user's own, whatever language the tests

@@ -1,0 +1,27 @@
+#pragma once
+// The date line of a photo record, shared by the drawer and the canvas's tooltips.
+#include <QString>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/json.h"
+
+namespace rirazovar {
+
+struct CalendarDay {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    friend bool operator==(const CalendarDay&, const CalendarDay&) = default;
+};
+
+// The day the first 10 characters of a text name when they are exactly "yyyy-MM-dd" in ASCII digits
+// and make a date of the Gregorian calendar (year 1 to 9999); none otherwise.
+[[nodiscard]] std::optional<CalendarDay> calendarDayOf(std::string_view text);
+
+// The record's "date" (a string) as its day in the medium date style of the user's locale, without a
+// time ("Jul 14, 2021", "14.07.2021"); the localized "Date unknown" when there is no such string or
+// it names no day.
+[[nodiscard]] QString photoDateText(const JSON& record);
+
+}  // namespace rirazovar
