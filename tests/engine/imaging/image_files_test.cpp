@@ -358,5 +358,40 @@ TEST(ImageFiles, PrintSaveWritesPngWithResolutionAndReplacesTheTarget)
     EXPECT_EQ(ImageFiles::rawPixels(target), second);
 }
 
+TEST(ImageFiles, APngWrittenWhileDrawnReplacesTheTargetOnlyOnCommit)
+{
+    TemporaryFolder folder;
+    const auto target = folder / "run" / "print-a2.png";
+    const auto before = testing::patternImage(0, 2, 50, 40, 3);
+    ImageFiles::save(before, target, ImageFiles::Dpi{300});
+    const auto image = testing::patternImage(1, 9, 3000, 900, 3);
+    const auto hidden = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "run"))
+            count += entry.path().filename().string().front() == '.' ? 1 : 0;
+        return count;
+    };
+
+    // Dropped halfway: the target stays, the hidden sibling goes.
+    {
+        ImageFiles::PngWriting writing(target, image.width(), image.height(), 3, ImageFiles::Dpi{300});
+        writing.rowsFinished(image, 400);
+        EXPECT_EQ(hidden(), 1u);
+    }
+    EXPECT_EQ(hidden(), 0u);
+    EXPECT_EQ(ImageFiles::rawPixels(target), before);
+
+    // Handed over in uneven pieces, then committed: the same pixels as a save.
+    ImageFiles::PngWriting writing(target, image.width(), image.height(), 3, ImageFiles::Dpi{300});
+    for (const std::int64_t rows : {1, 2, 333, 334, 899})
+        writing.rowsFinished(image, rows);
+    EXPECT_EQ(ImageFiles::rawPixels(target), before);
+    writing.commit(image);
+    EXPECT_EQ(ImageFiles::rawPixels(target), image);
+    EXPECT_EQ(hidden(), 0u);
+
+    EXPECT_EQ(errorOf([&] { ImageFiles::PngWriting(target, 10, 10, 2, ImageFiles::Dpi{300}); }), "cannot encode image");
+}
+
 }  // namespace
 }  // namespace rirazovar
