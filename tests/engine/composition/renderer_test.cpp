@@ -333,6 +333,28 @@ TEST(Renderer, PrintRendersKeepTheirPixels)
     }
 }
 
+TEST(Renderer, AFailedPrintRenderLeavesTheProjectAsItWas)
+{
+    // The print file is written while the tiles are drawn; a tile that cannot be read takes it away
+    // again, with the folders made for it.
+    const ProjectFixture project;
+    std::filesystem::remove(project.root() / "data" / "print_tiles" / "photo-07.jpg");
+    const auto before = project.snapshot();
+    Renderer::Options options;
+    options.paper = "A3";
+    options.printSize = true;
+    options.run = "print";
+    try {
+        (void)render(project, options);
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFiles::ReadError& error) {
+        EXPECT_EQ(error.description, "cannot identify image file '" +
+                                         (project.root() / "data" / "print_tiles" / "photo-07.jpg").string() + "'");
+    }
+    EXPECT_EQ(project.snapshot(), before);
+    EXPECT_FALSE(std::filesystem::exists(project.root() / "output" / "print"));
+}
+
 TEST(Renderer, TheLookIsRecordedInItsOrder)
 {
     const ProjectFixture project;
