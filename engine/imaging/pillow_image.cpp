@@ -9,6 +9,10 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The integer kernels get an AVX2 clone chosen at load time: 32-bit multiplies are only wide from
 // AVX2 on. Sanitizer builds keep one version, since their runtime starts after the ifunc resolvers.
 #if defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && defined(__x86_64__)
@@ -83,13 +87,33 @@ double kernel(PillowImage::Filter filter, double x)
     return 0.0;
 }
 
-// One window of source positions per output position, with fixed-point weights, `size` per window.
+// The weights of two neighbouring taps for 16-bit multiply-adds: each weight k is split into
+// high × 2^11 + low with low in [0, 2^11), and each part of the two taps packed into one 32-bit lane
+// (the first tap in the low half), so that pixels, parts and their sums all stay exact.
+struct SplitPair {
+    std::int32_t high;
+    std::int32_t low;
+};
+constexpr int lowWeightBits = 11;
+
+// One window of source positions per output position, with fixed-point weights, `size` per window,
+// and the same weights as split pairs, `pairSize` per window (a last odd tap pairs with weight 0).
 struct Coefficients {
     std::vector<std::int32_t> start;
     std::vector<std::int32_t> count;
     std::vector<std::int32_t> weights;
     std::int64_t size = 0;
+    std::vector<SplitPair> pairs;
+    std::int64_t pairSize = 0;
 };
+
+SplitPair splitPair(std::int32_t first, std::int32_t second)
+{
+    const auto high = [](std::int32_t k) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(k >> lowWeightBits)); };
+    const auto low = [](std::int32_t k) { return static_cast<std::uint32_t>(k & ((1 << lowWeightBits) - 1)); };
+    return {static_cast<std::int32_t>(high(first) | high(second) << 16),
+            static_cast<std::int32_t>(low(first) | low(second) << 16)};
+}
 
 Coefficients coefficients(std::int64_t inSize, float in0, float in1, std::int64_t outSize,
                           PillowImage::Filter filter)
@@ -125,6 +149,14 @@ Coefficients coefficients(std::int64_t inSize, float in0, float in1, std::int64_
         c.start[static_cast<std::size_t>(xx)] = static_cast<std::int32_t>(first);
         c.count[static_cast<std::size_t>(xx)] = static_cast<std::int32_t>(count);
     }
+    c.pairSize = (c.size + 1) / 2;
+    c.pairs.resize(static_cast<std::size_t>(outSize * c.pairSize));
+    for (std::int64_t xx = 0; xx < outSize; ++xx) {
+        const std::int32_t* k = c.weights.data() + xx * c.size;
+        const std::int64_t count = c.count[static_cast<std::size_t>(xx)];
+        for (std::int64_t i = 0; i < count; i += 2)
+            c.pairs[static_cast<std::size_t>(xx * c.pairSize + i / 2)] = splitPair(k[i], i + 1 < count ? k[i + 1] : 0);
+    }
     return c;
 }
 
@@ -132,6 +164,44 @@ inline std::uint8_t clip8(std::int32_t sum)
 {
     return static_cast<std::uint8_t>(std::clamp(sum >> precisionBits, 0, 255));
 }
+
+#if defined(__x86_64__)
+#define RIRAZOVAR_AVX2 __attribute__((target("avx2")))
+
+const bool haveAvx2 = __builtin_cpu_supports("avx2");
+
+// Accumulates two taps over 16 lanes: a and b hold the lanes' bytes of the first and the second tap;
+// the pairs (a[j], b[j]) as 16-bit lanes meet the split weights in multiply-adds.
+RIRAZOVAR_AVX2 inline void accumulatePair(__m128i a, __m128i b, __m256i high, __m256i low, __m256i* highSums,
+                                          __m256i* lowSums)
+{
+    const __m256i first = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(a, b));   // lanes 0 to 7
+    const __m256i second = _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(a, b));  // lanes 8 to 15
+    highSums[0] = _mm256_add_epi32(highSums[0], _mm256_madd_epi16(first, high));
+    lowSums[0] = _mm256_add_epi32(lowSums[0], _mm256_madd_epi16(first, low));
+    highSums[1] = _mm256_add_epi32(highSums[1], _mm256_madd_epi16(second, high));
+    lowSums[1] = _mm256_add_epi32(lowSums[1], _mm256_madd_epi16(second, low));
+}
+
+// The 16 lanes' bytes: the rounding half added, the fraction shifted out, clamped to 0…255 by the packs.
+RIRAZOVAR_AVX2 inline __m128i finishLanes(const __m256i* highSums, const __m256i* lowSums)
+{
+    const __m256i half = _mm256_set1_epi32(1 << (precisionBits - 1));
+    __m256i sums[2];
+    for (int h = 0; h < 2; ++h)
+        sums[h] = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(highSums[h], lowWeightBits), lowSums[h]), half),
+            precisionBits);
+    // packs works within 128-bit halves: the permutation puts the 16 words back in lane order.
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sums[0], sums[1]), 0xD8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+RIRAZOVAR_AVX2 inline __m128i load16(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
 
 // Rows resampled together by the horizontal pass: their pixels are stored column by column, so
 // every weight multiplies one contiguous run of rowsPerStrip × bands bytes, like a vertical pass.
@@ -182,6 +252,37 @@ RIRAZOVAR_VECTOR_CLONES void resampleStrip3(const std::uint8_t* columns, const C
 {
     resampleStrip<3>(columns, c, outWidth, rows, out, outStride);
 }
+
+#if defined(__x86_64__)
+// resampleStrip with 16-bit multiply-adds, two taps at a time; the same bytes. The strip's columns
+// must be followed by one more column (read with weight 0 where a window has an odd count).
+template <int Bands>
+RIRAZOVAR_AVX2 void resampleStripAvx2(const std::uint8_t* columns, const Coefficients& c, std::int64_t outWidth,
+                                      std::int64_t rows, std::uint8_t* out, std::int64_t outStride)
+{
+    constexpr std::int64_t run = rowsPerStrip * Bands;  // bytes per column: 16 lanes per band
+    alignas(16) std::uint8_t values[run];
+    for (std::int64_t x = 0; x < outWidth; ++x) {
+        const SplitPair* k = c.pairs.data() + x * c.pairSize;
+        const std::uint8_t* source = columns + c.start[static_cast<std::size_t>(x)] * run;
+        const std::int64_t pairs = (c.count[static_cast<std::size_t>(x)] + 1) / 2;
+        __m256i highSums[Bands][2], lowSums[Bands][2];
+        for (int g = 0; g < Bands; ++g)
+            for (int h = 0; h < 2; ++h)
+                highSums[g][h] = lowSums[g][h] = _mm256_setzero_si256();
+        for (std::int64_t p = 0; p < pairs; ++p) {
+            const __m256i high = _mm256_set1_epi32(k[p].high), low = _mm256_set1_epi32(k[p].low);
+            const std::uint8_t* first = source + 2 * p * run;
+            for (int g = 0; g < Bands; ++g)
+                accumulatePair(load16(first + 16 * g), load16(first + run + 16 * g), high, low, highSums[g], lowSums[g]);
+        }
+        for (int g = 0; g < Bands; ++g)
+            _mm_store_si128(reinterpret_cast<__m128i*>(values + 16 * g), finishLanes(highSums[g], lowSums[g]));
+        for (std::int64_t r = 0; r < rows; ++r)
+            std::memcpy(out + r * outStride + x * Bands, values + r * Bands, Bands);
+    }
+}
+#endif
 
 // Stores the rows of a strip column by column: all rows' bands of source column x form one run.
 template <int Bands>
@@ -236,13 +337,28 @@ void horizontalPass(const std::uint8_t* in, std::int64_t inWidth, std::int64_t b
                 resampleRowsPlain(source, inStride, bands, c, outWidth, count, target, outStride);
                 continue;
             }
-            if (columns.size() < static_cast<std::size_t>(inWidth * rowsPerStrip * bands))
-                columns.resize(static_cast<std::size_t>(inWidth * rowsPerStrip * bands));
+            // One column more than the image, zero, for the weight-0 partner of a window's odd last tap.
+            const auto size = static_cast<std::size_t>((inWidth + 1) * rowsPerStrip * bands);
+            if (columns.size() < size)
+                columns.resize(size);
+            std::fill_n(columns.data() + inWidth * rowsPerStrip * bands, rowsPerStrip * bands, 0);
             if (bands == 1) {
                 toColumns<1>(source, inStride, count, inWidth, columns.data());
+#if defined(__x86_64__)
+                if (haveAvx2) {
+                    resampleStripAvx2<1>(columns.data(), c, outWidth, count, target, outStride);
+                    continue;
+                }
+#endif
                 resampleStrip1(columns.data(), c, outWidth, count, target, outStride);
             } else {
                 toColumns<3>(source, inStride, count, inWidth, columns.data());
+#if defined(__x86_64__)
+                if (haveAvx2) {
+                    resampleStripAvx2<3>(columns.data(), c, outWidth, count, target, outStride);
+                    continue;
+                }
+#endif
                 resampleStrip3(columns.data(), c, outWidth, count, target, outStride);
             }
         }
@@ -281,15 +397,58 @@ RIRAZOVAR_VECTOR_CLONES void resampleColumnsOfRow(const std::uint8_t* in, std::i
     }
 }
 
+#if defined(__x86_64__)
+// resampleColumnsOfRow with 16-bit multiply-adds, two source rows at a time, 32 bytes per sweep; the
+// bytes left over at the end of the row take the plain sums.
+RIRAZOVAR_AVX2 void resampleColumnsOfRowAvx2(const std::uint8_t* in, std::int64_t stride, const std::int32_t* k,
+                                             const SplitPair* pairs, std::int64_t first, std::int64_t count,
+                                             std::uint8_t* out)
+{
+    const std::int64_t pairCount = (count + 1) / 2;
+    std::int64_t left = 0;
+    for (; left + 32 <= stride; left += 32) {
+        __m256i highSums[2][2], lowSums[2][2];
+        for (int g = 0; g < 2; ++g)
+            for (int h = 0; h < 2; ++h)
+                highSums[g][h] = lowSums[g][h] = _mm256_setzero_si256();
+        for (std::int64_t p = 0; p < pairCount; ++p) {
+            const __m256i high = _mm256_set1_epi32(pairs[p].high), low = _mm256_set1_epi32(pairs[p].low);
+            const std::uint8_t* row0 = in + (first + 2 * p) * stride + left;
+            // An odd last tap pairs with its own row at weight 0, never with a row past the window.
+            const std::uint8_t* row1 = 2 * p + 1 < count ? row0 + stride : row0;
+            for (int g = 0; g < 2; ++g)
+                accumulatePair(load16(row0 + 16 * g), load16(row1 + 16 * g), high, low, highSums[g], lowSums[g]);
+        }
+        for (int g = 0; g < 2; ++g)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + left + 16 * g), finishLanes(highSums[g], lowSums[g]));
+    }
+    for (std::int64_t x = left; x < stride; ++x) {
+        std::int32_t sum = roundingHalf;
+        for (std::int64_t i = 0; i < count; ++i)
+            sum += k[i] * in[(first + i) * stride + x];
+        out[x] = clip8(sum);
+    }
+}
+#endif
+
 // Output rows [first, end); the source holds the rows from `shift` on.
 void verticalPass(const std::uint8_t* in, std::int64_t width, std::int64_t bands, const Coefficients& c,
                   std::int64_t shift, std::int64_t first, std::int64_t end, std::uint8_t* out)
 {
     const std::int64_t stride = width * bands;
     tbb::parallel_for(tbb::blocked_range<std::int64_t>(first, end, 4), [&](const tbb::blocked_range<std::int64_t>& rows) {
-        for (std::int64_t y = rows.begin(); y != rows.end(); ++y)
-            resampleColumnsOfRow(in, stride, c.weights.data() + y * c.size, c.start[static_cast<std::size_t>(y)] - shift,
-                                 c.count[static_cast<std::size_t>(y)], out + y * stride);
+        for (std::int64_t y = rows.begin(); y != rows.end(); ++y) {
+            const std::int32_t* k = c.weights.data() + y * c.size;
+            const std::int64_t start = c.start[static_cast<std::size_t>(y)] - shift;
+            const std::int64_t count = c.count[static_cast<std::size_t>(y)];
+#if defined(__x86_64__)
+            if (haveAvx2) {
+                resampleColumnsOfRowAvx2(in, stride, k, c.pairs.data() + y * c.pairSize, start, count, out + y * stride);
+                continue;
+            }
+#endif
+            resampleColumnsOfRow(in, stride, k, start, count, out + y * stride);
+        }
     });
 }
 
