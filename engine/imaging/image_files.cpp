@@ -417,6 +417,36 @@ PillowImage rawPixels(const std::filesystem::path& path)
     });
 }
 
+PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t width, std::int64_t height,
+                             PillowImage::Filter filter)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        throw cannotIdentify(path);
+    std::optional<ImageDecoding::JpegRows> rows;
+    try {
+        rows.emplace(*bytes);
+    } catch (const DecodeFailure&) {
+        // not a grey or RGB JPEG: decoded whole, as rawPixels does
+    }
+    if (!rows) {
+        const auto image = rawPixels(path);
+        return image.width() == width && image.height() == height ? image : image.resize(width, height, filter);
+    }
+    try {
+        PillowImage::RowResize resize(rows->width(), rows->height(), rows->channels(), width, height, filter);
+        constexpr std::int64_t chunk = 16;
+        Bytes buffer(static_cast<std::size_t>(chunk * rows->width() * rows->channels()));
+        while (const auto count = rows->read(buffer.data(), chunk))
+            resize.addRows(buffer.data(), count);
+        return resize.finish();
+    } catch (const DecodeFailure&) {
+        throw cannotIdentify(path);
+    } catch (const std::bad_alloc&) {
+        throw cannotIdentify(path);
+    }
+}
+
 PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path)
 {
     DecodedImage image = decodeFile(path, false);

@@ -29,6 +29,13 @@ public:
 // other models converted to sRGB). 1 band for a grey image, 3 otherwise; transparency lies over black.
 [[nodiscard]] PillowImage rawPixels(const std::filesystem::path& path);
 
+// rawPixels resampled to width × height over the whole image with the filter: the pixels of
+// rawPixels(path).resize(width, height, filter), or of rawPixels(path) when it has that size. A grey or
+// RGB JPEG is decoded a few rows at a time straight into the resampling and is never held whole.
+// Throws as rawPixels does.
+[[nodiscard]] PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t width,
+                                           std::int64_t height, PillowImage::Filter filter);
+
 // The first image of the file as stored, always 3 bands, with the ICC profile its pixels are in: the
 // bytes embedded in an RGB image, when Little CMS reads them as an RGB profile; none otherwise. Grey
 // and CMYK images come out in sRGB as rawPixels gives them (any profile of theirs does not describe

@@ -709,6 +709,104 @@ PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter 
     return result;
 }
 
+struct PillowImage::RowResize::State {
+    std::int64_t sourceWidth = 0, sourceHeight = 0, bands = 0, width = 0, height = 0;
+    bool across = false, down = false;
+    Coefficients horizontal, vertical;
+    std::int64_t firstRow = 0, endRow = 0;  // the source rows the vertical windows reach
+    std::int64_t received = 0;              // source rows added so far
+    Bytes pending;                          // rows waiting to fill a strip of the horizontal pass
+    std::int64_t pendingFirst = 0;
+    std::optional<PillowImage> result;      // written row by row when there is no vertical pass
+    Bytes acrossRows;                       // rows firstRow… resampled across, for the vertical pass
+
+    // The target of source row y after the horizontal pass (or as it is without one).
+    std::uint8_t* rowTarget(std::int64_t y)
+    {
+        const std::int64_t stride = width * bands;
+        return down ? acrossRows.data() + (y - firstRow) * stride : result->data() + y * stride;
+    }
+
+    // Resamples the pending rows across into their targets.
+    void flush()
+    {
+        const std::int64_t count = static_cast<std::int64_t>(pending.size()) / (sourceWidth * bands);
+        if (count == 0)
+            return;
+        if (across)
+            horizontalPass(pending.data(), sourceWidth, bands, 0, count, horizontal, width, rowTarget(pendingFirst));
+        else
+            std::memcpy(rowTarget(pendingFirst), pending.data(), pending.size());
+        pending.clear();
+    }
+};
+
+PillowImage::RowResize::RowResize(std::int64_t sourceWidth, std::int64_t sourceHeight, std::int64_t bands,
+                                  std::int64_t width, std::int64_t height, Filter filter)
+    : state_(std::make_unique<State>())
+{
+    if (width < 1 || height < 1 || sourceWidth < 1 || sourceHeight < 1 || bands < 1)
+        throw std::invalid_argument("output size below 1");
+    auto& s = *state_;
+    s.sourceWidth = sourceWidth;
+    s.sourceHeight = sourceHeight;
+    s.bands = bands;
+    s.width = width;
+    s.height = height;
+    // As resize with the whole image as the box, in single precision.
+    const auto x1 = static_cast<float>(sourceWidth), y1 = static_cast<float>(sourceHeight);
+    const bool same = width == sourceWidth && height == sourceHeight;
+    s.across = !same && (width != sourceWidth || x1 != static_cast<float>(width));
+    s.down = !same && (height != sourceHeight || y1 != static_cast<float>(height));
+    if (s.across)
+        s.horizontal = coefficients(sourceWidth, 0.0f, x1, width, filter);
+    if (s.down) {
+        s.vertical = coefficients(sourceHeight, 0.0f, y1, height, filter);
+        s.firstRow = s.vertical.start.front();
+        s.endRow = s.firstRow;
+        for (std::int64_t y = 0; y < height; ++y)
+            if (s.vertical.count[static_cast<std::size_t>(y)] > 0)
+                s.endRow = std::max<std::int64_t>(s.endRow, s.vertical.start[static_cast<std::size_t>(y)] +
+                                                                s.vertical.count[static_cast<std::size_t>(y)]);
+        s.acrossRows.resize(static_cast<std::size_t>(std::max<std::int64_t>(s.endRow - s.firstRow, 0) * width * bands));
+    } else {
+        s.endRow = sourceHeight;
+        s.result = unwritten(s.across ? width : sourceWidth, sourceHeight, bands);
+    }
+}
+
+PillowImage::RowResize::~RowResize() = default;
+
+void PillowImage::RowResize::addRows(const std::uint8_t* rows, std::int64_t count)
+{
+    auto& s = *state_;
+    const std::int64_t stride = s.sourceWidth * s.bands;
+    for (std::int64_t r = 0; r < count; ++r) {
+        const std::int64_t y = s.received + r;
+        if (y < s.firstRow || y >= s.endRow)
+            continue;  // a row no output row weighs
+        if (s.pending.empty())
+            s.pendingFirst = y;
+        s.pending.insert(s.pending.end(), rows + r * stride, rows + (r + 1) * stride);
+        if (static_cast<std::int64_t>(s.pending.size()) >= rowsPerStrip * stride)
+            s.flush();
+    }
+    s.received += count;
+}
+
+PillowImage PillowImage::RowResize::finish()
+{
+    auto& s = *state_;
+    if (s.received < s.sourceHeight)
+        throw std::logic_error("rows missing from a resize");
+    s.flush();
+    if (!s.down)
+        return std::move(*s.result);
+    auto result = unwritten(s.width, s.height, s.bands);
+    verticalPass(s.acrossRows.data(), s.width, s.bands, s.vertical, s.firstRow, 0, s.height, result.data());
+    return result;
+}
+
 std::optional<PillowImage::Size> PillowImage::thumbnailSize(std::int64_t maxWidth, std::int64_t maxHeight) const
 {
     if (maxWidth >= width_ && maxHeight >= height_)
