@@ -1,5 +1,6 @@
 #include "engine/composition/renderer.h"
 
+#include <malloc.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
@@ -398,6 +399,10 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
     store.writeLayout(document, options.run);
     if (options.publish)
         store.setCurrent(document);
+    // A print render frees a few hundred megabytes of rows and tiles of every size on many threads;
+    // the allocator would keep much of it for later, so the next render would start that much higher.
+    if (options.printSize)
+        ::malloc_trim(0);
     return document;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include <malloc.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -26,6 +27,12 @@ namespace rirazovar {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Pixel buffers of a megabyte or more (rows, tiles, files, posters) are mapped from the system and
+// handed back when freed. Left to itself, glibc raises that threshold to the size of the first such
+// buffer freed and from then on keeps buffers of every size in its per-thread heaps, where a print
+// render would leave a hundred megabytes behind for the next one to grow on.
+[[maybe_unused]] const int largeBuffersMapped = ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
 // Weights are fixed point with 22 fraction bits: 8 bits of pixel and 2 of headroom for negative lobes
 // stay inside a signed 32-bit sum.
@@ -480,10 +487,22 @@ PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::int64_t b
 }
 
 PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::array<std::uint8_t, 3> rgb)
-    : PillowImage(width, height, 3, Bytes(static_cast<std::size_t>(std::max<std::int64_t>(width * height, 0) * 3)))
+    : PillowImage(unwritten(std::max<std::int64_t>(width, 0), std::max<std::int64_t>(height, 0), 3))
 {
-    for (std::size_t i = 0; i < pixels_->bytes.size(); i += 3)
-        std::memcpy(data() + i, rgb.data(), 3);
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("pixel count does not match the image size");
+    // One row is filled, then copied to the others on every core: a print poster's ground is most of
+    // a gigabyte of memory to touch.
+    const auto rowBytes = static_cast<std::size_t>(width * 3);
+    if (rowBytes == 0 || height == 0)
+        return;
+    std::uint8_t* pixels = data();
+    for (std::size_t i = 0; i < rowBytes; i += 3)
+        std::memcpy(pixels + i, rgb.data(), 3);
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(1, height, 64), [&](const tbb::blocked_range<std::int64_t>& rows) {
+        for (auto y = rows.begin(); y != rows.end(); ++y)
+            std::memcpy(pixels + static_cast<std::size_t>(y) * rowBytes, pixels, rowBytes);
+    });
 }
 
 PillowImage::PillowImage(std::shared_ptr<Storage> storage, Size size, std::int64_t bands)
