@@ -209,11 +209,16 @@ bool readJpegRows(JpegRowReading& reading, std::uint8_t* out, std::int64_t rows,
         return false;
     const auto stride = static_cast<std::size_t>(reading.info.output_width) * reading.info.output_components;
     read = 0;
+    // Several rows per call: the decoder hands over a whole group of upsampled rows at once.
+    JSAMPROW pointers[16];
     while (read < rows && reading.info.output_scanline < reading.info.output_height) {
-        JSAMPROW row = out + static_cast<std::size_t>(read) * stride;
-        if (jpeg_read_scanlines(&reading.info, &row, 1) != 1)
+        const auto wanted = static_cast<JDIMENSION>(std::min<std::int64_t>(rows - read, 16));
+        for (JDIMENSION i = 0; i < wanted; ++i)
+            pointers[i] = out + static_cast<std::size_t>(read + i) * stride;
+        const JDIMENSION got = jpeg_read_scanlines(&reading.info, pointers, wanted);
+        if (got == 0)
             return false;
-        ++read;
+        read += got;
     }
     if (reading.info.output_scanline == reading.info.output_height && reading.started) {
         jpeg_finish_decompress(&reading.info);

@@ -167,6 +167,33 @@ Coefficients coefficients(std::int64_t inSize, float in0, float in1, std::int64_
     return c;
 }
 
+// The coefficients of a resampling, shared with the resamplings of the same sizes that a thread made
+// last: the tiles of a poster mostly share one size, and their weights cost as much as their pixels.
+std::shared_ptr<const Coefficients> sharedCoefficients(std::int64_t inSize, float in0, float in1, std::int64_t outSize,
+                                                       PillowImage::Filter filter)
+{
+    struct Entry {
+        std::int64_t inSize;
+        float in0, in1;
+        std::int64_t outSize;
+        PillowImage::Filter filter;
+        std::shared_ptr<const Coefficients> coefficients;
+    };
+    constexpr std::size_t kept = 8;
+    thread_local std::vector<Entry> recent;
+    for (auto entry = recent.begin(); entry != recent.end(); ++entry)
+        if (entry->inSize == inSize && entry->in0 == in0 && entry->in1 == in1 && entry->outSize == outSize &&
+            entry->filter == filter) {
+            std::rotate(recent.begin(), entry, entry + 1);  // the most recent first
+            return recent.front().coefficients;
+        }
+    auto made = std::make_shared<const Coefficients>(coefficients(inSize, in0, in1, outSize, filter));
+    if (recent.size() == kept)
+        recent.pop_back();
+    recent.insert(recent.begin(), Entry{inSize, in0, in1, outSize, filter, made});
+    return made;
+}
+
 inline std::uint8_t clip8(std::int32_t sum)
 {
     return static_cast<std::uint8_t>(std::clamp(sum >> precisionBits, 0, 255));
@@ -680,14 +707,16 @@ PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter 
     if (!across && !down)
         return *this;
 
-    const Coefficients vertical = coefficients(height_, y0, y1, height, filter);
+    const auto verticalShared = sharedCoefficients(height_, y0, y1, height, filter);
+    const Coefficients& vertical = *verticalShared;
     const std::uint8_t* source = pixels().data();
     auto result = unwritten(width, height, bands_);
     if (!across) {
         verticalPass(source, width, bands_, vertical, 0, 0, height, result.data());
         return result;
     }
-    const Coefficients horizontal = coefficients(width_, x0, x1, width, filter);
+    const auto horizontalShared = sharedCoefficients(width_, x0, x1, width, filter);
+    const Coefficients& horizontal = *horizontalShared;
     if (!down) {
         // Every row's window is that row alone.
         horizontalPass(source, width_, bands_, 0, height, horizontal, width, result.data());
@@ -731,7 +760,7 @@ PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter 
 struct PillowImage::RowResize::State {
     std::int64_t sourceWidth = 0, sourceHeight = 0, bands = 0, width = 0, height = 0;
     bool across = false, down = false;
-    Coefficients horizontal, vertical;
+    std::shared_ptr<const Coefficients> horizontal, vertical;
     std::int64_t firstRow = 0, endRow = 0;  // the source rows the vertical windows reach
     std::int64_t received = 0;              // source rows added so far
     Bytes pending;                          // rows waiting to fill a strip of the horizontal pass
@@ -753,7 +782,7 @@ struct PillowImage::RowResize::State {
         if (count == 0)
             return;
         if (across)
-            horizontalPass(pending.data(), sourceWidth, bands, 0, count, horizontal, width, rowTarget(pendingFirst));
+            horizontalPass(pending.data(), sourceWidth, bands, 0, count, *horizontal, width, rowTarget(pendingFirst));
         else
             std::memcpy(rowTarget(pendingFirst), pending.data(), pending.size());
         pending.clear();
@@ -778,15 +807,16 @@ PillowImage::RowResize::RowResize(std::int64_t sourceWidth, std::int64_t sourceH
     s.across = !same && (width != sourceWidth || x1 != static_cast<float>(width));
     s.down = !same && (height != sourceHeight || y1 != static_cast<float>(height));
     if (s.across)
-        s.horizontal = coefficients(sourceWidth, 0.0f, x1, width, filter);
+        s.horizontal = sharedCoefficients(sourceWidth, 0.0f, x1, width, filter);
     if (s.down) {
-        s.vertical = coefficients(sourceHeight, 0.0f, y1, height, filter);
-        s.firstRow = s.vertical.start.front();
+        s.vertical = sharedCoefficients(sourceHeight, 0.0f, y1, height, filter);
+        const auto& vertical = *s.vertical;
+        s.firstRow = vertical.start.front();
         s.endRow = s.firstRow;
         for (std::int64_t y = 0; y < height; ++y)
-            if (s.vertical.count[static_cast<std::size_t>(y)] > 0)
-                s.endRow = std::max<std::int64_t>(s.endRow, s.vertical.start[static_cast<std::size_t>(y)] +
-                                                                s.vertical.count[static_cast<std::size_t>(y)]);
+            if (vertical.count[static_cast<std::size_t>(y)] > 0)
+                s.endRow = std::max<std::int64_t>(s.endRow, vertical.start[static_cast<std::size_t>(y)] +
+                                                                vertical.count[static_cast<std::size_t>(y)]);
         s.acrossRows.resize(static_cast<std::size_t>(std::max<std::int64_t>(s.endRow - s.firstRow, 0) * width * bands));
     } else {
         s.endRow = sourceHeight;
@@ -822,7 +852,7 @@ PillowImage PillowImage::RowResize::finish()
     if (!s.down)
         return std::move(*s.result);
     auto result = unwritten(s.width, s.height, s.bands);
-    verticalPass(s.acrossRows.data(), s.width, s.bands, s.vertical, s.firstRow, 0, s.height, result.data());
+    verticalPass(s.acrossRows.data(), s.width, s.bands, *s.vertical, s.firstRow, 0, s.height, result.data());
     return result;
 }
 
