@@ -84,13 +84,15 @@ void printComposite(benchmark::State& state, const std::string& paper)
     for (std::int64_t i = 0; i < columns * rows; ++i)
         input.placed.push_back({{i % columns * cellWidth, i / columns * cellHeight, cellWidth, cellHeight},
                                 JSON::object({{"id", "photo-" + std::to_string(i)}})});
-    const rirazovar::bench::ProcessUsage usage;
+    rirazovar::bench::ProcessUsage usage;
+    usage.startSampling();
     for (auto _ : state) {
         const auto loader = Renderer::tileLoader(tiles.folder, [](double, const std::string&) {},
                                                  std::make_shared<Renderer::Counter>(), columns * rows);
         auto composed = Renderer::compose(input, loader);
         benchmark::DoNotOptimize(composed.image.pixels().data());
     }
+    usage.stopSampling();
     usage.report(state);
 }
 BENCHMARK_CAPTURE(printComposite, A2, "A2")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -145,12 +145,14 @@ void renderPoster(benchmark::State& state, bool printSize, const std::string& pa
     options.paper = paper;
     options.progress = [&](double fraction, const std::string&) { stages.reached(fraction); };
     std::int64_t tiles = 0;
-    const rirazovar::bench::ProcessUsage usage;
+    rirazovar::bench::ProcessUsage usage;
+    usage.startSampling();
     for (auto _ : state) {
         stages.start();
         const JSON document = Renderer::render(store, assets, bench.manifest, options);
         tiles = *document["count"]->asInt();
     }
+    usage.stopSampling();
     usage.report(state);
     stages.report(state, printSize);
     state.counters["tiles"] = static_cast<double>(tiles);
