@@ -300,18 +300,16 @@ RIRAZOVAR_AVX2 void resampleStripAvx2(const std::uint8_t* columns, const Coeffic
         const SplitPair* k = c.pairs.data() + x * c.pairSize;
         const std::uint8_t* source = columns + c.start[static_cast<std::size_t>(x)] * run;
         const std::int64_t pairs = (c.count[static_cast<std::size_t>(x)] + 1) / 2;
-        __m256i highSums[Bands][2], lowSums[Bands][2];
-        for (int g = 0; g < Bands; ++g)
-            for (int h = 0; h < 2; ++h)
-                highSums[g][h] = lowSums[g][h] = _mm256_setzero_si256();
-        for (std::int64_t p = 0; p < pairs; ++p) {
-            const __m256i high = _mm256_set1_epi32(k[p].high), low = _mm256_set1_epi32(k[p].low);
-            const std::uint8_t* first = source + 2 * p * run;
-            for (int g = 0; g < Bands; ++g)
-                accumulatePair(load16(first + 16 * g), load16(first + run + 16 * g), high, low, highSums[g], lowSums[g]);
+        // One group of 16 lanes after the other, so that its four sums stay in registers.
+        for (int g = 0; g < Bands; ++g) {
+            __m256i highSums[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+            __m256i lowSums[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+            const std::uint8_t* first = source + 16 * g;
+            for (std::int64_t p = 0; p < pairs; ++p, first += 2 * run)
+                accumulatePair(load16(first), load16(first + run), _mm256_set1_epi32(k[p].high),
+                               _mm256_set1_epi32(k[p].low), highSums, lowSums);
+            _mm_store_si128(reinterpret_cast<__m128i*>(values + 16 * g), finishLanes(highSums, lowSums));
         }
-        for (int g = 0; g < Bands; ++g)
-            _mm_store_si128(reinterpret_cast<__m128i*>(values + 16 * g), finishLanes(highSums[g], lowSums[g]));
         for (std::int64_t r = 0; r < rows; ++r)
             std::memcpy(out + r * outStride + x * Bands, values + r * Bands, Bands);
     }
@@ -334,6 +332,38 @@ void toColumns(const std::uint8_t* rows, std::int64_t stride, std::int64_t count
                 column[r * Bands + b] = row[r][x * Bands + b];
     }
 }
+
+#if defined(__x86_64__)
+// toColumns<3> with gathers: the 16 rows' pixels of a column come in two gathers of 4 bytes each,
+// whose RGB bytes a shuffle packs together. The last column, where a 4-byte read would pass the end
+// of the last row, is copied byte by byte.
+RIRAZOVAR_AVX2 void toColumns3Avx2(const std::uint8_t* rows, std::int64_t stride, std::int64_t count,
+                                   std::int64_t width, std::uint8_t* columns)
+{
+    constexpr std::int64_t run = rowsPerStrip * 3;
+    alignas(32) std::int32_t offsets[rowsPerStrip];
+    for (std::int64_t r = 0; r < rowsPerStrip; ++r)
+        offsets[r] = static_cast<std::int32_t>(std::min(r, count - 1) * stride);  // missing rows repeat the last one
+    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets));
+    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets + 8));
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    // Each 16-byte store runs 4 bytes into the next column, which is written after it.
+    for (std::int64_t x = 0; x + 1 < width; ++x) {
+        const auto* base = reinterpret_cast<const int*>(rows + x * 3);
+        const __m256i a = _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, first, 1), pack);
+        const __m256i b = _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, second, 1), pack);
+        std::uint8_t* out = columns + x * run;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(a, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_castsi256_si128(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 36), _mm256_extracti128_si256(b, 1));
+    }
+    const std::int64_t x = width - 1;
+    for (std::int64_t r = 0; r < rowsPerStrip; ++r)
+        std::memcpy(columns + x * run + r * 3, rows + offsets[r] + x * 3, 3);
+}
+#endif
 
 // Any other band count: one pixel at a time.
 void resampleRowsPlain(const std::uint8_t* in, std::int64_t inStride, std::int64_t bands, const Coefficients& c,
@@ -386,13 +416,14 @@ void horizontalPass(const std::uint8_t* in, std::int64_t inWidth, std::int64_t b
 #endif
                 resampleStrip1(columns.data(), c, outWidth, count, target, outStride);
             } else {
-                toColumns<3>(source, inStride, count, inWidth, columns.data());
 #if defined(__x86_64__)
                 if (haveAvx2) {
+                    toColumns3Avx2(source, inStride, count, inWidth, columns.data());
                     resampleStripAvx2<3>(columns.data(), c, outWidth, count, target, outStride);
                     continue;
                 }
 #endif
+                toColumns<3>(source, inStride, count, inWidth, columns.data());
                 resampleStrip3(columns.data(), c, outWidth, count, target, outStride);
             }
         }
