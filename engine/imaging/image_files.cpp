@@ -57,13 +57,15 @@ struct FileDescriptor {
     }
 };
 
-std::optional<Bytes> readWholeFile(const std::filesystem::path& path)
+// Reads the whole file into bytes, reusing their storage; false when it is no readable regular file
+// within the size bound.
+bool readWholeFile(const std::filesystem::path& path, Bytes& bytes)
 {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileBytes)
-        return std::nullopt;
-    Bytes bytes(static_cast<std::size_t>(status.st_size));
+        return false;
+    bytes.resize(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t count = ::read(file.fd, bytes.data() + done, bytes.size() - done);
@@ -74,6 +76,33 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& path)
         done += static_cast<std::size_t>(count);
     }
     bytes.resize(done);  // a file that shrank while being read is read as far as it goes
+    return true;
+}
+
+// A buffer the thread keeps between calls, lent to one call at a time (a nested call gets a fresh
+// one): a render reads hundreds of tile files of about one size per thread, and fresh buffers of a
+// megabyte each would scatter the allocator's heaps.
+template <int Slot>
+struct LentBuffer {
+    Bytes bytes;
+    LentBuffer() { bytes.swap(spare()); }
+    ~LentBuffer() { bytes.swap(spare()); }
+    LentBuffer(const LentBuffer&) = delete;
+    LentBuffer& operator=(const LentBuffer&) = delete;
+
+private:
+    static Bytes& spare()
+    {
+        thread_local Bytes kept;
+        return kept;
+    }
+};
+
+std::optional<Bytes> readWholeFile(const std::filesystem::path& path)
+{
+    Bytes bytes;
+    if (!readWholeFile(path, bytes))
+        return std::nullopt;
     return bytes;
 }
 
@@ -420,12 +449,13 @@ PillowImage rawPixels(const std::filesystem::path& path)
 PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t width, std::int64_t height,
                              PillowImage::Filter filter)
 {
-    const auto bytes = readWholeFile(path);
-    if (!bytes)
+    LentBuffer<0> file;
+    auto& bytes = file.bytes;
+    if (!readWholeFile(path, bytes))
         throw cannotIdentify(path);
     std::optional<ImageDecoding::JpegRows> rows;
     try {
-        rows.emplace(*bytes);
+        rows.emplace(bytes);
     } catch (const DecodeFailure&) {
         // not a grey or RGB JPEG: decoded whole, as rawPixels does
     }
@@ -436,7 +466,9 @@ PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t wid
     try {
         PillowImage::RowResize resize(rows->width(), rows->height(), rows->channels(), width, height, filter);
         constexpr std::int64_t chunk = 16;
-        Bytes buffer(static_cast<std::size_t>(chunk * rows->width() * rows->channels()));
+        LentBuffer<1> rowsRead;
+        auto& buffer = rowsRead.bytes;
+        buffer.resize(static_cast<std::size_t>(chunk * rows->width() * rows->channels()));
         while (const auto count = rows->read(buffer.data(), chunk))
             resize.addRows(buffer.data(), count);
         return resize.finish();

@@ -28,11 +28,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Pixel buffers of a megabyte or more (rows, tiles, files, posters) are mapped from the system and
-// handed back when freed. Left to itself, glibc raises that threshold to the size of the first such
-// buffer freed and from then on keeps buffers of every size in its per-thread heaps, where a print
-// render would leave a hundred megabytes behind for the next one to grow on.
-[[maybe_unused]] const int largeBuffersMapped = ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+// glibc's allocator, left to itself, raises its trim threshold to twice the largest buffer freed so
+// far (rows, tiles, previews: megabytes) and then keeps that much free memory at the top of each of
+// its per-thread heaps; a print render on many threads left tens of megabytes more behind each time.
+// Fixed thresholds keep buffers below 32 MiB in the heaps, as before, and give free memory beyond
+// 16 MiB per heap back to the system.
+[[maybe_unused]] const bool allocatorTrims =
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0 && ::mallopt(M_TRIM_THRESHOLD, 16 << 20) != 0;
+
 
 // Weights are fixed point with 22 fraction bits: 8 bits of pixel and 2 of headroom for negative lobes
 // stay inside a signed 32-bit sum.
@@ -798,6 +801,19 @@ struct PillowImage::RowResize::State {
     std::int64_t pendingFirst = 0;
     std::optional<PillowImage> result;      // written row by row when there is no vertical pass
     Bytes acrossRows;                       // rows firstRow… resampled across, for the vertical pass
+
+    // The buffer of the last resize that ended on this thread (a resize begun meanwhile on it gets a
+    // fresh one): a render resizes hundreds of tiles of one size per thread, and fresh buffers of a
+    // megabyte each would scatter the allocator's heaps.
+    static Bytes& spareAcrossRows()
+    {
+        thread_local Bytes spare;
+        return spare;
+    }
+    State() { acrossRows.swap(spareAcrossRows()); }
+    ~State() { acrossRows.swap(spareAcrossRows()); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     // The target of source row y after the horizontal pass (or as it is without one).
     std::uint8_t* rowTarget(std::int64_t y)

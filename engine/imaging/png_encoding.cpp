@@ -179,10 +179,11 @@ std::span<std::uint8_t> levelBuffer(int level)
     return buffer;
 }
 
-// Raw deflate blocks of the bytes, ending on a byte boundary, or closing the stream when last.
-Bytes deflateStrip(std::span<std::uint8_t> input, int level, bool last, std::size_t reserve)
+// Raw deflate blocks of the bytes after `reserve` bytes of out (whose storage is reused), ending on a
+// byte boundary, or closing the stream when last.
+Bytes deflateStrip(std::span<std::uint8_t> input, int level, bool last, std::size_t reserve, Bytes out)
 {
-    Bytes out(reserve + input.size() + input.size() / 16 + 1024);
+    out.resize(reserve + input.size() + input.size() / 16 + 1024);
     const auto working = levelBuffer(level);
     isal_zstream stream;
     isal_deflate_init(&stream);
@@ -243,13 +244,14 @@ struct StripEncoder::State {
     bool draining = false;    // a thread is handing chunks to the sink
     std::exception_ptr error;
     uLong adler = 1;  // of the strips handed over
+    std::vector<Bytes> spareChunks;  // storage of chunks handed over, for the strips to come
 
     [[nodiscard]] std::int64_t firstRow(std::size_t strip) const { return static_cast<std::int64_t>(strip) * rowsPerStrip; }
     [[nodiscard]] std::int64_t endRow(std::size_t strip) const { return std::min(height, firstRow(strip + 1)); }
 
     // Filters the strip's rows and deflates them into one IDAT chunk; the first strip opens the zlib
     // stream and the last one closes the deflate stream.
-    EncodedStrip encode(const std::uint8_t* pixels, std::size_t strip) const
+    EncodedStrip encode(const std::uint8_t* pixels, std::size_t strip, Bytes spare) const
     {
         const auto first = firstRow(strip), last = endRow(strip);
         const auto pixelBytes = static_cast<std::size_t>(bands);
@@ -271,7 +273,7 @@ struct StripEncoder::State {
         result.adler = isal_adler32(1, filtered.data(), filtered.size());
         // Room in front for the chunk's length and type and, in the first strip, the zlib header.
         const std::size_t head = strip == 0 ? 10 : 8;
-        result.chunk = deflateStrip(filtered, level, strip + 1 == stripCount, head);
+        result.chunk = deflateStrip(filtered, level, strip + 1 == stripCount, head, std::move(spare));
         auto& chunk = result.chunk;
         put32At(chunk.data(), static_cast<std::uint32_t>(chunk.size() - 8));
         std::memcpy(chunk.data() + 4, "IDAT", 4);
@@ -287,14 +289,19 @@ struct StripEncoder::State {
     // unless another thread is doing that already.
     void run(const std::uint8_t* pixels, std::size_t strip)
     {
+        Bytes spare;
         {
             const std::lock_guard guard(lock);
             if (error)
                 return;
+            if (!spareChunks.empty()) {
+                spare = std::move(spareChunks.back());
+                spareChunks.pop_back();
+            }
         }
         std::optional<EncodedStrip> result;
         try {
-            result = encode(pixels, strip);
+            result = encode(pixels, strip, std::move(spare));
         } catch (...) {
             const std::lock_guard guard(lock);
             if (!error)
@@ -321,6 +328,7 @@ struct StripEncoder::State {
             }
             guard.lock();
             ++written;
+            spareChunks.push_back(std::move(next.chunk));
         }
         draining = false;
     }
