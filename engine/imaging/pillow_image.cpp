@@ -205,7 +205,11 @@ inline std::uint8_t clip8(std::int32_t sum)
 #if defined(__x86_64__)
 #define RIRAZOVAR_AVX2 __attribute__((target("avx2")))
 
-const bool haveAvx2 = __builtin_cpu_supports("avx2");
+// Asked while the program's constructors run: the processor's features are read first.
+const bool haveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // Accumulates two taps over 16 lanes: a and b hold the lanes' bytes of the first and the second tap;
 // the pairs (a[j], b[j]) as 16-bit lanes meet the split weights in multiply-adds.

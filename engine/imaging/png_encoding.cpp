@@ -139,7 +139,11 @@ RIRAZOVAR_AVX2 std::size_t filterBytesAvx2(const std::uint8_t* row, const std::u
     return i;
 }
 
-const bool haveAvx2 = __builtin_cpu_supports("avx2");
+// Asked while the program's constructors run: the processor's features are read first.
+const bool haveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 // Filters one row with each of the five PNG filters and keeps the one with the smallest sum of
