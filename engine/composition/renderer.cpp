@@ -349,7 +349,12 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
     if (options.printSize && confined) {
         madeFolders.emplace(*confined);
         printFile.emplace(*confined / printFileName(paper), output.width, output.height, 3, ImageFiles::Dpi{printDpi});
-        finishedRows = [&printFile](const PillowImage& image, std::int64_t rows) { printFile->rowsFinished(image, rows); };
+        finishedRows = [&printFile](const PillowImage& image, std::int64_t rows) {
+            if (rows < 0)
+                printFile.reset();  // the poster failed: its encoding stops before its rows go
+            else
+                printFile->rowsFinished(image, rows);
+        };
     }
     auto composed =
         compose(composition, tileLoader(tiles, options.progress, std::make_shared<Counter>(), total), finishedRows);

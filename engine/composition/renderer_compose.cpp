@@ -135,6 +135,12 @@ void drawLettering(PillowImage& canvas, const Composition& composition)
 
 }  // namespace
 
+namespace {
+// Paints the poster onto its ground; compose around it tells the observer when it fails.
+Composed composeOnto(PillowImage& canvas, const Composition& composition, const TileLoader& loader,
+                     const FinishedRows& finished);
+}  // namespace
+
 TileWork tileWork(std::string id, const Layout::Cell& cell, Engine::Size output, Engine::Size canvas)
 {
     const double sx = static_cast<double>(output.width) / static_cast<double>(canvas.width);
@@ -146,6 +152,20 @@ TileWork tileWork(std::string id, const Layout::Cell& cell, Engine::Size output,
 Composed compose(const Composition& composition, const TileLoader& loader, const FinishedRows& finished)
 {
     PillowImage canvas(composition.width, composition.height, rgb(composition.colours.bg));
+    try {
+        return composeOnto(canvas, composition, loader, finished);
+    } catch (...) {
+        if (finished)
+            finished(canvas, -1);
+        throw;
+    }
+}
+
+namespace {
+
+Composed composeOnto(PillowImage& canvas, const Composition& composition, const TileLoader& loader,
+                     const FinishedRows& finished)
+{
     if (composition.numberMask)
         blendCoverage(canvas, *composition.numberMask, 0, 0, rgb(composition.colours.shape));
     drawLettering(canvas, composition);
@@ -230,5 +250,7 @@ Composed compose(const Composition& composition, const TileLoader& loader, const
     }
     return {std::move(canvas), std::move(placements)};
 }
+
+}  // namespace
 
 }  // namespace rirazovar::Renderer

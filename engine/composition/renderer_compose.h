@@ -52,7 +52,9 @@ struct Composed {
 
 // Told on the compositing thread that the canvas rows above `rows` are final: nothing draws on them
 // any more. Other threads may read those rows from then on, until the returned image is written to;
-// the canvas is the returned image, so it must not be copied before compose returns.
+// the canvas is the returned image, so it must not be copied before compose returns. When compose
+// fails it is told once more, with rows −1, before the canvas goes away: from its return on nothing
+// may read the canvas.
 using FinishedRows = std::function<void(const PillowImage& canvas, std::int64_t rows)>;
 
 // The tile loads run in batches of twice the processor count; at most one batch of decoded tiles is

@@ -252,6 +252,27 @@ TEST(Compose, HandsOverRowsOnlyOnceNoTileDrawsOnThem)
     EXPECT_GT(handed[handed.size() - 2].first, 60) << "the rows below the fill are final before the last batch";
 }
 
+TEST(Compose, TellsTheRowObserverWhenItFails)
+{
+    // Whoever reads finished rows on other threads must stop before the canvas goes.
+    auto input = composition(40, 400, 40, 400);
+    for (int i = 0; i < 40; ++i)
+        input.placed.push_back(cell(0, i * 10, 40, 10, std::to_string(i)));
+    std::vector<std::int64_t> told;
+    const auto loader = [](const Renderer::TileWork& tile) {
+        if (tile.id == "39")
+            throw EngineError("broken " + tile.id);
+        return solidTile(tile);
+    };
+    EXPECT_EQ(testing::engineErrorOf([&] {
+                  (void)Renderer::compose(input, loader, [&](const PillowImage&, std::int64_t rows) { told.push_back(rows); });
+              }),
+              "broken 39");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), -1);
+    EXPECT_EQ(std::count(told.begin(), told.end(), -1), 1);
+}
+
 TEST(Compose, FailsWithTheFirstFailingTileInListOrderWhereverItLies)
 {
     // Tile 0 lies at the bottom and is loaded last; tile 20 fails in an earlier batch.
