@@ -1,6 +1,6 @@
 // Writing the print image: a 35 MP A2 poster (7016 × 4961 RGB) as PNG, with libpng at its defaults on
-// one thread (zlib level 6, adaptive filters) against the strip-parallel encoder at several levels and
-// thread counts. The "bytes" counter is the file size.
+// one thread (zlib level 6, adaptive filters) against the strip-parallel encoder (igzip) at its levels
+// and several thread counts. The "bytes" counter is the file size.
 #include <csetjmp>
 #include <cstdint>
 #include <random>
@@ -95,7 +95,7 @@ void BM_LibpngDefaultsOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_LibpngDefaultsOneThread)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// Arguments: zlib level, threads.
+// Arguments: igzip level, threads.
 void BM_ParallelStrips(benchmark::State& state)
 {
     const auto& image = poster();
@@ -107,7 +107,7 @@ void BM_ParallelStrips(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_ParallelStrips)
-    ->ArgsProduct({{1, 2, 3, 4, 6}, {1, 4, 8}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -1,8 +1,10 @@
-// The print composite of an A2 poster at 300 ppi (7016 × 4961): the number background, the
-// lettering and 500 photo tiles read from prepared 1500-pixel JPEG files, resized to their cells.
-// Reports the peak resident memory of the process as a counter (kilobytes).
+// The print composite of an A2 poster at 300 ppi (7016 × 4961) and of an A0 poster (14043 × 9933): the
+// number background, the lettering and 500 photo tiles read from prepared 1500-pixel JPEG files,
+// resized to their cells. Reports per composite the wall time, the processor time of all threads, the
+// cores kept busy and the peak resident memory of the process:
+//   build/bench/bench/poster_compose_bench --benchmark_filter='printComposite/A2'
+//   build/bench/bench/poster_compose_bench --benchmark_filter='printComposite/A0'
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <tbb/parallel_for.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_usage.h"
 #include "engine/composition/occasion_mask.h"
 #include "engine/composition/renderer_compose.h"
 #include "engine/imaging/image_files.h"
@@ -59,11 +62,12 @@ struct PreparedTiles {
     ~PreparedTiles() { std::filesystem::remove_all(folder); }
 };
 
-void printComposite(benchmark::State& state)
+void printComposite(benchmark::State& state, const std::string& paper)
 {
     static const PreparedTiles tiles;
-    const auto canvas = Engine::canvas("A2", false);
-    const auto output = Engine::paperPixels("A2", 300, false);
+    const auto canvas = Engine::canvas(paper, false);
+    const auto output = Engine::paperPixels(paper, 300, false);
+    const std::int64_t cellWidth = canvas.width / columns, cellHeight = canvas.height / rows;
     Renderer::Composition input;
     input.width = output.width;
     input.height = output.height;
@@ -71,26 +75,27 @@ void printComposite(benchmark::State& state)
     input.canvasHeight = canvas.height;
     input.colours = {"#f6f1e8", "#221f1c", "#e2d8c8", "#b04a3a"};
     const double scale = static_cast<double>(output.width) / static_cast<double>(canvas.width);
-    input.numberMask = Layout::mask("40", "studio", assets, scale, output, "A2", false);
-    input.bandMask = Layout::mask("40", "studio", assets, 1.0, std::nullopt, "A2", false);
+    input.numberMask = Layout::mask("40", "studio", assets, scale, output, paper, false);
+    input.bandMask = Layout::mask("40", "studio", assets, 1.0, std::nullopt, paper, false);
     input.posterText = JSON::object({{"title", "Anna"}, {"caption", "Forty years of sunshine"}, {"years", "1985 - 2025"}});
     input.fonts = Layout::fonts("studio", assets);
     input.textStyle = TextStyle::named("modern");
     input.assets = assets;
     for (std::int64_t i = 0; i < columns * rows; ++i)
-        input.placed.push_back({{i % columns * tiles.cellWidth, i / columns * tiles.cellHeight, tiles.cellWidth,
-                                 tiles.cellHeight},
+        input.placed.push_back({{i % columns * cellWidth, i / columns * cellHeight, cellWidth, cellHeight},
                                 JSON::object({{"id", "photo-" + std::to_string(i)}})});
+    rirazovar::bench::ProcessUsage usage;
+    usage.startSampling();
     for (auto _ : state) {
         const auto loader = Renderer::tileLoader(tiles.folder, [](double, const std::string&) {},
                                                  std::make_shared<Renderer::Counter>(), columns * rows);
         auto composed = Renderer::compose(input, loader);
         benchmark::DoNotOptimize(composed.image.pixels().data());
     }
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
+    usage.stopSampling();
+    usage.report(state);
 }
-BENCHMARK(printComposite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(printComposite, A2, "A2")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(printComposite, A0, "A0")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

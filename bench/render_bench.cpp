@@ -1,17 +1,28 @@
-// Whole renders of a synthetic project of 500 photos into an A2 poster of about 500 tiles: a preview
-// render from 300-pixel tiles, and a print render from 1500-pixel tiles that writes the 300 ppi PNG and
-// the preview made from it. Each benchmark resets the process's peak resident memory first and
-// reports the peak of its own renders as a counter (kilobytes).
+// Whole renders of a synthetic project of 500 photos into a poster of about 500 tiles: a preview
+// render from 300-pixel tiles, and print renders on A2 and A0 from 1500-pixel tiles that write the
+// 300 ppi PNG and the preview made from it. Each benchmark reports per render the wall time, the
+// processor time of all threads, the cores kept busy and the peak resident memory of the process, and
+// when the render reached each of its stages (from its progress reports):
+//   at_first_tile_s  settings, masks, grid, background, lettering and the first tile loaded
+//   at_last_tile_s   the last tile loaded
+//   at_composed_s    every tile laid ("Writing the print file…")
+//   at_png_s         the print PNG written ("Making the preview…")
+//   at_preview_s     the preview JPEG written ("Done"); the layout documents follow
+// One benchmark per process gives the cleanest peak memory:
+//   build/bench/bench/render_bench --benchmark_filter='printRender/A2'
+//   build/bench/bench/render_bench --benchmark_filter='printRender/A0'
 #include <benchmark/benchmark.h>
 #include <tbb/parallel_for.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "bench/peak_memory.h"
+#include "bench/process_usage.h"
 #include "engine/composition/renderer.h"
 #include "engine/imaging/image_files.h"
 
@@ -73,31 +84,84 @@ const BenchProject& project()
     return made;
 }
 
-using rirazovar::bench::peakMemoryKilobytes;
-using rirazovar::bench::resetPeakMemory;
+// The moments a render reaches its stages, from the start of the render, summed over the renders.
+class StageClock {
+public:
+    void start()
+    {
+        const std::lock_guard guard(lock_);
+        started_ = std::chrono::steady_clock::now();
+        firstTile_ = true;
+    }
 
-void renderPoster(benchmark::State& state, bool printSize)
+    // Called by the render's progress reports, from any thread.
+    void reached(double fraction)
+    {
+        const std::lock_guard guard(lock_);
+        const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        if (fraction <= 0.7) {
+            if (firstTile_)
+                firstTile_s += at;
+            firstTile_ = false;
+            lastTile_ = at;
+        } else if (fraction == 0.72) {
+            lastTile_s += lastTile_;
+            composed_s += at;
+        } else if (fraction == 0.93) {
+            png_s += at;
+        } else if (fraction == 1.0) {
+            preview_s += at;
+        }
+    }
+
+    void report(benchmark::State& state, bool printSize) const
+    {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["at_first_tile_s"] = firstTile_s / n;
+        state.counters["at_last_tile_s"] = lastTile_s / n;
+        state.counters["at_composed_s"] = composed_s / n;
+        if (printSize)
+            state.counters["at_png_s"] = png_s / n;
+        state.counters["at_preview_s"] = preview_s / n;
+    }
+
+private:
+    std::mutex lock_;
+    std::chrono::steady_clock::time_point started_;
+    bool firstTile_ = true;
+    double lastTile_ = 0;
+    double firstTile_s = 0, lastTile_s = 0, composed_s = 0, png_s = 0, preview_s = 0;
+};
+
+void renderPoster(benchmark::State& state, bool printSize, const std::string& paper)
 {
     const auto& bench = project();
     const ProjectStore store(bench.root);
+    StageClock stages;
     Renderer::Options options;
     options.target = photoCount;
     options.textStyle = "modern";
     options.printSize = printSize;
-    resetPeakMemory();
+    options.paper = paper;
+    options.progress = [&](double fraction, const std::string&) { stages.reached(fraction); };
     std::int64_t tiles = 0;
+    rirazovar::bench::ProcessUsage usage;
+    usage.startSampling();
     for (auto _ : state) {
+        stages.start();
         const JSON document = Renderer::render(store, assets, bench.manifest, options);
         tiles = *document["count"]->asInt();
     }
+    usage.stopSampling();
+    usage.report(state);
+    stages.report(state, printSize);
     state.counters["tiles"] = static_cast<double>(tiles);
-    state.counters["peak_rss_kb"] = peakMemoryKilobytes();
 }
 
-void previewRender(benchmark::State& state) { renderPoster(state, false); }
-void printRender(benchmark::State& state) { renderPoster(state, true); }
+void previewRender(benchmark::State& state) { renderPoster(state, false, "A2"); }
 
 BENCHMARK(previewRender)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(printRender)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(renderPoster, printRender/A2, true, "A2")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(renderPoster, printRender/A0, true, "A0")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/composition/grid.h"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -80,10 +82,9 @@ Grid fittedGridOf(std::int64_t target, const PillowImage& mask, std::string_view
         throw noGrid();
     const auto& box = *coverage.box;
 
-    // Coarse pass: grids on multiples of the pitch.
-    std::optional<std::int64_t> coarse;
-    std::int64_t coarseError = std::numeric_limits<std::int64_t>::max();
-    for (std::int64_t pitch = smallestPitch; pitch <= fittedPitchLimit; ++pitch) {
+    // Coarse pass: grids on multiples of the pitch, counted on every core, then compared in order.
+    std::vector<std::int64_t> coarseCounts(static_cast<std::size_t>(fittedPitchLimit - smallestPitch + 1));
+    tbb::parallel_for(smallestPitch, fittedPitchLimit + 1, [&](std::int64_t pitch) {
         const auto side = pitch - 2;
         std::int64_t count = 0;
         const auto startX = (box.minX / pitch) * pitch, startY = (box.minY / pitch) * pitch;
@@ -91,6 +92,12 @@ Grid fittedGridOf(std::int64_t target, const PillowImage& mask, std::string_view
             if (covered(coverage.sum(x, y, side), side))
                 ++count;
         });
+        coarseCounts[static_cast<std::size_t>(pitch - smallestPitch)] = count;
+    });
+    std::optional<std::int64_t> coarse;
+    std::int64_t coarseError = std::numeric_limits<std::int64_t>::max();
+    for (std::int64_t pitch = smallestPitch; pitch <= fittedPitchLimit; ++pitch) {
+        const auto count = coarseCounts[static_cast<std::size_t>(pitch - smallestPitch)];
         if (count >= 1 && count <= target && target - count < coarseError) {
             coarseError = target - count;
             coarse = pitch;
@@ -101,28 +108,31 @@ Grid fittedGridOf(std::int64_t target, const PillowImage& mask, std::string_view
     const auto low = coarse ? std::max<std::int64_t>(std::max<std::int64_t>(*coarse, 32) - 8, smallestPitch) : smallestPitch;
     const auto high = coarse ? std::min<std::int64_t>(std::min<std::int64_t>(*coarse, 391) + 8, fittedPitchLimit)
                              : fittedPitchLimit;
-    std::vector<Candidate> candidates;
-    for (auto pitch = low; pitch <= high; ++pitch) {
+    // Each pitch and offset on a core of its own; the choice below does not depend on their order.
+    std::vector<std::optional<Candidate>> tried(static_cast<std::size_t>(std::max<std::int64_t>(high - low + 1, 0) * 64));
+    tbb::parallel_for(std::size_t{0}, tried.size(), [&](std::size_t index) {
+        const auto pitch = low + static_cast<std::int64_t>(index / 64);
+        const auto i = static_cast<std::int64_t>(index % 64 / 8), j = static_cast<std::int64_t>(index % 8);
         const auto side = pitch - 2;
         const auto full = 255 * side * side;
-        for (std::int64_t i = 0; i < 8; ++i)
-            for (std::int64_t j = 0; j < 8; ++j) {
-                const auto ox = (i * pitch) / 8, oy = (j * pitch) / 8;
-                std::int64_t count = 0, loss = 0;
-                eachSquare(box, firstLine(ox, box.minX, pitch), firstLine(oy, box.minY, pitch), pitch,
-                           [&](auto x, auto y) {
-                               const auto sum = coverage.sum(x, y, side);
-                               if (covered(sum, side)) {
-                                   ++count;
-                                   loss += full - sum;
-                               } else if (sum >= 510 * side) {
-                                   loss += sum + full / 4;
-                               }
-                           });
-                if (count >= 1 && count <= target)
-                    candidates.push_back({target - count, loss, pitch, ox, oy});
+        const auto ox = (i * pitch) / 8, oy = (j * pitch) / 8;
+        std::int64_t count = 0, loss = 0;
+        eachSquare(box, firstLine(ox, box.minX, pitch), firstLine(oy, box.minY, pitch), pitch, [&](auto x, auto y) {
+            const auto sum = coverage.sum(x, y, side);
+            if (covered(sum, side)) {
+                ++count;
+                loss += full - sum;
+            } else if (sum >= 510 * side) {
+                loss += sum + full / 4;
             }
-    }
+        });
+        if (count >= 1 && count <= target)
+            tried[index] = Candidate{target - count, loss, pitch, ox, oy};
+    });
+    std::vector<Candidate> candidates;
+    for (const auto& candidate : tried)
+        if (candidate)
+            candidates.push_back(*candidate);
     if (candidates.empty())
         throw noGrid();
 

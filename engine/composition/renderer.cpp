@@ -1,6 +1,10 @@
 #include "engine/composition/renderer.h"
 
+#include <malloc.h>
+#include <tbb/task_group.h>
+
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <set>
@@ -155,6 +159,64 @@ LaidOut fixedLayout(const JSON& layout, const std::vector<JSON>& photos, std::se
     return laid;
 }
 
+// A result made on another core while this thread goes on; its error comes out where it is taken.
+// Dropped untaken, it waits for the work and forgets its outcome.
+template <typename Value>
+class MadeMeanwhile {
+public:
+    explicit MadeMeanwhile(std::function<Value()> make)
+    {
+        tasks_.run([this, make = std::move(make)] {
+            try {
+                value_ = make();
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        });
+    }
+    ~MadeMeanwhile() { tasks_.wait(); }
+    MadeMeanwhile(const MadeMeanwhile&) = delete;
+    MadeMeanwhile& operator=(const MadeMeanwhile&) = delete;
+
+    Value take()
+    {
+        tasks_.wait();
+        if (error_)
+            std::rethrow_exception(error_);
+        return std::move(*value_);
+    }
+
+private:
+    tbb::task_group tasks_;
+    std::optional<Value> value_;
+    std::exception_ptr error_;
+};
+
+// Removes the folders a render made for its print file when it fails before the file is in place,
+// so that a failed render leaves the project as it found it.
+class MadeFolders {
+public:
+    explicit MadeFolders(const std::filesystem::path& folder)
+    {
+        for (auto path = folder; !path.empty() && !std::filesystem::exists(path); path = path.parent_path())
+            made_.push_back(path);
+        std::filesystem::create_directories(folder);
+    }
+    ~MadeFolders()
+    {
+        std::error_code ignored;  // the error that ended the render is what its caller is told about
+        for (const auto& folder : made_)
+            std::filesystem::remove(folder, ignored);  // only while empty
+    }
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+
+    void keep() { made_.clear(); }
+
+private:
+    std::vector<std::filesystem::path> made_;
+};
+
 }  // namespace
 
 std::pair<PosterColours, std::optional<PosterColours::Derived>>
@@ -231,6 +293,14 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
     const MaskMaker makeMask = [&] {
         return Layout::mask(occasion, typography, assets, 1.0, std::nullopt, paper, portrait);
     };
+    // The mask at print size takes as long as the layout: it is drawn meanwhile on another core.
+    const auto canvas = Engine::canvas(paper, portrait);
+    const auto output = options.printSize ? printPixels : canvas;
+    std::optional<MadeMeanwhile<PillowImage>> printMask;
+    if ((filled || showNumberBackground) && options.printSize)
+        printMask.emplace([&, scale = static_cast<double>(output.width) / static_cast<double>(canvas.width)] {
+            return Layout::mask(occasion, typography, assets, scale, printPixels, paper, portrait);
+        });
     const LaidOut laid = fixed ? fixedLayout(*fixed, photos, std::move(pinned), makeMask)
                                : newLayout(available, std::move(pinned), options, makeMask, occasion, paper,
                                            portrait, filled);
@@ -241,14 +311,10 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
     if (textStyle)
         textStyle = textStyle->withCaptionStyle(options.captionStyle).withNameScale(options.textScale);
 
-    const auto canvas = Engine::canvas(paper, portrait);
-    const auto output = options.printSize ? printPixels : canvas;
     const auto fills = filled ? Layout::fills(laid.placements, mask) : Layout::Placement{};
     std::optional<PillowImage> outputMask;
-    if ((filled || showNumberBackground) && options.printSize) {
-        const double scale = static_cast<double>(output.width) / static_cast<double>(canvas.width);
-        outputMask = Layout::mask(occasion, typography, assets, scale, printPixels, paper, portrait);
-    }
+    if (printMask)
+        outputMask = printMask->take();
     const PillowImage& drawnMask = outputMask ? *outputMask : mask;
 
     Composition composition;
@@ -271,20 +337,50 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
     composition.fills = fills;
     const auto total = std::max<std::int64_t>(1, static_cast<std::int64_t>(laid.placements.size() + fills.size()));
     const auto tiles = store.data() / (options.printSize ? "print_tiles" : "tiles");
-    auto composed = compose(composition, tileLoader(tiles, options.progress, std::make_shared<Counter>(), total));
-
-    report(options, 0.72, options.printSize ? localized("Writing the print file…") : localized("Writing the preview…"));
     // The run name becomes a folder: it must stay one plain folder inside output/.
     const auto confined = confinedPath(store.output(), options.run);
+
+    // The print file is written while the poster is drawn: the rows no tile will touch any more are
+    // encoded and written to a hidden file in the run folder as the batches go down the poster. A
+    // render that fails takes the hidden file, and any folder made for it, away again.
+    std::optional<MadeFolders> madeFolders;
+    std::optional<ImageFiles::PngWriting> printFile;
+    FinishedRows finishedRows;
+    if (options.printSize && confined) {
+        madeFolders.emplace(*confined);
+        printFile.emplace(*confined / printFileName(paper), output.width, output.height, 3, ImageFiles::Dpi{printDpi});
+        finishedRows = [&printFile](const PillowImage& image, std::int64_t rows) {
+            if (rows < 0)
+                printFile.reset();  // the poster failed: its encoding stops before its rows go
+            else
+                printFile->rowsFinished(image, rows);
+        };
+    }
+    auto composed =
+        compose(composition, tileLoader(tiles, options.progress, std::make_shared<Counter>(), total), finishedRows);
+    // Strips of the print file may still be reading the poster: should anything fail from here on,
+    // the file goes (waiting for them) before the poster does.
+    const struct PrintFileFirst {
+        std::optional<ImageFiles::PngWriting>& file;
+        ~PrintFileFirst() { file.reset(); }
+    } printFileFirst{printFile};
+    composition = Composition{};  // the masks are no longer needed
+    outputMask.reset();
+
+    report(options, 0.72, options.printSize ? localized("Writing the print file…") : localized("Writing the preview…"));
     if (!confined)
         throw EngineError(localized("Invalid run name."));
     const auto& folder = *confined;
     std::filesystem::create_directories(folder);
     if (options.printSize) {
-        ImageFiles::save(composed.image, folder / printFileName(paper), ImageFiles::Dpi{printDpi});
+        // The preview is resampled on the other cores while the print file is finished and flushed.
+        MadeMeanwhile<PillowImage> preview([&] {
+            return composed.image.resize(canvas.width, canvas.height, PillowImage::Filter::lanczos);
+        });
+        printFile->commit(composed.image);
+        madeFolders->keep();
         report(options, 0.93, localized("Making the preview…"));
-        const auto preview = composed.image.resize(canvas.width, canvas.height, PillowImage::Filter::lanczos);
-        ImageFiles::save(preview, folder / "preview.jpg", previewQuality);
+        ImageFiles::save(preview.take(), folder / "preview.jpg", previewQuality);
     } else {
         ImageFiles::save(composed.image, folder / "preview.jpg", previewQuality);
     }
@@ -314,6 +410,10 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
     store.writeLayout(document, options.run);
     if (options.publish)
         store.setCurrent(document);
+    // A print render frees a few hundred megabytes of rows and tiles of every size on many threads;
+    // the allocator would keep much of it for later, so the next render would start that much higher.
+    if (options.printSize)
+        ::malloc_trim(0);
     return document;
 }
 

@@ -4,6 +4,7 @@
 // canvas. Tiles are loaded in parallel batches and laid in layout order.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -49,9 +50,20 @@ struct Composed {
 // prepares tiles ahead of it sizes them with this function.
 [[nodiscard]] TileWork tileWork(std::string id, const Layout::Cell& cell, Engine::Size output, Engine::Size canvas);
 
+// Told on the compositing thread that the canvas rows above `rows` are final: nothing draws on them
+// any more. Other threads may read those rows from then on, until the returned image is written to;
+// the canvas is the returned image, so it must not be copied before compose returns. When compose
+// fails it is told once more, with rows −1, before the canvas goes away: from its return on nothing
+// may read the canvas.
+using FinishedRows = std::function<void(const PillowImage& canvas, std::int64_t rows)>;
+
 // The tile loads run in batches of twice the processor count; at most one batch of decoded tiles is
-// held at a time. A lettering error ends the call before any tile is loaded; a tile error ends it
-// with the error of the first failing tile in list order.
-[[nodiscard]] Composed compose(const Composition& composition, const TileLoader& loader);
+// held at a time. The batches go down the poster, so that its rows become final from the top while
+// later tiles still load; of two tiles that share a pixel the earlier in the list is always laid
+// first, so the poster is the same as if the tiles were laid in list order. A lettering error ends the
+// call before any tile is loaded; a tile error ends it with the error of the first failing tile in
+// list order.
+[[nodiscard]] Composed compose(const Composition& composition, const TileLoader& loader,
+                               const FinishedRows& finished = {});
 
 }  // namespace rirazovar::Renderer

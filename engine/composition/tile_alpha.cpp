@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace rirazovar::Renderer {
 
 namespace {
@@ -99,14 +102,23 @@ void blendCoverage(PillowImage& canvas, const PillowImage& coverage, std::int64_
         return;
     auto pixels = canvas.mutablePixels();
     const auto values = coverage.pixels();
-    for (std::int64_t row = top; row < bottom; ++row) {
-        const std::uint8_t* a = values.data() + row * coverage.width() + left;
-        std::uint8_t* out = pixels.data() + ((y + row) * canvas.width() + x + left) * 3;
-        for (std::int64_t col = 0; col < right - left; ++col)
-            if (a[col] != 0)
-                for (int band = 0; band < 3; ++band)
-                    out[col * 3 + band] = blend(out[col * 3 + band], colour[static_cast<std::size_t>(band)], a[col]);
+    const auto blendRows = [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t row = first; row < last; ++row) {
+            const std::uint8_t* a = values.data() + row * coverage.width() + left;
+            std::uint8_t* out = pixels.data() + ((y + row) * canvas.width() + x + left) * 3;
+            for (std::int64_t col = 0; col < right - left; ++col)
+                if (a[col] != 0)
+                    for (int band = 0; band < 3; ++band)
+                        out[col * 3 + band] = blend(out[col * 3 + band], colour[static_cast<std::size_t>(band)], a[col]);
+        }
+    };
+    // A poster-sized coverage (the occasion's shape at print size) is blended on every core.
+    if ((right - left) * (bottom - top) < (std::int64_t{1} << 20)) {
+        blendRows(top, bottom);
+        return;
     }
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(top, bottom, 32),
+                      [&](const tbb::blocked_range<std::int64_t>& rows) { blendRows(rows.begin(), rows.end()); });
 }
 
 void layTile(PillowImage& canvas, const PillowImage& tile, const PillowImage& alpha, std::int64_t x, std::int64_t y)
@@ -136,6 +148,53 @@ void layTile(PillowImage& canvas, const PillowImage& tile, const PillowImage& al
             else if (a[col] != 0)
                 for (int band = 0; band < 3; ++band)
                     out[col * 3 + band] = blend(out[col * 3 + band], in[col * 3 + band], a[col]);
+        }
+    }
+}
+
+void layTileRows(std::span<std::uint8_t> pixels, std::int64_t canvasWidth, std::int64_t canvasHeight,
+                 const PillowImage& tile, const PillowImage& alpha, const PillowImage* mask, std::int64_t x,
+                 std::int64_t y, std::int64_t top, std::int64_t bottom)
+{
+    if (tile.bands() != 1 && tile.bands() != 3)
+        throw std::invalid_argument("a tile has one or three bands");
+    const std::int64_t bands = tile.bands();
+    const std::int64_t width = std::min(tile.width(), alpha.width());
+    const std::int64_t height = std::min(tile.height(), alpha.height());
+    const std::int64_t left = std::max<std::int64_t>(0, -x), right = std::min(width, canvasWidth - x);
+    const std::int64_t first = std::max({std::int64_t{0}, -y, top - y});
+    const std::int64_t last = std::min({height, canvasHeight - y, bottom - y});
+    if (left >= right || first >= last)
+        return;
+    const auto source = tile.pixels();
+    const auto alphas = alpha.pixels();
+    const auto coverage = mask != nullptr ? mask->pixels() : std::span<const std::uint8_t>{};
+    for (std::int64_t row = first; row < last; ++row) {
+        const std::uint8_t* a = alphas.data() + row * alpha.width();
+        const std::uint8_t* in = source.data() + row * tile.width() * bands;
+        std::uint8_t* out = pixels.data() + ((y + row) * canvasWidth + x) * 3;
+        const std::int64_t my = y + row;
+        const bool maskRow = mask != nullptr && my < mask->height();
+        const std::uint8_t* m = maskRow ? coverage.data() + my * mask->width() : nullptr;
+        for (std::int64_t col = left; col < right; ++col) {
+            std::uint32_t alphaValue = a[col];
+            if (mask != nullptr && alphaValue != 0) {
+                // As clip: outside the mask counts as no coverage; full coverage keeps the alpha.
+                const std::int64_t mx = x + col;
+                const std::uint32_t cover = m != nullptr && mx < mask->width() ? m[mx] : 0;
+                if (cover != 255)
+                    alphaValue = alphaValue * cover / 255;
+            }
+            if (alphaValue == 0)
+                continue;
+            const std::uint8_t* p = in + col * bands;
+            const std::uint8_t pixel[3] = {p[0], p[bands == 3 ? 1 : 0], p[bands == 3 ? 2 : 0]};
+            std::uint8_t* o = out + col * 3;
+            if (alphaValue == 255)
+                std::copy_n(pixel, 3, o);
+            else
+                for (int band = 0; band < 3; ++band)
+                    o[band] = blend(o[band], pixel[band], alphaValue);
         }
     }
 }

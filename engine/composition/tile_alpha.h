@@ -3,6 +3,7 @@
 // coverage onto the poster: t = canvas × (255 − a) + colour × a + 128, result (t + (t >> 8)) >> 8.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/imaging/pillow_image.h"
 
@@ -29,5 +30,12 @@ void blendCoverage(PillowImage& canvas, const PillowImage& coverage, std::int64_
 // Lays a 3-band (or 1-band) tile onto the canvas with its top left at (x, y) through its alpha
 // (the tile's size): 255 copies, 0 leaves the canvas, others blend. Parts outside the canvas are skipped.
 void layTile(PillowImage& canvas, const PillowImage& tile, const PillowImage& alpha, std::int64_t x, std::int64_t y);
+
+// The canvas rows [top, bottom) of layTile(canvas, tile, clip(alpha, *mask, x, y), x, y), or of
+// layTile(canvas, tile, alpha, x, y) without a mask, with the cut made pixel by pixel as the tile is
+// laid. Calls for disjoint row ranges may run at once; pixels is the canvas's, taken once by the caller.
+void layTileRows(std::span<std::uint8_t> pixels, std::int64_t canvasWidth, std::int64_t canvasHeight,
+                 const PillowImage& tile, const PillowImage& alpha, const PillowImage* mask, std::int64_t x,
+                 std::int64_t y, std::int64_t top, std::int64_t bottom);
 
 }  // namespace rirazovar::Renderer

@@ -50,11 +50,9 @@ TileLoader tileLoader(std::filesystem::path folder, Progress progress, std::shar
 {
     return [folder = std::move(folder), progress = std::move(progress), counter = std::move(counter),
             total](const TileWork& work) {
-        auto image = ImageFiles::rawPixels(tileFile(folder, work.id));
-        if (image.width() != work.w || image.height() != work.h)
-            image = image.resize(work.w, work.h, PillowImage::Filter::lanczos,
-                                 PillowImage::BoxF{0, 0, static_cast<double>(image.width()),
-                                                   static_cast<double>(image.height())});
+        // A prepared tile is decoded straight into its resampling, a few rows at a time: a batch of
+        // full-resolution print tiles is never held decoded.
+        auto image = ImageFiles::rawPixelsResized(tileFile(folder, work.id), work.w, work.h, PillowImage::Filter::lanczos);
         if (progress) {
             const auto n = std::min(counter->increment(), total);
             progress(0.7 * static_cast<double>(n) / static_cast<double>(total),

@@ -67,7 +67,7 @@ private:
 [[nodiscard]] std::filesystem::path tileFile(const std::filesystem::path& folder, const std::string& id);
 
 // The loader of the render: the id's ".jpg" file in the folder as stored, resized (lanczos, whole
-// image) to the tile's size unless it has it already. After each tile it reports
+// image) to the tile's size unless it has it already, decoded a few rows at a time into the resize. After each tile it reports
 // 0.7 × n ÷ total with "Drawing photo n of total…", n the counter's value held at most total. A
 // missing or unreadable file, or an id that is no plain file name, throws ImageFiles::ReadError.
 [[nodiscard]] TileLoader tileLoader(std::filesystem::path folder, Progress progress, std::shared_ptr<Counter> counter,

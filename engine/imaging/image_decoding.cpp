@@ -163,6 +163,70 @@ DecodedImage decodeJpeg(std::span<const std::uint8_t> bytes)
     fail(reading->headerRead ? Stage::pixels : Stage::identify);
 }
 
+// The reading of JpegRows; the same settings as readJpeg, so the same pixels.
+struct JpegRowReading {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    bool created = false;
+    bool started = false;
+    ~JpegRowReading()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+bool startJpegRows(JpegRowReading& reading, std::span<const std::uint8_t> bytes)
+{
+    if (setjmp(reading.errors.jump))
+        return false;
+    jpeg_create_decompress(&reading.info);
+    reading.created = true;
+    jpeg_mem_src(&reading.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&reading.info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    switch (reading.info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        reading.info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        return false;  // converted through profiles: for decode
+    default:
+        reading.info.out_color_space = JCS_RGB;
+        break;
+    }
+    requirePlausibleSize(reading.info.image_width, reading.info.image_height);
+    jpeg_start_decompress(&reading.info);
+    reading.started = true;
+    const int expected = reading.info.out_color_space == JCS_GRAYSCALE ? 1 : 3;
+    return static_cast<int>(reading.info.output_components) == expected;
+}
+
+bool readJpegRows(JpegRowReading& reading, std::uint8_t* out, std::int64_t rows, std::int64_t& read)
+{
+    if (setjmp(reading.errors.jump))
+        return false;
+    const auto stride = static_cast<std::size_t>(reading.info.output_width) * reading.info.output_components;
+    read = 0;
+    // Several rows per call: the decoder hands over a whole group of upsampled rows at once.
+    JSAMPROW pointers[16];
+    while (read < rows && reading.info.output_scanline < reading.info.output_height) {
+        const auto wanted = static_cast<JDIMENSION>(std::min<std::int64_t>(rows - read, 16));
+        for (JDIMENSION i = 0; i < wanted; ++i)
+            pointers[i] = out + static_cast<std::size_t>(read + i) * stride;
+        const JDIMENSION got = jpeg_read_scanlines(&reading.info, pointers, wanted);
+        if (got == 0)
+            return false;
+        read += got;
+    }
+    if (reading.info.output_scanline == reading.info.output_height && reading.started) {
+        jpeg_finish_decompress(&reading.info);
+        reading.started = false;
+    }
+    return true;
+}
+
 // ---- PNG -----------------------------------------------------------------------------------------
 
 struct PngReading {
@@ -441,6 +505,47 @@ DecodedImage decode(std::span<const std::uint8_t> bytes, bool containerTransform
             return decodeHeif(bytes, containerTransforms);
     }
     fail(Stage::identify);
+}
+
+struct JpegRows::State {
+    JpegRowReading reading;
+};
+
+JpegRows::JpegRows(std::span<const std::uint8_t> bytes) : state_(std::make_unique<State>())
+{
+    if (!startsWith(bytes, "\xFF\xD8\xFF"))
+        fail(Stage::identify);
+    auto& reading = state_->reading;
+    reading.info.err = jpeg_std_error(&reading.errors.manager);
+    reading.errors.manager.error_exit = jpegFatal;
+    reading.errors.manager.emit_message = jpegMessage;
+    reading.errors.manager.output_message = jpegSilence;
+    bool started = false;
+    try {
+        started = startJpegRows(reading, bytes);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!started)
+        fail(Stage::identify);
+}
+
+JpegRows::~JpegRows() = default;
+
+std::int64_t JpegRows::width() const { return state_->reading.info.output_width; }
+std::int64_t JpegRows::height() const { return state_->reading.info.output_height; }
+int JpegRows::channels() const { return state_->reading.info.output_components; }
+
+std::int64_t JpegRows::read(std::uint8_t* out, std::int64_t rows)
+{
+    std::int64_t count = 0;
+    bool read = false;
+    try {
+        read = readJpegRows(state_->reading, out, rows, count);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!read)
+        fail(Stage::pixels);
+    return count;
 }
 
 }  // namespace rirazovar::ImageDecoding

@@ -4,6 +4,7 @@
 // comes from a file header is checked against one bound before anything is allocated for it.
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -46,6 +47,29 @@ public:
 // rotation and mirroring applied (they are part of the container, not of an orientation tag);
 // without, every image is as stored. Throws DecodeFailure.
 [[nodiscard]] DecodedImage decode(std::span<const std::uint8_t> bytes, bool containerTransforms);
+
+// A JPEG file of grey or RGB pixels decoded a few rows at a time, top to bottom, with the same pixels
+// as decode gives, for readers that use the rows as they come and never need the whole image.
+class JpegRows {
+public:
+    // Reads the header; throws DecodeFailure(identify) for anything but a JPEG whose pixels decode as
+    // grey or RGB, or whose size breaks the bound.
+    explicit JpegRows(std::span<const std::uint8_t> bytes);
+    ~JpegRows();
+    JpegRows(const JpegRows&) = delete;
+    JpegRows& operator=(const JpegRows&) = delete;
+
+    [[nodiscard]] std::int64_t width() const;
+    [[nodiscard]] std::int64_t height() const;
+    [[nodiscard]] int channels() const;  // 1 for grey, 3 for RGB
+    // Decodes the next rows, at most `rows` of width × channels bytes each, into out; returns how many
+    // (0 once every row is read). Throws DecodeFailure(pixels) for data that does not decode.
+    std::int64_t read(std::uint8_t* out, std::int64_t rows);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Checks header dimensions against the bound; throws DecodeFailure(identify) when they break it.
 void requirePlausibleSize(std::int64_t width, std::int64_t height);

@@ -57,13 +57,15 @@ struct FileDescriptor {
     }
 };
 
-std::optional<Bytes> readWholeFile(const std::filesystem::path& path)
+// Reads the whole file into bytes, reusing their storage; false when it is no readable regular file
+// within the size bound.
+bool readWholeFile(const std::filesystem::path& path, Bytes& bytes)
 {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileBytes)
-        return std::nullopt;
-    Bytes bytes(static_cast<std::size_t>(status.st_size));
+        return false;
+    bytes.resize(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t count = ::read(file.fd, bytes.data() + done, bytes.size() - done);
@@ -74,6 +76,33 @@ std::optional<Bytes> readWholeFile(const std::filesystem::path& path)
         done += static_cast<std::size_t>(count);
     }
     bytes.resize(done);  // a file that shrank while being read is read as far as it goes
+    return true;
+}
+
+// A buffer the thread keeps between calls, lent to one call at a time (a nested call gets a fresh
+// one): a render reads hundreds of tile files of about one size per thread, and fresh buffers of a
+// megabyte each would scatter the allocator's heaps.
+template <int Slot>
+struct LentBuffer {
+    Bytes bytes;
+    LentBuffer() { bytes.swap(spare()); }
+    ~LentBuffer() { bytes.swap(spare()); }
+    LentBuffer(const LentBuffer&) = delete;
+    LentBuffer& operator=(const LentBuffer&) = delete;
+
+private:
+    static Bytes& spare()
+    {
+        thread_local Bytes kept;
+        return kept;
+    }
+};
+
+std::optional<Bytes> readWholeFile(const std::filesystem::path& path)
+{
+    Bytes bytes;
+    if (!readWholeFile(path, bytes))
+        return std::nullopt;
     return bytes;
 }
 
@@ -314,45 +343,95 @@ std::optional<Bytes> encodePng(const PillowImage& image)
     return bytes;
 }
 
-bool writeNewFile(const std::filesystem::path& path, const Bytes& bytes)
-{
-    FileDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
-    if (file.fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return ::fsync(file.fd) == 0;
-}
-
 // Only gray and RGB have a file form; an empty image has none either.
 bool encodable(const PillowImage& image)
 {
     return (image.bands() == 1 || image.bands() == 3) && image.width() >= 1 && image.height() >= 1;
 }
 
-// Readers of the path see the old file or the whole new one: the bytes go to a hidden sibling first,
-// which then replaces the target in one step. A sibling that could not be written whole is removed.
+}  // namespace
+
+// A new file written beside its target under a hidden name, which replaces the target in one step once
+// it is whole: readers of the path see the old file or the whole new one. Removed when dropped before.
+class HiddenSibling {
+public:
+    // Creates missing folders (their errors are thrown unchanged) and the hidden file
+    // ("cannot write <path>" when it cannot be made).
+    HiddenSibling(std::filesystem::path target, std::string_view extension) : target_(std::move(target))
+    {
+        const std::filesystem::path folder = target_.parent_path();
+        if (!folder.empty())
+            std::filesystem::create_directories(folder);
+        std::string hiddenName = ".";
+        hiddenName.append(randomUUID()).append(".").append(extension);
+        path_ = folder / hiddenName;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            throw errorWithPath("cannot write %1", target_);
+    }
+    ~HiddenSibling()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!path_.empty()) {
+            std::error_code ignored;  // the failure that dropped the file is what the caller is told about
+            std::filesystem::remove(path_, ignored);
+        }
+    }
+    HiddenSibling(const HiddenSibling&) = delete;
+    HiddenSibling& operator=(const HiddenSibling&) = delete;
+
+    // Appends bytes; "cannot write <path>" when the file system refuses them.
+    void write(std::span<const std::uint8_t> bytes)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                throw errorWithPath("cannot write %1", target_);
+            done += static_cast<std::size_t>(count);
+        }
+        // Large files start on their way to the disk while the rest is still being made, so that
+        // the final flush has little left to wait for.
+        written_ += bytes.size();
+        if (written_ - started_ >= writebackStep) {
+            (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                                    SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
+    }
+
+    // Flushes the file to the disk and puts it in place of the target.
+    void commit()
+    {
+        const bool flushed = ::fsync(fd_) == 0;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!flushed || !closed)
+            throw errorWithPath("cannot write %1", target_);
+        std::filesystem::rename(path_, target_);
+        path_.clear();
+    }
+
+private:
+    static constexpr std::size_t writebackStep = std::size_t{8} << 20;
+    std::filesystem::path target_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::size_t written_ = 0;
+    std::size_t started_ = 0;
+};
+
+namespace {
+
+// Writes the bytes through a hidden sibling that then replaces the target.
 void replaceWith(const std::filesystem::path& path, std::string_view extension, const Bytes& bytes)
 {
-    const std::filesystem::path folder = path.parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder);
-    std::string hiddenName = ".";
-    hiddenName.append(randomUUID()).append(".").append(extension);
-    const std::filesystem::path temporary = folder / hiddenName;
-    if (!writeNewFile(temporary, bytes)) {
-        std::error_code ignored;  // the write failure is what the caller is told about
-        std::filesystem::remove(temporary, ignored);
-        throw errorWithPath("cannot write %1", path);
-    }
-    std::filesystem::rename(temporary, path);
+    HiddenSibling file(path, extension);
+    file.write(bytes);
+    file.commit();
 }
 
 }  // namespace
@@ -365,6 +444,39 @@ PillowImage rawPixels(const std::filesystem::path& path)
             return profiledToSrgb(image).value_or(plainCmykToRgb(image));
         return storedColours(image);
     });
+}
+
+PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t width, std::int64_t height,
+                             PillowImage::Filter filter)
+{
+    LentBuffer<0> file;
+    auto& bytes = file.bytes;
+    if (!readWholeFile(path, bytes))
+        throw cannotIdentify(path);
+    std::optional<ImageDecoding::JpegRows> rows;
+    try {
+        rows.emplace(bytes);
+    } catch (const DecodeFailure&) {
+        // not a grey or RGB JPEG: decoded whole, as rawPixels does
+    }
+    if (!rows) {
+        const auto image = rawPixels(path);
+        return image.width() == width && image.height() == height ? image : image.resize(width, height, filter);
+    }
+    try {
+        PillowImage::RowResize resize(rows->width(), rows->height(), rows->channels(), width, height, filter);
+        constexpr std::int64_t chunk = 16;
+        LentBuffer<1> rowsRead;
+        auto& buffer = rowsRead.bytes;
+        buffer.resize(static_cast<std::size_t>(chunk * rows->width() * rows->channels()));
+        while (const auto count = rows->read(buffer.data(), chunk))
+            resize.addRows(buffer.data(), count);
+        return resize.finish();
+    } catch (const DecodeFailure&) {
+        throw cannotIdentify(path);
+    } catch (const std::bad_alloc&) {
+        throw cannotIdentify(path);
+    }
 }
 
 PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path)
@@ -423,17 +535,42 @@ void save(const PillowImage& image, const std::filesystem::path& path, std::opti
     replaceWith(path, extension, *encoded);
 }
 
+PngWriting::PngWriting(const std::filesystem::path& path, std::int64_t width, std::int64_t height,
+                       std::int64_t bands, Dpi dpi)
+{
+    if ((bands != 1 && bands != 3) || width < 1 || height < 1)
+        throw ReadError(localized("cannot encode image"));
+    path_ = path;
+    file_ = std::make_unique<HiddenSibling>(path, "png");
+    encoder_ = std::make_unique<PngEncoding::StripEncoder>(
+        width, height, bands, dpi.value, [file = file_.get()](std::span<const std::uint8_t> bytes) { file->write(bytes); });
+}
+
+// The encoder goes first: it waits for its strips, which may still be writing into the file.
+PngWriting::~PngWriting() { encoder_.reset(); }
+
+void PngWriting::rowsFinished(const PillowImage& image, std::int64_t rows)
+{
+    encoder_->rowsFinished(image.pixels(), rows);
+}
+
+void PngWriting::commit(const PillowImage& image)
+{
+    try {
+        encoder_->finish(image.pixels());
+    } catch (const std::runtime_error&) {
+        throw errorWithPath("cannot write %1", path_);
+    }
+    encoder_.reset();
+    file_->commit();
+}
+
 void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi)
 {
     if (!encodable(image))
         throw ReadError(localized("cannot encode image"));
-    std::vector<std::uint8_t> encoded;
-    try {
-        encoded = PngEncoding::encode(image, dpi.value);
-    } catch (const std::runtime_error&) {
-        throw errorWithPath("cannot write %1", path);
-    }
-    replaceWith(path, "png", encoded);
+    PngWriting writing(path, image.width(), image.height(), image.bands(), dpi);
+    writing.commit(image);
 }
 
 }  // namespace rirazovar::ImageFiles

@@ -1,14 +1,16 @@
 #pragma once
 // The door between image files and PillowImage: a photo as stored or as shown, and JPEG or PNG files
 // written in one step.
+#include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/imaging/pillow_image.h"
+#include "engine/imaging/png_encoding.h"
 
 namespace rirazovar::ImageFiles {
 
@@ -27,6 +29,13 @@ public:
 // The first image of the file as stored: no orientation applied, the file's own RGB values (CMYK and
 // other models converted to sRGB). 1 band for a grey image, 3 otherwise; transparency lies over black.
 [[nodiscard]] PillowImage rawPixels(const std::filesystem::path& path);
+
+// rawPixels resampled to width × height over the whole image with the filter: the pixels of
+// rawPixels(path).resize(width, height, filter), or of rawPixels(path) when it has that size. A grey or
+// RGB JPEG is decoded a few rows at a time straight into the resampling and is never held whole.
+// Throws as rawPixels does.
+[[nodiscard]] PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t width,
+                                           std::int64_t height, PillowImage::Filter filter);
 
 // The first image of the file as stored, always 3 bands, with the ICC profile its pixels are in: the
 // bytes embedded in an RGB image, when Little CMS reads them as an RGB profile; none otherwise. Grey
@@ -61,5 +70,31 @@ struct Dpi {
 // resolution recorded, encoded in parallel for print-size canvases. Replaces the target in one step
 // like the save above, through a hidden sibling "." + UUID + ".png"; throws the same errors.
 void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi);
+
+class HiddenSibling;
+
+// The same file as save(image, path, dpi) gives, written while the image is still being drawn from the
+// top down: the rows handed over as final are encoded in parallel tasks and written to the hidden
+// sibling as they come, and commit finishes the file and puts it in place. Dropped without a commit,
+// it waits for its tasks, removes the hidden sibling and leaves the target as it was.
+class PngWriting {
+public:
+    // Creates the target's missing folders and the hidden sibling. Throws like save.
+    PngWriting(const std::filesystem::path& path, std::int64_t width, std::int64_t height, std::int64_t bands, Dpi dpi);
+    ~PngWriting();
+    PngWriting(const PngWriting&) = delete;
+    PngWriting& operator=(const PngWriting&) = delete;
+
+    // Rows [0, rows) of the image (of the size given above) are final: they stay as they are, in the
+    // same pixel storage, until commit returns or the writing is dropped.
+    void rowsFinished(const PillowImage& image, std::int64_t rows);
+    // Every row is final: writes the rest, flushes the file and replaces the target. Throws like save.
+    void commit(const PillowImage& image);
+
+private:
+    std::filesystem::path path_;
+    std::unique_ptr<HiddenSibling> file_;
+    std::unique_ptr<PngEncoding::StripEncoder> encoder_;
+};
 
 }  // namespace rirazovar::ImageFiles

@@ -6,8 +6,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include <malloc.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // The integer kernels get an AVX2 clone chosen at load time: 32-bit multiplies are only wide from
 // AVX2 on. Sanitizer builds keep one version, since their runtime starts after the ifunc resolvers.
@@ -22,6 +27,15 @@ namespace rirazovar {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// glibc's allocator, left to itself, raises its trim threshold to twice the largest buffer freed so
+// far (rows, tiles, previews: megabytes) and then keeps that much free memory at the top of each of
+// its per-thread heaps; a print render on many threads left tens of megabytes more behind each time.
+// Fixed thresholds keep buffers below 32 MiB in the heaps, as before, and give free memory beyond
+// 16 MiB per heap back to the system.
+[[maybe_unused]] const bool allocatorTrims =
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0 && ::mallopt(M_TRIM_THRESHOLD, 16 << 20) != 0;
+
 
 // Weights are fixed point with 22 fraction bits: 8 bits of pixel and 2 of headroom for negative lobes
 // stay inside a signed 32-bit sum.
@@ -83,13 +97,33 @@ double kernel(PillowImage::Filter filter, double x)
     return 0.0;
 }
 
-// One window of source positions per output position, with fixed-point weights, `size` per window.
+// The weights of two neighbouring taps for 16-bit multiply-adds: each weight k is split into
+// high × 2^11 + low with low in [0, 2^11), and each part of the two taps packed into one 32-bit lane
+// (the first tap in the low half), so that pixels, parts and their sums all stay exact.
+struct SplitPair {
+    std::int32_t high;
+    std::int32_t low;
+};
+constexpr int lowWeightBits = 11;
+
+// One window of source positions per output position, with fixed-point weights, `size` per window,
+// and the same weights as split pairs, `pairSize` per window (a last odd tap pairs with weight 0).
 struct Coefficients {
     std::vector<std::int32_t> start;
     std::vector<std::int32_t> count;
     std::vector<std::int32_t> weights;
     std::int64_t size = 0;
+    std::vector<SplitPair> pairs;
+    std::int64_t pairSize = 0;
 };
+
+SplitPair splitPair(std::int32_t first, std::int32_t second)
+{
+    const auto high = [](std::int32_t k) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(k >> lowWeightBits)); };
+    const auto low = [](std::int32_t k) { return static_cast<std::uint32_t>(k & ((1 << lowWeightBits) - 1)); };
+    return {static_cast<std::int32_t>(high(first) | high(second) << 16),
+            static_cast<std::int32_t>(low(first) | low(second) << 16)};
+}
 
 Coefficients coefficients(std::int64_t inSize, float in0, float in1, std::int64_t outSize,
                           PillowImage::Filter filter)
@@ -125,13 +159,90 @@ Coefficients coefficients(std::int64_t inSize, float in0, float in1, std::int64_
         c.start[static_cast<std::size_t>(xx)] = static_cast<std::int32_t>(first);
         c.count[static_cast<std::size_t>(xx)] = static_cast<std::int32_t>(count);
     }
+    c.pairSize = (c.size + 1) / 2;
+    c.pairs.resize(static_cast<std::size_t>(outSize * c.pairSize));
+    for (std::int64_t xx = 0; xx < outSize; ++xx) {
+        const std::int32_t* k = c.weights.data() + xx * c.size;
+        const std::int64_t count = c.count[static_cast<std::size_t>(xx)];
+        for (std::int64_t i = 0; i < count; i += 2)
+            c.pairs[static_cast<std::size_t>(xx * c.pairSize + i / 2)] = splitPair(k[i], i + 1 < count ? k[i + 1] : 0);
+    }
     return c;
+}
+
+// The coefficients of a resampling, shared with the resamplings of the same sizes that a thread made
+// last: the tiles of a poster mostly share one size, and their weights cost as much as their pixels.
+std::shared_ptr<const Coefficients> sharedCoefficients(std::int64_t inSize, float in0, float in1, std::int64_t outSize,
+                                                       PillowImage::Filter filter)
+{
+    struct Entry {
+        std::int64_t inSize;
+        float in0, in1;
+        std::int64_t outSize;
+        PillowImage::Filter filter;
+        std::shared_ptr<const Coefficients> coefficients;
+    };
+    constexpr std::size_t kept = 8;
+    thread_local std::vector<Entry> recent;
+    for (auto entry = recent.begin(); entry != recent.end(); ++entry)
+        if (entry->inSize == inSize && entry->in0 == in0 && entry->in1 == in1 && entry->outSize == outSize &&
+            entry->filter == filter) {
+            std::rotate(recent.begin(), entry, entry + 1);  // the most recent first
+            return recent.front().coefficients;
+        }
+    auto made = std::make_shared<const Coefficients>(coefficients(inSize, in0, in1, outSize, filter));
+    if (recent.size() == kept)
+        recent.pop_back();
+    recent.insert(recent.begin(), Entry{inSize, in0, in1, outSize, filter, made});
+    return made;
 }
 
 inline std::uint8_t clip8(std::int32_t sum)
 {
     return static_cast<std::uint8_t>(std::clamp(sum >> precisionBits, 0, 255));
 }
+
+#if defined(__x86_64__)
+#define RIRAZOVAR_AVX2 __attribute__((target("avx2")))
+
+// Asked while the program's constructors run: the processor's features are read first.
+const bool haveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// Accumulates two taps over 16 lanes: a and b hold the lanes' bytes of the first and the second tap;
+// the pairs (a[j], b[j]) as 16-bit lanes meet the split weights in multiply-adds.
+RIRAZOVAR_AVX2 inline void accumulatePair(__m128i a, __m128i b, __m256i high, __m256i low, __m256i* highSums,
+                                          __m256i* lowSums)
+{
+    const __m256i first = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(a, b));   // lanes 0 to 7
+    const __m256i second = _mm256_cvtepu8_epi16(_mm_unpackhi_epi8(a, b));  // lanes 8 to 15
+    highSums[0] = _mm256_add_epi32(highSums[0], _mm256_madd_epi16(first, high));
+    lowSums[0] = _mm256_add_epi32(lowSums[0], _mm256_madd_epi16(first, low));
+    highSums[1] = _mm256_add_epi32(highSums[1], _mm256_madd_epi16(second, high));
+    lowSums[1] = _mm256_add_epi32(lowSums[1], _mm256_madd_epi16(second, low));
+}
+
+// The 16 lanes' bytes: the rounding half added, the fraction shifted out, clamped to 0…255 by the packs.
+RIRAZOVAR_AVX2 inline __m128i finishLanes(const __m256i* highSums, const __m256i* lowSums)
+{
+    const __m256i half = _mm256_set1_epi32(1 << (precisionBits - 1));
+    __m256i sums[2];
+    for (int h = 0; h < 2; ++h)
+        sums[h] = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(highSums[h], lowWeightBits), lowSums[h]), half),
+            precisionBits);
+    // packs works within 128-bit halves: the permutation puts the 16 words back in lane order.
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sums[0], sums[1]), 0xD8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+RIRAZOVAR_AVX2 inline __m128i load16(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
 
 // Rows resampled together by the horizontal pass: their pixels are stored column by column, so
 // every weight multiplies one contiguous run of rowsPerStrip × bands bytes, like a vertical pass.
@@ -183,6 +294,35 @@ RIRAZOVAR_VECTOR_CLONES void resampleStrip3(const std::uint8_t* columns, const C
     resampleStrip<3>(columns, c, outWidth, rows, out, outStride);
 }
 
+#if defined(__x86_64__)
+// resampleStrip with 16-bit multiply-adds, two taps at a time; the same bytes. The strip's columns
+// must be followed by one more column (read with weight 0 where a window has an odd count).
+template <int Bands>
+RIRAZOVAR_AVX2 void resampleStripAvx2(const std::uint8_t* columns, const Coefficients& c, std::int64_t outWidth,
+                                      std::int64_t rows, std::uint8_t* out, std::int64_t outStride)
+{
+    constexpr std::int64_t run = rowsPerStrip * Bands;  // bytes per column: 16 lanes per band
+    alignas(16) std::uint8_t values[run];
+    for (std::int64_t x = 0; x < outWidth; ++x) {
+        const SplitPair* k = c.pairs.data() + x * c.pairSize;
+        const std::uint8_t* source = columns + c.start[static_cast<std::size_t>(x)] * run;
+        const std::int64_t pairs = (c.count[static_cast<std::size_t>(x)] + 1) / 2;
+        // One group of 16 lanes after the other, so that its four sums stay in registers.
+        for (int g = 0; g < Bands; ++g) {
+            __m256i highSums[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+            __m256i lowSums[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+            const std::uint8_t* first = source + 16 * g;
+            for (std::int64_t p = 0; p < pairs; ++p, first += 2 * run)
+                accumulatePair(load16(first), load16(first + run), _mm256_set1_epi32(k[p].high),
+                               _mm256_set1_epi32(k[p].low), highSums, lowSums);
+            _mm_store_si128(reinterpret_cast<__m128i*>(values + 16 * g), finishLanes(highSums, lowSums));
+        }
+        for (std::int64_t r = 0; r < rows; ++r)
+            std::memcpy(out + r * outStride + x * Bands, values + r * Bands, Bands);
+    }
+}
+#endif
+
 // Stores the rows of a strip column by column: all rows' bands of source column x form one run.
 template <int Bands>
 void toColumns(const std::uint8_t* rows, std::int64_t stride, std::int64_t count, std::int64_t width,
@@ -199,6 +339,38 @@ void toColumns(const std::uint8_t* rows, std::int64_t stride, std::int64_t count
                 column[r * Bands + b] = row[r][x * Bands + b];
     }
 }
+
+#if defined(__x86_64__)
+// toColumns<3> with gathers: the 16 rows' pixels of a column come in two gathers of 4 bytes each,
+// whose RGB bytes a shuffle packs together. The last column, where a 4-byte read would pass the end
+// of the last row, is copied byte by byte.
+RIRAZOVAR_AVX2 void toColumns3Avx2(const std::uint8_t* rows, std::int64_t stride, std::int64_t count,
+                                   std::int64_t width, std::uint8_t* columns)
+{
+    constexpr std::int64_t run = rowsPerStrip * 3;
+    alignas(32) std::int32_t offsets[rowsPerStrip];
+    for (std::int64_t r = 0; r < rowsPerStrip; ++r)
+        offsets[r] = static_cast<std::int32_t>(std::min(r, count - 1) * stride);  // missing rows repeat the last one
+    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets));
+    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets + 8));
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    // Each 16-byte store runs 4 bytes into the next column, which is written after it.
+    for (std::int64_t x = 0; x + 1 < width; ++x) {
+        const auto* base = reinterpret_cast<const int*>(rows + x * 3);
+        const __m256i a = _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, first, 1), pack);
+        const __m256i b = _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, second, 1), pack);
+        std::uint8_t* out = columns + x * run;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(a, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_castsi256_si128(b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 36), _mm256_extracti128_si256(b, 1));
+    }
+    const std::int64_t x = width - 1;
+    for (std::int64_t r = 0; r < rowsPerStrip; ++r)
+        std::memcpy(columns + x * run + r * 3, rows + offsets[r] + x * 3, 3);
+}
+#endif
 
 // Any other band count: one pixel at a time.
 void resampleRowsPlain(const std::uint8_t* in, std::int64_t inStride, std::int64_t bands, const Coefficients& c,
@@ -236,12 +408,28 @@ void horizontalPass(const std::uint8_t* in, std::int64_t inWidth, std::int64_t b
                 resampleRowsPlain(source, inStride, bands, c, outWidth, count, target, outStride);
                 continue;
             }
-            if (columns.size() < static_cast<std::size_t>(inWidth * rowsPerStrip * bands))
-                columns.resize(static_cast<std::size_t>(inWidth * rowsPerStrip * bands));
+            // One column more than the image, zero, for the weight-0 partner of a window's odd last tap.
+            const auto size = static_cast<std::size_t>((inWidth + 1) * rowsPerStrip * bands);
+            if (columns.size() < size)
+                columns.resize(size);
+            std::fill_n(columns.data() + inWidth * rowsPerStrip * bands, rowsPerStrip * bands, 0);
             if (bands == 1) {
                 toColumns<1>(source, inStride, count, inWidth, columns.data());
+#if defined(__x86_64__)
+                if (haveAvx2) {
+                    resampleStripAvx2<1>(columns.data(), c, outWidth, count, target, outStride);
+                    continue;
+                }
+#endif
                 resampleStrip1(columns.data(), c, outWidth, count, target, outStride);
             } else {
+#if defined(__x86_64__)
+                if (haveAvx2) {
+                    toColumns3Avx2(source, inStride, count, inWidth, columns.data());
+                    resampleStripAvx2<3>(columns.data(), c, outWidth, count, target, outStride);
+                    continue;
+                }
+#endif
                 toColumns<3>(source, inStride, count, inWidth, columns.data());
                 resampleStrip3(columns.data(), c, outWidth, count, target, outStride);
             }
@@ -281,15 +469,58 @@ RIRAZOVAR_VECTOR_CLONES void resampleColumnsOfRow(const std::uint8_t* in, std::i
     }
 }
 
+#if defined(__x86_64__)
+// resampleColumnsOfRow with 16-bit multiply-adds, two source rows at a time, 32 bytes per sweep; the
+// bytes left over at the end of the row take the plain sums.
+RIRAZOVAR_AVX2 void resampleColumnsOfRowAvx2(const std::uint8_t* in, std::int64_t stride, const std::int32_t* k,
+                                             const SplitPair* pairs, std::int64_t first, std::int64_t count,
+                                             std::uint8_t* out)
+{
+    const std::int64_t pairCount = (count + 1) / 2;
+    std::int64_t left = 0;
+    for (; left + 32 <= stride; left += 32) {
+        __m256i highSums[2][2], lowSums[2][2];
+        for (int g = 0; g < 2; ++g)
+            for (int h = 0; h < 2; ++h)
+                highSums[g][h] = lowSums[g][h] = _mm256_setzero_si256();
+        for (std::int64_t p = 0; p < pairCount; ++p) {
+            const __m256i high = _mm256_set1_epi32(pairs[p].high), low = _mm256_set1_epi32(pairs[p].low);
+            const std::uint8_t* row0 = in + (first + 2 * p) * stride + left;
+            // An odd last tap pairs with its own row at weight 0, never with a row past the window.
+            const std::uint8_t* row1 = 2 * p + 1 < count ? row0 + stride : row0;
+            for (int g = 0; g < 2; ++g)
+                accumulatePair(load16(row0 + 16 * g), load16(row1 + 16 * g), high, low, highSums[g], lowSums[g]);
+        }
+        for (int g = 0; g < 2; ++g)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + left + 16 * g), finishLanes(highSums[g], lowSums[g]));
+    }
+    for (std::int64_t x = left; x < stride; ++x) {
+        std::int32_t sum = roundingHalf;
+        for (std::int64_t i = 0; i < count; ++i)
+            sum += k[i] * in[(first + i) * stride + x];
+        out[x] = clip8(sum);
+    }
+}
+#endif
+
 // Output rows [first, end); the source holds the rows from `shift` on.
 void verticalPass(const std::uint8_t* in, std::int64_t width, std::int64_t bands, const Coefficients& c,
                   std::int64_t shift, std::int64_t first, std::int64_t end, std::uint8_t* out)
 {
     const std::int64_t stride = width * bands;
     tbb::parallel_for(tbb::blocked_range<std::int64_t>(first, end, 4), [&](const tbb::blocked_range<std::int64_t>& rows) {
-        for (std::int64_t y = rows.begin(); y != rows.end(); ++y)
-            resampleColumnsOfRow(in, stride, c.weights.data() + y * c.size, c.start[static_cast<std::size_t>(y)] - shift,
-                                 c.count[static_cast<std::size_t>(y)], out + y * stride);
+        for (std::int64_t y = rows.begin(); y != rows.end(); ++y) {
+            const std::int32_t* k = c.weights.data() + y * c.size;
+            const std::int64_t start = c.start[static_cast<std::size_t>(y)] - shift;
+            const std::int64_t count = c.count[static_cast<std::size_t>(y)];
+#if defined(__x86_64__)
+            if (haveAvx2) {
+                resampleColumnsOfRowAvx2(in, stride, k, c.pairs.data() + y * c.pairSize, start, count, out + y * stride);
+                continue;
+            }
+#endif
+            resampleColumnsOfRow(in, stride, k, start, count, out + y * stride);
+        }
     });
 }
 
@@ -321,10 +552,22 @@ PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::int64_t b
 }
 
 PillowImage::PillowImage(std::int64_t width, std::int64_t height, std::array<std::uint8_t, 3> rgb)
-    : PillowImage(width, height, 3, Bytes(static_cast<std::size_t>(std::max<std::int64_t>(width * height, 0) * 3)))
+    : PillowImage(unwritten(std::max<std::int64_t>(width, 0), std::max<std::int64_t>(height, 0), 3))
 {
-    for (std::size_t i = 0; i < pixels_->bytes.size(); i += 3)
-        std::memcpy(data() + i, rgb.data(), 3);
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("pixel count does not match the image size");
+    // One row is filled, then copied to the others on every core: a print poster's ground is most of
+    // a gigabyte of memory to touch.
+    const auto rowBytes = static_cast<std::size_t>(width * 3);
+    if (rowBytes == 0 || height == 0)
+        return;
+    std::uint8_t* pixels = data();
+    for (std::size_t i = 0; i < rowBytes; i += 3)
+        std::memcpy(pixels + i, rgb.data(), 3);
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(1, height, 64), [&](const tbb::blocked_range<std::int64_t>& rows) {
+        for (auto y = rows.begin(); y != rows.end(); ++y)
+            std::memcpy(pixels + static_cast<std::size_t>(y) * rowBytes, pixels, rowBytes);
+    });
 }
 
 PillowImage::PillowImage(std::shared_ptr<Storage> storage, Size size, std::int64_t bands)
@@ -502,14 +745,16 @@ PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter 
     if (!across && !down)
         return *this;
 
-    const Coefficients vertical = coefficients(height_, y0, y1, height, filter);
+    const auto verticalShared = sharedCoefficients(height_, y0, y1, height, filter);
+    const Coefficients& vertical = *verticalShared;
     const std::uint8_t* source = pixels().data();
     auto result = unwritten(width, height, bands_);
     if (!across) {
         verticalPass(source, width, bands_, vertical, 0, 0, height, result.data());
         return result;
     }
-    const Coefficients horizontal = coefficients(width_, x0, x1, width, filter);
+    const auto horizontalShared = sharedCoefficients(width_, x0, x1, width, filter);
+    const Coefficients& horizontal = *horizontalShared;
     if (!down) {
         // Every row's window is that row alone.
         horizontalPass(source, width_, bands_, 0, height, horizontal, width, result.data());
@@ -547,6 +792,118 @@ PillowImage PillowImage::resize(std::int64_t width, std::int64_t height, Filter 
         verticalPass(acrossRows.get(), width, bands_, vertical, top, first, std::min(height, first + bandRows),
                      result.data());
     }
+    return result;
+}
+
+struct PillowImage::RowResize::State {
+    std::int64_t sourceWidth = 0, sourceHeight = 0, bands = 0, width = 0, height = 0;
+    bool across = false, down = false;
+    std::shared_ptr<const Coefficients> horizontal, vertical;
+    std::int64_t firstRow = 0, endRow = 0;  // the source rows the vertical windows reach
+    std::int64_t received = 0;              // source rows added so far
+    Bytes pending;                          // rows waiting to fill a strip of the horizontal pass
+    std::int64_t pendingFirst = 0;
+    std::optional<PillowImage> result;      // written row by row when there is no vertical pass
+    Bytes acrossRows;                       // rows firstRow… resampled across, for the vertical pass
+
+    // The buffer of the last resize that ended on this thread (a resize begun meanwhile on it gets a
+    // fresh one): a render resizes hundreds of tiles of one size per thread, and fresh buffers of a
+    // megabyte each would scatter the allocator's heaps.
+    static Bytes& spareAcrossRows()
+    {
+        thread_local Bytes spare;
+        return spare;
+    }
+    State() { acrossRows.swap(spareAcrossRows()); }
+    ~State() { acrossRows.swap(spareAcrossRows()); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // The target of source row y after the horizontal pass (or as it is without one).
+    std::uint8_t* rowTarget(std::int64_t y)
+    {
+        const std::int64_t stride = width * bands;
+        return down ? acrossRows.data() + (y - firstRow) * stride : result->data() + y * stride;
+    }
+
+    // Resamples the pending rows across into their targets.
+    void flush()
+    {
+        const std::int64_t count = static_cast<std::int64_t>(pending.size()) / (sourceWidth * bands);
+        if (count == 0)
+            return;
+        if (across)
+            horizontalPass(pending.data(), sourceWidth, bands, 0, count, *horizontal, width, rowTarget(pendingFirst));
+        else
+            std::memcpy(rowTarget(pendingFirst), pending.data(), pending.size());
+        pending.clear();
+    }
+};
+
+PillowImage::RowResize::RowResize(std::int64_t sourceWidth, std::int64_t sourceHeight, std::int64_t bands,
+                                  std::int64_t width, std::int64_t height, Filter filter)
+    : state_(std::make_unique<State>())
+{
+    if (width < 1 || height < 1 || sourceWidth < 1 || sourceHeight < 1 || bands < 1)
+        throw std::invalid_argument("output size below 1");
+    auto& s = *state_;
+    s.sourceWidth = sourceWidth;
+    s.sourceHeight = sourceHeight;
+    s.bands = bands;
+    s.width = width;
+    s.height = height;
+    // As resize with the whole image as the box, in single precision.
+    const auto x1 = static_cast<float>(sourceWidth), y1 = static_cast<float>(sourceHeight);
+    const bool same = width == sourceWidth && height == sourceHeight;
+    s.across = !same && (width != sourceWidth || x1 != static_cast<float>(width));
+    s.down = !same && (height != sourceHeight || y1 != static_cast<float>(height));
+    if (s.across)
+        s.horizontal = sharedCoefficients(sourceWidth, 0.0f, x1, width, filter);
+    if (s.down) {
+        s.vertical = sharedCoefficients(sourceHeight, 0.0f, y1, height, filter);
+        const auto& vertical = *s.vertical;
+        s.firstRow = vertical.start.front();
+        s.endRow = s.firstRow;
+        for (std::int64_t y = 0; y < height; ++y)
+            if (vertical.count[static_cast<std::size_t>(y)] > 0)
+                s.endRow = std::max<std::int64_t>(s.endRow, vertical.start[static_cast<std::size_t>(y)] +
+                                                                vertical.count[static_cast<std::size_t>(y)]);
+        s.acrossRows.resize(static_cast<std::size_t>(std::max<std::int64_t>(s.endRow - s.firstRow, 0) * width * bands));
+    } else {
+        s.endRow = sourceHeight;
+        s.result = unwritten(s.across ? width : sourceWidth, sourceHeight, bands);
+    }
+}
+
+PillowImage::RowResize::~RowResize() = default;
+
+void PillowImage::RowResize::addRows(const std::uint8_t* rows, std::int64_t count)
+{
+    auto& s = *state_;
+    const std::int64_t stride = s.sourceWidth * s.bands;
+    for (std::int64_t r = 0; r < count; ++r) {
+        const std::int64_t y = s.received + r;
+        if (y < s.firstRow || y >= s.endRow)
+            continue;  // a row no output row weighs
+        if (s.pending.empty())
+            s.pendingFirst = y;
+        s.pending.insert(s.pending.end(), rows + r * stride, rows + (r + 1) * stride);
+        if (static_cast<std::int64_t>(s.pending.size()) >= rowsPerStrip * stride)
+            s.flush();
+    }
+    s.received += count;
+}
+
+PillowImage PillowImage::RowResize::finish()
+{
+    auto& s = *state_;
+    if (s.received < s.sourceHeight)
+        throw std::logic_error("rows missing from a resize");
+    s.flush();
+    if (!s.down)
+        return std::move(*s.result);
+    auto result = unwritten(s.width, s.height, s.bands);
+    verticalPass(s.acrossRows.data(), s.width, s.bands, *s.vertical, s.firstRow, 0, s.height, result.data());
     return result;
 }
 

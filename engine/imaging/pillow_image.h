@@ -63,6 +63,28 @@ public:
 
     friend bool operator==(const PillowImage& a, const PillowImage& b);
 
+    // Resamples an image that arrives a few rows at a time from the top (a decoder's rows) to
+    // width × height over the whole image, without holding it whole: only the rows resampled across
+    // are kept. The result has the bytes of resize(width, height, filter) of the whole image (the
+    // image itself when the sizes are equal).
+    class RowResize {
+    public:
+        RowResize(std::int64_t sourceWidth, std::int64_t sourceHeight, std::int64_t bands, std::int64_t width,
+                  std::int64_t height, Filter filter);
+        ~RowResize();
+        RowResize(const RowResize&) = delete;
+        RowResize& operator=(const RowResize&) = delete;
+
+        // The next `count` rows of the source, sourceWidth × bands bytes each, without gaps.
+        void addRows(const std::uint8_t* rows, std::int64_t count);
+        // The result, once every row of the source has been added (std::logic_error before).
+        [[nodiscard]] PillowImage finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> state_;
+    };
+
 private:
     // Pixels handed in as a vector stay in it; pixels that an operation writes in full are allocated
     // without being cleared first (clearing a poster costs as much as resampling it).

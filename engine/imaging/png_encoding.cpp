@@ -5,12 +5,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+#include <tbb/task_group.h>
 #include <zlib.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace rirazovar::PngEncoding {
 
@@ -19,13 +26,25 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Rows per strip: strips of about a megabyte keep every core busy, and the cost of starting each strip
-// without the previous strip's history stays well under one percent of the file.
+// without the previous strip's history stays around one percent of the file.
 constexpr std::size_t stripBytes = std::size_t{1} << 20;
 
 void put32(Bytes& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void put32At(std::uint8_t* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// PNG's CRC is that of gzip (reflected IEEE); ISA-L computes it with carry-less multiplies.
+std::uint32_t crc(const std::uint8_t* data, std::size_t size)
+{
+    return crc32_gzip_refl(0, data, size);
 }
 
 // Appends one chunk: length, type, data, CRC of type and data.
@@ -36,8 +55,7 @@ void putChunk(Bytes& out, std::string_view type, const std::uint8_t* data, std::
     out.insert(out.end(), type.begin(), type.end());
     if (size > 0)
         out.insert(out.end(), data, data + size);
-    const auto crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + size));
-    put32(out, static_cast<std::uint32_t>(crc));
+    put32(out, crc(out.data() + typeAt, 4 + size));
 }
 
 int paethPredictor(int a, int b, int c)
@@ -49,18 +67,16 @@ int paethPredictor(int a, int b, int c)
     return pb <= pc ? b : c;
 }
 
-// Filters one row with each of the five PNG filters and keeps the one with the smallest sum of
-// absolute signed bytes, the usual heuristic for photographic content. out receives the filter type
-// byte and the filtered row.
-void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::size_t pixelBytes,
-               std::array<Bytes, 5>& trial, std::uint8_t* out)
+// The five filtered forms of the row's bytes [from, to), written into trial, their costs (sums of
+// absolute signed bytes) added to cost. above is the previous row, all zero for the first.
+void filterBytes(const std::uint8_t* row, const std::uint8_t* above, std::size_t from, std::size_t to,
+                 std::size_t pixelBytes, std::array<std::uint8_t*, 5>& trial, std::array<std::uint64_t, 5>& cost)
 {
-    std::array<std::uint64_t, 5> cost{};
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const int x = row[i];
         const int a = i >= pixelBytes ? row[i - pixelBytes] : 0;
-        const int b = above ? above[i] : 0;
-        const int c = above && i >= pixelBytes ? above[i - pixelBytes] : 0;
+        const int b = above[i];
+        const int c = i >= pixelBytes ? above[i - pixelBytes] : 0;
         const std::array<std::uint8_t, 5> values{
             static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x - a), static_cast<std::uint8_t>(x - b),
             static_cast<std::uint8_t>(x - ((a + b) >> 1)), static_cast<std::uint8_t>(x - paethPredictor(a, b, c))};
@@ -69,54 +85,136 @@ void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t l
             cost[f] += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(values[f])));
         }
     }
-    const auto best = static_cast<std::size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
-    out[0] = static_cast<std::uint8_t>(best);
-    std::memcpy(out + 1, trial[best].data(), length);
 }
 
-struct Strip {
-    Bytes deflated;
-    uLong adler = 1;
-    std::size_t length = 0;  // filtered bytes
-};
+#if defined(__x86_64__)
+#define RIRAZOVAR_AVX2 __attribute__((target("avx2")))
 
-// Filters rows [first, last) and deflates them as raw deflate blocks ending on a byte boundary; the
-// last strip closes the stream.
-Strip compressStrip(const PillowImage& image, std::int64_t first, std::int64_t last, int level)
+// The predictor of the Paeth filter on 16-bit lanes: the nearest of a, b and c to a + b − c, in that
+// order on ties.
+RIRAZOVAR_AVX2 inline __m256i paethAvx2(__m256i a, __m256i b, __m256i c)
 {
-    const auto pixels = image.pixels();
-    const auto pixelBytes = static_cast<std::size_t>(image.bands());
-    const auto rowBytes = static_cast<std::size_t>(image.width()) * pixelBytes;
-    Bytes filtered(static_cast<std::size_t>(last - first) * (rowBytes + 1));
-    std::array<Bytes, 5> trial;
-    for (auto& t : trial)
-        t.resize(rowBytes);
-    for (auto y = first; y < last; ++y) {
-        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * rowBytes;
-        filterRow(row, y > 0 ? row - rowBytes : nullptr, rowBytes, pixelBytes, trial,
-                  filtered.data() + static_cast<std::size_t>(y - first) * (rowBytes + 1));
-    }
+    const __m256i pa = _mm256_abs_epi16(_mm256_sub_epi16(b, c));
+    const __m256i pb = _mm256_abs_epi16(_mm256_sub_epi16(a, c));
+    const __m256i pc = _mm256_abs_epi16(_mm256_sub_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(c, c)));
+    const __m256i notA = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
+    const __m256i bOrC = _mm256_blendv_epi8(b, c, _mm256_cmpgt_epi16(pb, pc));
+    return _mm256_blendv_epi8(a, bOrC, notA);
+}
 
-    Strip strip;
-    strip.length = filtered.size();
-    strip.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
-    z_stream stream{};
-    // Filtered rows are small signed differences: Z_FILTERED favours Huffman coding over short matches.
-    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 9, Z_FILTERED) != Z_OK)
-        throw std::bad_alloc();
-    strip.deflated.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
-    stream.next_in = filtered.data();
-    stream.avail_in = static_cast<uInt>(filtered.size());
-    stream.next_out = strip.deflated.data();
-    stream.avail_out = static_cast<uInt>(strip.deflated.size());
-    const bool closing = last == image.height();
-    const int result = deflate(&stream, closing ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool done = closing ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    strip.deflated.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (!done)
-        throw std::runtime_error("deflate did not finish a strip");
-    return strip;
+RIRAZOVAR_AVX2 inline __m256i loadAvx2(const std::uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The same as filterBytes, 32 bytes at a time, for from ≥ pixelBytes; returns where it stopped.
+RIRAZOVAR_AVX2 std::size_t filterBytesAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_t from,
+                                           std::size_t to, std::size_t pixelBytes, std::array<std::uint8_t*, 5>& trial,
+                                           std::array<std::uint64_t, 5>& cost)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi8(1);
+    __m256i sums[5] = {zero, zero, zero, zero, zero};
+    std::size_t i = from;
+    for (; i + 32 <= to; i += 32) {
+        const __m256i x = loadAvx2(row + i), a = loadAvx2(row + i - pixelBytes);
+        const __m256i b = loadAvx2(above + i), c = loadAvx2(above + i - pixelBytes);
+        // The mean rounded down: pavgb rounds up when a + b is odd.
+        const __m256i floorMean = _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), one));
+        const __m256i predicted = _mm256_packus_epi16(
+            paethAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(c, zero)),
+            paethAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(c, zero)));
+        const __m256i values[5] = {x, _mm256_sub_epi8(x, a), _mm256_sub_epi8(x, b), _mm256_sub_epi8(x, floorMean),
+                                   _mm256_sub_epi8(x, predicted)};
+        for (std::size_t f = 0; f < 5; ++f) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(trial[f] + i), values[f]);
+            sums[f] = _mm256_add_epi64(sums[f], _mm256_sad_epu8(_mm256_abs_epi8(values[f]), zero));
+        }
+    }
+    for (std::size_t f = 0; f < 5; ++f) {
+        alignas(32) std::uint64_t lanes[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums[f]);
+        cost[f] += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    }
+    return i;
+}
+
+// Asked while the program's constructors run: the processor's features are read first.
+const bool haveAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// Filters one row with each of the five PNG filters and keeps the one with the smallest sum of
+// absolute signed bytes, the usual heuristic for photographic content. out receives the filter type
+// byte and the filtered row.
+void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::size_t pixelBytes,
+               std::array<Bytes, 5>& trials, std::uint8_t* out)
+{
+    std::array<std::uint8_t*, 5> trial{};
+    for (std::size_t f = 0; f < 5; ++f)
+        trial[f] = trials[f].data();
+    std::array<std::uint64_t, 5> cost{};
+    std::size_t done = 0;
+#if defined(__x86_64__)
+    if (haveAvx2 && length > 32) {
+        filterBytes(row, above, 0, 32, pixelBytes, trial, cost);
+        done = filterBytesAvx2(row, above, 32, length, pixelBytes, trial, cost);
+    }
+#endif
+    filterBytes(row, above, done, length, pixelBytes, trial, cost);
+    const auto best = static_cast<std::size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
+    out[0] = static_cast<std::uint8_t>(best);
+    std::memcpy(out + 1, trial[best], length);
+}
+
+// Matches reach back 2³ bytes.
+constexpr std::uint16_t matchReachBits = 3;
+
+// igzip's working memory for a level, reused by every strip a thread deflates.
+std::span<std::uint8_t> levelBuffer(int level)
+{
+    static constexpr std::array<std::size_t, 4> sizes{ISAL_DEF_LVL0_DEFAULT, ISAL_DEF_LVL1_DEFAULT,
+                                                      ISAL_DEF_LVL2_DEFAULT, ISAL_DEF_LVL3_DEFAULT};
+    thread_local std::array<Bytes, 4> buffers;
+    auto& buffer = buffers[static_cast<std::size_t>(level)];
+    buffer.resize(sizes[static_cast<std::size_t>(level)]);
+    return buffer;
+}
+
+// Raw deflate blocks of the bytes after `reserve` bytes of out (whose storage is reused), ending on a
+// byte boundary, or closing the stream when last.
+Bytes deflateStrip(std::span<std::uint8_t> input, int level, bool last, std::size_t reserve, Bytes out)
+{
+    out.resize(reserve + input.size() + input.size() / 16 + 1024);
+    const auto working = levelBuffer(level);
+    isal_zstream stream;
+    isal_deflate_init(&stream);
+    stream.level = static_cast<std::uint32_t>(level);
+    stream.level_buf = working.empty() ? nullptr : working.data();
+    stream.level_buf_size = static_cast<std::uint32_t>(working.size());
+    stream.gzip_flag = IGZIP_DEFLATE;
+    stream.hist_bits = matchReachBits;
+    stream.flush = last ? NO_FLUSH : SYNC_FLUSH;
+    stream.end_of_stream = last ? 1 : 0;
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<std::uint32_t>(input.size());
+    std::size_t written = reserve;
+    for (;;) {
+        stream.next_out = out.data() + written;
+        stream.avail_out = static_cast<std::uint32_t>(out.size() - written);
+        if (isal_deflate(&stream) != COMP_OK)
+            throw std::runtime_error("deflate did not finish a strip");
+        written = out.size() - stream.avail_out;
+        const bool done = stream.avail_in == 0 && (last ? stream.internal_state.state == ZSTATE_END : true) &&
+                          stream.avail_out > 0;
+        if (done)
+            break;
+        out.resize(out.size() * 2);  // bytes that did not compress: room for more stored blocks
+    }
+    out.resize(written);
+    return out;
 }
 
 }  // namespace
@@ -127,28 +225,142 @@ std::uint32_t pixelsPerMetre(int dpi)
     return static_cast<std::uint32_t>(std::min(std::llround(std::max(dpi, 0) / 0.0254), 0x7FFFFFFFLL));
 }
 
-Bytes encode(const PillowImage& image, int dpi, int level)
-{
-    const auto width = image.width(), height = image.height();
-    const bool grey = image.bands() == 1;
-    const auto rowBytes = static_cast<std::size_t>(width * image.bands()) + 1;
-    const auto rowsPerStrip = static_cast<std::int64_t>(std::max<std::size_t>(1, stripBytes / rowBytes));
-    const auto stripCount = (height + rowsPerStrip - 1) / rowsPerStrip;
+// One strip's IDAT chunk, whole, and what the zlib stream's checksum needs of it.
+struct EncodedStrip {
+    Bytes chunk;
+    std::uint32_t adler = 1;
+    std::size_t length = 0;  // filtered bytes
+};
 
-    std::vector<Strip> strips(static_cast<std::size_t>(stripCount));
-    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, stripCount, 1), [&](const auto& range) {
-        for (auto s = range.begin(); s != range.end(); ++s)
-            strips[static_cast<std::size_t>(s)] =
-                compressStrip(image, s * rowsPerStrip, std::min(height, (s + 1) * rowsPerStrip), level);
-    });
+struct StripEncoder::State {
+    std::int64_t width = 0, height = 0, bands = 0;
+    int level = defaultLevel;
+    std::size_t rowBytes = 0;  // of the image, without the filter byte
+    std::int64_t rowsPerStrip = 1;
+    std::size_t stripCount = 0;
+    Sink sink;
+    tbb::task_group tasks;
+
+    std::mutex lock;  // guards everything below
+    std::vector<std::optional<EncodedStrip>> encoded;  // by strip, until handed to the sink
+    std::size_t started = 0;  // strips given to tasks
+    std::size_t written = 0;  // strips handed to the sink
+    bool draining = false;    // a thread is handing chunks to the sink
+    std::exception_ptr error;
+    uLong adler = 1;  // of the strips handed over
+    std::vector<Bytes> spareChunks;  // storage of chunks handed over, for the strips to come
+
+    [[nodiscard]] std::int64_t firstRow(std::size_t strip) const { return static_cast<std::int64_t>(strip) * rowsPerStrip; }
+    [[nodiscard]] std::int64_t endRow(std::size_t strip) const { return std::min(height, firstRow(strip + 1)); }
+
+    // Filters the strip's rows and deflates them into one IDAT chunk; the first strip opens the zlib
+    // stream and the last one closes the deflate stream.
+    EncodedStrip encode(const std::uint8_t* pixels, std::size_t strip, Bytes spare) const
+    {
+        const auto first = firstRow(strip), last = endRow(strip);
+        const auto pixelBytes = static_cast<std::size_t>(bands);
+        thread_local Bytes filtered;
+        thread_local std::array<Bytes, 5> trials;
+        thread_local Bytes zeros;
+        filtered.resize(static_cast<std::size_t>(last - first) * (rowBytes + 1));
+        for (auto& trial : trials)
+            trial.resize(rowBytes);
+        if (first == 0)
+            zeros.assign(rowBytes, 0);
+        for (auto y = first; y < last; ++y) {
+            const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * rowBytes;
+            filterRow(row, y > 0 ? row - rowBytes : zeros.data(), rowBytes, pixelBytes, trials,
+                      filtered.data() + static_cast<std::size_t>(y - first) * (rowBytes + 1));
+        }
+        EncodedStrip result;
+        result.length = filtered.size();
+        result.adler = isal_adler32(1, filtered.data(), filtered.size());
+        // Room in front for the chunk's length and type and, in the first strip, the zlib header.
+        const std::size_t head = strip == 0 ? 10 : 8;
+        result.chunk = deflateStrip(filtered, level, strip + 1 == stripCount, head, std::move(spare));
+        auto& chunk = result.chunk;
+        put32At(chunk.data(), static_cast<std::uint32_t>(chunk.size() - 8));
+        std::memcpy(chunk.data() + 4, "IDAT", 4);
+        if (strip == 0) {
+            chunk[8] = 0x78;  // deflate with a 32 KiB window
+            chunk[9] = 0x5E;  // no dictionary, header check
+        }
+        put32(chunk, crc(chunk.data() + 4, chunk.size() - 4));
+        return result;
+    }
+
+    // Runs on a worker: encodes a strip, then hands every chunk that is next in order to the sink,
+    // unless another thread is doing that already.
+    void run(const std::uint8_t* pixels, std::size_t strip)
+    {
+        Bytes spare;
+        {
+            const std::lock_guard guard(lock);
+            if (error)
+                return;
+            if (!spareChunks.empty()) {
+                spare = std::move(spareChunks.back());
+                spareChunks.pop_back();
+            }
+        }
+        std::optional<EncodedStrip> result;
+        try {
+            result = encode(pixels, strip, std::move(spare));
+        } catch (...) {
+            const std::lock_guard guard(lock);
+            if (!error)
+                error = std::current_exception();
+            return;
+        }
+        std::unique_lock guard(lock);
+        encoded[strip] = std::move(result);
+        if (draining)
+            return;
+        draining = true;
+        while (!error && written < stripCount && encoded[written]) {
+            EncodedStrip next = std::move(*encoded[written]);
+            encoded[written].reset();
+            adler = adler32_combine(adler, next.adler, static_cast<z_off_t>(next.length));
+            guard.unlock();
+            try {
+                sink(next.chunk);
+            } catch (...) {
+                guard.lock();
+                if (!error)
+                    error = std::current_exception();
+                break;
+            }
+            guard.lock();
+            ++written;
+            spareChunks.push_back(std::move(next.chunk));
+        }
+        draining = false;
+    }
+};
+
+StripEncoder::StripEncoder(std::int64_t width, std::int64_t height, std::int64_t bands, int dpi, Sink sink, int level)
+    : state_(std::make_unique<State>())
+{
+    if ((bands != 1 && bands != 3) || width < 1 || height < 1)
+        throw std::invalid_argument("a PNG of 1 or 3 bands and at least one pixel");
+    auto& s = *state_;
+    s.width = width;
+    s.height = height;
+    s.bands = bands;
+    s.level = std::clamp(level, 0, 3);
+    s.rowBytes = static_cast<std::size_t>(width * bands);
+    s.rowsPerStrip = static_cast<std::int64_t>(std::max<std::size_t>(1, stripBytes / (s.rowBytes + 1)));
+    s.stripCount = static_cast<std::size_t>((height + s.rowsPerStrip - 1) / s.rowsPerStrip);
+    s.encoded.resize(s.stripCount);
+    s.sink = std::move(sink);
 
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     put32(header, static_cast<std::uint32_t>(width));
     put32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, static_cast<std::uint8_t>(grey ? 0 : 2), 0, 0, 0});
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(bands == 1 ? 0 : 2), 0, 0, 0});
     putChunk(out, "IHDR", header.data(), header.size());
-    if (!grey) {
+    if (bands == 3) {
         const std::uint8_t perceptual = 0;
         putChunk(out, "sRGB", &perceptual, 1);
     }
@@ -157,26 +369,60 @@ Bytes encode(const PillowImage& image, int dpi, int level)
     put32(physical, pixelsPerMetre(dpi));
     physical.push_back(1);  // the unit is the metre
     putChunk(out, "pHYs", physical.data(), physical.size());
+    s.sink(out);
+}
 
-    // The zlib stream: its two-byte header, the strips' deflate blocks, and the Adler-32 of all
-    // filtered bytes combined from the strips'. Each strip is its own IDAT chunk.
-    std::size_t total = 0;
-    for (const auto& strip : strips)
-        total += strip.deflated.size() + 12;
-    out.reserve(out.size() + total + 64);
-    uLong adler = 1;
-    for (std::size_t s = 0; s < strips.size(); ++s) {
-        Bytes data;
-        if (s == 0)
-            data = {0x78, 0x5E};
-        data.insert(data.end(), strips[s].deflated.begin(), strips[s].deflated.end());
-        adler = adler32_combine(adler, strips[s].adler, static_cast<z_off_t>(strips[s].length));
-        if (s + 1 == strips.size())
-            put32(data, static_cast<std::uint32_t>(adler));
-        putChunk(out, "IDAT", data.data(), data.size());
-        Bytes().swap(strips[s].deflated);
+StripEncoder::~StripEncoder()
+{
+    {
+        const std::lock_guard guard(state_->lock);
+        if (!state_->error)
+            state_->error = std::make_exception_ptr(std::runtime_error("the PNG was abandoned"));
     }
-    putChunk(out, "IEND", nullptr, 0);
+    try {
+        state_->tasks.wait();
+    } catch (...) {
+        // every task keeps its own errors; nothing is left to report from an abandoned file
+    }
+}
+
+void StripEncoder::rowsFinished(std::span<const std::uint8_t> pixels, std::int64_t rows)
+{
+    auto& s = *state_;
+    if (pixels.size() != s.rowBytes * static_cast<std::size_t>(s.height))
+        throw std::invalid_argument("the pixels of the whole image");
+    rows = std::min(rows, s.height);
+    const std::uint8_t* data = pixels.data();
+    // Only this thread starts strips, so `started` needs no lock here.
+    while (s.started < s.stripCount && s.endRow(s.started) <= rows) {
+        const std::size_t strip = s.started++;
+        s.tasks.run([&s, data, strip] { s.run(data, strip); });
+    }
+}
+
+void StripEncoder::finish(std::span<const std::uint8_t> pixels)
+{
+    auto& s = *state_;
+    rowsFinished(pixels, s.height);
+    s.tasks.wait();
+    if (s.error)
+        std::rethrow_exception(s.error);
+    // The zlib stream ends with the Adler-32 of every filtered byte, in a chunk of its own.
+    Bytes end;
+    Bytes checksum;
+    put32(checksum, static_cast<std::uint32_t>(s.adler));
+    putChunk(end, "IDAT", checksum.data(), checksum.size());
+    putChunk(end, "IEND", nullptr, 0);
+    s.sink(end);
+}
+
+Bytes encode(const PillowImage& image, int dpi, int level)
+{
+    Bytes out;
+    StripEncoder encoder(image.width(), image.height(), image.bands(), dpi,
+                         [&out](std::span<const std::uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); },
+                         level);
+    encoder.finish(image.pixels());
     return out;
 }
 

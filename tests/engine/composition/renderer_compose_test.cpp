@@ -14,6 +14,7 @@
 #include "engine/composition/tile_alpha.h"
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/image_fixtures.h"
 
 namespace rirazovar {
 namespace {
@@ -196,6 +197,95 @@ TEST(Compose, FailsWithTheFirstFailingTileInListOrder)
         return solidTile(tile);
     };
     EXPECT_EQ(testing::engineErrorOf([&] { (void)Renderer::compose(input, loader); }), "broken 70");
+}
+
+TEST(Compose, LaysOverlappingTilesInListOrderWhateverTheirRows)
+{
+    // Neighbours overlap by rounding, and a later tile may start higher than the one it covers: each
+    // pixel must show the tiles over it in list order, with their corners, clipped, in 1 or 3 bands.
+    auto input = composition(60, 60, 40, 40);
+    std::vector<std::uint8_t> mask(60 * 60);
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        mask[i] = static_cast<std::uint8_t>(i * 37 % 256 < 40 ? 0 : i * 37 % 256 > 200 ? 255 : i * 37 % 256);
+    input.clipMask = PillowImage(60, 60, 1, mask);
+    input.placed = {cell(5, 20, 9, 9, "a"), cell(9, 13, 9, 9, "b"), cell(0, 0, 40, 10, "c"), cell(11, 25, 7, 7, "d")};
+    input.fills = {cell(0, 0, 12, 30, "e"), cell(30, 31, 9, 9, "f")};
+    const auto tile = [](const Renderer::TileWork& work) {
+        const auto seed = static_cast<std::uint32_t>(work.id[0]);
+        return work.id == "d" ? testing::patternImage(0, seed, work.w, work.h, 1)
+                              : testing::patternImage(0, seed, work.w, work.h, 3);
+    };
+    PillowImage expected(60, 60, background);
+    const auto radius = Renderer::cornerRadius(60);
+    for (const auto* cells : {&input.placed, &input.fills})
+        for (const auto& [placedCell, record] : *cells) {
+            const auto work = Renderer::tileWork(*record["id"]->asString(), placedCell, {60, 60}, {40, 40});
+            Renderer::layTile(expected, tile(work),
+                              Renderer::clip(Renderer::cornerMask(work.w, work.h, radius), *input.clipMask, work.x, work.y),
+                              work.x, work.y);
+        }
+    EXPECT_EQ(Renderer::compose(input, tile).image, expected);
+}
+
+TEST(Compose, HandsOverRowsOnlyOnceNoTileDrawsOnThem)
+{
+    // Forty rows of tiles, then a fill near the top that covers some of them: it is laid after them,
+    // but long before the bottom rows, so it holds up no row below it.
+    auto input = composition(50, 400, 50, 400);
+    for (int i = 0; i < 40; ++i)
+        input.placed.push_back(cell(i % 2 * 25, i * 10, 25, 10, "p" + std::to_string(i)));
+    input.fills = {cell(10, 40, 20, 20, "fill")};
+    std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> handed;  // rows and their pixels then
+    const auto composed = Renderer::compose(input, solidTile, [&](const PillowImage& canvas, std::int64_t rows) {
+        const auto pixels = canvas.pixels();
+        handed.emplace_back(rows, std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + rows * 50 * 3));
+    });
+    ASSERT_FALSE(handed.empty());
+    EXPECT_EQ(handed.back().first, 400);
+    std::int64_t previous = 0;
+    for (const auto& [rows, pixels] : handed) {
+        EXPECT_GE(rows, previous);
+        previous = rows;
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), composed.image.pixels().begin())) << rows;
+    }
+    ASSERT_GE(handed.size(), 2u);
+    EXPECT_GT(handed[handed.size() - 2].first, 60) << "the rows below the fill are final before the last batch";
+}
+
+TEST(Compose, TellsTheRowObserverWhenItFails)
+{
+    // Whoever reads finished rows on other threads must stop before the canvas goes.
+    auto input = composition(40, 400, 40, 400);
+    for (int i = 0; i < 40; ++i)
+        input.placed.push_back(cell(0, i * 10, 40, 10, std::to_string(i)));
+    std::vector<std::int64_t> told;
+    const auto loader = [](const Renderer::TileWork& tile) {
+        if (tile.id == "39")
+            throw EngineError("broken " + tile.id);
+        return solidTile(tile);
+    };
+    EXPECT_EQ(testing::engineErrorOf([&] {
+                  (void)Renderer::compose(input, loader, [&](const PillowImage&, std::int64_t rows) { told.push_back(rows); });
+              }),
+              "broken 39");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), -1);
+    EXPECT_EQ(std::count(told.begin(), told.end(), -1), 1);
+}
+
+TEST(Compose, FailsWithTheFirstFailingTileInListOrderWhereverItLies)
+{
+    // Tile 0 lies at the bottom and is loaded last; tile 20 fails in an earlier batch.
+    auto input = composition(400, 100, 400, 100);
+    input.placed.push_back(cell(0, 90, 4, 4, "0"));
+    for (int i = 1; i < 60; ++i)
+        input.placed.push_back(cell(i * 4, 0, 4, 4, std::to_string(i)));
+    const auto loader = [](const Renderer::TileWork& tile) {
+        if (tile.id == "0" || tile.id == "20")
+            throw EngineError("broken " + tile.id);
+        return solidTile(tile);
+    };
+    EXPECT_EQ(testing::engineErrorOf([&] { (void)Renderer::compose(input, loader); }), "broken 0");
 }
 
 TEST(Compose, ALetteringErrorComesBeforeAnyTileIsLoaded)

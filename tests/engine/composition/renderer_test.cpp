@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/composition/renderer_colour.h"
+#include "engine/core/file_contents.h"
+#include "engine/core/sha256.h"
 #include "engine/imaging/image_files.h"
 #include "engine/project/poster_tables.h"
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/project_fixture.h"
 
 namespace rirazovar {
@@ -267,6 +271,88 @@ TEST(Renderer, ThePrintRenderWritesThePrintImageAndItsPreview)
     EXPECT_EQ(preview.height(), canvas.height);
     EXPECT_EQ(reports.closing(), (std::vector<std::pair<double, std::string>>{
                                      {0.72, "Writing the print file…"}, {0.93, "Making the preview…"}, {1.0, "Done"}}));
+}
+
+// The digest of an image's size, bands and pixels.
+std::string pixelDigest(const PillowImage& image)
+{
+    std::string bytes = std::to_string(image.width()) + "x" + std::to_string(image.height()) + "x" +
+                        std::to_string(image.bands()) + ":";
+    bytes.append(image.pixels().begin(), image.pixels().end());
+    return sha256Hex(std::string_view(bytes));
+}
+
+TEST(Renderer, PrintRendersKeepTheirPixels)
+{
+    // Print tiles with texture, larger and smaller than their cells, one of them grey, so that the
+    // resampling, the corners, the clip, the shape and the lettering all leave their mark. The digests
+    // were taken from renders of this project before the print render was made parallel; the print
+    // PNG's bytes may change, its pixels and the preview's bytes may not.
+    const ProjectFixture project;
+    const auto ids = project.photoIDs();
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        const auto key = static_cast<std::int64_t>(index);
+        const auto file = project.root() / "data" / "print_tiles" / (ids[index] + ".jpg");
+        if (index == 5)
+            testing::writeJpeg(file, testing::patternImage(1, 5, 700, 700, 1));
+        else if (index % 3 == 0)
+            testing::writeJpeg(file, testing::patternImage(index % 2 == 0 ? 0 : 1, static_cast<std::uint32_t>(index), 210, 210, 3));
+        else
+            testing::writeJpeg(file, testing::sceneImage(key, 500 + 37 * key, 500 + 37 * key));
+    }
+    const struct {
+        const char* run;
+        const char* orientation;
+        const char* style;
+        std::optional<std::string> textStyle;
+        bool numberBackground;
+        const char* print;
+        const char* preview;
+    } cases[] = {
+        {"filled", "portrait", "filled", "modern", true,
+         "90530ffc7422c9fd116cf6e9d3efb64a54a03b30516409040deb65884b35b05d",
+         "f1f6c991d863dee46da91a986da2877b9e0fadad94d8574d2cc24af0293a5636"},
+        {"open", "landscape", "open", std::nullopt, false,
+         "5fefeedcd6fcab145a41f155e41769c1411e41221ef785dec1c08420c037a77a",
+         "3f17ac7a3f9ebf8f045809a78a78fb8a9f215f64bbf616adf29fb7617667058f"},
+    };
+    for (const auto& c : cases) {
+        Renderer::Options options;
+        options.paper = "A3";
+        options.orientation = c.orientation;
+        options.mosaicStyle = c.style;
+        options.textStyle = c.textStyle;
+        options.showNumberBackground = c.numberBackground;
+        options.printSize = true;
+        options.run = c.run;
+        (void)render(project, options);
+        const auto folder = project.root() / "output" / c.run;
+        EXPECT_EQ(pixelDigest(ImageFiles::rawPixels(folder / "print-a3.png")), c.print) << c.run;
+        EXPECT_EQ(sha256Hex(fileContents(folder / "preview.jpg")), c.preview) << c.run;
+        keepForViewing(ImageFiles::rawPixels(folder / "preview.jpg"), std::string("print-pixels-") + c.run);
+    }
+}
+
+TEST(Renderer, AFailedPrintRenderLeavesTheProjectAsItWas)
+{
+    // The print file is written while the tiles are drawn; a tile that cannot be read takes it away
+    // again, with the folders made for it.
+    const ProjectFixture project;
+    std::filesystem::remove(project.root() / "data" / "print_tiles" / "photo-07.jpg");
+    const auto before = project.snapshot();
+    Renderer::Options options;
+    options.paper = "A3";
+    options.printSize = true;
+    options.run = "print";
+    try {
+        (void)render(project, options);
+        ADD_FAILURE() << "no error";
+    } catch (const ImageFiles::ReadError& error) {
+        EXPECT_EQ(error.description, "cannot identify image file '" +
+                                         (project.root() / "data" / "print_tiles" / "photo-07.jpg").string() + "'");
+    }
+    EXPECT_EQ(project.snapshot(), before);
+    EXPECT_FALSE(std::filesystem::exists(project.root() / "output" / "print"));
 }
 
 TEST(Renderer, TheLookIsRecordedInItsOrder)

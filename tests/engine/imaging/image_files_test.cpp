@@ -221,6 +221,9 @@ TEST(ImageFiles, BrokenFilesFailWithTheirPath)
         testing::writeBytes(path, c.bytes);
         EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixels(path); }), c.rawMessage + path.string() + "'") << c.name;
         EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(path); }), c.photoMessage + path.string() + "'") << c.name;
+        EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixelsResized(path, 20, 20, PillowImage::Filter::lanczos); }),
+                  c.rawMessage + path.string() + "'")
+            << c.name;
     }
     EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(folder / "missing.jpg"); }),
               "cannot identify image file '" + (folder / "missing.jpg").string() + "'");
@@ -277,6 +280,35 @@ TEST(ImageFiles, RawPixelsAndProfileKeepTheStoredRGBWithItsOwnProfile)
     for (const auto& path : {folder / "notes.png", folder / "missing.png"})
         EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixelsAndProfile(path); }),
                   "cannot identify image file '" + path.string() + "'");
+}
+
+TEST(ImageFiles, RawPixelsResizedAreTheRawPixelsResized)
+{
+    TemporaryFolder folder;
+    const auto photo = testing::sceneImage(3, 900, 700);
+    testing::writeJpeg(folder / "photo.jpg", photo);
+    testing::writeJpeg(folder / "grey.jpg", testing::patternImage(1, 4, 333, 250, 1));
+    testing::JpegOptions cmyk;
+    cmyk.cmyk = true;
+    testing::writeJpeg(folder / "cmyk.jpg", photo, cmyk);
+    testing::writePng(folder / "photo.png", testing::patternImage(1, 5, 200, 150, 3));
+    const struct {
+        const char* name;
+        std::int64_t width, height;
+    } cases[] = {
+        {"photo.jpg", 170, 132}, {"photo.jpg", 900, 700}, {"photo.jpg", 900, 350}, {"photo.jpg", 1200, 700},
+        {"grey.jpg", 61, 47},    {"cmyk.jpg", 90, 70},    {"photo.png", 71, 500},
+    };
+    for (const auto& c : cases) {
+        const auto raw = ImageFiles::rawPixels(folder / c.name);
+        const auto expected = raw.width() == c.width && raw.height() == c.height
+                                  ? raw
+                                  : raw.resize(c.width, c.height, PillowImage::Filter::lanczos);
+        EXPECT_EQ(ImageFiles::rawPixelsResized(folder / c.name, c.width, c.height, PillowImage::Filter::lanczos), expected)
+            << c.name << " to " << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixelsResized(folder / "none.jpg", 9, 9, PillowImage::Filter::lanczos); }),
+              "cannot identify image file '" + (folder / "none.jpg").string() + "'");
 }
 
 // A TIFF found by fuzzing: 188 strip offsets pointing far past the end of a 24 × 4 image.
@@ -372,6 +404,41 @@ TEST(ImageFiles, PrintSaveWritesPngWithResolutionAndReplacesTheTarget)
         [&] { ImageFiles::save(PillowImage(2, 2, 4, std::vector<std::uint8_t>(16)), target, ImageFiles::Dpi{300}); });
     EXPECT_EQ(error, "cannot encode image");
     EXPECT_EQ(ImageFiles::rawPixels(target), second);
+}
+
+TEST(ImageFiles, APngWrittenWhileDrawnReplacesTheTargetOnlyOnCommit)
+{
+    TemporaryFolder folder;
+    const auto target = folder / "run" / "print-a2.png";
+    const auto before = testing::patternImage(0, 2, 50, 40, 3);
+    ImageFiles::save(before, target, ImageFiles::Dpi{300});
+    const auto image = testing::patternImage(1, 9, 3000, 900, 3);
+    const auto hidden = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "run"))
+            count += entry.path().filename().string().front() == '.' ? 1 : 0;
+        return count;
+    };
+
+    // Dropped halfway: the target stays, the hidden sibling goes.
+    {
+        ImageFiles::PngWriting writing(target, image.width(), image.height(), 3, ImageFiles::Dpi{300});
+        writing.rowsFinished(image, 400);
+        EXPECT_EQ(hidden(), 1u);
+    }
+    EXPECT_EQ(hidden(), 0u);
+    EXPECT_EQ(ImageFiles::rawPixels(target), before);
+
+    // Handed over in uneven pieces, then committed: the same pixels as a save.
+    ImageFiles::PngWriting writing(target, image.width(), image.height(), 3, ImageFiles::Dpi{300});
+    for (const std::int64_t rows : {1, 2, 333, 334, 899})
+        writing.rowsFinished(image, rows);
+    EXPECT_EQ(ImageFiles::rawPixels(target), before);
+    writing.commit(image);
+    EXPECT_EQ(ImageFiles::rawPixels(target), image);
+    EXPECT_EQ(hidden(), 0u);
+
+    EXPECT_EQ(errorOf([&] { ImageFiles::PngWriting(target, 10, 10, 2, ImageFiles::Dpi{300}); }), "cannot encode image");
 }
 
 }  // namespace

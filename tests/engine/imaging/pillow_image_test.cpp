@@ -93,6 +93,36 @@ TEST(PillowImage, MatchesPillowGoldens)
     EXPECT_GT(cases, 250);
 }
 
+TEST(PillowImage, RowByRowResizeIsTheWholeResize)
+{
+    const struct {
+        std::int64_t width, height, bands, outWidth, outHeight;
+        Filter filter;
+        std::int64_t chunk;  // rows added at a time
+    } cases[] = {
+        {1500, 1125, 3, 283, 212, Filter::lanczos, 16},  // a print tile to its cell
+        {301, 97, 3, 57, 29, Filter::lanczos, 5},
+        {120, 90, 1, 33, 400, Filter::bicubic, 7},       // across down, down up
+        {64, 50, 3, 64, 17, Filter::lanczos, 3},         // down only
+        {64, 50, 3, 19, 50, Filter::hamming, 50},        // across only
+        {40, 30, 4, 13, 9, Filter::bilinear, 1},         // bands without a fast path
+        {7, 5, 3, 7, 5, Filter::lanczos, 2},             // the image itself
+        {1, 1, 3, 5, 4, Filter::box, 1},
+    };
+    for (const auto& c : cases) {
+        const auto image = patternImage(1, static_cast<std::uint32_t>(c.width + c.outHeight), c.width, c.height, c.bands);
+        PillowImage::RowResize resize(c.width, c.height, c.bands, c.outWidth, c.outHeight, c.filter);
+        const auto stride = c.width * c.bands;
+        for (std::int64_t y = 0; y < c.height; y += c.chunk)
+            resize.addRows(image.pixels().data() + y * stride, std::min(c.chunk, c.height - y));
+        EXPECT_EQ(resize.finish(), image.resize(c.outWidth, c.outHeight, c.filter))
+            << c.width << "x" << c.height << "x" << c.bands << " to " << c.outWidth << "x" << c.outHeight;
+    }
+    PillowImage::RowResize unfinished(10, 10, 3, 5, 5, Filter::lanczos);
+    unfinished.addRows(patternImage(0, 1, 10, 9, 3).pixels().data(), 9);
+    EXPECT_THROW((void)unfinished.finish(), std::logic_error);
+}
+
 TEST(PillowImage, ResizeToOwnSizeIsTheImage)
 {
     const auto image = patternImage(0, 5, 7, 5, 3);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/imaging/image_files.h"
@@ -94,6 +96,42 @@ TEST(PngEncoding, WritesOneZlibStreamInStripsWithResolutionAndColourSpace)
     const auto grey = chunksOf(PngEncoding::encode(image.gray(), 72));
     EXPECT_EQ(grey.front().data[9], 0);  // colour type grey
     EXPECT_EQ(grey[1].type, "pHYs");     // no sRGB mark on grey
+}
+
+TEST(PngEncoding, RowsHandedOverInPiecesGiveTheWholeFileInOrder)
+{
+    const auto image = testing::patternImage(1, 4, 2000, 1500, 3);
+    Bytes file;
+    std::atomic<int> inside = 0;
+    bool overlapped = false;
+    PngEncoding::StripEncoder encoder(image.width(), image.height(), 3, 300, [&](std::span<const std::uint8_t> bytes) {
+        overlapped = overlapped || ++inside > 1;
+        file.insert(file.end(), bytes.begin(), bytes.end());
+        --inside;
+    });
+    for (const std::int64_t rows : {0, 1, 170, 171, 900, 1499})
+        encoder.rowsFinished(image.pixels(), rows);
+    encoder.finish(image.pixels());
+    EXPECT_FALSE(overlapped) << "the sink was called by two threads at once";
+    EXPECT_EQ(file, PngEncoding::encode(image, 300));
+    EXPECT_EQ(decoded(file), image);
+}
+
+TEST(PngEncoding, ASinkErrorEndsTheFile)
+{
+    const auto image = testing::patternImage(0, 8, 3000, 600, 3);
+    int calls = 0;
+    PngEncoding::StripEncoder encoder(image.width(), image.height(), 3, 300, [&](std::span<const std::uint8_t>) {
+        if (++calls == 3)
+            throw std::runtime_error("disk full");
+    });
+    try {
+        encoder.finish(image.pixels());
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "disk full");
+    }
+    EXPECT_EQ(calls, 3);
 }
 
 TEST(PngEncoding, PixelsPerMetreRoundResolution)
