@@ -235,12 +235,13 @@ void StudioModel::returnToProject()
 
 void StudioModel::willTerminate()
 {
-    if (buildTask_ && buildTask_->cancel)
-        buildTask_->cancel();
-    // A final build under way is neither stopped nor waited for: its folder keeps the marker until the
-    // build is through, and the next start removes a folder the process left unfinished.
+    // The gathering stops; unless the poster is being made from it, it goes with its folder (dropping
+    // it cancels it). A final build under way is neither stopped nor waited for here. Its folder keeps
+    // the marker until the build is through: should the process end first, the next start removes it.
     if (!finishing_)
         dropGathering();
+    else if (buildTask_ && buildTask_->cancel)
+        buildTask_->cancel();
     if (session_ != nullptr)
         closeSession(*session_);
 }

@@ -238,8 +238,8 @@ public:
     // Drops the gathering, the request to build and the maker.
     void discardMaker();
 
-    // The maker's maker, the builder of gatherings (the engine's), the clock that names new folders and
-    // dates their photos, and the new project's last step. Replaceable, so that tests play a build back.
+    // What makes the maker, the builder of gatherings (the engine's), the clock that names new folders
+    // and dates their photos, and the new project's last step. Replaceable, so that tests play builds back.
     MakerFactory makeMaker;
     GatheringReader::Builder projectBuilder = ProjectBuilder::build;
     GatheringReader::Clock clock = std::chrono::system_clock::now;

@@ -19,7 +19,7 @@ namespace rirazovar {
 namespace {
 
 // Final builds run one at a time: a build the user went back from may still write into the folder
-// that the next build of the same gathering renders into.
+// that the next build of the same gathering renders into, or that a dropped gathering removes.
 std::mutex& finalBuilds()
 {
     static std::mutex lock;
@@ -175,11 +175,20 @@ void StudioModel::dropGathering()
     setGathering(std::nullopt);
     if (!old)
         return;
-    // A builder that has written its data removes the folder itself as it stops; a folder it has not
-    // written into yet, or one whose builder has ended (done, or failed), goes now.
     std::error_code ignored;
-    if (done || !reading || !std::filesystem::exists(*old / "data", ignored))
+    if (done) {
+        // A final build the user went back from may still write into a finished gathering: its folder
+        // goes once the final builds are through, off the GUI thread.
+        session::inBackground([folder = *old] {
+            const std::lock_guard afterFinalBuilds(finalBuilds());
+            std::error_code failed;
+            std::filesystem::remove_all(folder, failed);
+        });
+    } else if (!reading || !std::filesystem::exists(*old / "data", ignored)) {
+        // A builder that has written its data removes the folder itself as it stops; a folder it has not
+        // written into yet, or one whose builder has ended (it failed), goes now.
         std::filesystem::remove_all(*old, ignored);
+    }
     if (maker_ != nullptr)
         maker_->gatheringDropped(*old);
 }
