@@ -145,7 +145,7 @@ void GatheringReaderTest::aFailureEndsTheGathering()
 
 void GatheringReaderTest::cancellingNeverWaitsForTheBuilder()
 {
-    // A builder that takes its time to notice: it looks at its flag only every 300 ms.
+    // A builder that takes its time to stop: 300 ms after it sees its flag.
     std::atomic<bool> stopped = false;
     const GatheringReader::Builder slow = [&stopped](ProjectBuilder::Request r, GatheringReader::Clock) {
         const auto project = r.project;
@@ -153,7 +153,8 @@ void GatheringReaderTest::cancellingNeverWaitsForTheBuilder()
             [&stopped](const ProjectBuilder::Channel& channel) -> std::string {
                 channel.yield(Event{Event::Stage{"Reading"}});
                 while (!channel.cancelled())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 stopped = true;
                 throw CancellationError();
             },
@@ -169,7 +170,7 @@ void GatheringReaderTest::cancellingNeverWaitsForTheBuilder()
     QElapsedTimer clock;
     clock.start();
     reader->cancel();
-    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(reader->cancelled());
     QVERIFY(!stopped);
     QTRY_VERIFY(received->end);

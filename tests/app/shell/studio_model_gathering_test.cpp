@@ -442,10 +442,12 @@ void StudioModelGatheringTest::goingBackDuringTheFinalBuildOpensNothing()
     // Finishing again builds once more from the same gathering. A build gone back from meanwhile never
     // opens the project, even when its result comes while the user is finishing again.
     studio.finishMaker();
+    QTRY_COMPARE(finals_->started().size(), std::size_t(2));
     studio.returnToMaker();
     studio.finishMaker();
     // Final builds run one at a time: the third waits for the second.
-    QTRY_COMPARE(finals_->started().size(), std::size_t(2));
+    QTest::qWait(50);
+    QCOMPARE(finals_->started().size(), std::size_t(2));
     finals_->release();
     QTRY_COMPARE(finals_->started().size(), std::size_t(3));
     QTest::qWait(50);
