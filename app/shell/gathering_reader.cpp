@@ -77,7 +77,9 @@ void GatheringReader::read(const Builder& builder, ProjectBuilder::Request reque
                     });
                 }
             } catch (const CancellationError&) {
+                // The builder stopped on its flag, removing its folder when the request asks it to.
                 end.cancelled = true;
+                end.folderRemoved = removeOnCancel;
             }
         });
         {
@@ -88,10 +90,12 @@ void GatheringReader::read(const Builder& builder, ProjectBuilder::Request reque
         // before the GUI thread hears of the end.
         stream.reset();
     }
-    // Cancelled after the build's last look at its flag: the folder goes all the same.
-    if (removeOnCancel && cancelled()) {
+    // Cancelled after the build's last look at its flag (or before the build began): the folder goes
+    // all the same. Nobody else removes a folder while its reader reads, so it is still this one's.
+    if (removeOnCancel && !end.folderRemoved && cancelled()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
+        end.folderRemoved = true;
     }
     toGuiThread([self = shared_from_this(), receiver, end]() mutable {
         end.cancelled = end.cancelled || self->cancelled();

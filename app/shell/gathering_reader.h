@@ -3,7 +3,9 @@
 // of events, decodes the thumbnail of every gathered photo, and hands each event, then the end of the
 // stream, to the GUI thread. Cancelling tells the builder to stop and returns at once: the builder is
 // waited for on the reader's thread, never on the GUI thread. A request that asks for its folder to go
-// when cancelled loses it also when the cancel came after the build's last look at its flag.
+// when cancelled loses it also when the cancel came after the build's last look at its flag. Once the
+// folder is gone, neither the builder nor the reader touches its path again: a later gathering may
+// have taken the name.
 #include <QImage>
 #include <QString>
 #include <chrono>
@@ -29,10 +31,12 @@ public:
         ProjectBuilder::Event event;
         QImage thumbnail;
     };
-    // How the stream ended: with a failure's text, cancelled, or (neither) normally.
+    // How the stream ended: with a failure's text, cancelled, or (neither) normally; and whether the
+    // builder or the reader removed the folder as the gathering stopped.
     struct End {
         std::optional<QString> error;
         bool cancelled = false;
+        bool folderRemoved = false;
     };
     // Both run on the GUI thread, in the order the builder spoke; `end` once, last.
     struct Receiver {

@@ -225,8 +225,8 @@ public:
     // serves: the same subject and photo year, and at least as many photos. A new gathering drops the
     // current one first. Every successful move of the maker asks for it again.
     void startGathering(MakerModel& maker);
-    // Ends the current gathering and removes its folder: at once when nothing writes in it any more,
-    // else by its builder as it stops.
+    // Ends the current gathering and removes its folder: at once when its builder has failed, once the
+    // final builds are through when it was done, else by its builder as it stops.
     void dropGathering();
     // The maker's last step: shows the building screen and builds the project once its photos are
     // gathered. After a failure it is the retry: a failed gathering starts again, a finished one stays.
@@ -285,14 +285,19 @@ private:
     void prepareMaker(const ChosenSubject& subject);
     // Makes `maker` (or none) the model's; the previous one is let go.
     void setMaker(MakerModel* maker);
-    // What the gathering's reader hands over, applied only while `folder` is still the gathering's.
-    void handleGatheringEvent(const GatheringReader::Delivery& delivery, const std::filesystem::path& folder);
-    void gatheringEnded(const GatheringReader::End& end, const std::filesystem::path& folder);
+    // Whether gathering number `run` is the current one.
+    [[nodiscard]] bool isCurrentGathering(std::int64_t run) const;
+    // What the reader of gathering number `run` hands over, applied only while it is the current one.
+    void handleGatheringEvent(const GatheringReader::Delivery& delivery, std::int64_t run,
+                              const std::filesystem::path& folder);
+    void gatheringEnded(const GatheringReader::End& end, std::int64_t run, const std::filesystem::path& folder);
     void gatheringFinished(const std::filesystem::path& folder);
     // Builds the project from the finished gathering, when the user asked for it.
     void startBuild();
-    // The final build's result, applied only to the newest build of the gathering still being finished.
-    void applyBuildResult(const std::filesystem::path& folder, std::int64_t run, const std::optional<QString>& error);
+    // The final build's result, applied only when it is the newest build, of the current gathering, which
+    // is still being finished.
+    void applyBuildResult(const std::filesystem::path& folder, std::int64_t gathering, std::int64_t run,
+                          const std::optional<QString>& error);
 
     PhotosAccess* access_;
     StudioSession* session_ = nullptr;
@@ -310,7 +315,9 @@ private:
     std::optional<Gathering> gathering_;
     bool finishing_ = false;
     std::optional<std::filesystem::path> chosen_;
-    // Counts the final builds started: only the newest one's result may open the project.
+    // Count the gatherings and the final builds started: only the current gathering's events and the
+    // newest build's result are applied (a folder's name may serve again once the folder is gone).
+    std::int64_t gatheringRun_ = 0;
     std::int64_t buildRun_ = 0;
 };
 

@@ -82,6 +82,7 @@ void StudioModel::startGathering(MakerModel& maker)
 
     const auto folder = makeNewProjectFolder(projectsFolder(), newProjectFolderName(subject.name, clock()));
     buildFolder_ = folder;
+    const std::int64_t run = ++gatheringRun_;
     BuildProgress progress;
     progress.stage = ui::localized("Starting…");
     setBuild(std::move(progress));
@@ -92,22 +93,25 @@ void StudioModel::startGathering(MakerModel& maker)
                                                         subject, choices, limit, photoYear});
     QPointer<StudioModel> self(this);
     GatheringReader::Receiver receiver{
-        [self, folder](const GatheringReader::Delivery& delivery) {
+        [self, run, folder](const GatheringReader::Delivery& delivery) {
             if (self)
-                self->handleGatheringEvent(delivery, folder);
+                self->handleGatheringEvent(delivery, run, folder);
         },
-        [self, folder](const GatheringReader::End& end) {
+        [self, run, folder](const GatheringReader::End& end) {
             if (self)
-                self->gatheringEnded(end, folder);
+                self->gatheringEnded(end, run, folder);
         },
     };
     const auto reader = GatheringReader::start(projectBuilder, request, clock, std::move(receiver));
     buildTask_ = BuildTask{[reader] { reader->cancel(); }};
 }
 
-void StudioModel::handleGatheringEvent(const GatheringReader::Delivery& delivery, const std::filesystem::path& folder)
+bool StudioModel::isCurrentGathering(std::int64_t run) const { return buildFolder_ && run == gatheringRun_; }
+
+void StudioModel::handleGatheringEvent(const GatheringReader::Delivery& delivery, std::int64_t run,
+                                       const std::filesystem::path& folder)
 {
-    if (buildFolder_ != folder)
+    if (!isCurrentGathering(run) || buildFolder_ != folder)
         return;
     BuildProgress progress = build_;
     if (const auto* stage = std::get_if<ProjectBuilder::Event::Stage>(&delivery.event.value)) {
@@ -125,13 +129,15 @@ void StudioModel::handleGatheringEvent(const GatheringReader::Delivery& delivery
     setBuild(std::move(progress));
 }
 
-void StudioModel::gatheringEnded(const GatheringReader::End& end, const std::filesystem::path& folder)
+void StudioModel::gatheringEnded(const GatheringReader::End& end, std::int64_t run, const std::filesystem::path& folder)
 {
-    if (buildFolder_ != folder) {
-        // A gathering that was replaced or dropped: its builder has ended, and its folder, made for it
-        // alone, goes (a builder that ended before it was told to stop leaves it).
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+    if (!isCurrentGathering(run)) {
+        // A gathering dropped while its builder ran, which ended before it was told to stop. Nobody has
+        // removed its folder (made for it alone) since it was made: it goes now.
+        if (!end.folderRemoved) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
         return;
     }
     // Stopped as the application ends: nothing more to say.
@@ -175,20 +181,22 @@ void StudioModel::dropGathering()
     setGathering(std::nullopt);
     if (!old)
         return;
-    std::error_code ignored;
     if (done) {
         // A final build the user went back from may still write into a finished gathering: its folder
         // goes once the final builds are through, off the GUI thread.
         session::inBackground([folder = *old] {
             const std::lock_guard afterFinalBuilds(finalBuilds());
-            std::error_code failed;
-            std::filesystem::remove_all(folder, failed);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
         });
-    } else if (!reading || !std::filesystem::exists(*old / "data", ignored)) {
-        // A builder that has written its data removes the folder itself as it stops; a folder it has not
-        // written into yet, or one whose builder has ended (it failed), goes now.
+    } else if (!reading) {
+        // Its builder failed and has ended: nothing writes there any more.
+        std::error_code ignored;
         std::filesystem::remove_all(*old, ignored);
     }
+    // Else the builder, told to stop, removes the folder as it stops (or the reader, or the end's
+    // arrival, when it ended before it heard). Until then the folder keeps its name from new gatherings:
+    // removing it here would free the name while the builder may still write into the folder.
     if (maker_ != nullptr)
         maker_->gatheringDropped(*old);
 }
@@ -211,35 +219,35 @@ void StudioModel::startBuild()
 {
     if (!finishing_ || maker_ == nullptr || !gathering_ || !gathering_->done)
         return;
-    const FirstPoster poster{gathering_->folder,           appResourcesFolder() / "assets",
-                             maker_->choices(),            maker_->posterName(),
-                             maker_->captionText(),        maker_->previews().photoTone()};
+    const FirstPoster poster{gathering_->folder,    appResourcesFolder() / "assets", maker_->choices(),
+                             maker_->posterName(), maker_->captionText(),           maker_->previews().photoTone()};
     setBuildError(std::nullopt);
     BuildProgress progress = build_;
     progress.stage = ui::localized("Arranging the mosaic…");
     setBuild(std::move(progress));
 
     const std::int64_t run = ++buildRun_;
+    const std::int64_t gathering = gatheringRun_;
     QPointer<StudioModel> self(this);
     // Nothing keeps or cancels it: it runs to its end even when the user goes back or quits.
-    session::inBackground([self, run, poster, work = firstPoster] {
+    session::inBackground([self, run, gathering, poster, work = firstPoster] {
         std::optional<QString> error;
         {
             const std::lock_guard oneAtATime(finalBuilds());
             error = work ? work(poster) : std::nullopt;
         }
-        session::onGuiThread([self, run, folder = poster.folder, error] {
+        session::onGuiThread([self, run, gathering, folder = poster.folder, error] {
             if (self)
-                self->applyBuildResult(folder, run, error);
+                self->applyBuildResult(folder, gathering, run, error);
         });
     });
 }
 
-void StudioModel::applyBuildResult(const std::filesystem::path& folder, std::int64_t run,
+void StudioModel::applyBuildResult(const std::filesystem::path& folder, std::int64_t gathering, std::int64_t run,
                                    const std::optional<QString>& error)
 {
     // The user went back, started over, or asked for another build since.
-    if (!finishing_ || !gathering_ || gathering_->folder != folder || run != buildRun_)
+    if (!finishing_ || !gathering_ || gathering_->folder != folder || gathering != gatheringRun_ || run != buildRun_)
         return;
     if (error) {
         setBuildError(error);

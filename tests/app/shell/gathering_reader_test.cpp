@@ -115,6 +115,7 @@ void GatheringReaderTest::everyEventReachesTheGuiThreadInOrderWithItsThumbnail()
     QCOMPARE(received->events[1].thumbnail.size(), QSize(8, 6));
     QCOMPARE(received->end->error, std::nullopt);
     QVERIFY(!received->end->cancelled);
+    QVERIFY(!received->end->folderRemoved);
     QVERIFY(!reader->cancelled());
     QVERIFY(std::filesystem::exists(folder_));
 }
@@ -175,6 +176,7 @@ void GatheringReaderTest::cancellingNeverWaitsForTheBuilder()
     QVERIFY(!stopped);
     QTRY_VERIFY(received->end);
     QVERIFY(received->end->cancelled);
+    QVERIFY(received->end->folderRemoved);
     QCOMPARE(received->end->error, std::nullopt);
     // The builder had stopped and removed its folder before the GUI thread heard of the end.
     QVERIFY(stopped);
@@ -204,6 +206,7 @@ void GatheringReaderTest::aCancelAfterTheBuildsLastLookStillRemovesTheFolder()
         release = true;
         QTRY_VERIFY(received->end);
         QVERIFY(received->end->cancelled);
+        QCOMPARE(received->end->folderRemoved, removeOnCancel);
         QVERIFY(received->events.empty());
         QCOMPARE(std::filesystem::exists(folder_), !removeOnCancel);
     }
@@ -225,6 +228,7 @@ void GatheringReaderTest::aCancelBeforeTheStreamExistsStopsItAtOnce()
     release = true;
     QTRY_VERIFY(received->end);
     QVERIFY(received->end->cancelled);
+    QVERIFY(received->end->folderRemoved);
     QVERIFY(builds.cancelled(0));
     QVERIFY(!std::filesystem::exists(folder_));
 }

@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <ctime>
 
@@ -63,6 +65,7 @@ private slots:
     void goingBackDuringTheFinalBuildOpensNothing();
     void aStaleEventChangesNothing();
     void twoGatheringsInTheSameMinuteKeepApart();
+    void aStoppingBuilderNeverTouchesTheNextGatheringsFolder();
     void quittingLeavesNoGatheringBehind();
     void theMakersRequestsReachTheModel();
     void openingAnotherProjectDropsTheMaker();
@@ -179,8 +182,8 @@ void StudioModelGatheringTest::choosingASubjectGathersBeforeTheFirstQuestion()
     QCOMPARE(studio.maker(), maker);
     const auto theirs = folder("Mum-Dad- ours 2025-03-01 12:00");
     QVERIFY(std::filesystem::exists(theirs / "maker-gathering"));
-    // The first gathering had written nothing yet: its folder went at once.
-    QVERIFY(!std::filesystem::exists(annas));
+    // The first gathering's builder removes its folder as it stops.
+    QTRY_VERIFY(!std::filesystem::exists(annas));
     QTRY_COMPARE(builds_->count(), std::size_t(2));
     QCOMPARE(builds_->request(1).personUUID, std::string("P-M"));
     QCOMPARE(builds_->request(1).subject, std::optional(parents.subject));
@@ -495,7 +498,7 @@ void StudioModelGatheringTest::twoGatheringsInTheSameMinuteKeepApart()
     ScriptedBuilds::writeThumbnail(first, "P1");
     QTRY_COMPARE(builds_->count(), std::size_t(1));
 
-    maker.changeChoices([](MakerChoices& choices) { choices.paper = "A0"; });
+    maker.changeChoices([](MakerChoices& choices) { choices.paper = "70x100"; });
     maker.move(MakerStep::name);
     const auto second = folder("Anna 2025-03-01 12:00 2");
     QCOMPARE(studio.buildFolder(), second);
@@ -505,6 +508,54 @@ void StudioModelGatheringTest::twoGatheringsInTheSameMinuteKeepApart()
     QVERIFY(std::filesystem::exists(second / "maker-gathering"));
     QTRY_COMPARE(builds_->count(), std::size_t(2));
     QCOMPARE(builds_->request(1).project, second);
+
+    // A builder that has not written anything yet keeps its folder, and so its name, until it stops.
+    maker.changeChoices([](MakerChoices& choices) { choices.paper = "A0"; });
+    QVERIFY(maker.choices().gatherLimit() > studio.gathering()->limit);
+    maker.move(MakerStep::size);
+    const auto third = *studio.buildFolder();
+    // The second one's folder stands until its builder stops; the first one's name is free again.
+    QCOMPARE(third, first);
+    QTRY_VERIFY(builds_->cancelled(1));
+    QTRY_VERIFY(!std::filesystem::exists(second));
+    QVERIFY(std::filesystem::exists(third / "maker-gathering"));
+}
+
+void StudioModelGatheringTest::aStoppingBuilderNeverTouchesTheNextGatheringsFolder()
+{
+    // The first builder has written nothing when it is told to stop; it saves its settings before it
+    // looks at its flag again, and then removes its folder, as the engine's builder does.
+    StudioModel& studio = model();
+    auto scripted = builds_->builder();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    studio.projectBuilder = [scripted, calls](ProjectBuilder::Request request, GatheringReader::Clock clock) {
+        if (++*calls > 1)
+            return scripted(std::move(request), std::move(clock));
+        const auto project = request.project;
+        return ProjectBuilder::start(
+            [project](const ProjectBuilder::Channel& channel) -> std::string {
+                while (!channel.cancelled())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                testing::writeFile(project / "data" / "project.json", "{}");
+                throw CancellationError();
+            },
+            [project] {
+                std::error_code ignored;
+                std::filesystem::remove_all(project, ignored);
+            });
+    };
+    studio.setFirstRunStep(Step::occasion(person("P-A", "Anna")));
+    MakerModel& maker = *studio.maker();
+    const auto first = *studio.buildFolder();
+    QTRY_COMPARE(calls->load(), 1);
+
+    maker.changeChoices([](MakerChoices& choices) { choices.paper = "70x100"; });
+    maker.move(MakerStep::name);
+    const auto second = *studio.buildFolder();
+    QVERIFY(second != first);
+    QTRY_VERIFY(!std::filesystem::exists(first));
+    QVERIFY(std::filesystem::exists(second / "maker-gathering"));
+    QVERIFY(!std::filesystem::exists(second / "data"));
 }
 
 void StudioModelGatheringTest::quittingLeavesNoGatheringBehind()
@@ -560,7 +611,6 @@ void StudioModelGatheringTest::theMakersRequestsReachTheModel()
     QCOMPARE(studio.maker(), nullptr);
     QVERIFY(!studio.finishing());
     QVERIFY(!studio.gathering());
-    QVERIFY(!std::filesystem::exists(gathering.folder));
     QVERIFY(maker);
     emit maker->gatheringRequested();
     emit maker->finishRequested();
@@ -568,6 +618,7 @@ void StudioModelGatheringTest::theMakersRequestsReachTheModel()
     QVERIFY(!studio.finishing());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!maker);
+    QTRY_VERIFY(!std::filesystem::exists(gathering.folder));
 }
 
 void StudioModelGatheringTest::openingAnotherProjectDropsTheMaker()
@@ -581,7 +632,7 @@ void StudioModelGatheringTest::openingAnotherProjectDropsTheMaker()
     QCOMPARE(studio.maker(), nullptr);
     QVERIFY(!studio.gathering());
     QCOMPARE(studio.firstRunStep(), Step::people());
-    QVERIFY(!std::filesystem::exists(annas));
+    QTRY_VERIFY(!std::filesystem::exists(annas));
 
     // So does a new artwork started from it.
     studio.setFirstRunStep(Step::occasion(person("P-B", "Ben")));
