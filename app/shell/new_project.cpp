@@ -24,6 +24,8 @@ QString newProjectFolderName(const std::string& subjectName, std::chrono::system
 {
     QString name = QString::fromStdString(subjectName);
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
+    // A NUL would end the path early, so that the folder made and the folder named part ways.
+    name.replace(QChar(u'\0'), QLatin1Char('-'));
     if (name.isEmpty())
         name = appName();
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();

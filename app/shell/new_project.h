@@ -20,8 +20,9 @@ namespace rirazovar {
 // goes at the next start.
 inline constexpr const char* gatheringMarker = "maker-gathering";
 
-// The folder name of a new project: the subject's name with every "/" and ":" made a "-" (the
-// application's name when that leaves nothing), a space, and the local minute as "yyyy-MM-dd HH:mm".
+// The folder name of a new project: the subject's name with every "/" and ":" (and NUL) made a "-"
+// (the application's name when that leaves nothing), a space, and the local minute as
+// "yyyy-MM-dd HH:mm".
 [[nodiscard]] QString newProjectFolderName(const std::string& subjectName, std::chrono::system_clock::time_point now);
 
 // Makes the new project's folder inside `projects` (made first when missing) and its marker. The folder

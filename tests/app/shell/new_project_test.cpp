@@ -86,6 +86,8 @@ void NewProjectTest::aFolderIsNamedAfterTheSubjectAndTheMinute()
     };
     for (const auto& c : cases)
         QCOMPARE(newProjectFolderName(c.name, noon()), QString(c.folder));
+    // A name from the library that holds a NUL.
+    QCOMPARE(newProjectFolderName(std::string("Anna\0Maria", 10), noon()), QString("Anna-Maria 2025-03-01 12:00"));
 
     // The minute in the POSIX form whatever the language.
     installInterfaceLanguage("de");
