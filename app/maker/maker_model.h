@@ -69,10 +69,8 @@ public:
     void update(const ChosenSubject& subject);
     // Shows a step without any check; the photos step shows as the occasion step.
     void go(MakerStep target);
-    // The application model dropped a finished gathering: when the previews draw from its folder, they go
-    // back to the sample until the next gathering's folder arrives.
-    // Comes with "A new project is gathered while the maker asks, then built and opened": StudioModel
-    // calls it when it drops a gathering, and previews().use(folder) when one is complete.
+    // The application model dropped a gathering: when the previews draw from its folder, they go back to
+    // the sample until the next gathering's folder arrives (previews().use(folder), once it is complete).
     void gatheringDropped(const std::filesystem::path& folder);
 
     // --- Called by the maker's window ---
@@ -112,11 +110,9 @@ signals:
     void yearCountChanged();
     void countingYearChanged();
 
-    // What the maker asks of the application model, which the shell connects: show the subject chooser
-    // again (its first-run step becomes "people"), plan the gathering of photos for this maker's
-    // choices, and build the project from them.
-    // Comes with "A new project is gathered while the maker asks, then built and opened": the shell
-    // connects them to StudioModel's firstRunStep, startGathering(for:) and finishMaker().
+    // What the maker asks of the application model, which connects them: show the subject chooser again
+    // (its first-run step becomes "people"), plan the gathering of photos for this maker's choices (after
+    // every successful move), and build the project from them.
     void subjectChooserRequested();
     void gatheringRequested();
     void finishRequested();

@@ -90,9 +90,8 @@ public:
     void wantIdeas(const MakerPreviewRequest& request, const std::string& kind);
     // Clears the ideas and makes the wanted ones again (their key carries the new generation).
     void resetIdeas();
-    // Removes the maker's run folder output/maker-preview of a project; every failure is ignored.
-    // Comes with "A new project is gathered while the maker asks, then built and opened": StudioModel
-    // calls it after the new project's final render.
+    // Removes the maker's run folder output/maker-preview of a project; every failure is ignored. The new
+    // project's last step calls it, off the GUI thread, after its first poster is rendered.
     static void removePreviewOutput(const ProjectStore& store);
 
 signals:

@@ -11,7 +11,9 @@
 #include "app/base/app_folders.h"
 #include "app/base/app_settings.h"
 #include "app/base/localized.h"
+#include "app/maker/maker_model.h"
 #include "app/session/studio_session.h"
+#include "app/shell/new_project.h"
 
 namespace rirazovar {
 
@@ -46,14 +48,24 @@ StudioModel& StudioModel::shared()
     return *model;
 }
 
-StudioModel::StudioModel(PhotosAccess* access, QObject* parent) : QObject(parent), access_(access)
+StudioModel::StudioModel(PhotosAccess* access, QObject* parent)
+    : QObject(parent),
+      makeMaker([](const ChosenSubject& subject, QObject* owner) { return new MakerModel(subject, {}, owner); }),
+      firstPoster(buildFirstPoster),
+      access_(access)
 {
     build_.stage = ui::localized("Starting…");
     // The session travels in sessionClosed, also to queued and recorded receivers.
     qRegisterMetaType<StudioSession*>();
 }
 
-StudioModel::~StudioModel() { delete session_; }
+StudioModel::~StudioModel()
+{
+    // A gathering nobody will open: its builder stops and removes the folder.
+    if (buildTask_ && buildTask_->cancel)
+        buildTask_->cancel();
+    delete session_;
+}
 
 template <typename Value>
 void StudioModel::publish(Value& member, Value value, void (StudioModel::*changed)())
@@ -89,14 +101,6 @@ bool StudioModel::stepPreparesMaker(const FirstRunStep& previous, const FirstRun
         return false;
     const ChosenSubject* before = previous.occasionSubject();
     return before == nullptr || !(*before == *subject);
-}
-
-void StudioModel::prepareMaker(const ChosenSubject& /*subject*/)
-{
-    Q_ASSERT(QThread::currentThread() == thread());
-    // Comes with "A new project is gathered while the maker asks, then built and opened": prepareMaker(for:),
-    // which makes the maker for the subject (or switches it to the subject), shows its occasion step and
-    // starts gathering the subject's photos.
 }
 
 void StudioModel::setReportingProblem(bool asked)
@@ -196,9 +200,8 @@ void StudioModel::openRecent(const std::filesystem::path& folder)
         setRecent(loadRecentProjects());
         return;
     }
-    if (buildTask_ || maker_ != nullptr) {
-        // Comes with "A new project is gathered while the maker asks, then built and opened": leaveMaker().
-    }
+    if (buildTask_ || maker_ != nullptr)
+        leaveMaker();
     // The folder may be an element of the list that start() replaces.
     const std::filesystem::path project = folder;
     choose(project);
@@ -207,9 +210,8 @@ void StudioModel::openRecent(const std::filesystem::path& folder)
 
 void StudioModel::startNewArtwork()
 {
-    if (buildTask_ || maker_ != nullptr) {
-        // Comes with "A new project is gathered while the maker asks, then built and opened": leaveMaker().
-    }
+    if (buildTask_ || maker_ != nullptr)
+        leaveMaker();
     if (session_ != nullptr) {
         setReturnProject(session_->project());
         closeSession(*session_);
@@ -225,21 +227,21 @@ void StudioModel::returnToProject()
 {
     if (!returnProject_)
         return;
-    if (buildTask_ || maker_ != nullptr) {
-        // Comes with "A new project is gathered while the maker asks, then built and opened": leaveMaker().
-    }
+    if (buildTask_ || maker_ != nullptr)
+        leaveMaker();
     const std::filesystem::path project = *returnProject_;
     openRecent(project);
 }
 
 void StudioModel::willTerminate()
 {
-    if (buildTask_ && buildTask_->cancel)
+    // The gathering stops; unless the poster is being made from it, it goes with its folder (dropping
+    // it cancels it). A final build under way is neither stopped nor waited for here. Its folder keeps
+    // the marker until the build is through: should the process end first, the next start removes it.
+    if (!finishing_)
+        dropGathering();
+    else if (buildTask_ && buildTask_->cancel)
         buildTask_->cancel();
-    if (!finishing_) {
-        // Comes with "A new project is gathered while the maker asks, then built and opened": dropGathering(),
-        // which removes the folder of an unfinished gathering.
-    }
     if (session_ != nullptr)
         closeSession(*session_);
 }

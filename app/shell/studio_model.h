@@ -7,6 +7,7 @@
 #include <QLatin1String>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,12 +17,14 @@
 
 #include "app/base/chosen_subject.h"
 #include "app/base/recent_projects.h"
+#include "app/shell/gathering_reader.h"
 
 namespace rirazovar {
 
 class MakerModel;
 class PhotosAccess;
 class StudioSession;
+struct FirstPoster;
 
 class StudioModel : public QObject {
     Q_OBJECT
@@ -98,11 +101,15 @@ public:
         friend bool operator==(const BuildProgress&, const BuildProgress&) = default;
     };
 
-    // The running gathering: cancelling it ends the gathering's work.
-    // Comes with "A new project is gathered while the maker asks, then built and opened".
+    // The running gathering: cancelling it tells the builder to stop, without waiting for it.
     struct BuildTask {
         std::function<void()> cancel;
     };
+
+    // Makes the maker for a chosen subject (the model owns it). Replaceable: tests choose the previews' work.
+    using MakerFactory = std::function<MakerModel*(const ChosenSubject&, QObject* parent)>;
+    // The last step of a new project, off the GUI thread: the failure's text, none on success.
+    using FirstPosterBuild = std::function<std::optional<QString>(const FirstPoster&)>;
 
     // Asks the user for a folder to open; none when they cancel. Replaceable, so tests need no dialog.
     using OpenPanel = std::function<std::optional<std::filesystem::path>()>;
@@ -147,9 +154,7 @@ public:
     [[nodiscard]] const FirstRunStep& firstRunStep() const { return firstRunStep_; }
     // Every assignment runs the step observer: a new subject's occasion step prepares the maker.
     void setFirstRunStep(FirstRunStep step);
-    // The open new-poster wizard.
-    // Comes with "A new project is gathered while the maker asks, then built and opened": until then there is
-    // never a maker.
+    // The open new-poster wizard; the model owns it.
     [[nodiscard]] MakerModel* maker() const { return maker_; }
     // The problem report, the "How Rirazovar Works…" sheet and the pricing sheet are asked for.
     [[nodiscard]] bool reportingProblem() const { return reportingProblem_; }
@@ -214,6 +219,32 @@ public:
     // step before was the occasion step of an equal subject.
     [[nodiscard]] static bool stepPreparesMaker(const FirstRunStep& previous, const FirstRunStep& next);
 
+    // --- A new project, gathered while the maker asks ---
+
+    // Gathers the maker's subject's photos into a new project folder, unless the current gathering
+    // serves: the same subject and photo year, and at least as many photos. A new gathering drops the
+    // current one first. Every successful move of the maker asks for it again.
+    void startGathering(MakerModel& maker);
+    // Ends the current gathering and removes its folder: at once when its builder has failed, once the
+    // final builds are through when it was done, else by its builder as it stops.
+    void dropGathering();
+    // The maker's last step: shows the building screen and builds the project once its photos are
+    // gathered. After a failure it is the retry: a failed gathering starts again, a finished one stays.
+    void finishMaker();
+    // Leaves the building screen for the maker's last step (or the choice of subject without a maker).
+    void returnToMaker();
+    // Abandons the maker and goes back to the choice of subject.
+    void leaveMaker();
+    // Drops the gathering, the request to build and the maker.
+    void discardMaker();
+
+    // What makes the maker, the builder of gatherings (the engine's), the clock that names new folders
+    // and dates their photos, and the new project's last step. Replaceable, so that tests play builds back.
+    MakerFactory makeMaker;
+    GatheringReader::Builder projectBuilder = ProjectBuilder::build;
+    GatheringReader::Clock clock = std::chrono::system_clock::now;
+    FirstPosterBuild firstPoster;
+
     // The folder panel and the alert of openProjectFolder().
     OpenPanel openPanel = folderOpenPanel();
     Alert alert = windowModalAlert();
@@ -249,7 +280,24 @@ private:
     // Removes the projects folder's entries that hold "maker-gathering": gatherings or builds that were
     // interrupted. What cannot be listed or removed is left.
     static void removeInterruptedGatherings();
+    // The step observer's hand-over: makes the maker for the subject (or switches it to the subject),
+    // shows its occasion step and starts gathering.
     void prepareMaker(const ChosenSubject& subject);
+    // Makes `maker` (or none) the model's; the previous one is let go.
+    void setMaker(MakerModel* maker);
+    // Whether gathering number `run` is the current one.
+    [[nodiscard]] bool isCurrentGathering(std::int64_t run) const;
+    // What the reader of gathering number `run` hands over, applied only while it is the current one.
+    void handleGatheringEvent(const GatheringReader::Delivery& delivery, std::int64_t run,
+                              const std::filesystem::path& folder);
+    void gatheringEnded(const GatheringReader::End& end, std::int64_t run, const std::filesystem::path& folder);
+    void gatheringFinished(const std::filesystem::path& folder);
+    // Builds the project from the finished gathering, when the user asked for it.
+    void startBuild();
+    // The final build's result, applied only when it is the newest build, of the current gathering, which
+    // is still being finished.
+    void applyBuildResult(const std::filesystem::path& folder, std::int64_t gathering, std::int64_t run,
+                          const std::optional<QString>& error);
 
     PhotosAccess* access_;
     StudioSession* session_ = nullptr;
@@ -267,6 +315,10 @@ private:
     std::optional<Gathering> gathering_;
     bool finishing_ = false;
     std::optional<std::filesystem::path> chosen_;
+    // Count the gatherings and the final builds started: only the current gathering's events and the
+    // newest build's result are applied (a folder's name may serve again once the folder is gone).
+    std::int64_t gatheringRun_ = 0;
+    std::int64_t buildRun_ = 0;
 };
 
 }  // namespace rirazovar

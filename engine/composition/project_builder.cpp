@@ -119,7 +119,7 @@ bool isKnownKind(const std::string& kind)
 
 // The build itself, on its own thread; returns the preview of the first arrangement.
 std::string run(const Request& request, const std::function<std::chrono::system_clock::time_point()>& now,
-                Stream::State& state)
+                const Channel& channel)
 {
     const ProjectStore store(request.project);
 
@@ -133,12 +133,12 @@ std::string run(const Request& request, const std::function<std::chrono::system_
     }));
 
     TrialImporter importer(store, PhotosLibrary::open(request.library));
-    importer.progress = [&state](const std::string& text) { state.yield(Event{Event::Stage{text}}); };
-    importer.onPhoto = [&state](const std::optional<std::string>& id, std::int64_t done, std::int64_t total) {
-        state.yield(Event{Event::Photo{id, done, total}});
+    importer.progress = [&channel](const std::string& text) { channel.yield(Event{Event::Stage{text}}); };
+    importer.onPhoto = [&channel](const std::optional<std::string>& id, std::int64_t done, std::int64_t total) {
+        channel.yield(Event{Event::Photo{id, done, total}});
     };
     importer.now = now;
-    importer.isCancelled = [&state] { return state.cancel.isSet(); };
+    importer.isCancelled = channel.cancelled;
     importer.groupMoments = request.groupMoments;
 
     const std::int64_t limit = std::max<std::int64_t>(request.limit, 30);
@@ -153,9 +153,9 @@ std::string run(const Request& request, const std::function<std::chrono::system_
         name = *person->asString();
     const JSON settings = store.saveSettings(JSON::object({{"display_name", JSON(name)}}));
 
-    if (state.cancel.isSet())
+    if (channel.cancelled())
         throw CancellationError();
-    state.yield(Event{Event::Stage{localized("Arranging the mosaic…")}});
+    channel.yield(Event{Event::Stage{localized("Arranging the mosaic…")}});
 
     Renderer::Options options;
     options.target = request.tiles;
@@ -167,7 +167,7 @@ std::string run(const Request& request, const std::function<std::chrono::system_
     options.settings = settings;
     const JSON layout = Renderer::render(store, request.assets, manifest, options);
 
-    if (state.cancel.isSet())
+    if (channel.cancelled())
         throw CancellationError();
     const auto preview = layout["preview"];
     return preview && preview->asString() ? std::string(*preview->asString()) : std::string();
@@ -175,26 +175,40 @@ std::string run(const Request& request, const std::function<std::chrono::system_
 
 }  // namespace
 
-Stream build(Request request, std::function<std::chrono::system_clock::time_point()> now)
+Stream start(std::function<std::string(const Channel&)> work, std::function<void()> whenCancelled)
 {
     auto state = std::make_shared<Stream::State>();
-    std::thread thread([state, request = std::move(request), now = std::move(now)] {
+    std::thread thread([state, work = std::move(work), whenCancelled = std::move(whenCancelled)] {
+        const Channel channel{[&state](Event event) { state->yield(std::move(event)); },
+                              [&state] { return state->cancel.isSet(); }};
         try {
-            const std::string preview = run(request, now, *state);
+            const std::string preview = work(channel);
             state->yield(Event{Event::Finished{preview}});
             state->finish(nullptr);
         } catch (...) {
             auto failure = std::current_exception();
-            if (state->cancel.isSet() && request.removeProjectOnCancel) {
-                std::error_code ignored;
-                std::filesystem::remove_all(request.project, ignored);
-            }
-            if (state->cancel.isSet())
+            if (state->cancel.isSet()) {
+                if (whenCancelled)
+                    whenCancelled();
                 failure = std::make_exception_ptr(CancellationError());
+            }
             state->finish(failure);
         }
     });
     return Stream(std::move(state), std::move(thread));
+}
+
+Stream build(Request request, std::function<std::chrono::system_clock::time_point()> now)
+{
+    std::function<void()> whenCancelled;
+    if (request.removeProjectOnCancel)
+        whenCancelled = [project = request.project] {
+            std::error_code ignored;
+            std::filesystem::remove_all(project, ignored);
+        };
+    return start([request = std::move(request), now = std::move(now)](const Channel& channel) {
+        return run(request, now, channel);
+    }, std::move(whenCancelled));
 }
 
 }  // namespace rirazovar::ProjectBuilder

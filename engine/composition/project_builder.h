@@ -112,4 +112,17 @@ private:
 // called from any thread.
 [[nodiscard]] Stream build(Request request, std::function<std::chrono::system_clock::time_point()> now);
 
+// What the work behind a stream is handed: the way to report an event, and whether it should stop.
+struct Channel {
+    std::function<void(Event)> yield;
+    std::function<bool()> cancelled;
+};
+
+// Runs `work` at once on a thread of its own behind a stream, as build() runs a build: the events it
+// yields, then Finished with the preview it returns; what it throws ends the stream with that error.
+// Once the reader has cancelled, whatever the work throws ends the stream with CancellationError, after
+// `whenCancelled` (when given) has run on the work's thread. Other producers of builds (a replacement
+// that plays back events) speak to their readers through it.
+[[nodiscard]] Stream start(std::function<std::string(const Channel&)> work, std::function<void()> whenCancelled = {});
+
 }  // namespace rirazovar::ProjectBuilder

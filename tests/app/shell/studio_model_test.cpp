@@ -3,12 +3,16 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/access/photos_access.h"
 #include "app/base/app_folders.h"
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
+#include "app/maker/maker_model.h"
 #include "app/session/studio_session.h"
+#include "engine/core/engine_error.h"
+#include "tests/app/shell/scripted_builds.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
@@ -91,6 +95,9 @@ void StudioModelTest::init()
 void StudioModelTest::cleanup()
 {
     model_.reset();
+    QVERIFY(GatheringReader::waitForAll(10000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     releaseSessions();
     access_.reset();
     home_.reset();
@@ -109,6 +116,13 @@ StudioModel& StudioModelTest::model()
             return answer;
         };
         model_->alert = [this](const QString& message, const QString& informative) { alerts_ << message << informative; };
+        // A chosen subject makes a maker whose previews are done at once, and gathers nothing.
+        model_->makeMaker = [](const ChosenSubject& subject, QObject* parent) {
+            return new MakerModel(subject, testing::instantMakerJobs(), parent);
+        };
+        model_->projectBuilder = [](ProjectBuilder::Request, GatheringReader::Clock) -> ProjectBuilder::Stream {
+            throw EngineError("No photos are gathered here.");
+        };
     }
     return *model_;
 }
@@ -423,6 +437,8 @@ void StudioModelTest::theStepObserverPreparesTheMakerForANewSubject()
     StudioModel& studio = model();
     QSignalSpy steps(&studio, &StudioModel::firstRunStepChanged);
     studio.setFirstRunStep(anna);
+    QVERIFY(studio.maker());
+    QCOMPARE(studio.maker()->subject(), person("uuid-a", "Anna"));
     studio.setFirstRunStep(annaAgain);
     QCOMPARE(steps.count(), 1);
     QCOMPARE(studio.firstRunStep(), anna);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -341,6 +342,63 @@ TEST(ProjectBuilder, DroppingTheStreamStopsTheBuild)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(std::filesystem::exists(project));
+}
+
+// Any work can stand behind a stream: its events, then its finish or its error, and a cancel that the
+// work sees and that ends the stream as a cancellation once the work has cleaned up.
+TEST(ProjectBuilder, AStartedWorkSpeaksThroughAStreamLikeABuild)
+{
+    const auto played = [](std::vector<Event> events, std::optional<std::string> failure) {
+        return [events = std::move(events), failure = std::move(failure)](const ProjectBuilder::Channel& channel) {
+            for (const auto& event : events)
+                channel.yield(event);
+            if (failure)
+                throw EngineError(*failure);
+            return std::string("/output/trial/preview.jpg");
+        };
+    };
+    const std::vector<Event> events{Event{Event::Stage{"Reading"}}, Event{Event::Photo{"P1", 1, 2}},
+                                    Event{Event::Photo{std::nullopt, 2, 2}}};
+    {
+        auto stream = ProjectBuilder::start(played(events, std::nullopt));
+        const auto reading = readAll(stream);
+        auto expected = events;
+        expected.push_back(Event{Event::Finished{"/output/trial/preview.jpg"}});
+        EXPECT_EQ(reading.events, expected);
+        EXPECT_FALSE(reading.error);
+        EXPECT_FALSE(reading.cancelled);
+    }
+    {
+        auto stream = ProjectBuilder::start(played(events, "No photos."));
+        const auto reading = readAll(stream);
+        EXPECT_EQ(reading.events, events);
+        EXPECT_EQ(reading.error, "No photos.");
+    }
+
+    std::mutex lock;
+    bool cancelSeen = false;
+    bool cleanedUp = false;
+    auto stream = ProjectBuilder::start(
+        [&](const ProjectBuilder::Channel& channel) -> std::string {
+            channel.yield(Event{Event::Stage{"Waiting"}});
+            while (!channel.cancelled())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const std::lock_guard guard(lock);
+            cancelSeen = true;
+            // Whatever the work throws once cancelled, the reader learns of a cancellation.
+            throw EngineError("stopped");
+        },
+        [&] {
+            const std::lock_guard guard(lock);
+            cleanedUp = cancelSeen;
+        });
+    EXPECT_EQ(stream.next(), Event{Event::Stage{"Waiting"}});
+    stream.cancel();
+    const auto reading = readAll(stream);
+    EXPECT_TRUE(reading.cancelled);
+    EXPECT_TRUE(reading.events.empty());
+    const std::lock_guard guard(lock);
+    EXPECT_TRUE(cleanedUp);
 }
 
 }  // namespace
