@@ -37,6 +37,8 @@ class StudioSheet;
 class NativeStudioView : public QWidget {
     Q_OBJECT
 public:
+    // The tabs of the content column (the sidebar's tab switch shows their titles).
+    using StudioTab = rirazovar::StudioTab;
     // Which columns of the split view show: the sidebar beside the content, or the content alone. The
     // drawer shows while the session has something in focus, whatever this says.
     enum class Columns { all, detailOnly };

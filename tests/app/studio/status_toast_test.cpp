@@ -337,6 +337,22 @@ private slots:
         Appearance::shared().setOverride(false);
     }
 
+    void showsTheSessionsTextsAsTheyAre()
+    {
+        Toast toast(*project_);
+        const auto* label = toast.toast->findChild<QLabel*>(QStringLiteral("statusToastText"));
+        for (const QString& text : {QStringLiteral("<b>Saved</b> & <img src=x>"), QStringLiteral("Line one\nline two")}) {
+            toast.session.setNotice(Notice{text, false});
+            QCoreApplication::processEvents();
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(toast.toast->text(), text);
+        }
+        toast.session.setJob(Job{true, QStringLiteral("<i>Adding 1/2: a.jpg</i>"), std::nullopt, QStringLiteral("import")});
+        QCoreApplication::processEvents();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), QStringLiteral("<i>Adding 1/2: a.jpg</i>"));
+    }
+
     void fadesWhenTheJobStartsOrEnds()
     {
         Toast toast(*project_);
