@@ -216,14 +216,15 @@ NativeStudioView::NativeStudioView(StudioSession& session, StudioViews views, QW
     // Comes with "Settings sidebar: occasion and name, look, lettering, caption, mosaic type, number of
     // photos, design ideas": setSidebar(new StudioSidebar(session, *this)).
     setSidebar(nullptr);
-    // Comes with "Poster canvas, zoom and tile selection": setPosterView(new PosterView(session)).
+    // Comes with "Poster canvas: the zoomable poster with its tiles, selection, sharp close-ups and zoom bar":
+    // setPosterView(new PosterView(session)).
     setPosterView(nullptr);
-    // Comes with the swap banner's issue: setSwapBanner(new SwapBanner(session)).
-    // Comes with "Replacement drawer, choices and suggestions": setDrawer(new ReplacementDrawer(session)).
+    // Comes with "Upload suggestions and the swap banner": setSwapBanner(new SwapBanner(session)).
+    // Comes with "Replacement drawer: the photo in focus, its replacement choices, tile and upload actions, the
+    // selection panel": setDrawer(new ReplacementDrawer(session)).
     setDrawer(nullptr);
-    // Comes with "Studio toolbar and saved compositions": the toolbar's items after the sidebar action,
-    // and setSaveCompositionSheet / setSavedCompositionsSheet with SaveCompositionSheet and
-    // SavedCompositionsSheet.
+    // Comes with "Studio toolbar and saved compositions": the toolbar's items after the sidebar action, and
+    // setSaveCompositionSheet / setSavedCompositionsSheet with SaveCompositionSheet and SavedCompositionsSheet.
 
     if (views_.dropCurtain)
         views_.dropCurtain(*contentColumn_, session);
