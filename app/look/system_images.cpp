@@ -67,6 +67,7 @@ constexpr Entry entries[] = {
     {"rectangle", "rectangle-horizontal"},
     {"rectangle.portrait", "rectangle-vertical"},
     {"ruler", "ruler"},
+    {"sidebar.left", "panel-left"},
     {"sparkles.tv", "tv-minimal-play"},
     {"square.and.arrow.down", "download"},
     {"square.and.arrow.down.on.square", "import"},

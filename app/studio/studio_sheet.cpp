@@ -1,0 +1,73 @@
+#include "app/studio/studio_sheet.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include "app/look/appearance.h"
+#include "app/look/studio_palette.h"
+
+namespace rirazovar {
+
+StudioSheet::StudioSheet(QWidget& over, bool dismissible) : QDialog(&over), dismissible_(dismissible)
+{
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tintWithInk(*this);
+}
+
+void StudioSheet::setContent(QWidget* content)
+{
+    if (content_)
+        content_->deleteLater();
+    content_ = content;
+    if (content_)
+        layout()->addWidget(content_);
+}
+
+void StudioSheet::finish()
+{
+    finishing_ = true;
+    done(QDialog::Accepted);
+    finishing_ = false;
+}
+
+void StudioSheet::reject()
+{
+    if (!dismissible_ && !finishing_)
+        return;
+    QDialog::reject();
+}
+
+void StudioSheet::closeEvent(QCloseEvent* event)
+{
+    if (!dismissible_ && !finishing_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void tintWithInk(QWidget& widget)
+{
+    const auto apply = [target = &widget] {
+        QPalette colours = target->palette();
+        const QColor paper = StudioPalette::paper.resolved();
+        const QColor ink = StudioPalette::headlineInk.resolved();
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Window, paper);
+            colours.setColor(group, QPalette::Highlight, ink);
+            colours.setColor(group, QPalette::HighlightedText, paper);
+            colours.setColor(group, QPalette::Link, ink);
+        }
+        colours.setColor(QPalette::Disabled, QPalette::Window, paper);
+        target->setPalette(colours);
+    };
+    apply();
+    QObject::connect(&Appearance::shared(), &Appearance::changed, &widget, apply);
+}
+
+}  // namespace rirazovar
