@@ -328,6 +328,7 @@ TEST_F(PrintJob, AJobOfTheSameCompositionThatLostItsSnapshotIsReplaced)
         if (c.snapshotText != nullptr)
             testing::writeFile(snapshot, c.snapshotText);
         const auto worker = makeWorker(where);
+        worker->setParallelism(1);  // the photos in order, one at a time
 
         // Resuming it could only fail every photo: without its manifest the job knows none of them.
         const JSON state = worker->start(manifestOf({"a", "b"}), layout);
