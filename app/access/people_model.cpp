@@ -75,7 +75,7 @@ std::vector<PeopleModel::Album> readAlbums(const std::filesystem::path& libraryU
     const PhotosLibrary library = PhotosLibrary::open(libraryURL);
     std::vector<PeopleModel::Album> albums;
     for (const PhotosLibrary::Album& album : library.albums(PeopleModel::albumMinimum)) {
-        // Only an empty title is untitled: a title of spaces is the user's own.
+        // The reader gives titles stripped of surrounding spaces; an empty one is untitled.
         albums.push_back({album.uuid, album.title.empty() ? localized("Untitled album") : album.title, album.count,
                           coverOf(library, album.keyAssetUUID), PeopleModel::yearsText(album.firstDate, album.lastDate),
                           yearOf(album.lastDate)});

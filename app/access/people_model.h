@@ -65,43 +65,43 @@ public:
 
     // A person of the library's People album; identified by uuid.
     struct Person {
-        std::string uuid;
-        std::optional<std::string> name;  // none for a person without a name
+        std::string uuid{};
+        std::optional<std::string> name{};  // none for a person without a name
         std::int64_t photos = 0;
-        std::optional<std::filesystem::path> thumb;  // the face portrait; none when none could be made
+        std::optional<std::filesystem::path> thumb{};  // the face portrait; none when none could be made
         friend bool operator==(const Person&, const Person&) = default;
     };
 
     // An album of the library; identified by uuid.
     struct Album {
-        std::string uuid;
-        std::string title;  // "Untitled album" for an empty title
+        std::string uuid{};
+        std::string title{};  // "Untitled album" for an empty title
         std::int64_t photos = 0;
-        std::optional<std::filesystem::path> cover;  // the key photo's local preview, when on this computer
-        std::string years;                           // "2019 – 2023", "2021" or empty
-        std::optional<std::string> lastYear;         // the newest photo's year
+        std::optional<std::filesystem::path> cover{};  // the key photo's local preview, when on this computer
+        std::string years{};                    // "2019 – 2023", "2021" or empty
+        std::optional<std::string> lastYear{};  // the newest photo's year
         friend bool operator==(const Album&, const Album&) = default;
     };
 
     // A trip or a day of the library; identified by uuid.
     struct Event {
-        std::string uuid;
-        std::string scope;  // "trip" or "day", as the library reader names it
-        std::string title;
-        std::string place;
+        std::string uuid{};
+        std::string scope{};  // "trip" or "day", as the library reader names it
+        std::string title{};
+        std::string place{};
         std::int64_t photos = 0;
-        std::optional<std::filesystem::path> cover;
-        std::optional<std::string> lastYear;
-        std::optional<double> start;  // as the library reader gives them
-        std::optional<double> end;
+        std::optional<std::filesystem::path> cover{};
+        std::optional<std::string> lastYear{};
+        std::optional<double> start{};  // as the library reader gives them
+        std::optional<double> end{};
         friend bool operator==(const Event&, const Event&) = default;
     };
 
     // A finished search.
     struct Search {
-        std::string query;  // as searched: trimmed
-        PhotosSearchIndex::Result result;
-        std::vector<std::filesystem::path> previews;  // at most 48, of the first photos found, in their order
+        std::string query{};  // as searched: trimmed
+        PhotosSearchIndex::Result result{};
+        std::vector<std::filesystem::path> previews{};  // at most 48, of the first photos found, in their order
 
         // The matched terms' texts, then the years, joined by spaces; the query when there are neither.
         [[nodiscard]] std::string title() const;
@@ -110,7 +110,7 @@ public:
 
     // The photos of the asked people: together (all of them on one photo) and any (at least one).
     struct Counts {
-        std::vector<std::string> uuids;  // in the order asked
+        std::vector<std::string> uuids{};  // in the order asked
         std::int64_t together = 0;
         std::int64_t any = 0;
         friend bool operator==(const Counts&, const Counts&) = default;
