@@ -40,8 +40,10 @@ QLabel* textLabel(const QString& text, Qt::TextFormat format, const QFont& font,
     label->setTextFormat(format);
     label->setText(text);
     label->setFont(font);
+    // The policy first: wrapping adds its height-for-width to it.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (colour)
         keepTextColour(*label, *colour);
     return label;
@@ -185,6 +187,9 @@ AccessView::AccessView(PhotosAccess& access, AdaptiveColour accent, QWidget* par
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("accessContent"));
+    // Its height follows its width (the texts wrap): the scroll area asks for that, not for the height of
+    // the narrowest layout.
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* centring = new QHBoxLayout(content);
     centring->setContentsMargins(margin, margin, margin, margin);
     auto* holder = new QWidget(content);
@@ -346,8 +351,8 @@ QWidget* AccessView::makeLibraryCard()
     texts->addWidget(path);
     row->addLayout(texts, 1);
 
-    auto* choose = largeControl(new QPushButton(ui::localized("Choose library…"), card));
-    choose->setMinimumHeight(0);
+    auto* choose = new QPushButton(ui::localized("Choose library…"), card);
+    choose->setAutoDefault(false);
     connect(choose, &QAbstractButton::clicked, &access_, &PhotosAccess::chooseLibrary);
     row->addWidget(choose, 0, Qt::AlignVCenter);
     return card;
