@@ -87,6 +87,7 @@ private slots:
     void theLibraryPathIsShortenedAtHomeAndCutInTheMiddle();
     void boldTextsEscapeWhatTheyInsert();
     void theDrawingsAreOneElementEachInTheStudioColours();
+    void speaksTheInterfaceLanguage();
 
 private:
     // A model of this test's platform, in the state asked for, and its screen.
@@ -410,6 +411,22 @@ void AccessViewTest::theDrawingsAreOneElementEachInTheStudioColours()
         testing::saveScreenshot(prompt, "photos-prompt-drawing-" + appearance);
         testing::saveScreenshot(settings, "photos-settings-drawing-" + appearance);
     }
+}
+
+void AccessViewTest::speaksTheInterfaceLanguage()
+{
+    installInterfaceLanguage("de");
+    AccessView& screen = view(State::needsPermission);
+    QCOMPARE(screen.title(), QString("Lass Rirazovar deine Fotos sehen"));
+    QCOMPARE(screen.primaryButton()->text(), QString("Zugriff auf Fotos erlauben"));
+    // The step names the button as it reads.
+    QVERIFY(textsIn(screen, *screen.panel()).contains("Klicke auf Zugriff auf Fotos erlauben."));
+    const auto* prompt = screen.panel()->findChild<PhotosPromptDrawing*>();
+    QCOMPARE(prompt->question(), QString("„Rirazovar“ möchte auf deine Fotomediathek zugreifen."));
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    testing::saveScreenshot(screen, "access-needs-permission-de");
+    installInterfaceLanguage("en");
 }
 
 RIRAZOVAR_QT_TEST(AccessViewTest)
