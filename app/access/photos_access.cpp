@@ -1,14 +1,14 @@
 #include "app/access/photos_access.h"
 
-#include <QDir>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <cerrno>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "app/base/app_settings.h"
+#include "app/base/gui_thread.h"
+#include "app/base/localized.h"
 
 namespace rirazovar {
 
@@ -19,49 +19,64 @@ PhotosAccess& PhotosAccess::shared()
     return *access;
 }
 
-PhotosAccess::PhotosAccess(QObject* parent) : QObject(parent), library_(defaultLibraryURL())
+PhotosAccess::PhotosAccess(QObject* parent) : PhotosAccess(AccessPlatform::system(), parent) {}
+
+PhotosAccess::PhotosAccess(AccessPlatform platform, QObject* parent)
+    : QObject(parent), platform_(std::move(platform)), library_(defaultLibraryURL(platform_.homeFolder()))
 {
-    const QVariant chosen = appSettings()->value(QStringLiteral("photosLibraryPath"));
+    const QVariant chosen = appSettings()->value(QLatin1String(libraryKey));
     if (chosen.typeId() == QMetaType::QString && !chosen.toString().isEmpty())
-        library_ = std::filesystem::path(chosen.toString().toStdString());
-    // Comes with "Photos access: where the library lies, whether it can be read, the access screen and the
-    // people model": probing again whenever the application becomes active.
+        setLibrary(std::filesystem::path(chosen.toString().toStdString()));
+    // Coming back to the application (from a file manager that fixed the folder's permissions, or after
+    // connecting the disk) asks again. The connection ends with the model.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                probe();
+        });
+    }
     probe();
 }
 
-std::filesystem::path PhotosAccess::defaultLibraryURL()
+std::filesystem::path PhotosAccess::homeFolder() const { return platform_.homeFolder(); }
+
+std::filesystem::path PhotosAccess::defaultLibraryURL() { return defaultLibraryURL(AccessPlatform::system().homeFolder()); }
+
+std::filesystem::path PhotosAccess::defaultLibraryURL(const std::filesystem::path& home)
 {
-    return std::filesystem::path(QDir::homePath().toStdString()) / "Pictures" / "Photos Library.photoslibrary";
+    return home / "Pictures" / "Photos Library.photoslibrary";
 }
 
 void PhotosAccess::probe()
 {
     if (probing_)
         return;
-    // No system permission guards the library here: the test of the library decides.
+    switch (platform_.authorization()) {
+    case AccessPlatform::Authorization::notDetermined: setState(State::needsPermission); return;
+    case AccessPlatform::Authorization::restricted:
+    case AccessPlatform::Authorization::denied: setState(State::photosDenied); return;
+    case AccessPlatform::Authorization::authorized:
+    case AccessPlatform::Authorization::limited: break;
+    }
     probing_ = true;
-    const std::filesystem::path library = library_;
-    // The watcher is the model's: a model that goes away during the test takes the answer with it.
-    auto* watcher = new QFutureWatcher<State>(this);
-    connect(watcher, &QFutureWatcher<State>::finished, this, [this, watcher, library] {
-        watcher->deleteLater();
-        finishProbe(watcher->result(), library);
-    });
-    watcher->setFuture(
-        QtConcurrent::run([library] { return testLibrary(library / "database" / "Photos.sqlite", library); }));
+    // The test takes copies only: it shares nothing with the model, which may be gone when it ends.
+    QThreadPool::globalInstance()->start(
+        [model = QPointer<PhotosAccess>(this), library = library_, open = platform_.openForReading] {
+            const State result = testLibrary(library / "database" / "Photos.sqlite", library, open);
+            onGuiThread(model, [result, library](PhotosAccess& access) { access.finishProbe(result, library); });
+        });
 }
 
-PhotosAccess::State PhotosAccess::testLibrary(const std::filesystem::path& database, const std::filesystem::path& library)
+PhotosAccess::State PhotosAccess::testLibrary(const std::filesystem::path& database, const std::filesystem::path& library,
+                                              const std::function<int(const std::filesystem::path&)>& openForReading)
 {
-    const int descriptor = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::close(descriptor);
+    const int error = openForReading(database);
+    if (error == 0)
         return State::granted;
-    }
-    if (errno == EPERM || errno == EACCES)
+    if (error == EPERM || error == EACCES)
         return State::denied;
-    std::error_code error;
-    return std::filesystem::exists(library, error) ? State::denied : State::libraryMissing;
+    std::error_code ignored;
+    return std::filesystem::exists(library, ignored) ? State::denied : State::libraryMissing;
 }
 
 void PhotosAccess::finishProbe(State result, const std::filesystem::path& tested)
@@ -72,12 +87,49 @@ void PhotosAccess::finishProbe(State result, const std::filesystem::path& tested
         probe();
         return;
     }
-    if (state_ != result) {
-        state_ = result;
-        emit stateChanged();
-    }
-    // Comes with "Photos access: where the library lies, whether it can be read, the access screen and the
-    // people model": a granted library warms the photo cache (PhotoCache::warm with CacheStatus).
+    setState(result);
+    // On every granted verdict, also when nothing changed: the cache itself decides whether it has work.
+    if (result == State::granted)
+        platform_.warmCache(library_);
+}
+
+void PhotosAccess::chooseLibrary()
+{
+    const std::optional<std::filesystem::path> chosen =
+        platform_.chooseFolder(library_.parent_path(), ui::localized("Use This Library"),
+                               ui::localized("Choose the Photos library with the person's photos."));
+    if (!chosen || chosen->empty())
+        return;
+    setLibrary(*chosen);
+    // Not checked here: the probe decides what the folder is.
+    appSettings()->setValue(QLatin1String(libraryKey), QString::fromStdString(chosen->string()));
+    probe();
+}
+
+void PhotosAccess::openSettings()
+{
+    if (visitedSettings_)
+        return;
+    visitedSettings_ = true;
+    emit visitedSettingsChanged();
+}
+
+void PhotosAccess::relaunch() { platform_.relaunch(); }
+
+void PhotosAccess::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged();
+}
+
+void PhotosAccess::setLibrary(const std::filesystem::path& library)
+{
+    if (library_ == library)
+        return;
+    library_ = library;
+    emit libraryChanged();
 }
 
 }  // namespace rirazovar

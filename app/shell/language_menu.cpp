@@ -6,7 +6,7 @@
 
 #include "app/base/interface_language.h"
 #include "app/base/localized.h"
-#include "app/shell/relaunch.h"
+#include "app/base/relaunch.h"
 
 namespace rirazovar {
 

@@ -10,6 +10,9 @@ namespace rirazovar {
 
 StudioRootView::StudioRootView(StudioModel& /*studio*/, QWidget* parent) : QWidget(parent)
 {
+    // Comes with "The window's root view and system notifications": while no project is open and the step is
+    // access, an AccessView of PhotosAccess::shared() with the studio's coral, followed by followAccessView
+    // (app/shell/access_steps.h).
     auto* layout = new QVBoxLayout(this);
     auto* name = new QLabel(appName(), this);
     name->setAlignment(Qt::AlignCenter);

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "app/base/interface_language.h"
-#include "app/shell/relaunch.h"
+#include "app/base/relaunch.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"

@@ -1,4 +1,4 @@
-#include "app/shell/relaunch.h"
+#include "app/base/relaunch.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -10,7 +10,7 @@ std::function<bool(const QString&, const QStringList&)> relaunchStarter =
 
 void relaunchApp()
 {
-    // A failed start is not reported: the user starts the application again and gets the new language.
+    // A failed start is not reported: the user starts the application again and gets what changed.
     (void)relaunchStarter(QCoreApplication::applicationFilePath(), QStringList());
     QCoreApplication::quit();
 }

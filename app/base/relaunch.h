@@ -1,5 +1,6 @@
 #pragma once
-// Starting the application again, so that a new interface language takes effect.
+// Starting the application again, so that what only applies at start takes effect (a new interface
+// language, access to the Photos library).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,8 +12,8 @@ namespace rirazovar {
 extern std::function<bool(const QString& program, const QStringList& arguments)> relaunchStarter;
 
 // Starts a new instance of this program (its own executable, no arguments), then asks the application to
-// quit through its normal path, whether or not the start succeeded: the stored choice applies at the next
-// start either way.
+// quit through its normal path, whether or not the start succeeded: what the user changed applies at the
+// next start either way.
 void relaunchApp();
 
 }  // namespace rirazovar
