@@ -311,9 +311,22 @@ void PoolTile::paint(QPainter& painter, const Geometry& g, bool hovering, const 
     QPainterPath rounded;
     rounded.addRoundedRect(g.thumbnail, cornerRadius, cornerRadius);
     painter.save();
-    painter.setOpacity(shown.opacity);
-    painter.setClipPath(rounded);
-    paintPhoto(painter, g.thumbnail, image);
+    painter.setClipPath(rounded, Qt::IntersectClip);
+    if (shown.opacity >= 1) {
+        paintPhoto(painter, g.thumbnail, image);
+    } else {
+        // Faded as one picture: what lies behind shows through the photo, not through its fills.
+        const QRect area = g.thumbnail.toAlignedRect();
+        QPixmap layer(area.size() * ratio);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        QPainter layerPainter(&layer);
+        layerPainter.translate(-QPointF(area.topLeft()));
+        paintPhoto(layerPainter, g.thumbnail, image);
+        layerPainter.end();
+        painter.setOpacity(painter.opacity() * shown.opacity);
+        painter.drawPixmap(area.topLeft(), layer);
+    }
     painter.restore();
 
     if (shown.dashedBorder) {
