@@ -15,29 +15,35 @@ namespace rirazovar {
 
 namespace {
 
+// The text of the record's member with that key, none when it has none or another kind. The last pair
+// with the key counts, as for every lookup of a member. Documents' keys compare canonically, but no
+// text other than a key of lower-case ASCII letters and underscores is canonically equal to it, so
+// comparing bytes is the same, and spares a pass over every key's characters.
+std::optional<std::string_view> textMember(const JSON& record, std::string_view key)
+{
+    const auto members = record.asObject();
+    if (!members)
+        return std::nullopt;
+    for (auto it = members->rbegin(); it != members->rend(); ++it)
+        if (it->first == key)
+            return it->second.asStringView();
+    return std::nullopt;
+}
+
 std::string_view stringView(const JSON& record, std::string_view key)
 {
-    const JSON* member = record.find(key);
-    return member != nullptr ? member->asStringView().value_or(std::string_view()) : std::string_view();
+    return textMember(record, key).value_or(std::string_view());
 }
 
 // What the sorts compare, read once per item.
 struct SortKey {
-    std::string_view date;  // the "date" text, empty when there is none
+    std::string_view date;
     std::string_view id;
-    double score = 0;       // "score" as a number, 0 when it is none
+    double score = 0;
     bool inMosaic = false;
 };
 
-SortKey sortKeyOf(const PoolItem& item)
-{
-    const JSON* score = item.photo.find("score");
-    double value = score != nullptr ? score->asDouble().value_or(0) : 0;
-    // A score that is not a number would make the order contradict itself; it counts as none.
-    if (std::isnan(value))
-        value = 0;
-    return {stringView(item.photo, "date"), item.id, value, item.inMosaic};
-}
+SortKey sortKeyOf(const PoolItem& item) { return {item.date(), item.id, item.score(), item.inMosaic}; }
 
 // Dates and ids compare as their texts, byte by byte (code point order).
 bool oldestFirst(const SortKey& a, const SortKey& b)
@@ -125,9 +131,8 @@ PhotoPool::MosaicIDs PhotoPool::mosaicIDs() const
 {
     MosaicIDs ids;
     for (const JSON& tile : arrayMember(session_.layout(), "tiles"))
-        if (const JSON* id = tile.find("id"))
-            if (const auto text = id->asStringView())
-                ids.emplace(*text);
+        if (const auto text = textMember(tile, "id"))
+            ids.emplace(*text);
     return ids;
 }
 
@@ -142,8 +147,7 @@ std::vector<PoolItem> PhotoPool::items(PoolScope scope, const MosaicIDs& mosaicI
         const auto photos = arrayMember(session_.manifest(), "photos");
         items.reserve(photos.size());
         for (const JSON& photo : photos) {
-            const JSON* id = photo.find("id");
-            const auto text = id != nullptr ? id->asStringView() : std::nullopt;
+            const auto text = textMember(photo, "id");
             if (!text)
                 continue;
             const bool inMosaic = mosaicIDs.contains(*text);

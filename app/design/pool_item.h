@@ -1,6 +1,7 @@
 #pragma once
 // One photo as the Photos tab lists it, and the filter that narrows the list.
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,8 +25,13 @@ struct PoolThumb {
 };
 
 struct PoolItem {
+    PoolItem() = default;
+    // Reads what the lists need of the photo's record once, here.
+    PoolItem(std::string id, JSON photo, PoolThumb thumb, bool inMosaic, std::optional<QString> reason);
+
     std::string id;
     // The photo's record: a manifest photo, the "photo" of a removal record, or the left-out entry itself.
+    // Read when the item is made; an item is made anew for another record.
     JSON photo;
     PoolThumb thumb;
     // The id is in the mosaic (only ever true in the scopes all and used).
@@ -38,12 +44,30 @@ struct PoolItem {
     // The photo's year: "capture_year" when it is an integer, else the first four characters of its
     // "date" text (fewer when it is shorter), else the empty text.
     [[nodiscard]] QString year() const;
+    // The "date" text; empty when there is none.
+    [[nodiscard]] const std::string& date() const { return facts_.date; }
+    // "score" as a number; 0 when it is none, or not a number.
+    [[nodiscard]] double score() const { return facts_.score; }
     // "favorite" is there and true as documents read truth.
-    [[nodiscard]] bool isFavorite() const;
+    [[nodiscard]] bool isFavorite() const { return facts_.favorite; }
     // "source_kind" is exactly "upload": a friend sent it.
-    [[nodiscard]] bool isUpload() const;
+    [[nodiscard]] bool isUpload() const { return facts_.upload; }
     // "crop_needs_review" is there and true.
-    [[nodiscard]] bool cropNeedsReview() const;
+    [[nodiscard]] bool cropNeedsReview() const { return facts_.crop; }
+
+private:
+    // What the lists, filters and sorts read of the record, found in one pass over its members: a
+    // grid's lists are made again at every change, and each lookup of a member would pass over them all.
+    struct Facts {
+        std::string date;
+        std::optional<std::int64_t> captureYear;
+        double score = 0;
+        bool favorite = false;
+        bool upload = false;
+        bool crop = false;
+    };
+
+    Facts facts_;
 };
 
 // Why the import left a photo out, from its code: "Screenshot", "Burst leftover", "Panorama", and

@@ -289,6 +289,37 @@ void PoolTileGrid::dropAccessibleTiles(bool all)
     }
 }
 
+void PoolTileGrid::announceChanges()
+{
+    std::set<std::string> selection;
+    std::optional<std::string> cursor;
+    for (const PoolTile& tile : model_.tiles()) {
+        if (tile.selected)
+            selection.insert(tile.item.id);
+        if (tile.keyboard && !cursor)
+            cursor = tile.item.id;
+    }
+    const auto before = std::exchange(announcedSelection_, selection);
+    const auto cursorBefore = std::exchange(announcedCursor_, cursor);
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State selected;
+    selected.selected = true;
+    for (int row = 0; row < model_.rowCount(); ++row) {
+        const std::string& id = model_.tile(row).item.id;
+        if (before.contains(id) != selection.contains(id)) {
+            QAccessibleStateChangeEvent event(accessibleTile(row), selected);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    if (cursor && cursor != cursorBefore && hasFocus()) {
+        if (const auto row = model_.row(*cursor)) {
+            QAccessibleEvent event(accessibleTile(*row), QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
 // --- The grid ---
 
 PoolTileGrid::PoolTileGrid(QWidget* parent) : QListView(parent)
@@ -324,7 +355,10 @@ PoolTileGrid::PoolTileGrid(QWidget* parent) : QListView(parent)
                 updateTile(tile.item.id);
     });
     connect(&model_, &QAbstractItemModel::modelReset, this, &PoolTileGrid::tilesChanged);
-    connect(&model_, &QAbstractItemModel::dataChanged, this, &PoolTileGrid::startSpinnerIfNeeded);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, [this] {
+        startSpinnerIfNeeded();
+        announceChanges();
+    });
 }
 
 PoolTileGrid::~PoolTileGrid()
@@ -362,6 +396,7 @@ void PoolTileGrid::tilesChanged()
     unreadable_.clear();
     dropAccessibleTiles(false);
     startSpinnerIfNeeded();
+    announceChanges();
 }
 
 void PoolTileGrid::startSpinnerIfNeeded()

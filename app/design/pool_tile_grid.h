@@ -115,6 +115,9 @@ private:
     // The accessible item of a row, made on first ask and kept while its photo is listed.
     [[nodiscard]] QAccessibleInterface* accessibleTile(int row);
     void dropAccessibleTiles(bool all);
+    // Tells assistive technology which tiles were selected or deselected, and where the keyboard
+    // cursor went, since the tiles were last given.
+    void announceChanges();
 
     PoolTileModel model_;
     double tileWidth_ = defaultTileWidth;
@@ -127,6 +130,9 @@ private:
     std::map<std::filesystem::path, std::unique_ptr<QFutureWatcher<std::optional<QImage>>>> reading_;
     std::set<std::filesystem::path> unreadable_;
     std::map<std::string, QAccessible::Id> accessibleTiles_;
+    // The selected photos and the keyboard cursor as last announced.
+    std::set<std::string> announcedSelection_;
+    std::optional<std::string> announcedCursor_;
 };
 
 }  // namespace rirazovar

@@ -109,6 +109,7 @@ private slots:
     void filtersByEachCondition();
     void sortsByDateScoreAndMosaicWithIdsBreakingTies();
     void readsTheYearFromTheCaptureYearBeforeTheDate();
+    void readsTheLastOfRepeatedMembers();
     void offersYearsPlacesAndFlagCountsForTheFilterMenu();
     void offersAtMostTwentyPlaces();
     void offersLeftOutOnlyWhenNeeded();
@@ -361,6 +362,30 @@ void PhotoPoolTest::readsTheYearFromTheCaptureYearBeforeTheDate()
     };
     for (const auto& c : cases)
         QCOMPARE(itemOf("p", c.photo).year(), QString::fromUtf8(c.year));
+}
+
+void PhotoPoolTest::readsTheLastOfRepeatedMembers()
+{
+    // Pairs with the same key: the last counts, as for any lookup of a member.
+    const PoolItem item = itemOf("p", JSON::parse(R"({"favorite": true, "date": "2019-01-01", "score": 0.9,
+        "source_kind": "upload", "crop_needs_review": true, "capture_year": 2019, "favorite": false,
+        "date": "2020-02-02", "score": "high", "source_kind": "library", "crop_needs_review": 0,
+        "capture_year": null})"));
+    QVERIFY(!item.isFavorite());
+    QCOMPARE(item.date(), std::string("2020-02-02"));
+    QCOMPARE(item.score(), 0.0);
+    QVERIFY(!item.isUpload());
+    QVERIFY(!item.cropNeedsReview());
+    QCOMPARE(item.year(), QString("2020"));
+    const PoolItem again = itemOf("q", JSON::parse(R"({"favorite": 0, "favorite": [1], "score": 1, "score": 2.5,
+        "source_kind": 1, "source_kind": "upload", "date": 1, "date": "1999-12-31"})"));
+    QVERIFY(again.isFavorite());
+    QCOMPARE(again.score(), 2.5);
+    QVERIFY(again.isUpload());
+    QCOMPARE(again.date(), std::string("1999-12-31"));
+    // A record that is no object has none of them.
+    const PoolItem none = itemOf("r", JSON::array({"favorite", true}));
+    QVERIFY(!none.isFavorite() && none.date().empty() && none.year().isEmpty());
 }
 
 void PhotoPoolTest::offersYearsPlacesAndFlagCountsForTheFilterMenu()

@@ -118,6 +118,7 @@ private slots:
     void sendsClicksToTheThumbnailOrItsButton();
     void showsTheTileOrButtonHelp();
     void answersAssistiveTechnologyWithOneItemPerTile();
+    void announcesSelectionAndTheKeyboardCursor();
     void readsThumbnailsAsTheyAreDrawn();
     void showsTheFillForUnsafeIdsAndFilesThatAreNoImages();
     void turnsTheSpinnersOfPendingTiles();
@@ -314,7 +315,7 @@ void PoolTileGridTest::answersAssistiveTechnologyWithOneItemPerTile()
     Counts counts;
     std::vector<PoolTile> tiles{tileOf("a", store, &counts), tileOf("b", store, &counts), tileOf("c", store, &counts)};
     tiles[0].selected = true;
-    tiles[0].item.photo = JSON::object({{"id", "a"}, {"favorite", true}});
+    tiles[0].item = PoolItem{"a", JSON::object({{"id", "a"}, {"favorite", true}}), {store, {}}, false, std::nullopt};
     tiles[1].action = PoolTile::Action::putBack;
     tiles[1].actionEnabled = false;
     tiles[2].keyboard = true;
@@ -375,6 +376,73 @@ void PoolTileGridTest::answersAssistiveTechnologyWithOneItemPerTile()
     QCOMPARE(list->childCount(), 2);
     QVERIFY(QAccessible::accessibleInterface(aID) == nullptr);
     QCOMPARE(list->child(0)->text(QAccessible::Name), QString("Jul 14, 2021, Place of c, not in mosaic"));
+}
+
+namespace {
+
+// What assistive technology was told while the value lives.
+struct HeardEvents {
+    struct Heard {
+        QAccessible::Event type;
+        QString item;  // the name of the tile it is about
+        bool selected = false;
+    };
+    static inline std::vector<Heard>* heard = nullptr;
+    std::vector<Heard> events;
+    QAccessible::UpdateHandler before;
+
+    HeardEvents()
+    {
+        heard = &events;
+        before = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            QAccessibleInterface* item = event->accessibleInterface();
+            if (item == nullptr || item->role() != QAccessible::ListItem)
+                return;
+            if (event->type() == QAccessible::StateChanged || event->type() == QAccessible::Focus)
+                heard->push_back({event->type(), item->text(QAccessible::Name), item->state().selected != 0});
+        });
+        QAccessible::setActive(true);
+    }
+    ~HeardEvents()
+    {
+        QAccessible::setActive(false);
+        QAccessible::installUpdateHandler(before);
+        heard = nullptr;
+    }
+};
+
+}  // namespace
+
+void PoolTileGridTest::announcesSelectionAndTheKeyboardCursor()
+{
+    const auto store = std::make_shared<const ProjectStore>("/nowhere");
+    std::vector<PoolTile> tiles{tileOf("a", store), tileOf("b", store), tileOf("c", store)};
+    tiles[0].selected = true;
+    ShownGrid shown(tiles);
+    shown.grid.activateWindow();
+    shown.grid.setFocus();
+    QTRY_VERIFY(shown.grid.hasFocus());
+    HeardEvents heard;
+    // Events reach assistive technology only through a bridge, which the offscreen platform lacks.
+    if (!QAccessible::isActive())
+        QSKIP("No accessibility bridge is active on this platform");
+    // b joins the selection, a leaves it; the cursor comes to c.
+    tiles[0].selected = false;
+    tiles[1].selected = true;
+    tiles[2].keyboard = true;
+    shown.grid.tiles().setTiles(tiles);
+    QCOMPARE(heard.events.size(), std::size_t{3});
+    QCOMPARE(heard.events[0].type, QAccessible::StateChanged);
+    QCOMPARE(heard.events[0].item, QString("Jul 14, 2021, Place of a"));
+    QVERIFY(!heard.events[0].selected);
+    QCOMPARE(heard.events[1].type, QAccessible::StateChanged);
+    QCOMPARE(heard.events[1].item, QString("Jul 14, 2021, Place of b"));
+    QVERIFY(heard.events[1].selected);
+    QCOMPARE(heard.events[2].type, QAccessible::Focus);
+    QCOMPARE(heard.events[2].item, QString("Jul 14, 2021, Place of c"));
+    // The same states again say nothing.
+    shown.grid.tiles().setTiles(tiles);
+    QCOMPARE(heard.events.size(), std::size_t{3});
 }
 
 void PoolTileGridTest::readsThumbnailsAsTheyAreDrawn()
@@ -579,7 +647,8 @@ void PoolTileGridTest::picturesEveryStateOfATile()
         tile.dimmed = i % 3 == 2;
         tile.selected = i == 1;
         tile.keyboard = i == 4;
-        tile.item.photo = JSON::object({{"id", id}, {"favorite", i % 4 == 0}, {"source_kind", i == 5 ? "upload" : "library"}});
+        tile.item = PoolItem{id, JSON::object({{"id", id}, {"favorite", i % 4 == 0}, {"source_kind", i == 5 ? "upload" : "library"}}),
+                             {thumbs.store, {}}, false, std::nullopt};
         tiles.push_back(std::move(tile));
     }
     PoolTileGrid grid;
