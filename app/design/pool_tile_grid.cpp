@@ -1,10 +1,10 @@
 #include "app/design/pool_tile_grid.h"
 
 #include <QAccessibleWidget>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QWindow>
@@ -25,6 +25,13 @@ void PoolTileModel::setTiles(std::vector<PoolTile> tiles)
     const bool samePhotos = std::equal(tiles.begin(), tiles.end(), tiles_.begin(), tiles_.end(),
                                        [](const PoolTile& a, const PoolTile& b) { return a.item.id == b.item.id; });
     if (samePhotos) {
+        // A photo whose image comes from elsewhere now (another project, another file) finds it again.
+        for (std::size_t row = 0; row < tiles.size(); ++row) {
+            const PoolThumb& before = tiles_[row].item.thumb;
+            const PoolThumb& now = tiles[row].item.thumb;
+            if (before.project != now.project || before.source != now.source)
+                thumbFiles_[row].reset();
+        }
         tiles_ = std::move(tiles);
         if (!tiles_.empty())
             emit dataChanged(index(0), index(static_cast<int>(tiles_.size()) - 1));
@@ -176,6 +183,8 @@ public:
             state.offscreen = true;
         return state;
     }
+    [[nodiscard]] const std::string& id() const { return id_; }
+
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
@@ -228,10 +237,9 @@ public:
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (int row = 0; row < childCount(); ++row)
-            if (grid().accessibleTile(row) == child)
-                return row;
-        return -1;
+        const auto* tile = dynamic_cast<const PoolTileAccessible*>(child);
+        const auto row = tile != nullptr ? grid().tiles().row(tile->id()) : std::nullopt;
+        return row ? *row : -1;
     }
     [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -389,9 +397,10 @@ double PoolTileGrid::spinnerTurn() const
 
 void PoolTileGrid::tilesChanged()
 {
-    // A new list: a tile is hovered again only once the pointer moves, images that could not be read
-    // are tried again, and the accessible items of photos no longer listed go.
-    hoveredID_.reset();
+    // A new list: the tile under the pointer is hovered (another one, where the list moved), images
+    // that could not be read are tried again, and the accessible items of photos no longer listed go.
+    const Target under = viewport()->underMouse() ? targetAt(viewport()->mapFromGlobal(QCursor::pos())) : Target{};
+    setHovered(under.id.empty() ? std::nullopt : std::optional(under.id));
     pressed_.reset();
     unreadable_.clear();
     dropAccessibleTiles(false);

@@ -216,7 +216,7 @@ void PoolTileGridTest::followsThePointerOverTiles()
     const QPoint centre = grid.viewport()->mapTo(&grid, b.thumbnail.center().toPoint());
     QVERIFY(hovered.pixel(centre) != left.pixel(centre));
 
-    // A new list forgets the pointer until it moves again.
+    // A new list hovers the tile under the pointer; this pointer is not over the grid.
     moveTo(grid, a.thumbnail.center());
     grid.tiles().setTiles({tileOf("c", store)});
     QVERIFY(!grid.hoveredID());
