@@ -461,10 +461,8 @@ void PoolTileGrid::finishRead(const std::filesystem::path& file)
     reading_.erase(found);
     if (!read)
         unreadable_.insert(file);
-    // The cells that show the file draw again; a file may be shown by several.
-    for (int row = 0; row < model_.rowCount(); ++row)
-        if (model_.thumbFile(row) == file)
-            update(model_.index(row));
+    // Only cells on screen ask for images: those draw again (the updates of many reads become one paint).
+    viewport()->update();
     emit imageRead();
 }
 
