@@ -1,5 +1,6 @@
 #include "app/studio/sidebar/design_ideas_button.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QEvent>
@@ -68,7 +69,9 @@ void DesignIdeasButton::follow() { setEnabled(!session_.job().busy && !session_.
 
 void DesignIdeasButton::checkPointer()
 {
-    const bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    // The widget under the pointer, so that a window over the card does not count.
+    const QWidget* under = isVisible() ? QApplication::widgetAt(QCursor::pos()) : nullptr;
+    const bool over = under != nullptr && (under == this || isAncestorOf(under));
     if (over != hovering_) {
         hovering_ = over;
         update();

@@ -153,6 +153,13 @@ void DesignIdeasButtonTest::turnsCoralAtOnceWhenTheJobEndsUnderThePointer()
     QVERIFY(testing::near(picture.pixelColor(button.width() / 2, 0), StudioPalette::coral.resolved(), 40));
     testing::saveScreenshot(button, "design-ideas-hover");
 
+    // Whatever the card heard while disabled, enabling asks where the pointer is.
+    project.session->setJob(busyJob());
+    testing::leave(button);
+    QVERIFY(!button.isHovering());
+    project.session->setJob(idleJob());
+    QVERIFY(button.isHovering());
+
     // Left while disabled, then enabled: quiet.
     project.session->setJob(busyJob());
     movePointer(QPoint(5000, 5000));
