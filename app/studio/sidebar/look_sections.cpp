@@ -9,7 +9,8 @@
 #include "app/session/studio_session.h"
 #include "app/studio/sidebar/mosaic_type_choice.h"
 #include "app/studio/sidebar/studio_sidebar.h"
-#include "app/studio/sidebar/window_stand_ins.h"
+#include "app/studio/studio_tab.h"
+#include "app/studio/studio_views.h"
 #include "engine/project/shapes.h"
 
 namespace rirazovar {

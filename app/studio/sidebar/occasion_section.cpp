@@ -16,7 +16,8 @@
 #include "app/session/studio_session.h"
 #include "app/studio/sidebar/orientation_tiles.h"
 #include "app/studio/sidebar/studio_sidebar.h"
-#include "app/studio/sidebar/window_stand_ins.h"
+#include "app/studio/studio_tab.h"
+#include "app/studio/studio_views.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/shapes.h"
 

@@ -10,7 +10,8 @@
 #include <QWidget>
 #include <string_view>
 
-#include "app/studio/sidebar/window_stand_ins.h"
+#include "app/studio/studio_tab.h"
+#include "app/studio/studio_views.h"
 #include "engine/core/json.h"
 
 namespace rirazovar {

@@ -71,7 +71,7 @@ TabSwitch::TabSwitch(QWidget* parent) : QWidget(parent)
     setAccessibleName(ui::localized("View"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(PlatformText::body());
-    for (const StudioTab tab : studioTabs()) {
+    for (const StudioTab tab : StudioTab::allCases()) {
         auto* segment = new Segment(tab, this);
         segment->setText(segmentLabel(tab, 0));
         segment->setChecked(tab == tab_);
@@ -94,7 +94,7 @@ TabSwitch::TabSwitch(QWidget* parent) : QWidget(parent)
 
 QString TabSwitch::segmentLabel(StudioTab tab, std::int64_t stagedUploads)
 {
-    const QString title = studioTabTitle(tab);
+    const QString title = tab.title();
     if (tab != StudioTab::uploads || stagedUploads < 1)
         return title;
     return title + QStringLiteral(" · ") + QString::number(stagedUploads);

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/studio/sidebar/window_stand_ins.h"
+#include "app/studio/studio_tab.h"
+#include "app/studio/studio_views.h"
 
 namespace rirazovar {
 

@@ -360,8 +360,8 @@ void StudioSidebarTest::placesTheDesignControlsWithTheirValues()
     // Without factories the places show what comes there.
     StudioViews::shared() = StudioViews{};
     StudioSidebar plain(*project.session);
-    QVERIFY(dynamic_cast<ViewPlaceholder*>(&plain.letteringSection().textStylePicker()) != nullptr);
-    QCOMPARE(dynamic_cast<ViewPlaceholder*>(&plain.letteringSection().nameSizeSlider())->view(), QString("NameSizeSlider"));
+    QVERIFY(dynamic_cast<ControlPlaceholder*>(&plain.letteringSection().textStylePicker()) != nullptr);
+    QCOMPARE(dynamic_cast<ControlPlaceholder*>(&plain.letteringSection().nameSizeSlider())->view(), QString("NameSizeSlider"));
 }
 
 void StudioSidebarTest::keepsMoreOptionsInTheStudioPreferences()
