@@ -102,6 +102,8 @@ void MakerModel::countYear(std::optional<std::int64_t> year, const std::shared_p
     // The pause ends at its time or at the task's cancellation, whichever comes first, once.
     auto* pause = new QTimer(this);
     pause->setSingleShot(true);
+    // Never early: a coarse timer may fire a twentieth before its time.
+    pause->setTimerType(Qt::PreciseTimer);
     const auto endPause = [pause, count, ended = std::make_shared<bool>(false)] {
         if (*ended)
             return;

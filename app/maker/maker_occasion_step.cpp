@@ -316,7 +316,8 @@ void MakerOccasionStep::wordEdited(const QString& text)
 {
     const std::string cleaned = cleanedOccasionWord(text.toStdString());
     // The field shows the cleaned word first, with the cursor where the user typed.
-    MakerPage::showText(*wordField_, qText(cleaned), cleanedCursor(text, wordField_->cursorPosition(), cleanedOccasionWord));
+    MakerPage::showText(*wordField_, qText(cleaned),
+                        cleanedCursor(text, wordField_->cursorPosition(), cleanedOccasionWord));
     maker_.changeChoices([&cleaned](MakerChoices& choices) { choices.occasion = cleaned; });
 }
 

@@ -100,7 +100,8 @@ void showText(QLineEdit& field, const QString& text, std::optional<int> cursor)
     if (field.text() == text)
         return;
     field.setText(text);
-    field.setCursorPosition(std::clamp(cursor.value_or(static_cast<int>(text.size())), 0, static_cast<int>(text.size())));
+    const int end = static_cast<int>(text.size());
+    field.setCursorPosition(std::clamp(cursor.value_or(end), 0, end));
 }
 
 }  // namespace MakerPage

@@ -39,7 +39,8 @@ void choose(MakerModel& maker, MakerKind kind, std::string occasion)
 void retype(QLineEdit& field, const QString& text)
 {
     field.selectAll();
-    const bool keys = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    const bool keys =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
     if (text.isEmpty())
         QTest::keyClick(&field, Qt::Key_Backspace);
     else if (keys)
@@ -98,8 +99,8 @@ void MakerOccasionStepTest::typedNumbersAndWordsAreCleaned()
         {"tabs and a no-break space go", MakerKind::other, QString::fromUtf8("a\tb\xC2\xA0" "c"), "ABC", true},
         {"five characters as seen, an accent with its letter", MakerKind::other,
          QString::fromUtf8("e\xCC\x81" "toile"), "E\xCC\x81TOIL", true},
-        {"a sharp s becomes SS and the word too long", MakerKind::other, QString::fromUtf8("stra\xC3\x9F" "e"), "STRASS",
-         false},
+        {"a sharp s becomes SS and the word too long", MakerKind::other, QString::fromUtf8("stra\xC3\x9F" "e"),
+         "STRASS", false},
         {"a number of four digits is a word too", MakerKind::other, "1984", "1984", true},
     };
     for (const auto& c : cases) {

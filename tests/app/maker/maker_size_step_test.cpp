@@ -96,7 +96,8 @@ void MakerSizeStepTest::theListFollowsTheStoredSystem()
             QVERIFY(tile->accessibleName().startsWith(QString::fromStdString(Engine::paperLabel(paper))));
             QVERIFY(tile->minimumHeight() >= 54);
             // The label in the tile's colour (coral when chosen), the detail line in the quiet one.
-            const QColor labelColour = recommended ? StudioPalette::coral.resolved() : StudioPalette::primaryLabel.resolved();
+            const QColor labelColour =
+                (recommended ? StudioPalette::coral : StudioPalette::primaryLabel).resolved();
             for (const QLabel* label : tile->findChildren<QLabel*>()) {
                 const QColor drawn = label->palette().color(label->foregroundRole());
                 if (label->text() == QString::fromStdString(Engine::paperLabel(paper)))
@@ -130,7 +131,8 @@ void MakerSizeStepTest::theLocaleDecidesWithoutAStoredSystem()
         MakerModel& maker = fixture.maker();
         MakerSizeStep page(maker);
         const bool us = expected == "us";
-        QCOMPARE(page.shownSizes(), us ? (Strings{"US11x17", "US18x24", "US24x36"}) : (Strings{"50x70", "70x100", "A0"}));
+        const Strings sizes = us ? Strings{"US11x17", "US18x24", "US24x36"} : Strings{"50x70", "70x100", "A0"};
+        QCOMPARE(page.shownSizes(), sizes);
         QCOMPARE(page.systemSwitch().text(), QString(us ? "Centimetre sizes instead" : "US sizes instead"));
         QCOMPARE(maker.choices().paper, std::string(us ? "US18x24" : "50x70"));
         return;

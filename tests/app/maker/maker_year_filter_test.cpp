@@ -26,7 +26,8 @@ using testing::PhotosLibraryFixture;
 double midYear(int year)
 {
     const QDateTime date(QDate(year, 6, 15), QTime(12, 0), Qt::UTC);
-    return static_cast<double>(date.toSecsSinceEpoch() - QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return static_cast<double>(date.toSecsSinceEpoch() - reference.toSecsSinceEpoch());
 }
 
 // A library with Anna's photos: 12 of 2019 and 30 of 2020.
@@ -99,10 +100,11 @@ private slots:
 void MakerYearFilterTest::statusLinesAndNotesFollowTheCount()
 {
     const std::int64_t target = balancedTarget("50x70");
-    const QString fewer = QStringLiteral("With 30 photos the mosaic has fewer, larger photos than a full 50 × 70 cm one "
-                                         "(%1). For a fuller mosaic, use photos from every year.")
+    const QString fewer = QStringLiteral("With 30 photos the mosaic has fewer, larger photos than a full "
+                                         "50 × 70 cm one (%1). For a fuller mosaic, use photos from every year.")
                               .arg(target);
-    const QString tooFew = "A mosaic needs at least 20 photos; 2019 has 12. Use photos from every year, or another year.";
+    const QString tooFew =
+        "A mosaic needs at least 20 photos; 2019 has 12. Use photos from every year, or another year.";
     const struct {
         const char* name;
         bool onlyThatYear;
@@ -183,16 +185,22 @@ void MakerYearFilterTest::theCountArrivesAfterAQuarterSecond()
     MakerOccasionStep& page = host.hold(std::make_unique<MakerOccasionStep>(maker));
     QCOMPARE(library.asked(), 0);  // every year's photos are not counted
 
+    // What the page said, and how long after the switch, when the count began to read the library.
     QElapsedTimer clock;
+    std::optional<qint64> askedAfter;
+    QString statusWhenAsked;
+    maker.setPhotosLibrary([&, location = library.location()] {
+        askedAfter = clock.elapsed();
+        statusWhenAsked = page.yearFilter()->status().text();
+        return location();
+    });
     clock.start();
     page.yearFilter()->switchLink().click();
     QCOMPARE(maker.countingYear(), std::optional<std::int64_t>(2019));
     QCOMPARE(page.yearFilter()->status().text(), QString("Only photos from 2019 (counting…)"));
-    QTest::qWait(150);
-    QCOMPARE(page.yearFilter()->status().text(), QString("Only photos from 2019 (counting…)"));
-    QCOMPARE(library.asked(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(page.yearFilter()->status().text(), QString("Only photos from 2019 (12 found)"), 10000);
-    QVERIFY(clock.elapsed() >= 250);
+    QVERIFY(askedAfter.has_value() && *askedAfter >= 250);
+    QCOMPARE(statusWhenAsked, QString("Only photos from 2019 (counting…)"));
     QCOMPARE(maker.yearCount(), (std::optional<YearFilter::Count>(YearFilter::Count{2019, 12, 12})));
     QCOMPARE(maker.countingYear(), std::nullopt);
     QCOMPARE(library.asked(), 1);
@@ -206,7 +214,7 @@ void MakerYearFilterTest::onlyTheLastTypedYearIsCounted()
     MakerPageFixture fixture;
     MakerModel& maker = fixture.maker(library.subject());
     maker.setPhotosLibrary(library.location());
-    chooseYear(maker, "2019");
+    chooseYear(maker, "19");  // no year yet, so nothing is counted while the window opens
     std::vector<std::int64_t> counted;
     connect(&maker, &MakerModel::yearCountChanged, &maker, [&] {
         if (maker.yearCount())
@@ -214,9 +222,10 @@ void MakerYearFilterTest::onlyTheLastTypedYearIsCounted()
     });
     PageHost host;
     MakerOccasionStep& page = host.hold(std::make_unique<MakerOccasionStep>(maker));
-    QCOMPARE(maker.countingYear(), std::optional<std::int64_t>(2019));
+    QCOMPARE(maker.countingYear(), std::nullopt);
     page.numberField()->selectAll();
     QTest::keyClicks(page.numberField(), "2018");
+    QCOMPARE(maker.countingYear(), std::optional<std::int64_t>(2018));
     page.numberField()->selectAll();
     QTest::keyClicks(page.numberField(), "2020");
     QCOMPARE(maker.countingYear(), std::optional<std::int64_t>(2020));
