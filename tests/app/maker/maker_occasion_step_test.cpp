@@ -116,6 +116,7 @@ void MakerOccasionStepTest::typedNumbersAndWordsAreCleaned()
                                                                   QString::fromStdString(maker.choices().occasion)));
         QVERIFY2(field->text() == QString::fromStdString(c.stored), c.name);
         QVERIFY2(maker.choices().validOccasion().has_value() == c.valid, c.name);
+        QVERIFY2(fixture.applicationRequests() == 0, c.name);
     }
 }
 
@@ -252,8 +253,12 @@ void MakerOccasionStepTest::aNewKindSetsTheFocusAndTheEntry()
         QTest::mouseClick(page.kindTile(c.kind), Qt::LeftButton);
         QCoreApplication::processEvents();
         QVERIFY2(maker.choices().kind == c.kind, qPrintable(name));
-        for (const MakerKind other : MakerKind::all())
+        for (const MakerKind other : MakerKind::all()) {
             QVERIFY2(page.kindTile(other)->isChosen() == (other == c.kind), qPrintable(name));
+            // Assistive technology hears which tile is the choice.
+            const QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(page.kindTile(other));
+            QVERIFY2(tile != nullptr && tile->state().checked == (other == c.kind), qPrintable(name));
+        }
         QVERIFY2((page.numberField() != nullptr) == (c.entry == Entry::number), qPrintable(name));
         QVERIFY2((page.wordField() != nullptr) == (c.entry == Entry::word), qPrintable(name));
         QVERIFY2((page.shapeLine() != nullptr) == (c.entry == Entry::line), qPrintable(name));
@@ -273,6 +278,7 @@ void MakerOccasionStepTest::aNewKindSetsTheFocusAndTheEntry()
             QVERIFY2(qobject_cast<QLineEdit*>(focus) == nullptr, qPrintable(name));
     }
     QCOMPARE(page.findChild<QWidget*>("kindGrid")->accessibleName(), QString("Occasion"));
+    QCOMPARE(fixture.applicationRequests(), 0);
 
     // A page shown for the own word gives its field the focus at once.
     MakerPageFixture another;

@@ -91,7 +91,9 @@ public:
     {
         model_ = std::make_unique<MakerModel>(std::move(subject), held_.jobs());
         changes_ = std::make_unique<QSignalSpy>(model_.get(), &MakerModel::choicesChanged);
+        chooser_ = std::make_unique<QSignalSpy>(model_.get(), &MakerModel::subjectChooserRequested);
         gathering_ = std::make_unique<QSignalSpy>(model_.get(), &MakerModel::gatheringRequested);
+        finish_ = std::make_unique<QSignalSpy>(model_.get(), &MakerModel::finishRequested);
         // No test reads the developer's own Photos library.
         model_->setPhotosLibrary([] { return std::filesystem::path("/nonexistent/Photos Library.photoslibrary"); });
         return *model_;
@@ -103,6 +105,11 @@ public:
         changes_->clear();
         return count;
     }
+    // What the maker asked of the application model: the pages' controls only ever edit the choices.
+    [[nodiscard]] int applicationRequests() const
+    {
+        return static_cast<int>(chooser_->count() + gathering_->count() + finish_->count());
+    }
     [[nodiscard]] HeldMakerJobs& jobs() { return held_; }
 
 private:
@@ -110,7 +117,9 @@ private:
     HeldMakerJobs held_;
     std::unique_ptr<MakerModel> model_;
     std::unique_ptr<QSignalSpy> changes_;
+    std::unique_ptr<QSignalSpy> chooser_;
     std::unique_ptr<QSignalSpy> gathering_;
+    std::unique_ptr<QSignalSpy> finish_;
 };
 
 }  // namespace rirazovar::testing

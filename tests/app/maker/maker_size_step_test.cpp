@@ -183,6 +183,7 @@ void MakerSizeStepTest::theSwitchStoresTheSystemAndMatchesThePaper()
         QCOMPARE(page.shownSizes(), s.sizes);
         QCOMPARE(chosenTiles(page), QStringList{s.to});
     }
+    QCOMPARE(fixture.applicationRequests(), 0);
 }
 
 void MakerSizeStepTest::fallbackListsAndNoSwitchWhenTheListsAreEqual()
