@@ -35,6 +35,8 @@ FittingScrollView::FittingScrollView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setViewport(canvas_);
+    // The canvas takes the focus itself (Escape is its key), and the scroll view hands it on.
+    canvas_->setFocusProxy(nullptr);
     setFocusProxy(canvas_);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);

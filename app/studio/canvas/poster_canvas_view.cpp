@@ -476,7 +476,10 @@ void PosterCanvasView::leaveEvent(QEvent* event)
 
 void PosterCanvasView::mousePressEvent(QMouseEvent* event)
 {
-    // Taken, so that its release comes here.
+    // Taken, so that its release comes here. A press starts a click of its own: whatever a double click
+    // left behind is over.
+    if (event->button() == Qt::LeftButton)
+        ignoreRelease_ = false;
     event->accept();
 }
 
