@@ -546,17 +546,20 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
             .intersects(dirty))
         shadow_->paintAround(painter, poster.translated(0, Look::shadowOffset));
 
-    painter.translate(origin_);
-    painter.scale(magnification_, magnification_);
     const QRectF exposed = QRectF(viewPoint(dirty.topLeft()), QSizeF(dirty.size()) / magnification_);
     if (image_.isNull()) {
+        painter.translate(origin_);
+        painter.scale(magnification_, magnification_);
         painter.fillRect(bounds(), Look::emptySurface.resolved(dark));
         return;
     }
+    const std::vector<SharpDraw> sharp = drawsSharpTiles(ratio) ? sharpDraws(exposed, ratio) : std::vector<SharpDraw>();
+    painter.translate(origin_);
+    painter.scale(magnification_, magnification_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintPreview(painter, exposed.intersected(bounds()), ratio);
-    if (drawsSharpTiles(ratio))
-        paintSharpTiles(painter, exposed, ratio);
+    for (const SharpDraw& draw : sharp)
+        painter.drawImage(draw.rect, *draw.image);
     paintOutlines(painter, dark);
     paintSwapLayers(painter);
 }
@@ -589,8 +592,9 @@ void PosterCanvasView::paintPreview(QPainter& painter, const QRectF& exposed, do
     painter.drawImage(target, image_, source);
 }
 
-void PosterCanvasView::paintSharpTiles(QPainter& painter, const QRectF& exposed, double ratio)
+std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRectF& exposed, double ratio)
 {
+    std::vector<SharpDraw> draws;
     const double devicePerUnit = magnification_ * ratio;
     const double radiusShare = cornerRadius();
     for (const Tile& tile : tiles_) {
@@ -605,8 +609,9 @@ void PosterCanvasView::paintSharpTiles(QPainter& painter, const QRectF& exposed,
             sharpTiles_->request({tile.id, sizeClass, rect.height() / rect.width(), radiusShare / rect.width()});
         // Until its own image is there, a tile keeps the preview's pixels (or the image of a nearby size).
         if (held.image != nullptr)
-            painter.drawImage(rect, *held.image);
+            draws.push_back({rect, held.image});
     }
+    return draws;
 }
 
 void PosterCanvasView::paintOutlines(QPainter& painter, bool dark) const

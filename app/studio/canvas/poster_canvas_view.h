@@ -170,8 +170,14 @@ private:
     [[nodiscard]] double cornerRadius() const;
     [[nodiscard]] bool validSlot(std::optional<Slot> slot) const;
 
+    // A whole tile drawn from its own image, in view units.
+    struct SharpDraw {
+        QRectF rect;
+        const QImage* image;
+    };
     void paintPreview(QPainter& painter, const QRectF& exposed, double ratio);
-    void paintSharpTiles(QPainter& painter, const QRectF& exposed, double ratio);
+    // The sharp images held for the whole tiles in the exposed part; asks for those missing.
+    [[nodiscard]] std::vector<SharpDraw> sharpDraws(const QRectF& exposed, double ratio);
     void paintOutlines(QPainter& painter, bool dark) const;
     void paintSwapLayers(QPainter& painter) const;
     void requestFitPicture(QSize pixels, double ratio);

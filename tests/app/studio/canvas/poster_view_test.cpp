@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <memory>
 
@@ -177,7 +178,6 @@ private slots:
             PosterView view(session);
             view.resize(1100, 760);
             view.show();
-            QVERIFY(QTest::qWaitForWindowActive(&view) || true);
             PosterCanvasView& canvas = view.canvas();
             QTRY_VERIFY_WITH_TIMEOUT(!canvas.image().isNull(), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!view.awaitingWholeTiles(), 20000);
@@ -190,8 +190,12 @@ private slots:
             const QRectF selected = canvas.viewRect(4);
             view.scroll().setMagnification(4, selected.center() + QPointF(selected.width(), 0));
             // Hover the tile next to the selected one.
-            canvas.activateWindow();
-            QTest::mouseMove(&canvas, canvas.widgetRect(canvas.viewRect(5)).center().toPoint());
+            view.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&view));
+            const QPointF over = canvas.widgetRect(canvas.viewRect(5)).center();
+            QMouseEvent move(QEvent::MouseMove, over, canvas.mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&canvas, &move);
+            QCOMPARE(canvas.hovered(), std::optional<std::int64_t>(5));
             canvas.sharpTiles().waitForDecodes();
             QCoreApplication::processEvents();
             testing::saveScreenshot(view, "poster-view-4x" + appearance);
