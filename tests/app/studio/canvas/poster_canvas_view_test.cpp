@@ -340,10 +340,13 @@ private slots:
             if (reduced)
                 QTRY_COMPARE_WITH_TIMEOUT(canvas.view().swapLayerCount(), 0, 200);
             else {
-                // Half way the old photo is still there, fading over the new one.
-                QTest::qWait(200);
+                // Half way the old photo is still there, fading and shrinking over the new one.
+                QVariantAnimation& swap = *canvas.view().swapAnimation();
+                swap.pause();
+                swap.setCurrentTime(275);
                 QCOMPARE(canvas.view().swapLayerCount(), 1);
                 testing::saveScreenshot(canvas.view(), "poster-canvas-swap-fading");
+                swap.resume();
                 QTRY_COMPARE_WITH_TIMEOUT(canvas.view().swapLayerCount(), 0, 2000);
             }
         }
