@@ -689,9 +689,10 @@ private slots:
             std::function<bool()> asked;
             const char* content;
         } cases[] = {
-            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); }, "viewPlaceholder"},
+            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); },
+             "saveCompositionSheet"},
             {Sheet::savedCompositions, [&] { view.setBrowsingSaved(true); }, [&] { return view.browsingSaved(); },
-             "viewPlaceholder"},
+             "savedCompositionsSheet"},
             {Sheet::wording, [&] { studio.session.setEditingWording(true); },
              [&] { return studio.session.editingWording(); }, "standIn:wording"},
             {Sheet::iCloudImport, [&] { studio.session.setICloudImport(ICloudImportRequest{QUuid::createUuid(), "link"}); },
