@@ -19,6 +19,7 @@
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/session/studio_session.h"
+#include "app/studio/drawer/replacement_drawer.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/status_toast.h"
 #include "app/studio/studio_divider.h"
@@ -220,9 +221,7 @@ NativeStudioView::NativeStudioView(StudioSession& session, StudioViews views, QW
     // setPosterView(new PosterView(session)).
     setPosterView(nullptr);
     // Comes with "Upload suggestions and the swap banner": setSwapBanner(new SwapBanner(session)).
-    // Comes with "Replacement drawer: the photo in focus, its replacement choices, tile and upload actions, the
-    // selection panel": setDrawer(new ReplacementDrawer(session)).
-    setDrawer(nullptr);
+    setDrawer(new ReplacementDrawer(session));
     // Comes with "Studio toolbar and saved compositions": the toolbar's items after the sidebar action, and
     // setSaveCompositionSheet / setSavedCompositionsSheet with SaveCompositionSheet and SavedCompositionsSheet.
 
