@@ -86,6 +86,8 @@ void paintQuietButton(QPainter& painter, const QAbstractButton& button, const St
 // A button's label centred in the area in one colour: its icon (an icon of the studio's system images
 // drawn in that colour too) and its text, elided when the area is narrower.
 void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour);
+// The colour of the keyboard focus rings the studio paints.
+inline constexpr AdaptiveColour keyboardFocusColour = StudioPalette::blue.withOpacity(0.7);
 // The keyboard focus round a shape, when the widget has the focus and it came by keyboard.
 void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius);
 
