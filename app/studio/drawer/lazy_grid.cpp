@@ -54,7 +54,9 @@ int LazyGrid::heightForWidth(int width) const
         return 0;
     const auto columns = static_cast<std::size_t>(columnCount(width));
     const auto rows = static_cast<int>((count_ + columns - 1) / columns);
-    return static_cast<int>(std::ceil(rows * cellSide(width) + (rows - 1) * spacing_));
+    // Whole pixels up to the last row's bottom; a sum that lands on a whole number stays there.
+    const double height = rows * cellSide(width) + (rows - 1) * spacing_;
+    return static_cast<int>(std::ceil(height - 1e-6));
 }
 
 QSize LazyGrid::sizeHint() const

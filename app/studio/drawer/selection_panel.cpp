@@ -250,7 +250,7 @@ void SelectionPanel::rebuild()
         }
         remove_ = shrinkable(new QPushButton(SystemImage::icon("trash"), ui::localized("Remove %lld photos", {count(shown_.photos.size())})));
         remove_->setObjectName(QStringLiteral("removeSelected"));
-        remove_->setToolTip(ui::localized("Delete (⌫)"));
+        remove_->setToolTip(ui::localized("Delete (Del)"));
         // The selection goes first, so the drawer changes at once rather than when the removal ends.
         connect(remove_, &QAbstractButton::clicked, this, [this] {
             if (!session_)

@@ -51,7 +51,7 @@ private slots:
             int height;
         } cases[] = {
             {{3, 10}, 308, 9, (308 - 12) / 3.0, 308},    // three rows of three
-            {{3, 10}, 308, 10, (308 - 12) / 3.0, 412},   // a fourth row for the tenth
+            {{3, 10}, 308, 10, (308 - 12) / 3.0, 413},   // a fourth row for the tenth, its last pixel whole
             {{3, 10}, 20, 3, 10, 10},                    // never below the minimum
             {{0, 56}, 308, 24, (308 - 24) / 5.0, 308},   // five columns of at least 56
             {{0, 56}, 117, 3, (117 - 6) / 2.0, 117},     // two fit

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(thirty.view->thumbnailGrid().madeCount(), std::size_t{24});
         QCOMPARE(thirty.part<StudioFilledButton>("addToMosaic")->text(), QStringLiteral("Add 17 photos to the mosaic"));
         QCOMPARE(thirty.part<QPushButton>("removeSelected")->text(), QStringLiteral("Remove 30 photos"));
-        QCOMPARE(thirty.part<QPushButton>("removeSelected")->toolTip(), QStringLiteral("Delete (⌫)"));
+        QCOMPARE(thirty.part<QPushButton>("removeSelected")->toolTip(), QStringLiteral("Delete (Del)"));
     }
 
     void showsThePhotosInTheirOrderWithTheirFiles()
