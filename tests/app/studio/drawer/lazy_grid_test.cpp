@@ -54,7 +54,8 @@ private slots:
             {{3, 10}, 308, 10, (308 - 12) / 3.0, 413},   // a fourth row for the tenth, its last pixel whole
             {{3, 10}, 20, 3, 10, 10},                    // never below the minimum
             {{0, 56}, 308, 24, (308 - 24) / 5.0, 308},   // five columns of at least 56
-            {{0, 56}, 117, 3, (117 - 6) / 2.0, 117},     // two fit
+            {{0, 56}, 118, 3, (118 - 6) / 2.0, 118},     // two just fit
+            {{0, 56}, 117, 3, 117, 363},                 // a point less: one
             {{0, 56}, 40, 3, 56, 180},                   // one, at its minimum
             {{0, 56}, 308, 0, (308 - 24) / 5.0, 0},      // nothing: no height
         };
