@@ -19,6 +19,7 @@
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/session/studio_session.h"
+#include "app/studio/drawer/replacement_drawer.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/save_composition_sheet.h"
 #include "app/studio/saved_compositions_sheet.h"
@@ -223,9 +224,7 @@ NativeStudioView::NativeStudioView(StudioSession& session, StudioViews views, QW
     // setPosterView(new PosterView(session)).
     setPosterView(nullptr);
     // Comes with "Upload suggestions and the swap banner": setSwapBanner(new SwapBanner(session)).
-    // Comes with "Replacement drawer: the photo in focus, its replacement choices, tile and upload actions, the
-    // selection panel": setDrawer(new ReplacementDrawer(session)).
-    setDrawer(nullptr);
+    setDrawer(new ReplacementDrawer(session));
     setSaveCompositionSheet(
         [](StudioSession& session, StudioSheet& sheet) { return new SaveCompositionSheet(session, sheet); });
     setSavedCompositionsSheet(
