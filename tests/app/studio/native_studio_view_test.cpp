@@ -549,7 +549,8 @@ private slots:
             return placeholder ? placeholder->title() : QString();
         };
         QCOMPARE(placeholderIn(studio.view->sidebarColumn()), QStringLiteral("Settings"));
-        QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("Photo details"));
+        // The drawer is the studio's own: with nothing in focus it says how to put a photo there.
+        QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("No photo selected"));
         // The mosaic tab's poster is the studio's own view.
         QVERIFY(studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("mosaicTab"))->findChild<PosterView*>());
         QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("tips"))),
@@ -690,9 +691,10 @@ private slots:
             std::function<bool()> asked;
             const char* content;
         } cases[] = {
-            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); }, "viewPlaceholder"},
+            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); },
+             "saveCompositionSheet"},
             {Sheet::savedCompositions, [&] { view.setBrowsingSaved(true); }, [&] { return view.browsingSaved(); },
-             "viewPlaceholder"},
+             "savedCompositionsSheet"},
             {Sheet::wording, [&] { studio.session.setEditingWording(true); },
              [&] { return studio.session.editingWording(); }, "standIn:wording"},
             {Sheet::iCloudImport, [&] { studio.session.setICloudImport(ICloudImportRequest{QUuid::createUuid(), "link"}); },
