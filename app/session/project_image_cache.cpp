@@ -56,7 +56,7 @@ ProjectImageCache::ProjectImageCache(qsizetype budget) { images_.setMaxCost(budg
 
 std::optional<QImage> ProjectImageCache::readFile(const std::filesystem::path& path)
 {
-    return readRegularImageFile(keyOf(path));
+    return readProjectImageFile(path);
 }
 
 std::optional<QImage> ProjectImageCache::image(const std::filesystem::path& path) const
