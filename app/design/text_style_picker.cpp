@@ -320,7 +320,7 @@ void TextStylePicker::setShowingStyles(bool showing)
         rows->addWidget(row);
     }
     popover_ = popover;
-    connect(popover, &QObject::destroyed, this, [this] { ChoiceTile::apply(*styleButton_, false, 6); });
+    connect(popover, &QObject::destroyed, styleButton_, [button = styleButton_] { ChoiceTile::apply(*button, false, 6); });
     popover->adjustSize();
     const QPoint below = styleButton_->mapToGlobal(QPoint(styleButton_->width() / 2, styleButton_->height() + 4));
     popover->move(below.x() - popover->width() / 2, below.y());
