@@ -309,6 +309,7 @@ BackgroundPicker::BackgroundPicker(StudioSession& session, const StudioViews::Gr
     for (QWidget* part : std::initializer_list<QWidget*>{nameLine_, readable_, printable_, veryDarkBox_})
         notesLayout->addWidget(part);
     layout->addWidget(notes_);
+    layout->addStretch(1);
 
     connect(&session, &StudioSession::layoutChanged, this, &BackgroundPicker::refresh);
     connect(&session, &StudioSession::settingsChanged, this, &BackgroundPicker::refresh);

@@ -29,6 +29,16 @@ struct HeldProject : SidebarProject {
         session->run(QStringLiteral("render"), JSON::object({{"palette", JSON("white")}}));
         QVERIFY(session->job().busy);
     }
+    // Lets the held action end, and the one that follows it at once, and waits for both.
+    void releaseTwice()
+    {
+        const auto before = engine.calls().size();
+        engine.release();
+        engine.release();
+        QTRY_COMPARE(engine.calls().size(), before + 1);
+        QVERIFY(waitUntilIdle(*session));
+        settle();
+    }
     // Lets the held action end and waits until the session is idle.
     void finish()
     {
