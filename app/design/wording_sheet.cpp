@@ -311,8 +311,10 @@ JSON WordingSheet::payload() const
 
 void WordingSheet::save()
 {
-    if (!save_->isEnabled())
+    // Return in a field and the dialog's default button may both ask: the sheet saves once.
+    if (!save_->isEnabled() || closed_)
         return;
+    closed_ = true;
     if (session_)
         session_->run(QStringLiteral("settings"), payload());
     // The sheet does not wait for the edit: a refusal is the session's notice.
@@ -322,6 +324,9 @@ void WordingSheet::save()
 
 void WordingSheet::cancel()
 {
+    if (closed_)
+        return;
+    closed_ = true;
     if (dismiss_)
         dismiss_();
 }

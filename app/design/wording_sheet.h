@@ -74,6 +74,7 @@ private:
     std::function<void()> dismiss_;
     QString occasionText_;
     bool updating_ = false;
+    bool closed_ = false;
     QLineEdit* name_ = nullptr;
     QComboBox* shape_ = nullptr;
     QLineEdit* occasion_ = nullptr;

@@ -26,8 +26,11 @@ struct HeldProject : SidebarProject {
     // Starts an action that keeps the session busy until release.
     void makeBusy()
     {
+        const auto before = engine.calls().size();
         session->run(QStringLiteral("render"), JSON::object({{"palette", JSON("white")}}));
         QVERIFY(session->job().busy);
+        // The call is held once the engine has it.
+        QTRY_COMPARE(engine.calls().size(), before + 1);
     }
     // Lets the held action end, and the one that follows it at once, and waits for both.
     void releaseTwice()

@@ -91,6 +91,19 @@ private slots:
         wording->cancelButton()->click();
         QCOMPARE(finished.count(), 1);
         QVERIFY(project.engine.calls().empty());
+
+        // Return in a field of the sheet saves once, although the dialog's default button hears it too.
+        StudioSheet second(window, true);
+        auto* saving = qobject_cast<WordingSheet*>(StudioViews::shared().wordingSheet(*project.session, second));
+        second.setContent(saving);
+        QSignalSpy secondFinished(&second, &QDialog::finished);
+        second.open();
+        project.session->setPrintJob(JSON::object({{"status", JSON("rendering")}}));
+        QTest::keyClick(saving->captionField(), Qt::Key_Return);
+        QCOMPARE(secondFinished.count(), 1);
+        QCOMPARE(project.session->notice()->text, QStringLiteral("Pause the print worker to edit the mosaic."));
+        project.session->setPrintJob(std::nullopt);
+        QVERIFY(project.engine.calls().empty());
     }
 };
 
