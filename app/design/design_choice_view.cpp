@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -157,7 +158,9 @@ void DesignCard::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF preview = previewRect();
 
-    // A soft shadow, 2 points down.
+    // A soft shadow, 2 points down, around the preview only: a placeholder is nearly clear.
+    painter.save();
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(preview.toAlignedRect())));
     painter.setPen(Qt::NoPen);
     for (int spread = 6; spread >= 1; --spread) {
         QColor shade(0, 0, 0);
@@ -165,6 +168,7 @@ void DesignCard::paintEvent(QPaintEvent* /*event*/)
         painter.setBrush(shade);
         painter.drawRoundedRect(preview.translated(0, 2).adjusted(-spread, -spread, spread, spread), spread, spread);
     }
+    painter.restore();
 
     painter.fillRect(preview, faintFill.resolved(dark));
     if (!image_.isNull()) {
