@@ -1,6 +1,5 @@
 #include "app/design/design_choice_view.h"
 
-#include <QAccessible>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -149,8 +148,6 @@ void DesignCard::follow()
 void DesignCard::paintEvent(QPaintEvent* /*event*/)
 {
     using namespace StudioPalette;
-    if (isChecked() != isSelectedDesign())
-        setChecked(isSelectedDesign());
     const bool selected = isSelectedDesign();
     const bool dark = Appearance::shared().isDark();
     QPainter painter(this);
