@@ -1,6 +1,7 @@
 #include "app/studio/drawer/project_image.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -57,6 +58,14 @@ void ProjectImage::setContentMode(ContentMode mode)
     update();
 }
 
+void ProjectImage::setCornerRadius(double radius)
+{
+    if (cornerRadius_ == radius)
+        return;
+    cornerRadius_ = radius;
+    update();
+}
+
 std::optional<QImage> ProjectImage::shownImage() const
 {
     if (image_)
@@ -97,6 +106,14 @@ void ProjectImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF frame(rect());
+    if (cornerRadius_ > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(frame, cornerRadius_, cornerRadius_);
+        painter.setClipPath(shape);
+    } else {
+        painter.setClipRect(frame);
+    }
     painter.fillRect(frame, fillColour.resolved());
     const auto image = shownImage();
     if (!image || image->isNull())
@@ -104,7 +121,6 @@ void ProjectImage::paintEvent(QPaintEvent*)
     const QRectF place = imageRect(QSizeF(image->size()), frame, mode_);
     if (place.isEmpty())
         return;
-    painter.setClipRect(frame);
     // Scaled once per image and size (smoothly, at the screen's pixels), then only copied.
     const double ratio = devicePixelRatioF();
     const QSize pixels = (place.size() * ratio).toSize();
