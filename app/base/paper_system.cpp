@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "app/base/localized.h"
 #include "app/base/studio_prefs.h"
 
 namespace rirazovar {
@@ -22,6 +23,23 @@ PaperSystem PaperSystem::current()
             return *system;
     // The user's measurement setting (LC_MEASUREMENT), whatever language the interface speaks.
     return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? us : iso;
+}
+
+std::optional<QString> PaperSystem::sizeNote(std::string_view paper)
+{
+    if (paper == "A0")
+        return ui::localized("Sixteen sheets of printer paper. Fits above a sofa.");
+    if (paper == "70x100" || paper == "US24x36")
+        return ui::localized("Fits above a sofa.");
+    if (paper == "50x70" || paper == "US18x24")
+        return ui::localized("Fits above a desk or a sideboard.");
+    if (paper == "A2")
+        return ui::localized("Four sheets of printer paper. Fits above a desk or a sideboard.");
+    if (paper == "A3")
+        return ui::localized("Two sheets of printer paper. Fits on a shelf or a narrow wall.");
+    if (paper == "US11x17")
+        return ui::localized("Two sheets of letter paper. Fits on a shelf or a narrow wall.");
+    return std::nullopt;
 }
 
 QString PaperSystem::rawValue() const

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace rirazovar {
 
@@ -20,6 +21,10 @@ public:
     // The system in use, read afresh at each call: the studio preference "studio.paperSystem" when it
     // names one, else the user's measurement system (US measures give us; metric and UK measures iso).
     [[nodiscard]] static PaperSystem current();
+
+    // How big a poster of the paper is against printer paper and where it hangs, localised, for "A0",
+    // "70x100", "50x70", "A2", "A3", "US24x36", "US18x24" and "US11x17"; none for any other paper.
+    [[nodiscard]] static std::optional<QString> sizeNote(std::string_view paper);
 
     [[nodiscard]] constexpr Case kind() const { return case_; }
     [[nodiscard]] QString rawValue() const;

@@ -26,7 +26,7 @@ void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& 
     option.initFrom(&widget);
     if (!(option.state & QStyle::State_HasFocus) || !(option.state & QStyle::State_KeyboardFocusChange))
         return;
-    const QColor ring = StudioPalette::blue.withOpacity(0.7).resolved();
+    const QColor ring = keyboardFocusColour.resolved();
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ring, 2));

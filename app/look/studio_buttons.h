@@ -92,6 +92,8 @@ void paintQuietButton(QPainter& painter, const QAbstractButton& button, const St
 // text, or after it ("Next: the occasion →").
 void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour,
                       bool iconAfterText = false);
+// The colour of the keyboard focus rings the studio paints.
+inline constexpr AdaptiveColour keyboardFocusColour = StudioPalette::blue.withOpacity(0.7);
 // The keyboard focus round a shape, when the widget has the focus and it came by keyboard.
 void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius);
 

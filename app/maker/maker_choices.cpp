@@ -199,16 +199,16 @@ std::vector<TextStyle> MakerChoices::letteringChoices() const
     return styles;
 }
 
-std::int64_t MakerChoices::gatherLimit() const
+std::int64_t balancedTarget(std::string_view paper)
 {
-    std::int64_t target = 240;
     try {
-        target = Engine::targetForDensity(paper, "balanced");
+        return Engine::targetForDensity(paper, "balanced");
     } catch (const std::exception&) {
-        // A paper the engine does not list gathers for the default tile count.
+        return 240;  // a paper the engine does not list counts as the default tile count
     }
-    return gatherLimit(target);
 }
+
+std::int64_t MakerChoices::gatherLimit() const { return gatherLimit(balancedTarget(paper)); }
 
 std::int64_t MakerChoices::gatherLimit(std::int64_t target)
 {

@@ -84,6 +84,9 @@ struct MakerChoices {
     friend bool operator==(const MakerChoices&, const MakerChoices&) = default;
 };
 
+// The tile count of a balanced mosaic on the paper; 240 for a paper the engine does not know.
+[[nodiscard]] std::int64_t balancedTarget(std::string_view paper);
+
 // The text without leading and trailing spaces and tabs (line breaks stay).
 [[nodiscard]] std::string trimmedSpacesAndTabs(std::string_view text);
 

@@ -27,6 +27,8 @@
 
 namespace rirazovar {
 
+class TaskCancellation;
+
 class MakerModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(rirazovar::ChosenSubject subject READ subject NOTIFY subjectChanged)
@@ -60,6 +62,21 @@ public:
     // Written by the occasion step's year count.
     void setYearCount(const std::optional<YearFilter::Count>& count);
     void setCountingYear(const std::optional<std::int64_t>& year);
+
+    // --- The occasion step ---
+
+    // Moves the occasion's number by `by` (+1 or -1) within the kind's range: 1 to 99 years married, the
+    // years from 1900 to this one, else 1 to 120. A number outside the range comes into it at the first
+    // step; an occasion that is no whole number steps from the kind's default number.
+    void stepOccasion(std::int64_t by);
+    // Counts the subject's usable photos of the year into yearCount: countingYear names the year at once,
+    // the count starts a quarter second later and reads the Photos library off the GUI thread. The flag
+    // belongs to the calling task: once it is set, the pause ends and no count is kept. No year, or the
+    // year already counted, changes nothing. A library that cannot be opened or counted gives no count.
+    void countYear(std::optional<std::int64_t> year, const std::shared_ptr<TaskCancellation>& cancellation);
+    // Where the Photos library lies when a year is counted, asked at each count: PhotosAccess's library
+    // unless a test names another.
+    void setPhotosLibrary(std::function<std::filesystem::path()> location);
 
     // --- Driven by the application model ---
 
@@ -133,6 +150,7 @@ private:
     std::optional<YearFilter::Count> yearCount_;
     std::optional<std::int64_t> countingYear_;
     std::unique_ptr<MakerPreviews> previews_;
+    std::function<std::filesystem::path()> photosLibrary_;
 };
 
 }  // namespace rirazovar

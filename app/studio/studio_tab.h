@@ -17,6 +17,8 @@ public:
     static const StudioTab collection;
     static const StudioTab uploads;
 
+    // The mosaic, the first tab, unless another is named.
+    constexpr StudioTab() : case_(Case::mosaic) {}
     constexpr StudioTab(Case c) : case_(c) {}
 
     // Every tab, in the order the tab switch shows them.

@@ -24,6 +24,33 @@ struct StudioViews {
     using SessionView = std::function<QWidget*(StudioSession& session)>;
     using SheetView = std::function<QWidget*(StudioSession& session, StudioSheet& sheet)>;
 
+    // A one-line field that edits one wording member of the settings ("display_name", "caption",
+    // "footer"): the value it shows, its accessible label and its prompt.
+    struct WordingField {
+        QString key;
+        QString current;
+        QString label;
+        QString prompt;
+    };
+    // The columns of the background swatches: as many as fit, each `minimum` to `maximum` points wide,
+    // `spacing` points apart.
+    struct GridColumns {
+        double minimum = 0;
+        double maximum = 0;
+        double spacing = 0;
+    };
+
+    // --- The sidebar's design controls ---
+    // The sidebar hands each control what it shows when it is made, and later changes through the
+    // control's Qt properties: "current" (QString) of a wording field and "hasCaption" (bool) of the
+    // caption face picker.
+
+    std::function<QWidget*(StudioSession& session, const WordingField& field)> wordingField;
+    std::function<QWidget*(StudioSession& session, const GridColumns& columns)> backgroundPicker;
+    SessionView textStylePicker;
+    SessionView nameSizeSlider;
+    std::function<QWidget*(StudioSession& session, bool hasCaption)> captionFacePicker;
+
     // --- The content column ---
 
     // The collection tab: every photo of the project, chosen and acted on.
@@ -63,6 +90,31 @@ struct StudioViews {
 
     // The table the application fills at start; windows made afterwards take a copy.
     [[nodiscard]] static StudioViews& shared();
+
+    // A design control its maker makes, or a ControlPlaceholder naming it while no maker is set. The
+    // placeholder keeps the values it was given as its properties, as the real control would.
+    [[nodiscard]] QWidget* makeWordingField(StudioSession& session, const WordingField& field, QWidget* parent) const;
+    [[nodiscard]] QWidget* makeBackgroundPicker(StudioSession& session, const GridColumns& columns,
+                                                QWidget* parent) const;
+    [[nodiscard]] QWidget* makeTextStylePicker(StudioSession& session, QWidget* parent) const;
+    [[nodiscard]] QWidget* makeNameSizeSlider(StudioSession& session, QWidget* parent) const;
+    [[nodiscard]] QWidget* makeCaptionFacePicker(StudioSession& session, bool hasCaption, QWidget* parent) const;
+};
+
+// What a design control's slot shows without its maker: the control's name in a dashed frame.
+class ControlPlaceholder : public QWidget {
+    Q_OBJECT
+public:
+    explicit ControlPlaceholder(const QString& view, QWidget* parent = nullptr);
+
+    [[nodiscard]] const QString& view() const { return view_; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString view_;
 };
 
 // What stands where a view is not available yet: a placeholder with the view's name (in the user's

@@ -186,6 +186,35 @@ std::vector<std::string> alphanumericRuns(std::string_view text)
     return runs;
 }
 
+namespace {
+
+// The scalars of a text for which `keep` holds, each as it was spelled.
+template <typename Keep>
+std::string scalarsWhere(std::string_view text, Keep keep)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t index = 0; index < text.size();) {
+        const std::size_t start = index;
+        const char32_t scalar = UTF8::decode(text, index);
+        if (keep(static_cast<UChar32>(scalar)))
+            kept.append(text.substr(start, index - start));
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::string withoutWhiteSpace(std::string_view text)
+{
+    return scalarsWhere(text, [](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) == 0; });
+}
+
+std::string numericCharacters(std::string_view text)
+{
+    return scalarsWhere(text, [](UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; });
+}
+
 bool canonicallyEqual(std::string_view a, std::string_view b)
 {
     if (a == b)

@@ -33,6 +33,13 @@ namespace rirazovar::UnicodeText {
 // "roll" and "2019").
 [[nodiscard]] std::vector<std::string> alphanumericRuns(std::string_view text);
 
+// The text without its white space: spaces, tabs, line breaks and every other character Unicode counts
+// as white space (the White_Space property, which takes in no-break and ideographic spaces).
+[[nodiscard]] std::string withoutWhiteSpace(std::string_view text);
+// The characters of a text that have a numeric value in Unicode, in order: the ASCII digits, the digits of
+// other scripts ("٣", "３"), and numerals such as "½" or "Ⅻ" (Numeric_Type other than None).
+[[nodiscard]] std::string numericCharacters(std::string_view text);
+
 // The first `count` user-perceived characters (extended grapheme clusters) of a text: "é" spelled as
 // e and a combining accent is one character, and so is CR LF. The whole text when it is shorter.
 [[nodiscard]] std::string_view leadingCharacters(std::string_view text, std::size_t count);

@@ -36,16 +36,23 @@ bool FavoriteBadge::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void FavoriteBadge::paintEvent(QPaintEvent*)
+void FavoriteBadge::paint(QPainter& painter, QPointF topLeft, double devicePixelRatio)
 {
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF discRect(margin, margin, side - 2 * margin, side - 2 * margin);
+    const QRectF discRect(topLeft.x() + margin, topLeft.y() + margin, side - 2 * margin, side - 2 * margin);
     painter.setPen(Qt::NoPen);
     painter.setBrush(disc.resolved());
     painter.drawEllipse(discRect);
-    const QPixmap heartImage = SystemImage::pixmap("heart.fill", heartSize, heart.resolved(), devicePixelRatioF());
-    painter.drawPixmap(QPointF(margin + discPadding, margin + discPadding), heartImage);
+    const QPixmap heartImage = SystemImage::pixmap("heart.fill", heartSize, heart.resolved(), devicePixelRatio);
+    painter.drawPixmap(topLeft + QPointF(margin + discPadding, margin + discPadding), heartImage);
+    painter.restore();
+}
+
+void FavoriteBadge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QPointF(0, 0), devicePixelRatioF());
 }
 
 }  // namespace rirazovar

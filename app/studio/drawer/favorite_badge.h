@@ -1,9 +1,12 @@
 #pragma once
 // The small heart laid over the thumbnail of a favourite photo: a white heart on a dark translucent
 // disc, in the thumbnail's top-trailing corner. Its accessible name is "Favorite".
+#include <QPointF>
 #include <QWidget>
 
 #include "app/look/studio_palette.h"
+
+class QPainter;
 
 namespace rirazovar {
 
@@ -22,6 +25,10 @@ public:
     explicit FavoriteBadge(QWidget* thumbnail = nullptr);
 
     [[nodiscard]] QSize sizeHint() const override { return {side, side}; }
+
+    // The badge drawn without a widget (a cell of a grid), its margin included, from its top-left
+    // corner, on a device of that pixel ratio.
+    static void paint(QPainter& painter, QPointF topLeft, double devicePixelRatio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -63,24 +63,35 @@ std::optional<CalendarDay> calendarDayOf(std::string_view text)
     return CalendarDay{*year, *month, *day};
 }
 
+std::unique_ptr<icu::DateFormat> mediumDateFormat()
+{
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icu::Locale::getDefault()));
+    // Days are given as midnight UTC, so a formatter in UTC writes the day itself.
+    if (format != nullptr)
+        format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+    return format;
+}
+
+std::optional<QString> mediumDateText(CalendarDay day, const icu::DateFormat& format)
+{
+    const auto time = udateOf(day);
+    if (!time)
+        return std::nullopt;
+    icu::UnicodeString formatted;
+    format.format(*time, formatted);
+    return QString(reinterpret_cast<const QChar*>(formatted.getBuffer()), formatted.length());
+}
+
 QString photoDateText(const JSON& record)
 {
     const JSON* date = record.find("date");
     const auto text = date != nullptr ? date->asStringView() : std::nullopt;
     const auto day = text ? calendarDayOf(*text) : std::nullopt;
-    const auto time = day ? udateOf(*day) : std::nullopt;
-    if (!time)
-        return ui::localized("Date unknown");
-
-    // The user's locale is ICU's default one (the interface language with the user's region).
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icu::Locale::getDefault()));
-    if (format == nullptr)
-        return ui::localized("Date unknown");
-    format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
-    icu::UnicodeString formatted;
-    format->format(*time, formatted);
-    return QString(reinterpret_cast<const QChar*>(formatted.getBuffer()), formatted.length());
+    // The user's locale is ICU's default one, read at each call.
+    const auto format = day ? mediumDateFormat() : nullptr;
+    const auto written = format ? mediumDateText(*day, *format) : std::nullopt;
+    return written.value_or(ui::localized("Date unknown"));
 }
 
 }  // namespace rirazovar

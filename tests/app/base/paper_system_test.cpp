@@ -14,6 +14,7 @@ class PaperSystemTest : public QObject {
 private slots:
     void rawValuesAreExact();
     void aStoredChoiceWinsOverTheLocale();
+    void sizeNotesNameTheKnownPapers();
 };
 
 void PaperSystemTest::rawValuesAreExact()
@@ -44,6 +45,28 @@ void PaperSystemTest::aStoredChoiceWinsOverTheLocale()
             setStudioPref("studio.paperSystem", *c.stored);
         QVERIFY2(PaperSystem::current() == c.expected, qPrintable(c.stored.value_or("absent")));
     }
+}
+
+void PaperSystemTest::sizeNotesNameTheKnownPapers()
+{
+    const struct {
+        const char* paper;
+        std::optional<QString> note;
+    } cases[] = {
+        {"A0", "Sixteen sheets of printer paper. Fits above a sofa."},
+        {"70x100", "Fits above a sofa."},
+        {"US24x36", "Fits above a sofa."},
+        {"50x70", "Fits above a desk or a sideboard."},
+        {"US18x24", "Fits above a desk or a sideboard."},
+        {"A2", "Four sheets of printer paper. Fits above a desk or a sideboard."},
+        {"A3", "Two sheets of printer paper. Fits on a shelf or a narrow wall."},
+        {"US11x17", "Two sheets of letter paper. Fits on a shelf or a narrow wall."},
+        {"A1", std::nullopt},
+        {"a0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        QVERIFY2(PaperSystem::sizeNote(c.paper) == c.note, c.paper);
 }
 
 RIRAZOVAR_QT_TEST(PaperSystemTest)

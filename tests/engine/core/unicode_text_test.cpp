@@ -131,6 +131,30 @@ TEST(UnicodeTextCharacterCount, CountsUserPerceivedCharacters)
     }
 }
 
+TEST(UnicodeText, DropsWhiteSpaceAndKeepsNumericCharacters)
+{
+    const struct {
+        const char* text;
+        const char* withoutWhiteSpace;
+        const char* numeric;
+    } cases[] = {
+        {"", "", ""},
+        {"1 2", "12", "12"},
+        {"love you", "loveyou", ""},
+        {" a\tb\nc\r\nd ", "abcd", ""},
+        {"a\xC2\xA0" "b\xE3\x80\x80" "c\xE2\x80\xA8" "d", "abcd", ""},  // no-break, ideographic, line separator
+        {"a\xE2\x80\x8B" "b", "a\xE2\x80\x8B" "b", ""},                  // a zero-width space is no white space
+        {"20x4!", "20x4!", "204"},
+        {"\xD9\xA3\xEF\xBC\x93", "\xD9\xA3\xEF\xBC\x93", "\xD9\xA3\xEF\xBC\x93"},  // Arabic-Indic 3, fullwidth 3
+        {"\xC2\xBD \xE2\x85\xAB", "\xC2\xBD\xE2\x85\xAB", "\xC2\xBD\xE2\x85\xAB"},  // one half, Roman twelve
+        {"e\xCC\x81" "7", "e\xCC\x81" "7", "7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnicodeText::withoutWhiteSpace(c.text), c.withoutWhiteSpace) << c.text;
+        EXPECT_EQ(UnicodeText::numericCharacters(c.text), c.numeric) << c.text;
+    }
+}
+
 TEST(UnicodeTextNaturalOrder, SortsNamesAsAFileManagerLists)
 {
     // Each list is sorted in that locale's order; "" is the user's own, whatever language the tests

@@ -1,0 +1,69 @@
+#include "app/design/pool_date_text.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "app/base/localized.h"
+#include "app/studio/drawer/photo_date_text.h"
+#include "engine/core/unicode_text.h"
+
+namespace rirazovar {
+
+namespace {
+
+// The first ten characters of the text as the user sees them. Documents write dates in ASCII, and then
+// they are its first ten bytes.
+std::string_view keyOf(std::string_view date)
+{
+    const std::string_view head = date.substr(0, 11);
+    const bool plain = std::all_of(head.begin(), head.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    return plain ? head.substr(0, 10) : UnicodeText::leadingCharacters(date, 10);
+}
+
+QString written(std::string_view key, const icu::DateFormat* format)
+{
+    const auto day = calendarDayOf(key);
+    const auto text = day && format != nullptr ? mediumDateText(*day, *format) : std::nullopt;
+    return text.value_or(ui::localized("Date unknown"));
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+std::unordered_map<std::string, QString>& keptTexts()
+{
+    static std::unordered_map<std::string, QString> texts;
+    return texts;
+}
+
+}  // namespace
+
+QString poolDateText(std::string_view date)
+{
+    const std::string_view key = keyOf(date);
+    if (!onGuiThread()) {
+        const auto format = mediumDateFormat();
+        return written(key, format.get());
+    }
+    auto& texts = keptTexts();
+    if (const auto found = texts.find(std::string(key)); found != texts.end())
+        return found->second;
+    static const std::unique_ptr<icu::DateFormat> format = mediumDateFormat();
+    QString text = written(key, format.get());
+    texts.emplace(std::string(key), text);
+    return text;
+}
+
+std::size_t poolDateTextsKept()
+{
+    return onGuiThread() ? keptTexts().size() : 0;
+}
+
+}  // namespace rirazovar

@@ -1,0 +1,68 @@
+#include "app/maker/maker_step_content.h"
+
+#include <QVBoxLayout>
+
+#include "app/maker/maker_name_step.h"
+#include "app/maker/maker_occasion_step.h"
+#include "app/maker/maker_size_step.h"
+
+namespace rirazovar {
+
+MakerStepContent::Page MakerStepContent::pageOf(MakerStep step)
+{
+    switch (step.kind()) {
+    case MakerStep::Case::photos:
+    case MakerStep::Case::occasion: return Page::occasion;
+    case MakerStep::Case::name: return Page::name;
+    case MakerStep::Case::size: return Page::size;
+    case MakerStep::Case::look: return Page::look;
+    case MakerStep::Case::lettering: return Page::lettering;
+    case MakerStep::Case::caption: return Page::caption;
+    }
+    return Page::occasion;
+}
+
+MakerStepContent::MakerStepContent(MakerModel& maker, QWidget* parent) : QWidget(parent), maker_(maker)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    connect(&maker_, &MakerModel::stepChanged, this, &MakerStepContent::showStep);
+    shown_ = pageOf(maker_.step());
+    page_ = makePage(shown_);
+    column->addWidget(page_);
+}
+
+void MakerStepContent::showStep()
+{
+    const Page next = pageOf(maker_.step());
+    if (page_ != nullptr && next == shown_)
+        return;
+    if (page_ != nullptr) {
+        // A page may be left from one of its own controls: it goes once that click is over, and a
+        // year count it started is dropped with it.
+        page_->hide();
+        page_->setParent(nullptr);
+        page_->deleteLater();
+    }
+    shown_ = next;
+    page_ = makePage(next);
+    layout()->addWidget(page_);
+}
+
+QWidget* MakerStepContent::makePage(Page page)
+{
+    switch (page) {
+    case Page::occasion: return new MakerOccasionStep(maker_, this);
+    case Page::name: return new MakerNameStep(maker_, this);
+    case Page::size: return new MakerSizeStep(maker_, this);
+    case Page::look:
+    case Page::lettering:
+    case Page::caption:
+        // Comes with "Maker pages: the look, the lettering and the caption": MakerLookStep (with the
+        // maker's previews and its "more" popover closed), MakerLetteringStep and MakerCaptionStep.
+        return new QWidget(this);
+    }
+    return new QWidget(this);
+}
+
+}  // namespace rirazovar

@@ -1,0 +1,13 @@
+#include "app/maker/task_cancellation.h"
+
+namespace rirazovar {
+
+void TaskCancellation::cancel()
+{
+    if (cancelled_)
+        return;
+    cancelled_ = true;
+    emit cancelled();
+}
+
+}  // namespace rirazovar

@@ -1,0 +1,67 @@
+#pragma once
+// What the sidebar's tests share: an open project (the session's fixture, its actions recorded instead
+// of carried out) in a home of its own, so that the studio preferences start empty, and a way to change
+// its layout as an action would.
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "app/session/studio_session.h"
+#include "engine/core/json.h"
+#include "tests/app/session/session_fixture.h"
+#include "tests/support/app/temporary_home.h"
+
+namespace rirazovar::testing {
+
+class SidebarProject {
+public:
+    struct Options {
+        ProjectFixture::Setup setup;
+        bool held = false;  // actions wait for release()
+    };
+
+    SidebarProject() : SidebarProject(Options{}) {}
+    explicit SidebarProject(const Options& options) : project(options.setup)
+    {
+        engine.held = options.held;
+        session = std::make_unique<StudioSession>(project.root(), engine.call());
+    }
+    ~SidebarProject()
+    {
+        // An action still held would keep a worker waiting for ever.
+        if (session->job().busy)
+            engine.release();
+        waitUntilIdle(*session);
+        settle();
+    }
+
+    // Changes members of the current layout (a null value removes the member) and reads it again.
+    void setLayout(std::initializer_list<std::pair<std::string, JSON>> members)
+    {
+        JSON layout = project.current();
+        for (const auto& [key, value] : members) {
+            if (value.isNull())
+                layout.remove(key);
+            else
+                layout.set(key, value);
+        }
+        project.setCurrent(layout);
+        session->reload();
+    }
+
+    // The payload text of the last action sent, with its action; empty when none was.
+    [[nodiscard]] std::string lastCall() const
+    {
+        const auto calls = engine.calls();
+        if (calls.empty())
+            return {};
+        return calls.back().action + " " + calls.back().payload.pythonCanonicalText();
+    }
+
+    TemporaryHome home;
+    SessionProject project;
+    FakeActions engine;
+    std::unique_ptr<StudioSession> session;
+};
+
+}  // namespace rirazovar::testing
