@@ -4,18 +4,20 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTest>
 #include <ctime>
 
 #include "app/access/photos_access.h"
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
+#include "app/base/paper_system.h"
 #include "app/base/poster_tiles.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
+#include "app/studio/busy_spinner.h"
+#include "app/studio/drawer/project_image.h"
 #include "app/studio/error_text_view.h"
 #include "engine/photos/photo_cache.h"
 #include "engine/print/catalog.h"
@@ -232,6 +234,31 @@ QStringList textsIn(const QWidget& root)
     }
     return texts;
 }
+
+// The subjects a screen handed on, in order (a chosen subject has no empty value for a signal spy).
+class Handed {
+public:
+    explicit Handed(PeopleView& screen)
+        : connection_(QObject::connect(&screen, &PeopleView::subjectChosen, &screen,
+                                       [this](const ChosenSubject& subject) { subjects_.push_back(subject); }))
+    {
+    }
+    ~Handed() { QObject::disconnect(connection_); }
+    Handed(const Handed&) = delete;
+    Handed& operator=(const Handed&) = delete;
+    [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(subjects_.size()); }
+    [[nodiscard]] const ChosenSubject& at(std::size_t i) const { return subjects_.at(i); }
+    ChosenSubject takeFirst()
+    {
+        ChosenSubject first = subjects_.front();
+        subjects_.erase(subjects_.begin());
+        return first;
+    }
+
+private:
+    QMetaObject::Connection connection_;
+    std::vector<ChosenSubject> subjects_;
+};
 
 }  // namespace
 
@@ -1358,7 +1385,7 @@ void PeopleViewTest::theTogetherBoxInItsStates()
     QVERIFY(screen.nextButton()->isEnabled());
     screenshot(QStringLiteral("subject-together-counting"));
     // Pressing Next before the counts hands nothing on.
-    QSignalSpy chosen(&screen, &PeopleView::subjectChosen);
+    Handed chosen(screen);
     screen.nextButton()->click();
     QCOMPARE(chosen.count(), 0);
 
@@ -1384,7 +1411,7 @@ void PeopleViewTest::theTogetherBoxInItsStates()
     screenshot(QStringLiteral("subject-together-any"));
     screen.next();
     QCOMPARE(chosen.count(), 1);
-    const auto subject = chosen.at(0).at(0).value<ChosenSubject>();
+    const auto subject = chosen.at(0);
     QCOMPARE(subject.subject, Subject(Subject::People{screen.model().counts()->uuids, false}));
     QCOMPARE(subject.photos, std::int64_t(43));
     QCOMPARE(subject.name, std::string("Ann & Bob"));
@@ -1407,7 +1434,7 @@ void PeopleViewTest::nextHandsOnPeople()
 {
     PeopleView& screen = view();
     finishAll();
-    QSignalSpy chosen(&screen, &PeopleView::subjectChosen);
+    Handed chosen(screen);
     QVERIFY(!screen.nextButton()->isEnabled());
 
     // One named person, as the default name.
@@ -1416,7 +1443,7 @@ void PeopleViewTest::nextHandsOnPeople()
     QVERIFY(!screen.nameField()->isVisible());
     screen.nextButton()->click();
     QCOMPARE(chosen.count(), 1);
-    auto subject = chosen.takeFirst().at(0).value<ChosenSubject>();
+    auto subject = chosen.takeFirst();
     QVERIFY(subject == (ChosenSubject{Subject::Person{ann.uuid}, "Ann", 26, std::nullopt}));
     // Nothing in the chooser changes when it hands on.
     QCOMPARE(screen.state().chosenPeople.size(), std::size_t(1));
@@ -1444,7 +1471,7 @@ void PeopleViewTest::nextHandsOnPeople()
     QTest::keyClicks(screen.nameField(), q("  Grandpa "));
     screen.nextButton()->click();
     QCOMPARE(chosen.count(), 1);
-    subject = chosen.takeFirst().at(0).value<ChosenSubject>();
+    subject = chosen.takeFirst();
     QCOMPARE(subject.name, std::string("Grandpa"));
     QCOMPARE(subject.photos, std::int64_t(23));
     QVERIFY(subject.subject.isPerson());
@@ -1461,7 +1488,7 @@ void PeopleViewTest::nextHandsOnAnAlbumATripAndASearch()
 {
     PeopleView& screen = view();
     finishAll();
-    QSignalSpy chosen(&screen, &PeopleView::subjectChosen);
+    Handed chosen(screen);
 
     screen.modeChip(Mode::album)->click();
     finishAll();
@@ -1469,7 +1496,7 @@ void PeopleViewTest::nextHandsOnAnAlbumATripAndASearch()
     click(screen.albumGrid(), 1);
     screen.nextButton()->click();
     QCOMPARE(chosen.count(), 1);
-    auto subject = chosen.takeFirst().at(0).value<ChosenSubject>();
+    auto subject = chosen.takeFirst();
     const Album wedding = *screen.state().album;
     QVERIFY(subject == (ChosenSubject{Subject::Album{wedding.uuid, "Wedding"}, "Wedding", 40, "2023"}));
 
@@ -1479,7 +1506,7 @@ void PeopleViewTest::nextHandsOnAnAlbumATripAndASearch()
     const Event trip = *screen.state().event;
     screen.nextButton()->click();
     QCOMPARE(chosen.count(), 1);
-    subject = chosen.takeFirst().at(0).value<ChosenSubject>();
+    subject = chosen.takeFirst();
     QVERIFY(subject == (ChosenSubject{Subject::Event{trip.uuid, "trip", trip.title, trip.start, trip.end},
                                       trip.place.empty() ? trip.title : trip.place, 40, trip.lastYear}));
 
@@ -1488,7 +1515,7 @@ void PeopleViewTest::nextHandsOnAnAlbumATripAndASearch()
     finish();
     screen.nextButton()->click();
     QCOMPARE(chosen.count(), 1);
-    subject = chosen.takeFirst().at(0).value<ChosenSubject>();
+    subject = chosen.takeFirst();
     QVERIFY(subject == (ChosenSubject{Subject::Search{"Anna", "Anna", photos(1, 26)}, "Anna", 26, std::nullopt}));
 }
 
@@ -1496,7 +1523,7 @@ void PeopleViewTest::returnPressesNext()
 {
     PeopleView& screen = view();
     finishAll();
-    QSignalSpy chosen(&screen, &PeopleView::subjectChosen);
+    Handed chosen(screen);
     QTest::keyClick(&screen, Qt::Key_Return);
     QCOMPARE(chosen.count(), 0);
     click(screen.namedGrid(), 0);
@@ -1509,7 +1536,7 @@ void PeopleViewTest::returnPressesNext()
     QTest::keyClicks(screen.nameField(), q("Ann and a friend"));
     QTest::keyClick(screen.nameField(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(chosen.count(), 2);
-    QCOMPARE(chosen.at(1).at(0).value<ChosenSubject>().name, std::string("Ann and a friend"));
+    QCOMPARE(chosen.at(1).name, std::string("Ann and a friend"));
 }
 
 RIRAZOVAR_QT_TEST(PeopleViewTest)
