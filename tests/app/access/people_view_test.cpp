@@ -79,7 +79,8 @@ std::vector<std::int64_t> keys(std::int64_t first, std::int64_t last)
 // A library of 262 photos, one a day: 1 to 40 in 2019, 41 to 80 in 2021, 81 to 120 in 2023, 121 to 160 in
 // 2020 (the trip "Italy" to Rome), 161 to 200 in 2022 (the "Road trip", no place), 201 to 240 in 2018 (the
 // featured day "Birthday" in Utrecht) and 241 to 262 in 2017 without any preview.
-// People: Ann on 1 to 26, Joanne on 30 to 55, Bob on 1 to 5 and 41 to 57 (5 with Ann, 43 with either),
+// People, each with a count of their own so that their order is fixed: Ann on 1 to 26, Joanne on 30 to 54,
+// Bob on 1 to 5 and 41 to 57 (5 with Ann, 43 with either),
 // Cid on 60 to 64 (too few), three people without a name on 100 to 125, 130 to 152 and 170 to 190, and on
 // the photos without preview Éloïse and one more without a name (no portrait can be made for either).
 // Albums: "Summer in Spain" (1 to 60), "Wedding" (81 to 120), "Small" (1 to 10, too small).
@@ -135,14 +136,14 @@ struct FamilyLibrary {
                 fixture.add(PhotosLibraryFixture::Face{.asset = key, .person = person});
         };
         face(ann, 1, 26);
-        face(joanne, 30, 55);
+        face(joanne, 30, 54);
         face(bob, 1, 5);
         face(bob, 41, 57);
         face(cid, 60, 64);
         face(first, 100, 125);
         face(second, 130, 152);
         face(third, 170, 190);
-        face(eloise, 241, 262);
+        face(eloise, 242, 262);
         face(hidden, 241, 262);
 
         fixture.add(PhotosLibraryFixture::Album{.title = "Summer in Spain", .assets = keys(1, 60), .keyAsset = 3});
@@ -840,15 +841,15 @@ void PeopleViewTest::theAdaptiveColumns()
         CardGrid::Columns columns;
         Layout expected;
     } cases[] = {
-        // People: at least 118, at most 150, 18 apart.
-        {968, CardGrid::peopleColumns, {7, 122, 0}},
-        {1100, CardGrid::peopleColumns, {8, 121, 7}},
+        // People: at least 118, at most 150, 18 apart; what whole points leave over is shared either side.
+        {968, CardGrid::peopleColumns, {7, 122, 3}},
+        {1100, CardGrid::peopleColumns, {8, 121, 3}},
         {118, CardGrid::peopleColumns, {1, 118, 0}},
         {300, CardGrid::peopleColumns, {2, 141, 0}},
         {340, CardGrid::peopleColumns, {2, 150, 11}},
         {80, CardGrid::peopleColumns, {1, 80, 0}},
         // Albums, trips and days: at least 170, at most 210.
-        {968, CardGrid::albumColumns, {5, 179, 0}},
+        {968, CardGrid::albumColumns, {5, 179, 0.5}},
         {400, CardGrid::albumColumns, {2, 191, 0}},
         {500, CardGrid::albumColumns, {2, 210, 31}},
     };
@@ -937,6 +938,7 @@ void PeopleViewTest::aModeChangeClearsTheSearchAndSuggestsTheNameAnew()
     screen.setShowUnnamed(true);
     click(screen.namelessGrid(), 0);
     QCOMPARE(screen.state().posterName, q("Ann & Bob"));
+    finishAll();  // the counts of the people
     QTest::keyClicks(screen.searchField(), q("o"));
 
     screen.modeChip(Mode::album)->click();
@@ -967,10 +969,12 @@ void PeopleViewTest::tappingPeopleChoosesThemInOrderAndAsksForCounts()
     PeopleView& screen = view();
     finishAll();
     const std::vector<Person> people = *screen.model().state().value();
-    const Person& a = people[0];  // Ann
-    const Person& b = people[2];  // Bob
-    QCOMPARE(a.name, std::optional<std::string>("Ann"));
-    QCOMPARE(b.name, std::optional<std::string>("Bob"));
+    const auto named = [&people](const char* name) {
+        return *std::find_if(people.begin(), people.end(), [name](const Person& p) { return p.name == name; });
+    };
+    // The named grid: Ann, Joanne, Bob, Éloïse.
+    const Person a = named("Ann");
+    const Person b = named("Bob");
 
     click(screen.namedGrid(), 0);
     QCOMPARE(screen.state().chosenPeople, std::vector<Person>{a});
@@ -1313,10 +1317,8 @@ void PeopleViewTest::aFailedListAndTryAgain()
     QCOMPARE(screen.content(), PeopleView::Content::loading);
     QCOMPARE(screen.panelTitle(), q("Finding the people in your photos…"));
     QCOMPARE(waiting(), std::size_t(1));
-    // The library is there now.
-    appSettings()->setValue("photosLibraryPath", QString::fromStdString(family_.string()));
-    access_->probe();
-    QTRY_COMPARE(access_->library(), family_);
+    // The library is there by the time the list is read again.
+    std::filesystem::copy(family_, missing, std::filesystem::copy_options::recursive);
     finishAll();
     QCOMPARE(screen.content(), PeopleView::Content::people);
 }
@@ -1421,8 +1423,9 @@ void PeopleViewTest::theTogetherBoxInItsStates()
     click(screen.namedGrid(), 1);  // Joanne
     finishAll();
     QCOMPARE(textsIn(*box).front(), q("0 photos with all 3 together"));
-    QCOMPARE(textsIn(*box).back(), q("Too few photos for a poster, which needs at least 20. Choose more people."));
-    screen.show();
+    // None of the three together, but more than enough of any of them.
+    QCOMPARE(textsIn(*box).back(), q("Too few for a poster, which needs at least 20. Untick the box to use the photos "
+                                     "of each of them."));
 
     // A size note: enough together, but fewer than a poster's tiles and than any of them. The family
     // library's counts are small, so the state is read from a table here: the box shows the note.
@@ -1532,7 +1535,13 @@ void PeopleViewTest::returnPressesNext()
     // Also from the name field.
     screen.setShowUnnamed(true);
     click(screen.namelessGrid(), 0);
+    finishAll();
+    // Never together, so the photos of each of them.
+    screen.setTogetherOnly(false);
+    // The field holds the name that is known ("Ann"); typing replaces it.
+    QCOMPARE(screen.nameField()->text(), q("Ann"));
     screen.nameField()->setFocus();
+    screen.nameField()->selectAll();
     QTest::keyClicks(screen.nameField(), q("Ann and a friend"));
     QTest::keyClick(screen.nameField(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(chosen.count(), 2);
