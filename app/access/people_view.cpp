@@ -341,7 +341,8 @@ QWidget* PeopleView::makePeoplePage()
         connect(&Appearance::shared(), &Appearance::changed, unnamedToggle_, apply);
     }
     connect(unnamedToggle_, &QAbstractButton::clicked, this, [this] { setShowUnnamed(!state_.showUnnamed); });
-    section->addWidget(unnamedToggle_, 0, Qt::AlignLeft);
+    // Absolute left: the button lays its own contents right to left, to put the chevron after the text.
+    section->addWidget(unnamedToggle_, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     namelessGrid_ = new CardGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, accent_, namelessSection_);
     namelessGrid_->setObjectName(QStringLiteral("nameless"));
     namelessGrid_->setAccessibleName(ui::localized("Not named yet"));
@@ -429,7 +430,8 @@ QWidget* PeopleView::makeBottomBar()
     barMessage_ = plainLabel(QString(), semibold(PlatformText::callout()), bottomBar_);
     barMessage_->setObjectName(QStringLiteral("barMessage"));
     barMessage_->setMaximumWidth(460);
-    row->addWidget(barMessage_, 0, Qt::AlignVCenter);
+    // The message and the together box take the room they need, up to their widest.
+    row->addWidget(barMessage_, 1, Qt::AlignVCenter);
 
     togetherBox_ = new QWidget(bottomBar_);
     togetherBox_->setObjectName(QStringLiteral("togetherBox"));
@@ -461,7 +463,7 @@ QWidget* PeopleView::makeBottomBar()
         sizeNote_->setObjectName(QStringLiteral("sizeNote"));
         box->addWidget(sizeNote_);
     }
-    row->addWidget(togetherBox_, 0, Qt::AlignVCenter);
+    row->addWidget(togetherBox_, 1, Qt::AlignVCenter);
     row->addStretch(1);
 
     status_ = plainLabel(QString(), PlatformText::body(), bottomBar_);
@@ -1025,9 +1027,12 @@ void PeopleView::refreshBar()
     setTextColour(*status_, prominent ? blend(StudioPalette::secondaryInk.resolved(), accent_.resolved(), emphasis_)
                                       : StudioPalette::secondaryInk.resolved());
     // A text that ends in a title or a place keeps to one line, cut at its end.
+    // Others wrap only when they are wider than that.
+    constexpr int statusWidth = 360;
     status_->setWordWrap(!status.singleLine);
-    status_->setMaximumWidth(status.singleLine ? 360 : QWIDGETSIZE_MAX);
-    status_->setText(status.singleLine ? status_->fontMetrics().elidedText(status.text, Qt::ElideRight, 360)
+    status_->setMaximumWidth(status.singleLine ? statusWidth : QWIDGETSIZE_MAX);
+    status_->setMinimumWidth(std::min(status_->fontMetrics().horizontalAdvance(status.text) + 2, statusWidth));
+    status_->setText(status.singleLine ? status_->fontMetrics().elidedText(status.text, Qt::ElideRight, statusWidth)
                                        : status.text);
     status_->setToolTip(status.singleLine && status_->text() != status.text ? status.text : QString());
     status_->setAccessibleName(status.text);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/look/appearance.h"
+#include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/system_images.h"
 #include "app/session/studio_session.h"
@@ -201,11 +202,12 @@ void SubjectCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         paintPerson(*painter, area, card, image, chosen);
     else
         paintCover(*painter, area, card, image, chosen, ratio);
-    // The keyboard's place among the cards.
-    if (option.state.testFlag(QStyle::State_HasFocus) && option.widget != nullptr && option.widget->hasFocus()) {
-        painter->setPen(QPen(accent_.withOpacity(0.5).resolved(), 2, Qt::DotLine));
+    // The keyboard's place among the cards, in the studio's focus ring, once the keyboard moved the focus.
+    if (option.state.testFlag(QStyle::State_HasFocus) && option.widget != nullptr && option.widget->hasFocus() &&
+        option.widget->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter->setPen(QPen(keyboardFocusColour.resolved(), 2));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(area.adjusted(-3, -3, 3, 3), 6, 6);
+        painter->drawRoundedRect(area.adjusted(-3, -3, 3, 3), 8, 8);
     }
     painter->restore();
 }

@@ -1396,6 +1396,12 @@ void PeopleViewTest::theTogetherBoxInItsStates()
                                          q("Too few for a poster, which needs at least 20. Untick the box to use the "
                                            "photos of each of them.")}));
     QVERIFY(!box->findChild<BusySpinner*>()->isVisible());
+    // The Next before the counts still explains; a change of the box ends that, as the next choice does.
+    QVERIFY(screen.state().explaining);
+    together->click();
+    together->click();
+    QVERIFY(!screen.state().explaining);
+    QCOMPARE(box->findChild<QLabel*>(QStringLiteral("togetherMessage"))->font().weight(), QFont::Normal);
     screenshot(QStringLiteral("subject-together-too-few"));
 
     // "Next" made the message prominent; unticking clears that.
