@@ -4,8 +4,10 @@
 #include <QTest>
 
 #include "app/access/access_view.h"
+#include "app/access/people_view.h"
 #include "app/access/photos_access.h"
 #include "app/base/interface_language.h"
+#include "app/maker/maker_model.h"
 #include "app/shell/studio_model.h"
 #include "tests/app/access/fake_access_platform.h"
 #include "tests/support/app/project_folders.h"
@@ -30,6 +32,7 @@ private slots:
     void cleanup();
     void theButtonsLeadToTheChoiceOfASubjectOrAProject();
     void accessGrantedGoesOnByItselfOnlyForANewArtwork();
+    void aChosenSubjectLeadsToTheOccasion();
 
 private:
     std::optional<testing::TemporaryHome> home_;
@@ -111,6 +114,25 @@ void AccessStepsTest::accessGrantedGoesOnByItselfOnlyForANewArtwork()
     platform_->release();
     QTRY_COMPARE(studio_->firstRunStep(), Step::people());
     QCOMPARE(panels_, 0);
+}
+
+void AccessStepsTest::aChosenSubjectLeadsToTheOccasion()
+{
+    studio_->setFirstRunStep(Step::people());
+    PeopleView chooser(access_.get());
+    followPeopleView(chooser, *studio_);
+    const StudioModel::ChosenSubject anna{Subject::Person{"uuid-a"}, "Anna", 120, std::nullopt};
+    emit chooser.subjectChosen(anna);
+    QCOMPARE(studio_->firstRunStep(), Step::occasion(anna));
+    QVERIFY(studio_->maker() != nullptr);
+    QCOMPARE(studio_->maker()->subject(), anna);
+
+    // Back on the chooser, another subject: the maker follows it.
+    studio_->setFirstRunStep(Step::people());
+    const StudioModel::ChosenSubject wedding{Subject::Album{"uuid-w", "Wedding"}, "Wedding", 40, "2023"};
+    emit chooser.subjectChosen(wedding);
+    QCOMPARE(studio_->firstRunStep(), Step::occasion(wedding));
+    QCOMPARE(studio_->maker()->subject(), wedding);
 }
 
 RIRAZOVAR_QT_TEST(AccessStepsTest)
