@@ -10,6 +10,7 @@
 #include "app/maker/maker_model.h"
 #include "app/shell/studio_model.h"
 #include "tests/app/access/fake_access_platform.h"
+#include "tests/app/shell/scripted_builds.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
@@ -118,6 +119,13 @@ void AccessStepsTest::accessGrantedGoesOnByItselfOnlyForANewArtwork()
 
 void AccessStepsTest::aChosenSubjectLeadsToTheOccasion()
 {
+    // The maker's previews are done at once, and nothing is gathered.
+    studio_->makeMaker = [](const StudioModel::ChosenSubject& subject, QObject* parent) {
+        return new MakerModel(subject, testing::instantMakerJobs(), parent);
+    };
+    studio_->projectBuilder = [](ProjectBuilder::Request, GatheringReader::Clock) -> ProjectBuilder::Stream {
+        throw EngineError("No photos are gathered here.");
+    };
     studio_->setFirstRunStep(Step::people());
     PeopleView chooser(access_.get());
     followPeopleView(chooser, *studio_);
