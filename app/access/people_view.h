@@ -23,6 +23,7 @@
 #include "app/access/people_model.h"
 #include "app/access/subject_cards.h"
 #include "app/base/chosen_subject.h"
+#include "app/base/poster_tiles.h"
 #include "app/look/studio_palette.h"
 
 class QAbstractButton;
@@ -93,7 +94,7 @@ public:
     static constexpr int searchPause = 350;
     static constexpr int animationTime = 150;
     // The tile count that stands in when the engine cannot give the poster's.
-    static constexpr std::int64_t fallbackTiles = 240;
+    static constexpr std::int64_t fallbackTiles = fallbackPosterTiles;
 
     // ---- The derived values: plain functions of a state ----
 

@@ -11,7 +11,7 @@ std::int64_t firstPosterTiles(const std::string& paper)
     try {
         return Engine::targetForDensity(paper, "balanced");
     } catch (const std::exception&) {
-        return 240;
+        return fallbackPosterTiles;
     }
 }
 

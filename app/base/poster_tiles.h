@@ -6,8 +6,11 @@
 
 namespace rirazovar {
 
-// The tile count the first poster aims for on a paper: its balanced density, 240 for a paper the
-// engine does not know.
+// The tile count that stands in for a paper the engine does not know.
+inline constexpr std::int64_t fallbackPosterTiles = 240;
+
+// The tile count the first poster aims for on a paper: its balanced density, fallbackPosterTiles for a
+// paper the engine does not know.
 [[nodiscard]] std::int64_t firstPosterTiles(const std::string& paper);
 
 }  // namespace rirazovar

@@ -48,7 +48,7 @@ void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QR
     const double textWidth = text.isEmpty() ? 0 : button.fontMetrics().horizontalAdvance(text);
     const double width = iconSize.width() + gap + textWidth;
     const double left = area.center().x() - width / 2;
-    const double textX = iconAfterText ? left : left + iconSize.width() + gap;
+    const double textX = iconAfterText || icon.isNull() ? left : left + iconSize.width() + gap;
     if (!icon.isNull()) {
         const double ratio = button.devicePixelRatioF();
         const double iconX = iconAfterText ? left + textWidth + gap : left;
