@@ -44,6 +44,11 @@ std::optional<QImage> readRegularImageFile(const QString& path)
 
 ProjectImageCache::ProjectImageCache(qsizetype budget) { images_.setMaxCost(budget); }
 
+std::optional<QImage> ProjectImageCache::readFile(const std::filesystem::path& path)
+{
+    return readRegularImageFile(keyOf(path));
+}
+
 std::optional<QImage> ProjectImageCache::image(const std::filesystem::path& path) const
 {
     const QMutexLocker locker(&lock_);

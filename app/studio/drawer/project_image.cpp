@@ -106,15 +106,14 @@ void ProjectImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF frame(rect());
+    QPainterPath rounded;
     if (cornerRadius_ > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(frame, cornerRadius_, cornerRadius_);
-        painter.setClipPath(shape);
+        rounded.addRoundedRect(frame, cornerRadius_, cornerRadius_);
+        painter.fillPath(rounded, fillColour.resolved());
     } else {
-        painter.setClipRect(frame);
+        painter.fillRect(frame, fillColour.resolved());
     }
-    painter.fillRect(frame, fillColour.resolved());
     const auto image = shownImage();
     if (!image || image->isNull())
         return;
@@ -129,7 +128,20 @@ void ProjectImage::paintEvent(QPaintEvent*)
         scaled_.setDevicePixelRatio(ratio);
         scaledKey_ = image->cacheKey();
     }
-    painter.drawPixmap(place.topLeft(), scaled_);
+    if (cornerRadius_ <= 0) {
+        painter.setClipRect(frame);
+        painter.drawPixmap(place.topLeft(), scaled_);
+        return;
+    }
+    // Rounded: the image fills the part of the rounded frame it covers, so that its corners are drawn
+    // smoothly (a clip would cut them without anti-aliasing). The brush takes the pixels one to one.
+    QPixmap texture = scaled_;
+    texture.setDevicePixelRatio(1);
+    QBrush brush(texture);
+    brush.setTransform(QTransform::fromTranslate(place.x(), place.y()).scale(1 / ratio, 1 / ratio));
+    QPainterPath covered;
+    covered.addRect(place);
+    painter.fillPath(rounded.intersected(covered), brush);
 }
 
 }  // namespace rirazovar

@@ -34,7 +34,8 @@ public:
     void setFile(std::optional<std::filesystem::path> file);
     [[nodiscard]] ContentMode contentMode() const { return mode_; }
     void setContentMode(ContentMode mode);
-    // Rounded corners of the fill and the image; 0 (the default) keeps the frame square.
+    // The frame's corners rounded with this radius (points), fill and image alike; 0 (the default)
+    // keeps them square.
     [[nodiscard]] double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
 

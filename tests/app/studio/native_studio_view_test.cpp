@@ -548,7 +548,8 @@ private slots:
             return placeholder ? placeholder->title() : QString();
         };
         QCOMPARE(placeholderIn(studio.view->sidebarColumn()), QStringLiteral("Settings"));
-        QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("Photo details"));
+        // The drawer is the studio's own: with nothing in focus it says how to put a photo there.
+        QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("No photo selected"));
         QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("mosaicTab"))),
                  QStringLiteral("The poster"));
         QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("tips"))),
@@ -689,9 +690,10 @@ private slots:
             std::function<bool()> asked;
             const char* content;
         } cases[] = {
-            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); }, "viewPlaceholder"},
+            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); },
+             "saveCompositionSheet"},
             {Sheet::savedCompositions, [&] { view.setBrowsingSaved(true); }, [&] { return view.browsingSaved(); },
-             "viewPlaceholder"},
+             "savedCompositionsSheet"},
             {Sheet::wording, [&] { studio.session.setEditingWording(true); },
              [&] { return studio.session.editingWording(); }, "standIn:wording"},
             {Sheet::iCloudImport, [&] { studio.session.setICloudImport(ICloudImportRequest{QUuid::createUuid(), "link"}); },
