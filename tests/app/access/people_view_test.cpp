@@ -1045,6 +1045,10 @@ void PeopleViewTest::theNameFilterAndTheFacesNotNamedYet()
     QCOMPARE(screen.listMessage(), q("No one named “ xyz ” in your People album."));
     screen.setSearch(q("<i>x</i>"));
     QCOMPARE(screen.listMessage(), q("No one named “<i>x</i>” in your People album."));
+    // Typed text is shown as typed, never as markup.
+    auto* message = screen.contentWidget()->findChild<QLabel*>(QStringLiteral("listMessage"));
+    QVERIFY(message != nullptr && message->isVisible());
+    QCOMPARE(message->textFormat(), Qt::PlainText);
     screenshot(QStringLiteral("subject-people-no-one"));
 
     screen.setSearch(QString());
