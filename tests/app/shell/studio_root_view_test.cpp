@@ -1,6 +1,7 @@
 #include "app/shell/studio_root_view.h"
 
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 #include "app/shell/journey_strip.h"
 #include "app/shell/language_menu.h"
 #include "app/shell/maker_window_places.h"
+#include "app/shell/menu_commands.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/studio_sheet.h"
 #include "tests/app/shell/root_fixture.h"
@@ -65,6 +67,7 @@ private slots:
     void aMainWindowTakesTheToolbar();
     void sheetsFollowTheirFlags_data();
     void sheetsFollowTheirFlags();
+    void thePricingCommandOpensTheSheetAgainAfterItClosed();
     void theProblemReportIsMadeFreshEachTime();
     void theWindowIsPaperAndTheHeaderCard();
 
@@ -350,6 +353,9 @@ void StudioRootViewTest::sheetsFollowTheirFlags()
     QCOMPARE(sheet->windowModality(), Qt::WindowModal);
     QCOMPARE(sheet->content()->objectName(), name);
     QVERIFY(sheet->isDismissible());
+    // On the window's paper, with the window's tint.
+    QCOMPARE(sheet->palette().color(QPalette::Window), StudioPalette::paper.resolved());
+    QCOMPARE(sheet->palette().color(QPalette::Highlight), StudioPalette::headlineInk.resolved());
     if (which == StudioRootView::Sheet::pricing)
         shoot(*sheet, "root-pricing-sheet");
     QTest::keyClick(sheet, Qt::Key_Escape);
@@ -389,6 +395,33 @@ void StudioRootViewTest::sheetsFollowTheirFlags()
     QCOMPARE(view.sheet(which), nullptr);
     QTRY_VERIFY(!sheet);
     QVERIFY(!flag());
+}
+
+void StudioRootViewTest::thePricingCommandOpensTheSheetAgainAfterItClosed()
+{
+    QMainWindow window;
+    auto* view = new StudioRootView(*fixture_->model, *fixture_->access, &window);
+    window.setCentralWidget(view);
+    MenuCommands commands(*fixture_->model, *window.menuBar());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction* pricing = nullptr;
+    for (QAction* menu : window.menuBar()->actions())
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == "Pricing…")
+                pricing = item;
+    QVERIFY(pricing);
+    for (int round = 0; round < 2; ++round) {
+        pricing->trigger();
+        QVERIFY(fixture_->model->showingPricing());
+        QPointer<StudioSheet> sheet = view->sheet(StudioRootView::Sheet::pricing);
+        QVERIFY2(sheet, qPrintable(QString("round %1").arg(round)));
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->parentWidget()->window(), &window);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!fixture_->model->showingPricing());
+        QTRY_VERIFY(!sheet);
+    }
 }
 
 void StudioRootViewTest::theProblemReportIsMadeFreshEachTime()
