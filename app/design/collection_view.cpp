@@ -535,8 +535,8 @@ double CollectionView::tileWidth(double gridWidth)
 {
     const int count = columns(gridWidth);
     const double room = gridWidth - 2 * gridPadding - PoolTile::columnGap * (count - 1);
-    // Whole points, so that the cells of a row never add up to more than the row.
-    return std::clamp(std::floor(room / count), 1.0, maximumColumn);
+    // Whole points, and a point to spare: the list view wraps a row its cells fill exactly.
+    return std::clamp(std::floor((room - 1) / count), 1.0, maximumColumn);
 }
 
 bool CollectionView::measureHeader()
@@ -571,7 +571,17 @@ void CollectionView::placeControls()
     tools->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     tools->addWidget(sortRow_);
     tools->addWidget(selectAll_);
-    controls_->setFixedHeight(controlRows_->sizeHint().height());
+    // The row is as high as its tallest control; two rows 8 apart.
+    const auto rowHeight = [](std::initializer_list<const QWidget*> widgets) {
+        int height = 0;
+        for (const QWidget* widget : widgets)
+            height = std::max(height, widget->sizeHint().height());
+        return height;
+    };
+    const int pickerHeight = rowHeight({picker});
+    const int toolsHeight = rowHeight({filterButton_, sortRow_, selectAll_});
+    controls_->setFixedHeight(twoRows ? pickerHeight + static_cast<int>(headerRowSpacing) + toolsHeight
+                                      : std::max(pickerHeight, toolsHeight));
     controlRows_->invalidate();
 }
 
@@ -1020,8 +1030,11 @@ bool CollectionView::keyPress(int key, const std::vector<PoolItem>& shown)
     const bool space = key == Qt::Key_Space;
     if (!space && key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    std::optional<std::string> target = cursor_;
-    if (!target && !shown.empty())
+    // The cursor when it is listed: after a change of scope it may name a photo of another list.
+    std::optional<std::string> target;
+    if (cursor_ && std::any_of(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == *cursor_; }))
+        target = cursor_;
+    else if (!shown.empty())
         target = shown.front().id;
     if (!target)
         return false;
