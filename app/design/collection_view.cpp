@@ -761,8 +761,8 @@ void CollectionView::updateHeader()
     }
     scopeMenu_->setCurrentIndex(static_cast<int>(chosen));
 
-    filterButton_->setIcon(SystemImage::icon(filtering ? "line.3.horizontal.decrease.circle.fill"
-                                                       : "line.3.horizontal.decrease.circle"));
+    filterButton_->setIcon(SystemImage::icon(
+        filtering ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease.circle", StudioPalette::ink));
     if (!filterMenu_->isVisible())
         updateFilterMenu();
     const auto& sorts = PoolSort::cases();

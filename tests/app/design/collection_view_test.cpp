@@ -22,6 +22,7 @@
 #include "app/look/appearance.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_label.h"
+#include "app/look/studio_palette.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/placeholder.h"
 #include "tests/app/design/pool_fixture.h"
@@ -109,12 +110,15 @@ struct Tab {
     FakeActions actions;
     PoolProject project;
     KeyCatcher host;
-    CollectionView* view;
+    CollectionView* view = nullptr;
 
     explicit Tab(const std::optional<std::string>& scope = std::nullopt, std::int64_t extraPhotos = 0)
-        : project(preferring(scope, manifest(extraPhotos)), layout(), removed(), places(), actions.call()),
-          view(new CollectionView(project.session(), project.places(), &host))
+        : project(manifest(extraPhotos), layout(), removed(), places(), actions.call())
     {
+        // The scope preference (in the project's own home) is read when the view is made.
+        setStudioPref(QString::fromLatin1(PhotoPool::scopePreference),
+                      scope ? QString::fromStdString(*scope) : QStringLiteral("all"));
+        view = new CollectionView(project.session(), project.places(), &host);
         auto* column = new QVBoxLayout(&host);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(view);
@@ -122,14 +126,6 @@ struct Tab {
     }
 
     [[nodiscard]] StudioSession& session() { return project.session(); }
-
-    // The scope preference is read when the view is made.
-    static JSON preferring(const std::optional<std::string>& scope, JSON manifest)
-    {
-        setStudioPref(QString::fromLatin1(PhotoPool::scopePreference),
-                      scope ? QString::fromStdString(*scope) : QStringLiteral("all"));
-        return manifest;
-    }
 
     void show()
     {
@@ -1065,11 +1061,17 @@ void CollectionViewTest::pictures()
     for (const bool dark : {false, true}) {
         Appearance::shared().setOverride(dark);
         const QString suffix = dark ? "-dark" : "-light";
+        // The studio window's colours, as the application sets them.
+        const auto paper = [dark](QWidget& widget) {
+            widget.setPalette(studioPalette(dark));
+            widget.setAutoFillBackground(true);
+        };
         {
             Tab tab(std::nullopt, 16);
             nameIt(tab);
             thumbnails(tab);
             tab.host.resize(1000, 720);
+            paper(tab.host);
             tab.show();
             tab.view->click("p2", tab.view->shown(), {});
             tab.view->click("p5", tab.view->shown(), Qt::ShiftModifier);
@@ -1082,6 +1084,7 @@ void CollectionViewTest::pictures()
             nameIt(tab);
             thumbnails(tab);
             tab.host.resize(1000, 560);
+            paper(tab.host);
             tab.show();
             tab.setFilter(filterOf(true, false, false, "2019", ""));
             settle(tab);
@@ -1091,6 +1094,7 @@ void CollectionViewTest::pictures()
             Tab tab("left_out");
             nameIt(tab);
             tab.host.resize(1000, 520);
+            paper(tab.host);
             tab.show();
             settle(tab);
             testing::saveScreenshot(tab.host, "collection-left-out" + suffix);
@@ -1098,6 +1102,7 @@ void CollectionViewTest::pictures()
         {
             Tab tab("removed");
             nameIt(tab);
+            paper(tab.host);
             tab.show();
             tab.setFilter(filterOf(false, false, true, "", ""));
             settle(tab);
@@ -1107,6 +1112,7 @@ void CollectionViewTest::pictures()
             PoolProject empty(JSON::object({{"photos", JSON::array()}}), layout({}), {}, {});
             CollectionView view(empty.session(), empty.places());
             view.resize(900, 480);
+            paper(view);
             view.show();
             view.pool().setScope(PoolScope::used);
             view.sync();
@@ -1118,6 +1124,7 @@ void CollectionViewTest::pictures()
             nameIt(tab);
             thumbnails(tab);
             tab.host.resize(500, 600);
+            paper(tab.host);
             tab.show();
             settle(tab);
             QCOMPARE(tab.view->headerLayout(), CollectionView::HeaderLayout::menuTwoRows);
