@@ -132,7 +132,17 @@ protected:
 
     void contextMenuEvent(QContextMenuEvent* event) override
     {
-        view_.showContextMenu(event->pos());
+        QPoint position = event->pos();
+        // From the keyboard (the menu key): the menu of the cursor's tile.
+        if (event->reason() == QContextMenuEvent::Keyboard) {
+            const auto row = view_.cursor() ? tiles().row(*view_.cursor()) : std::nullopt;
+            if (!row) {
+                event->ignore();
+                return;
+            }
+            position = tileGeometry(*row).thumbnail.center().toPoint();
+        }
+        view_.showContextMenu(position);
         event->accept();
     }
 
@@ -591,7 +601,8 @@ QString CollectionView::title() const
 {
     const auto subject = Subject::fromManifest(session_.manifest());
     const bool album = subject && subject->isAlbum();
-    return ui::localized(album ? "Photos in %@" : "Photos of %@", {session_.displayName()});
+    const QString name = session_.displayName();
+    return album ? ui::localized("Photos in %@", {name}) : ui::localized("Photos of %@", {name});
 }
 
 QString CollectionView::addMoreHelp() const

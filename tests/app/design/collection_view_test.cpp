@@ -68,7 +68,9 @@ JSON manifest(std::int64_t extraPhotos = 0)
     const std::pair<const char*, const char*> reasons[] = {
         {"l1", "screenshot"}, {"l2", "blurred"}, {"l3", "blurred"}, {"l4", "burst"}, {"l5", ""}};
     for (const auto& [id, reason] : reasons) {
-        JSON entry = JSON::object({{"id", id}, {"source_path", "/nowhere/" + std::string(id) + ".jpg"}});
+        // Dated, as the importer writes them: the date texts the tab keeps are shared by the process's tests.
+        JSON entry = JSON::object({{"id", id}, {"source_path", "/nowhere/" + std::string(id) + ".jpg"},
+                                   {"date", "2017-05-0" + std::string(1, id[1])}});
         if (*reason != '\0')
             entry.set("reason", reason);
         leftOut.push_back(std::move(entry));
@@ -251,6 +253,7 @@ private slots:
     void statusLineChipsAndPlaceholders();
     void titleNamesTheSubject();
     void changingTheScopeKeepsTheCursorAndClearsTheSelection();
+    void scrollsTheCursorIntoViewByTheLeastItCan();
     void isTheStudioWindowsPhotosTab();
     void pictures();
 };
@@ -1003,6 +1006,38 @@ void CollectionViewTest::changingTheScopeKeepsTheCursorAndClearsTheSelection()
     QCOMPARE(text(tab.view->cursor()), QString(tab.shownIDs().front().c_str()));
 }
 
+void CollectionViewTest::scrollsTheCursorIntoViewByTheLeastItCan()
+{
+    Tab tab(std::nullopt, 40);  // 48 photos
+    tab.host.resize(600, 500);
+    tab.setGridWidth(442);      // 3 columns
+    PoolTileGrid& grid = tab.view->grid();
+    QScrollBar& bar = *grid.verticalScrollBar();
+    QCOMPARE(bar.value(), 0);
+    const auto cellOf = [&](const std::string& id) { return grid.visualRect(grid.tiles().index(*grid.tiles().row(id))); };
+    // Down until the cursor's cell leaves the bottom edge: the cell ends exactly at the edge.
+    pressKey(grid, Qt::Key_Down);
+    int steps = 0;
+    while (bar.value() == 0 && steps++ < 20) {
+        pressKey(grid, Qt::Key_Down);
+        QTest::qWait(CollectionView::scrollMilliseconds + 60);
+    }
+    QVERIFY(bar.value() > 0);
+    QCOMPARE(cellOf(*tab.view->cursor()).bottom() + 1, grid.viewport()->height());
+    // Sideways in the same row: no scroll.
+    const int kept = bar.value();
+    pressKey(grid, Qt::Key_Left);
+    QTest::qWait(CollectionView::scrollMilliseconds + 60);
+    QCOMPARE(bar.value(), kept);
+    // Up until the cursor leaves the top: the cell starts exactly at the edge.
+    steps = 0;
+    while (bar.value() == kept && steps++ < 20) {
+        pressKey(grid, Qt::Key_Up);
+        QTest::qWait(CollectionView::scrollMilliseconds + 60);
+    }
+    QCOMPARE(cellOf(*tab.view->cursor()).top(), 0);
+}
+
 void CollectionViewTest::isTheStudioWindowsPhotosTab()
 {
     FakeActions actions;
@@ -1020,6 +1055,10 @@ void CollectionViewTest::isTheStudioWindowsPhotosTab()
     QVERIFY(tab->isVisible());
     QCOMPARE(&tab->session(), &project.session());
     QCOMPARE(tab->grid().tiles().rowCount(), 8);
+    // The grid has the keyboard when the tab comes on screen; no tile shows the ring before a key.
+    QVERIFY(tab->gridFocused());
+    for (const PoolTile& tile : tab->grid().tiles().tiles())
+        QVERIFY(!tile.keyboard);
     // The shared table the application fills.
     registerPhotosTab();
     QVERIFY(bool(StudioViews::shared().collection));
