@@ -99,6 +99,11 @@ protected:
             }
         }();
         if (direction) {
+            // With nothing listed the arrows pass on, as every key does.
+            if (view_.shown().empty()) {
+                event->ignore();
+                return;
+            }
             view_.move(*direction, event->modifiers());
             event->accept();
             return;
@@ -774,8 +779,6 @@ void CollectionView::updateHeader()
 
     filterButton_->setIcon(SystemImage::icon(
         filtering ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease.circle", StudioPalette::ink));
-    if (!filterMenu_->isVisible())
-        updateFilterMenu();
     const auto& sorts = PoolSort::cases();
     sortPicker_->setCurrentIndex(static_cast<int>(std::find(sorts.begin(), sorts.end(), pool_.sort()) - sorts.begin()));
 

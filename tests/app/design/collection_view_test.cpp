@@ -451,9 +451,9 @@ void CollectionViewTest::spaceAndReturnActOnTheCursorAndEmptyListsPassKeysOn()
     tab.view->setCursor(std::nullopt);
     pressKey(grid, Qt::Key_Space);
     pressKey(grid, Qt::Key_Return);
-    pressKey(grid, Qt::Key_A);
-    QCOMPARE(tab.host.keys, (std::vector<int>{Qt::Key_Space, Qt::Key_Return, Qt::Key_A}));
     pressKey(grid, Qt::Key_Down);
+    pressKey(grid, Qt::Key_A);
+    QCOMPARE(tab.host.keys, (std::vector<int>{Qt::Key_Space, Qt::Key_Return, Qt::Key_Down, Qt::Key_A}));
     QVERIFY(!tab.view->cursor());
 }
 
@@ -556,6 +556,33 @@ void CollectionViewTest::contextMenuActsOnTheSelectionOrThePhoto()
         std::unique_ptr<QMenu> busy(tab.view->contextMenu("p7", tab.view->mosaicIDs(), nullptr));
         QCOMPARE(actionTexts(*busy), (QStringList{"Add 1 photos to the mosaic (disabled)", "Remove 1 photos"}));
         tab.session().setJob({});
+    }
+    {
+        // The grid opens the menu of the tile under the pointer, or from the menu key that of the cursor's.
+        Tab tab;
+        tab.show();
+        PoolTileGrid& grid = tab.view->grid();
+        const auto shownMenu = [&]() -> QMenu* {
+            for (QMenu* menu : tab.view->findChildren<QMenu*>())
+                if (menu->isVisible())
+                    return menu;
+            return nullptr;
+        };
+        const QPoint overP6 = grid.tileGeometry(*grid.tiles().row("p6")).thumbnail.center().toPoint();
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, overP6, grid.viewport()->mapToGlobal(overP6));
+        QCoreApplication::sendEvent(grid.viewport(), &byMouse);
+        QMenu* menu = shownMenu();
+        QVERIFY(menu != nullptr);
+        QCOMPARE(actionTexts(*menu), (QStringList{"Add 1 photos to the mosaic", "Remove 1 photos"}));
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        tab.view->setCursor("p3");
+        QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(), grid.viewport()->mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(grid.viewport(), &byKey);
+        menu = shownMenu();
+        QVERIFY(menu != nullptr);
+        QCOMPARE(actionTexts(*menu), (QStringList{"Add 0 photos to the mosaic (disabled)", "Remove 1 photos"}));
+        menu->close();
     }
     {
         Tab tab;
