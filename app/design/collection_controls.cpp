@@ -162,9 +162,8 @@ void ScopeSegments::paintEvent(QPaintEvent*)
 
 // --- FilterChip ---
 
-FilterChip::FilterChip(const QString& text, QWidget* parent) : QAbstractButton(parent)
+FilterChip::FilterChip(const QString& text, QWidget* parent) : QAbstractButton(parent), label_(text)
 {
-    setText(text);
     setAccessibleName(text);
     setToolTip(ui::localized("Remove this filter"));
     setFont(PlatformText::callout());
@@ -176,7 +175,7 @@ FilterChip::FilterChip(const QString& text, QWidget* parent) : QAbstractButton(p
 QSize FilterChip::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const double width = horizontalPadding * 2 + metrics.horizontalAdvance(text()) + spacing + crossSide;
+    const double width = horizontalPadding * 2 + metrics.horizontalAdvance(label_) + spacing + crossSide;
     const double height = verticalPadding * 2 + std::max(metrics.height(), crossSide);
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
@@ -198,7 +197,7 @@ void FilterChip::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QFontMetricsF metrics(font());
     const double room = bounds.width() - horizontalPadding * 2 - spacing - crossSide;
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, room));
+    const QString shown = metrics.elidedText(label_, Qt::ElideRight, std::max(0.0, room));
     const QRectF textArea(horizontalPadding, 0, std::max(0.0, room), bounds.height());
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     const double crossLeft = horizontalPadding + metrics.horizontalAdvance(shown) + spacing;

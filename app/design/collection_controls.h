@@ -60,10 +60,16 @@ public:
 
     explicit FilterChip(const QString& text, QWidget* parent = nullptr);
 
+    // The filter's text, shown as written (a place name may hold an ampersand, which a button's own text
+    // would take for a shortcut).
+    [[nodiscard]] const QString& label() const { return label_; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString label_;
 };
 
 class TintedButton : public QPushButton {

@@ -837,8 +837,9 @@ void CollectionView::updateFilterMenu()
             });
         };
         add(every, QString());
+        // Years and places are shown as written: a menu would take an ampersand for a shortcut.
         for (const PhotoPool::Choice& choice : choices)
-            add(counted(choice.text, choice.count), choice.text);
+            add(counted(QString(choice.text).replace('&', QStringLiteral("&&")), choice.count), choice.text);
     };
     picker(ui::localized("Year"), ui::localized("Every year"), PhotoPool::yearChoices(items_), filter.year,
            &PoolFilter::year);

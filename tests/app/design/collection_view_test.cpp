@@ -878,7 +878,7 @@ void CollectionViewTest::statusLineChipsAndPlaceholders()
     QCOMPARE(tab.view->filterSummaryLabel().text(), QString("Showing 0 of 8"));
     QStringList chipTexts;
     for (const FilterChip* chip : tab.view->chips())
-        chipTexts.push_back(chip->text());
+        chipTexts.push_back(chip->label());
     QCOMPARE(chipTexts, (QStringList{"Favorites", "Crops to check", "2020", "Utrecht"}));
     QCOMPARE(tab.view->chips().front()->toolTip(), QString("Remove this filter"));
     QCOMPARE(&tab.view->shownContent(), &tab.view->noMatches());
@@ -923,6 +923,23 @@ void CollectionViewTest::statusLineChipsAndPlaceholders()
     QCOMPARE(tab.view->pool().filter(), (filterOf(false, true, false, "2020", "")));
     tab.view->filterMenu().actions().at(0)->trigger();
     QCOMPARE(tab.view->pool().filter(), (filterOf(true, true, false, "2020", "")));
+    // Place names are shown as written: an ampersand is no shortcut, markup no markup.
+    {
+        PoolProject project(manifest(), layout(), removed(),
+                            {{"p1", {"Trinidad & <b>Tobago</b>", "Port of Spain, Trinidad & Tobago"}}});
+        CollectionView view(project.session(), project.places());
+        view.pool().setFilter(filterOf(false, false, false, "", "Trinidad & <b>Tobago</b>"));
+        view.sync();
+        QCOMPARE(view.chips().size(), std::size_t{1});
+        QCOMPARE(view.chips().front()->label(), QString("Trinidad & <b>Tobago</b>"));
+        QVERIFY(view.chips().front()->shortcut().isEmpty());
+        QCOMPARE(view.filterSummaryLabel().textFormat(), Qt::PlainText);
+        view.filterMenu().aboutToShow();
+        const QMenu* placeMenu = view.filterMenu().actions().at(5)->menu();
+        QVERIFY(placeMenu != nullptr);
+        QCOMPARE(placeMenu->actions().at(1)->text(), QString("Trinidad && <b>Tobago</b> (1)"));
+        QVERIFY(placeMenu->actions().at(1)->isChecked());
+    }
     // No place known in the scope: no place picker.
     tab.setFilter({});
     tab.setScope(PoolScope::removed);
