@@ -800,23 +800,25 @@ void CollectionView::updateHeader()
 
 void CollectionView::updateFilterMenu()
 {
+    // The pickers' submenus are the menu's children, which clearing its actions leaves.
+    for (QMenu* submenu : filterMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete submenu;
     filterMenu_->clear();
     const PoolFilter filter = pool_.filter();
     const PhotoPool::FlagCounts flags = PhotoPool::flagCounts(items_);
-    const auto toggle = [this, &filter](const QString& text, bool on, bool PoolFilter::*field) {
+    const auto toggle = [this, &filter](const QString& text, bool PoolFilter::*field) {
         QAction* action = filterMenu_->addAction(text);
         action->setCheckable(true);
-        action->setChecked(on);
+        action->setChecked(filter.*field);
         connect(action, &QAction::toggled, this, [this, field](bool checked) {
             PoolFilter changed = pool_.filter();
             changed.*field = checked;
             pool_.setFilter(std::move(changed));
         });
-        (void)filter;
     };
-    toggle(counted(ui::localized("Favorites"), flags.favorites), filter.favorites, &PoolFilter::favorites);
-    toggle(counted(ui::localized("From friends"), flags.friends), filter.friends, &PoolFilter::friends);
-    toggle(counted(ui::localized("Crops to check"), flags.crops), filter.crops, &PoolFilter::crops);
+    toggle(counted(ui::localized("Favorites"), flags.favorites), &PoolFilter::favorites);
+    toggle(counted(ui::localized("From friends"), flags.friends), &PoolFilter::friends);
+    toggle(counted(ui::localized("Crops to check"), flags.crops), &PoolFilter::crops);
     filterMenu_->addSeparator();
 
     // A picker: the "every" choice (the empty text), then each choice with its count.

@@ -940,6 +940,10 @@ void CollectionViewTest::statusLineChipsAndPlaceholders()
         QCOMPARE(placeMenu->actions().at(1)->text(), QString("Trinidad && <b>Tobago</b> (1)"));
         QVERIFY(placeMenu->actions().at(1)->isChecked());
     }
+    // Opened again, the menu is made anew: its old pickers go.
+    tab.view->filterMenu().aboutToShow();
+    tab.view->filterMenu().aboutToShow();
+    QCOMPARE(tab.view->filterMenu().findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), qsizetype{2});
     // No place known in the scope: no place picker.
     tab.setFilter({});
     tab.setScope(PoolScope::removed);
