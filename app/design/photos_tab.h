@@ -5,9 +5,8 @@
 
 namespace rirazovar {
 
-// Sets the table's collection maker to make a CollectionView for the window's session.
-// Comes with "The window's root view and system notifications": the application calls it at start, where it
-// fills the shared table with the higher areas' views.
+// Sets the table's collection maker to make a CollectionView for the window's session. The application
+// calls it at start, where it fills the shared table with the higher areas' views.
 void registerPhotosTab(StudioViews& views = StudioViews::shared());
 
 }  // namespace rirazovar
