@@ -10,6 +10,9 @@
 
 #include "app/access/access_view.h"
 #include "app/base/recent_projects.h"
+#include "app/look/appearance.h"
+#include "app/look/studio_fonts.h"
+#include "app/look/studio_palette.h"
 #include "app/session/design_choice.h"
 #include "app/shell/feedback_places.h"
 #include "app/shell/journey_strip.h"
@@ -57,6 +60,7 @@ QToolButton* buttonOf(QToolBar& toolbar, QAction& action)
 class StudioRootViewTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void theAccessScreenShowsFirst();
@@ -78,13 +82,24 @@ private:
     std::unique_ptr<StudioRootView> root_;
 };
 
-void StudioRootViewTest::init() { fixture_.emplace(); }
+void StudioRootViewTest::initTestCase()
+{
+    registerAppFonts();
+    installStudioPalette();
+}
+
+void StudioRootViewTest::init()
+{
+    Appearance::shared().setOverride(false);
+    fixture_.emplace();
+}
 
 void StudioRootViewTest::cleanup()
 {
     root_.reset();
     testing::RootFixture::release();
     fixture_.reset();
+    Appearance::shared().setOverride(false);
 }
 
 StudioRootView& StudioRootViewTest::root()
@@ -463,6 +478,16 @@ void StudioRootViewTest::theWindowIsPaperAndTheHeaderCard()
     const QImage shot = view.grab().toImage();
     QCOMPARE(shot.pixelColor(view.header().geometry().center().x(), view.header().geometry().bottom() - 1).rgb(),
              card.rgb());
+
+    // The dark appearance: the colours follow.
+    Appearance::shared().setOverride(true);
+    settle();
+    QCOMPARE(view.palette().color(QPalette::Window), StudioPalette::paper.resolved(true));
+    QCOMPARE(view.palette().color(QPalette::Highlight), StudioPalette::headlineInk.resolved(true));
+    QCOMPARE(view.header().palette().color(QPalette::Window), StudioPalette::card.resolved(true));
+    QCOMPARE(view.toolbar().palette().color(QPalette::Window), StudioPalette::card.resolved(true));
+    QTRY_VERIFY(fixture_->access->state() != PhotosAccess::State::checking);
+    shoot(view, "root-access-dark");
 }
 
 RIRAZOVAR_QT_TEST(StudioRootViewTest)
