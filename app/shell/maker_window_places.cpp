@@ -24,7 +24,7 @@ void showName(QWidget& view, const QString& name)
 // Comes with "The maker window: steps, Back and Next, live preview, wall to scale, subject and building
 // screens": the maker's subject screen, a PeopleView (app/access/people_view.h) below its header, beside
 // the column of steps, followed by followPeopleView (app/shell/access_steps.h).
-MakerWhoView::MakerWhoView(StudioModel& /*studio*/, QWidget* parent) : QWidget(parent)
+MakerWhoView::MakerWhoView(StudioModel& /*studio*/, PhotosAccess* /*access*/, QWidget* parent) : QWidget(parent)
 {
     showName(*this, QStringLiteral("MakerWhoView"));
 }

@@ -10,12 +10,14 @@
 namespace rirazovar {
 
 class MakerModel;
+class PhotosAccess;
 class StudioModel;
 
 class MakerWhoView : public QWidget {
     Q_OBJECT
 public:
-    explicit MakerWhoView(StudioModel& studio, QWidget* parent = nullptr);
+    // The choice of subject reads the library of `access` (none: the application's).
+    explicit MakerWhoView(StudioModel& studio, PhotosAccess* access = nullptr, QWidget* parent = nullptr);
 };
 
 class MakerView : public QWidget {

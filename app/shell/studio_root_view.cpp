@@ -320,7 +320,7 @@ QWidget* StudioRootView::makeContent(const Shown& shown)
     switch (shown.kind) {
     case RootContent::session: return new SessionContent(*studio_.session());
     case RootContent::maker: return new MakerView(studio_, *studio_.maker());
-    case RootContent::makerWho: return new MakerWhoView(studio_);
+    case RootContent::makerWho: return new MakerWhoView(studio_, &access_);
     case RootContent::building: return new MakerBuildingView(studio_, shown.name);
     case RootContent::access: {
         auto* view = new AccessView(access_, StudioPalette::coral);
