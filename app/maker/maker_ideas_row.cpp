@@ -30,7 +30,7 @@ MakerIdeaTile::MakerIdeaTile(MakerIdeasRow& row, int index) : QAbstractButton(&r
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy([] {
-        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
         return policy;
     }());
@@ -144,7 +144,7 @@ MakerIdeasRow::MakerIdeasRow(MakerModel& maker, QWidget* parent) : QWidget(paren
         tile->setParent(group);
         tile->setObjectName(QStringLiteral("idea%1").arg(index));
         connect(tile, &QAbstractButton::clicked, this, [this, index] { use(index); });
-        row->addWidget(tile, 1, Qt::AlignTop);
+        row->addWidget(tile, 1);
         tiles_[static_cast<std::size_t>(index)] = tile;
     }
     column->addWidget(group);

@@ -106,19 +106,24 @@ QString MakerLookStep::colourLine(const MakerChoices& choices, const std::option
 
 MakerLookStep::MakerLookStep(MakerModel& maker, QWidget* parent) : QWidget(parent), maker_(maker)
 {
+    // One column with the gaps set item by item: nested columns of wrapping texts would make Qt share
+    // out the height by their minimum sizes rather than by their heights at this width.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    column->setSpacing(0);
+    constexpr int partGap = 18;
 
     ideas_ = new MakerIdeasRow(maker_, this);
     column->addWidget(ideas_);
+    column->addSpacing(partGap);
     column->addWidget(new StudioDivider(this));
+    column->addSpacing(partGap);
 
     // The headline sits 8 points closer to its swatches than the page's parts to each other.
-    auto* background = new QVBoxLayout;
-    background->setSpacing(10);
-    background->addWidget(MakerPage::headline(ui::localized("Background"), this));
+    column->addWidget(MakerPage::headline(ui::localized("Background"), this));
+    column->addSpacing(partGap - 8);
     swatchRow_ = new QWidget(this);
+    swatchRow_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* swatches = new QHBoxLayout(swatchRow_);
     swatches->setContentsMargins(0, 0, 0, 0);
     swatches->setSpacing(2);
@@ -128,8 +133,8 @@ MakerLookStep::MakerLookStep(MakerModel& maker, QWidget* parent) : QWidget(paren
     own_->setObjectName(QStringLiteral("own"));
     connect(photos_, &QAbstractButton::clicked, this, [this] { chooseGround("photos"); });
     connect(own_, &QAbstractButton::clicked, this, &MakerLookStep::openOwnColour);
-    background->addWidget(swatchRow_);
-    column->addLayout(background);
+    column->addWidget(swatchRow_);
+    column->addSpacing(partGap);
 
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
@@ -141,11 +146,11 @@ MakerLookStep::MakerLookStep(MakerModel& maker, QWidget* parent) : QWidget(paren
     line->addWidget(moreButton_, 0, Qt::AlignTop);
     connect(moreButton_, &QAbstractButton::clicked, this, [this] { setMoreShown(!isMoreShown()); });
     column->addLayout(line);
+    column->addSpacing(partGap);
 
-    auto* mosaic = new QVBoxLayout;
-    mosaic->setSpacing(8);
     const QString typeTitle = ui::localized("Vizuvo type");
-    mosaic->addWidget(MakerPage::headline(typeTitle, this));
+    column->addWidget(MakerPage::headline(typeTitle, this));
+    column->addSpacing(8);
     auto* segments = new QWidget(this);
     segments->setAccessibleName(typeTitle);
     segments->setMaximumWidth(300);
@@ -158,18 +163,22 @@ MakerLookStep::MakerLookStep(MakerModel& maker, QWidget* parent) : QWidget(paren
     segmentRow->addWidget(open_, 1);
     connect(filled_, &QAbstractButton::clicked, this, [this] { setMosaicStyle("filled"); });
     connect(open_, &QAbstractButton::clicked, this, [this] { setMosaicStyle("open"); });
-    mosaic->addWidget(segments);
+    column->addWidget(segments);
+    column->addSpacing(8);
     explanation_ = MakerPage::secondaryText(QString(), this);
     explanation_->setObjectName(QStringLiteral("mosaicExplanation"));
-    mosaic->addWidget(explanation_);
-    shapeBehind_ = new StudioCheckbox(ui::localized("Shape behind the photos"), this);
+    column->addWidget(explanation_);
+    // The checkbox has 4 points more above it; both go with it when it hides.
+    shapeRow_ = new QWidget(this);
+    auto* shapeRow = new QVBoxLayout(shapeRow_);
+    shapeRow->setContentsMargins(0, 8 + 4, 0, 0);
+    shapeBehind_ = new StudioCheckbox(ui::localized("Shape behind the photos"), shapeRow_);
     shapeBehind_->setFocusPolicy(Qt::TabFocus);
-    mosaic->addSpacing(4);
-    mosaic->addWidget(shapeBehind_);
+    shapeRow->addWidget(shapeBehind_);
+    column->addWidget(shapeRow_);
     connect(shapeBehind_, &QCheckBox::clicked, this, [this](bool checked) {
         maker_.changeChoices([checked](MakerChoices& choices) { choices.shapeBehind = checked; });
     });
-    column->addLayout(mosaic);
     column->addStretch(1);
 
     connect(&maker_, &MakerModel::choicesChanged, this, &MakerLookStep::refresh);
@@ -246,7 +255,7 @@ void MakerLookStep::refresh()
     explanation_->setText(open ? ui::localized("Whole square photos with open spaces inside the shape.")
                                : ui::localized("Photos follow the outline. Small edge pieces may repeat a photo."));
     // Hidden for the filled shape, the checkbox keeps its value for the next switch back.
-    shapeBehind_->setVisible(open);
+    shapeRow_->setVisible(open);
     shapeBehind_->setChecked(choices.shapeBehind);
 }
 

@@ -82,6 +82,7 @@ private:
     QAbstractButton* filled_;
     QAbstractButton* open_;
     QLabel* explanation_;
+    QWidget* shapeRow_;
     QCheckBox* shapeBehind_;
 };
 
