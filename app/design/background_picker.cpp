@@ -1,8 +1,6 @@
 #include "app/design/background_picker.h"
 
 #include <QColor>
-#include <array>
-#include <utility>
 
 #include "app/base/localized.h"
 
@@ -10,22 +8,28 @@ namespace rirazovar {
 
 QString BackgroundPicker::groundName(std::string_view ground)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> names{{
-        {"ivory", "Warm ivory"},
-        {"white", "Gallery white"},
-        {"midnight", "Midnight"},
-        {"christmas-green", "Christmas green"},
-        {"soft-pink", "Soft pink"},
-        {"sea-blue", "Sea blue"},
-        {"sand", "Sand"},
-        {"butter", "Butter"},
-        {"soft-black", "Soft black"},
-        {"light-grey", "Light grey"},
-        {"photos", "From your photos"},
-    }};
-    for (const auto& [id, name] : names)
-        if (id == ground)
-            return ui::localized(name);
+    if (ground == "ivory")
+        return ui::localized("Warm ivory");
+    if (ground == "white")
+        return ui::localized("Gallery white");
+    if (ground == "midnight")
+        return ui::localized("Midnight");
+    if (ground == "christmas-green")
+        return ui::localized("Christmas green");
+    if (ground == "soft-pink")
+        return ui::localized("Soft pink");
+    if (ground == "sea-blue")
+        return ui::localized("Sea blue");
+    if (ground == "sand")
+        return ui::localized("Sand");
+    if (ground == "butter")
+        return ui::localized("Butter");
+    if (ground == "soft-black")
+        return ui::localized("Soft black");
+    if (ground == "light-grey")
+        return ui::localized("Light grey");
+    if (ground == "photos")
+        return ui::localized("From your photos");
     return ui::localized("Own colour");
 }
 
