@@ -1,7 +1,7 @@
 #include "app/maker/maker_colour_panel.h"
 
-#include "app/design/colour_hex.h"
 #include "app/design/colour_panel.h"
+#include "app/look/colour_hex.h"
 #include "app/look/studio_palette.h"
 
 namespace rirazovar {

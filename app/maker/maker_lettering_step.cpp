@@ -11,14 +11,12 @@
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
 #include "app/design/text_style_picker.h"
-#include "app/look/painter_paths.h"
+#include "app/look/lettering_line.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/studio/decorative.h"
-#include "engine/composition/shaped_line.h"
 #include "engine/core/engine_error.h"
-#include "engine/imaging/glyph_outline.h"
 
 namespace rirazovar {
 
@@ -27,30 +25,6 @@ namespace {
 constexpr int sampleHeight = 34;
 // How far a sample may shrink to fit its tile.
 constexpr double smallestSample = 0.4;
-
-// The outline of a line of text in a sample font, its origin on the baseline, y growing downward.
-QPainterPath sampleOutline(const MakerSampleFont& font, const QString& text, double tracking)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    if (text.isEmpty())
-        return path;
-    if (font.face) {
-        const QByteArray utf8 = text.toUtf8();
-        const ShapedLine line(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), *font.face,
-                              tracking);
-        OutlinePath glyphs;
-        for (std::size_t i = 0; i < line.glyphs.size(); ++i)
-            appendGlyphOutline(glyphs, *font.face, line.glyphs[i], line.positions[i].x, -line.positions[i].y);
-        appendOutline(path, glyphs);
-        return path;
-    }
-    QFont qfont = font.fallback;
-    if (tracking != 0)
-        qfont.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    path.addText(0, 0, qfont, text);
-    return path;
-}
 
 // The poster's name in one style, centred in a box 34 points high, shrinking to fit its width down to
 // 40 % of its size.
@@ -70,7 +44,7 @@ public:
         if (text == text_)
             return;
         text_ = text;
-        path_ = sampleOutline(font_, text_, tracking_);
+        path_ = letteringOutline(LetteringFace{font_.face, font_.fallback}, text_, tracking_);
         update();
     }
     [[nodiscard]] const QString& text() const { return text_; }

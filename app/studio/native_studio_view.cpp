@@ -7,7 +7,7 @@
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
-#include <QToolBar>
+#include <QMainWindow>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,10 +19,15 @@
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/session/studio_session.h"
+#include "app/studio/canvas/poster_view.h"
+#include "app/studio/drawer/replacement_drawer.h"
 #include "app/studio/gift_bar.h"
+#include "app/studio/save_composition_sheet.h"
+#include "app/studio/saved_compositions_sheet.h"
 #include "app/studio/status_toast.h"
 #include "app/studio/studio_divider.h"
 #include "app/studio/studio_sheet.h"
+#include "app/studio/studio_toolbar.h"
 #include "engine/project/poster_settings.h"
 
 namespace rirazovar {
@@ -216,15 +221,13 @@ NativeStudioView::NativeStudioView(StudioSession& session, StudioViews views, QW
     // Comes with "Settings sidebar: occasion and name, look, lettering, caption, mosaic type, number of
     // photos, design ideas": setSidebar(new StudioSidebar(session, *this)).
     setSidebar(nullptr);
-    // Comes with "Poster canvas: the zoomable poster with its tiles, selection, sharp close-ups and zoom bar":
-    // setPosterView(new PosterView(session)).
-    setPosterView(nullptr);
+    setPosterView(new PosterView(session));
     // Comes with "Upload suggestions and the swap banner": setSwapBanner(new SwapBanner(session)).
-    // Comes with "Replacement drawer: the photo in focus, its replacement choices, tile and upload actions, the
-    // selection panel": setDrawer(new ReplacementDrawer(session)).
-    setDrawer(nullptr);
-    // Comes with "Studio toolbar and saved compositions": the toolbar's items after the sidebar action, and
-    // setSaveCompositionSheet / setSavedCompositionsSheet with SaveCompositionSheet and SavedCompositionsSheet.
+    setDrawer(new ReplacementDrawer(session));
+    setSaveCompositionSheet(
+        [](StudioSession& session, StudioSheet& sheet) { return new SaveCompositionSheet(session, sheet); });
+    setSavedCompositionsSheet(
+        [](StudioSession& session, StudioSheet& sheet) { return new SavedCompositionsSheet(session, sheet); });
 
     if (views_.dropCurtain)
         views_.dropCurtain(*contentColumn_, session);
@@ -250,6 +253,8 @@ NativeStudioView::~NativeStudioView()
     // notice leaves the screen. Sheets end without resetting their triggers. Nothing the children do as
     // they go afterwards may reach this half-gone view.
     delete toast_;
+    // Handed to a main window, the toolbar is that window's child: it goes with the view all the same.
+    delete toolbar_.data();
     for (PresentedSheet& presented : sheets_)
         if (presented.sheet) {
             disconnect(presented.sheet, nullptr, this, nullptr);
@@ -265,16 +270,12 @@ void NativeStudioView::buildColumns()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    toolbar_ = new QToolBar(this);
-    toolbar_->setObjectName(QStringLiteral("studioToolbar"));
-    toolbar_->setMovable(false);
-    toolbar_->setFloatable(false);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    sidebarAction_ = toolbar_->addAction(SystemImage::icon("sidebar.left"), ui::localized("Show Sidebar"));
+    sidebarAction_ = new QAction(SystemImage::icon("sidebar.left"), ui::localized("Show Sidebar"), this);
     sidebarAction_->setObjectName(QStringLiteral("sidebarAction"));
     sidebarAction_->setCheckable(true);
     connect(sidebarAction_, &QAction::triggered, this,
             [this](bool checked) { setColumns(checked ? Columns::all : Columns::detailOnly); });
+    toolbar_ = new StudioToolbar(*this, *sidebarAction_, {views_.openShow, views_.saveShowPackage}, this);
     stack->addWidget(toolbar_);
 
     splitter_ = new StudioSplitter(this);
@@ -790,12 +791,26 @@ void NativeStudioView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous() || !session_)
         return;
+    // In a main window the toolbar takes the window's top edge; it shows and hides with the view.
+    if (auto* main = qobject_cast<QMainWindow*>(window()); main && toolbar_) {
+        if (toolbar_->parentWidget() != main)
+            main->addToolBar(Qt::TopToolBarArea, toolbar_);
+        toolbar_->show();
+    }
     // A window that comes on screen past the mosaic starts without the sidebar.
     if (!isMosaic(session_->step()))
         setColumns(Columns::detailOnly);
     updateTitle();
     // Comes with "Print preparation and order delivery in the session": a task of the view that awaits
     // session.refreshPrintOrders(), cancelled with the view.
+}
+
+void NativeStudioView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A toolbar handed to the main window hides with the view, when another screen takes its place.
+    if (!event->spontaneous() && toolbar_ && toolbar_->parentWidget() != this)
+        toolbar_->hide();
 }
 
 bool NativeStudioView::eventFilter(QObject* watched, QEvent* event)

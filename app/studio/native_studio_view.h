@@ -22,11 +22,11 @@
 #include "app/session/studio_session.h"
 #include "app/studio/studio_tab.h"
 #include "app/studio/studio_timers.h"
+#include "app/studio/studio_toolbar.h"
 #include "app/studio/studio_views.h"
 
 class QAction;
 class QSplitter;
-class QToolBar;
 
 namespace rirazovar {
 
@@ -115,8 +115,9 @@ public:
 
     // --- Parts, for the toolbar, the shell and tests ---
 
-    // The window's toolbar: the sidebar action at its leading end.
-    [[nodiscard]] QToolBar& toolbar() const { return *toolbar_; }
+    // The window's toolbar: the sidebar action at its leading end, then the studio's items. At the
+    // window's own top, or in the main window that holds the window while it shows there.
+    [[nodiscard]] StudioToolbar& toolbar() const { return *toolbar_; }
     // Checked while the sidebar column shows; the user's way to show or hide it.
     [[nodiscard]] QAction& sidebarAction() const { return *sidebarAction_; }
     [[nodiscard]] QSplitter& splitter() const { return *splitter_; }
@@ -145,6 +146,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -201,7 +203,8 @@ private:
     std::optional<QString> seenRequestedTab_;
     bool syncScheduled_ = false;
 
-    QToolBar* toolbar_ = nullptr;
+    // Handed to the main window while the window shows in one, which then owns it.
+    QPointer<StudioToolbar> toolbar_;
     QAction* sidebarAction_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* sidebarColumn_ = nullptr;

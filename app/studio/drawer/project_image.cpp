@@ -1,6 +1,7 @@
 #include "app/studio/drawer/project_image.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -57,6 +58,14 @@ void ProjectImage::setContentMode(ContentMode mode)
     update();
 }
 
+void ProjectImage::setCornerRadius(double radius)
+{
+    if (cornerRadius_ == radius)
+        return;
+    cornerRadius_ = radius;
+    update();
+}
+
 std::optional<QImage> ProjectImage::shownImage() const
 {
     if (image_)
@@ -97,14 +106,20 @@ void ProjectImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF frame(rect());
-    painter.fillRect(frame, fillColour.resolved());
+    QPainterPath rounded;
+    if (cornerRadius_ > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        rounded.addRoundedRect(frame, cornerRadius_, cornerRadius_);
+        painter.fillPath(rounded, fillColour.resolved());
+    } else {
+        painter.fillRect(frame, fillColour.resolved());
+    }
     const auto image = shownImage();
     if (!image || image->isNull())
         return;
     const QRectF place = imageRect(QSizeF(image->size()), frame, mode_);
     if (place.isEmpty())
         return;
-    painter.setClipRect(frame);
     // Scaled once per image and size (smoothly, at the screen's pixels), then only copied.
     const double ratio = devicePixelRatioF();
     const QSize pixels = (place.size() * ratio).toSize();
@@ -113,7 +128,20 @@ void ProjectImage::paintEvent(QPaintEvent*)
         scaled_.setDevicePixelRatio(ratio);
         scaledKey_ = image->cacheKey();
     }
-    painter.drawPixmap(place.topLeft(), scaled_);
+    if (cornerRadius_ <= 0) {
+        painter.setClipRect(frame);
+        painter.drawPixmap(place.topLeft(), scaled_);
+        return;
+    }
+    // Rounded: the image fills the part of the rounded frame it covers, so that its corners are drawn
+    // smoothly (a clip would cut them without anti-aliasing). The brush takes the pixels one to one.
+    QPixmap texture = scaled_;
+    texture.setDevicePixelRatio(1);
+    QBrush brush(texture);
+    brush.setTransform(QTransform::fromTranslate(place.x(), place.y()).scale(1 / ratio, 1 / ratio));
+    QPainterPath covered;
+    covered.addRect(place);
+    painter.fillPath(rounded.intersected(covered), brush);
 }
 
 }  // namespace rirazovar

@@ -34,6 +34,10 @@ public:
     void setFile(std::optional<std::filesystem::path> file);
     [[nodiscard]] ContentMode contentMode() const { return mode_; }
     void setContentMode(ContentMode mode);
+    // The frame's corners rounded with this radius (points), fill and image alike; 0 (the default)
+    // keeps them square.
+    [[nodiscard]] double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
 
     // What the view draws now: the image it loaded, else the cache's for its file.
     [[nodiscard]] std::optional<QImage> shownImage() const;
@@ -54,6 +58,7 @@ private:
 
     std::optional<std::filesystem::path> file_;
     ContentMode mode_;
+    double cornerRadius_ = 0;
     std::optional<QImage> image_;
     bool loading_ = false;
     QFutureWatcher<std::optional<QImage>> watcher_;

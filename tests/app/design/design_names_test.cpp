@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "app/design/background_picker.h"
-#include "app/design/colour_hex.h"
 #include "app/design/colour_panel.h"
 #include "app/design/design_caption.h"
 #include "app/design/text_style_picker.h"
+#include "app/look/colour_hex.h"
 #include "app/look/studio_palette.h"
 #include "tests/support/app/qt_test_main.h"
 

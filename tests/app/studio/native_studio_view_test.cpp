@@ -18,6 +18,7 @@
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
+#include "app/studio/canvas/poster_view.h"
 #include "app/studio/drawer/project_image.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/native_studio_view.h"
@@ -548,9 +549,10 @@ private slots:
             return placeholder ? placeholder->title() : QString();
         };
         QCOMPARE(placeholderIn(studio.view->sidebarColumn()), QStringLiteral("Settings"));
-        QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("Photo details"));
-        QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("mosaicTab"))),
-                 QStringLiteral("The poster"));
+        // The drawer is the studio's own: with nothing in focus it says how to put a photo there.
+        QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("No photo selected"));
+        // The mosaic tab's poster is the studio's own view.
+        QVERIFY(studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("mosaicTab"))->findChild<PosterView*>());
         QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("tips"))),
                  QStringLiteral("First-time tips"));
         studio.view->setTab(StudioTab::collection);
@@ -689,9 +691,10 @@ private slots:
             std::function<bool()> asked;
             const char* content;
         } cases[] = {
-            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); }, "viewPlaceholder"},
+            {Sheet::saveComposition, [&] { view.setSaving(true); }, [&] { return view.saving(); },
+             "saveCompositionSheet"},
             {Sheet::savedCompositions, [&] { view.setBrowsingSaved(true); }, [&] { return view.browsingSaved(); },
-             "viewPlaceholder"},
+             "savedCompositionsSheet"},
             {Sheet::wording, [&] { studio.session.setEditingWording(true); },
              [&] { return studio.session.editingWording(); }, "standIn:wording"},
             {Sheet::iCloudImport, [&] { studio.session.setICloudImport(ICloudImportRequest{QUuid::createUuid(), "link"}); },

@@ -1,0 +1,114 @@
+#pragma once
+// What the toolbar's and the composition sheets' tests share: an open project's window whose engine calls
+// are recorded (or carried out by the real engine), whose show commands record what they were asked,
+// and whose save panel records the names it was offered; and ICU's locale and time zone set for a test.
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <vector>
+
+#include "app/session/studio_session.h"
+#include "app/studio/native_studio_view.h"
+#include "app/studio/studio_sheet.h"
+#include "app/studio/studio_toolbar.h"
+#include "tests/app/session/session_fixture.h"
+
+namespace rirazovar::testing {
+
+struct ToolbarStudio {
+    struct Options {
+        JourneyStep step = JourneyStep::mosaic;
+        // The shows' commands are given (the application fills them once the shows exist).
+        bool shows = true;
+        // The session's actions are the engine's own, not recorded.
+        bool realEngine = false;
+    };
+
+    explicit ToolbarStudio(const SessionProject& project) : ToolbarStudio(project, Options{}) {}
+    ToolbarStudio(const SessionProject& project, Options options)
+        : session(project.root(), options.realEngine ? StudioSession::studioActionsCall() : actions.call())
+    {
+        session.setStep(options.step);
+        session.savePanel = [this](const QString& name, std::function<void(std::optional<std::filesystem::path>)> answer) {
+            offeredNames.push_back(name);
+            answer(std::nullopt);
+        };
+        StudioViews views;
+        if (options.shows) {
+            views.openShow = [this](const std::filesystem::path& folder) { shownProjects.push_back(folder); };
+            views.saveShowPackage = [this](StudioSession& asked) { packagesFor.push_back(&asked); };
+        }
+        view = new NativeStudioView(session, std::move(views));
+        top.reset(view);
+    }
+    ~ToolbarStudio()
+    {
+        top.reset();
+        settle();
+    }
+
+    void show(int width = 1440)
+    {
+        top->resize(width, 800);
+        top->show();
+        QCoreApplication::processEvents();
+        settleView();
+    }
+    // Lets the window react to what the session published.
+    void settleView() const
+    {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    }
+    [[nodiscard]] StudioToolbar& toolbar() const { return view->toolbar(); }
+    [[nodiscard]] StudioSheet* sheet(NativeStudioView::Sheet which) const { return view->sheet(which); }
+
+    FakeActions actions;
+    StudioSession session;
+    std::unique_ptr<QWidget> top;
+    NativeStudioView* view = nullptr;
+    std::vector<std::filesystem::path> shownProjects;
+    std::vector<StudioSession*> packagesFor;
+    std::vector<QString> offeredNames;
+};
+
+// ICU's default locale and time zone for the life of the value, then those before it again.
+class IcuDefaults {
+public:
+    IcuDefaults(const char* locale, const char* zone) : locale_(icu::Locale::getDefault()), zone_(icu::TimeZone::createDefault())
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(locale), status);
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
+    }
+    ~IcuDefaults()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(locale_, status);
+        icu::TimeZone::adoptDefault(zone_.release());
+    }
+    IcuDefaults(const IcuDefaults&) = delete;
+    IcuDefaults& operator=(const IcuDefaults&) = delete;
+
+private:
+    icu::Locale locale_;
+    std::unique_ptr<icu::TimeZone> zone_;
+};
+
+// A composition summary as the session publishes it.
+inline JSON compositionRecord(const std::string& id, const std::string& name)
+{
+    return JSON::object({{"id", id},
+                         {"name", name},
+                         {"created_at", "2024-05-01T09:30:00+00:00"},
+                         {"preview", "/output/compositions/" + id + "/preview.jpg"},
+                         {"paper", "A2"},
+                         {"count", JSON::fromInt(240)},
+                         {"source_id", "r0"}});
+}
+
+}  // namespace rirazovar::testing
