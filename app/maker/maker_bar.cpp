@@ -32,14 +32,16 @@ MakerBar::MakerBar(MakerStep step, std::optional<QString> reason, std::function<
 
     back_->setIcon(SystemImage::icon("chevron.backward"));
     back_->setToolTip(ui::localized("Back (Esc)"));
-    back_->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(back_, &QAbstractButton::clicked, this, [this] {
         if (backAction_)
             backAction_();
     });
-    // Ctrl+[ goes back too.
-    auto* backAgain = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), this);
-    connect(backAgain, &QShortcut::activated, back_, &QAbstractButton::click);
+    // Esc and Ctrl+[ go back. Shortcuts of their own click at once and leave the focus where it is (a
+    // button's own shortcut would take the focus and click a moment later).
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_BracketLeft}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, back_, &QAbstractButton::click);
+    }
 
     reason_->setTextFormat(Qt::PlainText);
     reason_->setWordWrap(true);
@@ -57,17 +59,19 @@ MakerBar::MakerBar(MakerStep step, std::optional<QString> reason, std::function<
     next_->setIcon(SystemImage::icon("arrow.right", StudioPalette::darkInk));
     next_->setMinimumHeight(32);
     // Return goes on, also from inside a page's text field (which lets it through); so does Enter.
-    next_->setShortcut(QKeySequence(Qt::Key_Return));
-    auto* enter = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-    connect(enter, &QShortcut::activated, next_, &QAbstractButton::click);
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, next_, &QAbstractButton::click);
+    }
     connect(next_, &QAbstractButton::clicked, this, [this] {
         if (nextAction_)
             nextAction_();
     });
 
     row->addWidget(back_);
-    row->addStretch(1);
-    row->addWidget(reason_, 0);
+    // The reason takes the room between the buttons, and wraps only when short of it.
+    row->addStretch(0);
+    row->addWidget(reason_, 1);
     row->addWidget(next_);
 
     setStep(step);

@@ -82,7 +82,7 @@ QSize MakerStepRow::sizeHint() const
 {
     const double numberHeight = numberFont().ascent() + numberFont().descent();
     const int line = std::max(QFontMetrics(titleFont()).height(), static_cast<int>(std::ceil(numberHeight)));
-    return {MakerStepList::width - 2 * rowInset, line + 2 * rowPadding};
+    return {MakerStepList::columnWidth - 2 * rowInset, line + 2 * rowPadding};
 }
 
 void MakerStepRow::paintEvent(QPaintEvent*)
@@ -148,7 +148,7 @@ void MakerStepRow::leaveEvent(QEvent* event)
 MakerStepList::MakerStepList(MakerStep current, MakerStep reached, Select select, QWidget* parent)
     : QWidget(parent), current_(current), reached_(reached), select_(std::move(select))
 {
-    setFixedWidth(width);
+    setFixedWidth(columnWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setAccessibleName(ui::localized("Steps"));
     auto* column = new QVBoxLayout(this);

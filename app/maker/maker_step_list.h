@@ -58,7 +58,7 @@ private:
 class MakerStepList : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 196;
+    static constexpr int columnWidth = 196;
 
     using Select = std::function<void(MakerStep)>;
     MakerStepList(MakerStep current, MakerStep reached, Select select, QWidget* parent = nullptr);

@@ -49,7 +49,7 @@ private:
 
 double MakerView::paneWidth(double readerWidth)
 {
-    return std::max(0.0, std::min(readerWidth - pageColumn, 0.6 * (readerWidth + MakerStepList::width)));
+    return std::max(0.0, std::min(readerWidth - pageColumn, 0.6 * (readerWidth + MakerStepList::columnWidth)));
 }
 
 MakerView::MakerView(MakerStudio& studio, MakerModel& maker, QWidget* parent)
