@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMutexLocker>
+#include <QSize>
 #include <QtConcurrent/QtConcurrentRun>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +15,14 @@ namespace {
 
 QString keyOf(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-// The image of a regular file (a link to one included), none for anything else or anything unreadable.
-// The file is opened without waiting, so a FIFO or a device named where a picture should be is refused
-// at once instead of holding the reading thread; the reader keeps Qt's allocation limit, so a header
-// that claims an enormous picture is refused before anything is allocated.
-std::optional<QImage> readRegularImageFile(const QString& path)
+}  // namespace
+
+// The file is opened without waiting, so a FIFO or a device is refused at once instead of holding the
+// reading thread; the reader keeps Qt's allocation limit.
+std::optional<QImage> readProjectImageFile(const std::filesystem::path& path,
+                                           const std::function<QSize(QSize)>& scaledSize)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
     struct stat status {};
@@ -34,19 +36,27 @@ std::optional<QImage> readRegularImageFile(const QString& path)
         return std::nullopt;
     }
     QImageReader reader(&file);
+    if (scaledSize) {
+        const QSize natural = reader.size();
+        if (!natural.isValid())
+            return std::nullopt;
+        const QSize wanted = scaledSize(natural);
+        if (wanted.isEmpty())
+            return std::nullopt;
+        if (wanted != natural)
+            reader.setScaledSize(wanted);
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
     return image;
 }
 
-}  // namespace
-
 ProjectImageCache::ProjectImageCache(qsizetype budget) { images_.setMaxCost(budget); }
 
 std::optional<QImage> ProjectImageCache::readFile(const std::filesystem::path& path)
 {
-    return readRegularImageFile(keyOf(path));
+    return readProjectImageFile(path);
 }
 
 std::optional<QImage> ProjectImageCache::image(const std::filesystem::path& path) const
@@ -62,8 +72,8 @@ QFuture<std::optional<QImage>> ProjectImageCache::load(const std::filesystem::pa
 {
     if (auto image = this->image(path))
         return QtFuture::makeReadyFuture(std::move(image));
-    return QtConcurrent::run([this, key = keyOf(path)]() -> std::optional<QImage> {
-        auto image = readRegularImageFile(key);
+    return QtConcurrent::run([this, path, key = keyOf(path)]() -> std::optional<QImage> {
+        auto image = readProjectImageFile(path);
         if (image)
             store(key, *image);
         return image;

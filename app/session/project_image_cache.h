@@ -13,9 +13,20 @@
 #include <QMutex>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+class QSize;
+
 namespace rirazovar {
+
+// The image of a regular file (a link to one included); none for anything else or anything unreadable.
+// A FIFO or a device named where a picture should be is refused at once, and a header that claims an
+// enormous picture is refused before anything is allocated. Given `scaledSize`, which answers the size
+// to read at from the image's own size, the decoder scales while it reads (JPEG scales in its DCT). Any
+// thread; never the GUI thread for a file of any size.
+[[nodiscard]] std::optional<QImage> readProjectImageFile(const std::filesystem::path& path,
+                                                         const std::function<QSize(QSize)>& scaledSize = {});
 
 class ProjectImageCache {
 public:

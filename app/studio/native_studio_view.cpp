@@ -19,6 +19,7 @@
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/session/studio_session.h"
+#include "app/studio/canvas/poster_view.h"
 #include "app/studio/drawer/replacement_drawer.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/save_composition_sheet.h"
@@ -220,9 +221,7 @@ NativeStudioView::NativeStudioView(StudioSession& session, StudioViews views, QW
     // Comes with "Settings sidebar: occasion and name, look, lettering, caption, mosaic type, number of
     // photos, design ideas": setSidebar(new StudioSidebar(session, *this)).
     setSidebar(nullptr);
-    // Comes with "Poster canvas: the zoomable poster with its tiles, selection, sharp close-ups and zoom bar":
-    // setPosterView(new PosterView(session)).
-    setPosterView(nullptr);
+    setPosterView(new PosterView(session));
     // Comes with "Upload suggestions and the swap banner": setSwapBanner(new SwapBanner(session)).
     setDrawer(new ReplacementDrawer(session));
     setSaveCompositionSheet(

@@ -11,6 +11,7 @@
 
 #include "app/base/localized.h"
 #include "app/look/appearance.h"
+#include "app/look/soft_shadow.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
@@ -21,36 +22,8 @@ namespace rirazovar {
 
 namespace {
 
-// Three box blurs of this radius come close to a Gaussian of the shadow's blur radius as a diameter.
-constexpr int boxRadius = static_cast<int>(StatusToast::shadowBlur / 2);
 // How far the blurred shadow reaches beyond the capsule.
-constexpr int shadowReach = 3 * boxRadius + 1;
-
-void boxBlur(std::vector<float>& values, int width, int height, int radius)
-{
-    std::vector<float> line(static_cast<std::size_t>(std::max(width, height)));
-    const auto pass = [&](int count, int length, auto at) {
-        for (int index = 0; index < count; ++index) {
-            float sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += (i >= 0 && i < length) ? at(index, i) : 0.0F;
-            for (int i = 0; i < length; ++i) {
-                line[static_cast<std::size_t>(i)] = sum / static_cast<float>(2 * radius + 1);
-                const int leaving = i - radius;
-                const int entering = i + radius + 1;
-                if (leaving >= 0)
-                    sum -= at(index, leaving);
-                if (entering < length)
-                    sum += at(index, entering);
-            }
-            for (int i = 0; i < length; ++i)
-                at(index, i) = line[static_cast<std::size_t>(i)];
-        }
-    };
-    const auto pixel = [&](int x, int y) -> float& { return values[static_cast<std::size_t>(y) * width + x]; };
-    pass(height, width, [&](int y, int x) -> float& { return pixel(x, y); });
-    pass(width, height, [&](int x, int y) -> float& { return pixel(x, y); });
-}
+const int shadowReach = SoftShadow::reach(StatusToast::shadowBlur);
 
 // The capsule's shadow: black at the shadow's opacity, blurred, the capsule `reach` points in from the
 // image's edges.
@@ -68,21 +41,7 @@ QImage capsuleShadow(QSize capsule)
         const QRectF body(shadowReach, shadowReach, capsule.width(), capsule.height());
         painter.drawRoundedRect(body, body.height() / 2, body.height() / 2);
     }
-    std::vector<float> alpha(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            alpha[static_cast<std::size_t>(y) * width + x] = static_cast<float>(shape.constScanLine(y)[x]);
-    for (int round = 0; round < 3; ++round)
-        boxBlur(alpha, width, height, boxRadius);
-    QImage shadow(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const float value = alpha[static_cast<std::size_t>(y) * width + x] * static_cast<float>(StatusToast::shadowOpacity);
-            row[x] = qRgba(0, 0, 0, std::clamp(static_cast<int>(std::lround(value)), 0, 255));
-        }
-    }
-    return shadow;
+    return SoftShadow::of(shape, StatusToast::shadowBlur, StatusToast::shadowOpacity);
 }
 
 // The capsule's shadow: drawn behind the toast, the pointer passing through it.

@@ -18,6 +18,7 @@
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
+#include "app/studio/canvas/poster_view.h"
 #include "app/studio/drawer/project_image.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/native_studio_view.h"
@@ -550,8 +551,8 @@ private slots:
         QCOMPARE(placeholderIn(studio.view->sidebarColumn()), QStringLiteral("Settings"));
         // The drawer is the studio's own: with nothing in focus it says how to put a photo there.
         QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("No photo selected"));
-        QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("mosaicTab"))),
-                 QStringLiteral("The poster"));
+        // The mosaic tab's poster is the studio's own view.
+        QVERIFY(studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("mosaicTab"))->findChild<PosterView*>());
         QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("tips"))),
                  QStringLiteral("First-time tips"));
         studio.view->setTab(StudioTab::collection);

@@ -1,0 +1,656 @@
+#include "app/studio/canvas/poster_canvas_view.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QEasingCurve>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
+
+#include "app/base/localized.h"
+#include "app/base/plain_tooltip.h"
+#include "app/look/appearance.h"
+#include "app/look/poster_canvas_look.h"
+#include "app/look/reduced_motion.h"
+#include "app/look/soft_shadow.h"
+#include "app/studio/canvas/poster_canvas_accessible.h"
+#include "app/studio/canvas/sharp_tiles.h"
+
+namespace rirazovar {
+
+namespace {
+
+namespace Look = PosterCanvasLook;
+
+bool contains(const QRectF& rect, QPointF point)
+{
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
+}
+
+// The timing of the platform's ease-in-ease-out.
+QEasingCurve easeInEaseOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+// An image with its corners cut to a radius in its own pixels, transparent around them.
+QImage withRoundedCorners(const QImage& image, double radius)
+{
+    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(image));
+    painter.drawRoundedRect(QRectF(rounded.rect()), radius, radius);
+    return rounded;
+}
+
+QPen strokePen(const QColor& colour, double width)
+{
+    QPen pen(colour, width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+}  // namespace
+
+PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>())
+{
+    installPosterCanvasAccessibility();
+    setObjectName(QStringLiteral("posterCanvas"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(ui::localized("The mosaic"));
+    sharpTiles_->wanted = [this](const std::string& id, int sizeClass) { return wantsSharp(id, sizeClass); };
+    connect(sharpTiles_.get(), &SharpTiles::arrived, this, &PosterCanvasView::sharpTileArrived);
+    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+
+    swap_ = new QVariantAnimation(this);
+    swap_->setStartValue(0.0);
+    swap_->setEndValue(1.0);
+    swap_->setEasingCurve(easeInEaseOut());
+    connect(swap_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        swapProgress_ = value.toDouble();
+        for (const SwapLayer& layer : swapLayers_)
+            update(widgetRect(layer.rect).toAlignedRect().adjusted(-2, -2, 2, 2));
+    });
+    connect(swap_, &QVariantAnimation::finished, this, [this] {
+        for (const SwapLayer& layer : swapLayers_)
+            update(widgetRect(layer.rect).toAlignedRect().adjusted(-2, -2, 2, 2));
+        swapLayers_.clear();
+    });
+}
+
+PosterCanvasView::~PosterCanvasView() = default;
+
+// ---- Inputs ----
+
+void PosterCanvasView::setImage(QImage image)
+{
+    image_ = std::move(image);
+    imageTiles_ = tiles_;
+    fitPicture_ = {};
+    fitPictureKey_ = 0;
+    update();
+}
+
+void PosterCanvasView::setCanvasSize(QSizeF size)
+{
+    if (size == canvasSize_)
+        return;
+    canvasSize_ = size;
+    update();
+}
+
+void PosterCanvasView::setTiles(std::vector<Tile> tiles)
+{
+    tiles_ = std::move(tiles);
+    std::vector<QRectF> rects;
+    rects.reserve(tiles_.size());
+    slotsByID_.clear();
+    for (std::size_t slot = 0; slot < tiles_.size(); ++slot) {
+        rects.push_back(tiles_[slot].rect);
+        slotsByID_[tiles_[slot].id].push_back(static_cast<Slot>(slot));
+    }
+    grid_ = TileGrid(rects);
+    hovered_.reset();
+    rebuildAccessibility();
+    update();
+}
+
+void PosterCanvasView::setTileFolder(std::optional<ProjectStore> folder)
+{
+    const auto rootOf = [](const std::optional<ProjectStore>& store) {
+        return store ? std::optional(store->root()) : std::nullopt;
+    };
+    if (rootOf(folder) == rootOf(tileFolder_))
+        return;
+    tileFolder_ = folder;
+    sharpTiles_->setFolder(std::move(folder));
+    update();
+}
+
+void PosterCanvasView::setSelected(std::optional<Slot> slot)
+{
+    if (slot == selected_)
+        return;
+    const double reach = Look::selectionReach / magnification_;
+    updateOutline(selected_, reach);
+    selected_ = slot;
+    updateOutline(selected_, reach);
+}
+
+void PosterCanvasView::setHovered(std::optional<Slot> slot)
+{
+    if (slot == hovered_)
+        return;
+    const double reach = Look::hoverGrowth + Look::hoverWidth / magnification_;
+    updateOutline(hovered_, reach);
+    hovered_ = slot;
+    updateOutline(hovered_, reach);
+}
+
+void PosterCanvasView::setPointerEnabled(bool enabled)
+{
+    if (enabled == pointerEnabled_)
+        return;
+    pointerEnabled_ = enabled;
+    updateOutline(hovered_, Look::hoverGrowth + Look::hoverWidth / magnification_);
+}
+
+void PosterCanvasView::updateOutline(std::optional<Slot> slot, double reach)
+{
+    if (!validSlot(slot))
+        return;
+    const QRectF outline = viewRect(*slot).adjusted(-reach, -reach, reach, reach);
+    update(widgetRect(outline).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+bool PosterCanvasView::validSlot(std::optional<Slot> slot) const
+{
+    return slot && *slot >= 0 && *slot < static_cast<Slot>(tiles_.size());
+}
+
+// ---- Geometry ----
+
+void PosterCanvasView::setFittedSize(QSizeF size)
+{
+    if (size == fittedSize_)
+        return;
+    fittedSize_ = size;
+    rebuildAccessibility();
+    update();
+    emit fittedSizeChanged();
+}
+
+double PosterCanvasView::scale() const
+{
+    return canvasSize_.width() > 0 ? fittedSize_.width() / canvasSize_.width() : 1;
+}
+
+QRectF PosterCanvasView::viewRect(const Tile& tile) const
+{
+    const double s = scale();
+    return {tile.rect.x() * s, tile.rect.y() * s, tile.rect.width() * s, tile.rect.height() * s};
+}
+
+QRectF PosterCanvasView::viewRect(Slot slot) const
+{
+    return validSlot(slot) ? viewRect(tiles_[static_cast<std::size_t>(slot)]) : QRectF();
+}
+
+std::optional<PosterCanvasView::Slot> PosterCanvasView::tileIndex(QPointF viewPoint) const
+{
+    const double s = scale();
+    if (s <= 0)
+        return std::nullopt;
+    return grid_.tileAt(viewPoint / s);
+}
+
+std::array<QRectF, 2> PosterCanvasView::textBands() const
+{
+    const double width = fittedSize_.width();
+    const double k = canvasSize_.height() / bandCanvasHeight;
+    const double s = scale();
+    return {QRectF(0.15 * width, 50 * k * s, 0.7 * width, 120 * k * s),
+            QRectF(0.15 * width, 1405 * k * s, 0.7 * width, 185 * k * s)};
+}
+
+bool PosterCanvasView::inTextBand(QPointF viewPoint) const
+{
+    const auto bands = textBands();
+    return contains(bands[0], viewPoint) || contains(bands[1], viewPoint);
+}
+
+QString PosterCanvasView::toolTipAt(QPointF viewPoint) const
+{
+    if (const auto slot = tileIndex(viewPoint))
+        return tiles_[static_cast<std::size_t>(*slot)].label;
+    if (inTextBand(viewPoint))
+        return ui::localized("Click to change the name or the caption");
+    return {};
+}
+
+void PosterCanvasView::setPlacement(QPointF origin, double magnification)
+{
+    origin_ = origin;
+    magnification_ = magnification;
+}
+
+QPointF PosterCanvasView::viewPoint(QPointF widgetPoint) const { return (widgetPoint - origin_) / magnification_; }
+
+QRectF PosterCanvasView::widgetRect(const QRectF& viewRect) const
+{
+    return {origin_ + viewRect.topLeft() * magnification_, viewRect.size() * magnification_};
+}
+
+double PosterCanvasView::cornerRadius() const { return std::max(2 * scale(), 0.5); }
+
+// ---- Sharp tiles ----
+
+double PosterCanvasView::neededDensity(double devicePixelRatio) const
+{
+    return magnification_ * scale() * devicePixelRatio;
+}
+
+double PosterCanvasView::availableDensity() const
+{
+    // A preview read from a file has one pixel per point.
+    return canvasSize_.width() > 0 ? image_.width() / canvasSize_.width() : 0;
+}
+
+bool PosterCanvasView::drawsSharpTiles(double devicePixelRatio) const
+{
+    return !image_.isNull() && tileFolder_ && availableDensity() * sharpThreshold < neededDensity(devicePixelRatio);
+}
+
+bool PosterCanvasView::wantsSharp(const std::string& id, int sizeClass) const
+{
+    if (!drawsSharpTiles(paintRatio_))
+        return false;
+    const auto tilesOfPhoto = slotsByID_.find(id);
+    if (tilesOfPhoto == slotsByID_.end())
+        return false;
+    const QRectF visible(viewPoint(QPointF(0, 0)), QSizeF(size()) / magnification_);
+    for (const Slot slot : tilesOfPhoto->second) {
+        const Tile& tile = tiles_[static_cast<std::size_t>(slot)];
+        const QRectF rect = viewRect(tile);
+        if (tile.whole && rect.intersects(visible) &&
+            SharpTiles::sizeClass(rect.width() * magnification_ * paintRatio_) == sizeClass)
+            return true;
+    }
+    return false;
+}
+
+void PosterCanvasView::sharpTileArrived(const QString& id)
+{
+    const auto tilesOfPhoto = slotsByID_.find(id.toStdString());
+    if (tilesOfPhoto == slotsByID_.end())
+        return;
+    for (const Slot slot : tilesOfPhoto->second)
+        update(widgetRect(viewRect(slot)).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+bool PosterCanvasView::hasFitPicture(double devicePixelRatio) const
+{
+    const QSize pixels((fittedSize_ * devicePixelRatio).toSize());
+    return !fitPicture_.isNull() && fitPictureKey_ == image_.cacheKey() && fitPicture_.size() == pixels &&
+           fitPicture_.devicePixelRatio() == devicePixelRatio;
+}
+
+void PosterCanvasView::requestFitPicture(QSize pixels, double ratio)
+{
+    if (image_.isNull() || pixels.isEmpty())
+        return;
+    if (fitPictureRequested_ == pixels && fitPictureRequestedKey_ == image_.cacheKey())
+        return;
+    fitPictureRequested_ = pixels;
+    fitPictureRequestedKey_ = image_.cacheKey();
+    QPointer<PosterCanvasView> self(this);
+    static_cast<void>(QtConcurrent::run([self, image = image_, pixels, ratio]() {
+        QImage picture = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, key = image.cacheKey(), picture = std::move(picture)]() mutable {
+                if (!self || key != self->image_.cacheKey())
+                    return;
+                if (self->fitPictureRequested_ != picture.size())
+                    return;  // a later size was asked for meanwhile
+                self->fitPicture_ = std::move(picture);
+                self->fitPictureKey_ = key;
+                if (self->magnification_ == 1)
+                    self->update();
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+// ---- Swaps ----
+
+std::vector<PosterCanvasView::Slot> PosterCanvasView::swappedTiles(const std::vector<Tile>& tiles,
+                                                                    const std::vector<Tile>& previous)
+{
+    std::vector<Slot> swapped;
+    const std::size_t count = std::min(tiles.size(), previous.size());
+    for (std::size_t slot = 0; slot < count; ++slot)
+        if (tiles[slot].id != previous[slot].id && tiles[slot].rect == previous[slot].rect)
+            swapped.push_back(static_cast<Slot>(slot));
+    return swapped;
+}
+
+void PosterCanvasView::animateSwap(const QImage& previous, const std::vector<Tile>& tiles,
+                                   const std::vector<Tile>& previousTiles)
+{
+    if (tiles.size() != previousTiles.size() || previous.isNull() || canvasSize_.width() <= 0)
+        return;
+    const std::vector<Slot> swapped = swappedTiles(tiles, previousTiles);
+    if (swapped.empty() || swapped.size() > static_cast<std::size_t>(maxSwappedTiles))
+        return;
+
+    swap_->stop();
+    swapLayers_.clear();
+    const double p = previous.width() / canvasSize_.width();
+    for (const Slot slot : swapped) {
+        const Tile& tile = tiles[static_cast<std::size_t>(slot)];
+        const QRect crop = QRectF(tile.rect.x() * p, tile.rect.y() * p, tile.rect.width() * p, tile.rect.height() * p)
+                               .toAlignedRect()
+                               .intersected(previous.rect());
+        if (crop.isEmpty())
+            continue;
+        const QRectF rect = viewRect(tile);
+        const double radius = rect.width() > 0 ? cornerRadius() * crop.width() / rect.width() : 0;
+        swapLayers_.push_back({withRoundedCorners(previous.copy(crop), radius), rect});
+    }
+    if (swapLayers_.empty())
+        return;
+    swapProgress_ = 0;
+    const auto duration = ReducedMotion::shared().isReduced() ? reducedSwapDuration : swapDuration;
+    swap_->setDuration(static_cast<int>(duration.count()));
+    swap_->start();
+}
+
+// ---- Menus and screen readers ----
+
+QMenu* PosterCanvasView::menuFor(QPointF widgetPoint)
+{
+    if (!pointerEnabled_)
+        return nullptr;
+    const auto slot = tileIndex(viewPoint(widgetPoint));
+    if (!slot)
+        return nullptr;
+    onSelect(*slot);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* replace = menu->addAction(ui::localized("Replace This Photo"));
+    replace->setData(QVariant::fromValue<qint64>(*slot));
+    QPointer<PosterCanvasView> self(this);
+    connect(replace, &QAction::triggered, this, [self, replace] {
+        if (self)
+            self->onReplace(replace->data().value<qint64>());
+    });
+    return menu;
+}
+
+void PosterCanvasView::rebuildAccessibility()
+{
+    ++accessibilityGeneration_;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// ---- Events ----
+
+bool PosterCanvasView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QPointF point = viewPoint(help->pos());
+        const QString text = toolTipAt(point);
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        // The tooltip stays while the pointer stays in its tile or band.
+        QRectF area;
+        if (const auto slot = tileIndex(point))
+            area = viewRect(*slot);
+        else
+            for (const QRectF& band : textBands())
+                if (contains(band, point))
+                    area = band;
+        QToolTip::showText(help->globalPos(), plainToolTip(text), this, widgetRect(area).toAlignedRect());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PosterCanvasView::mouseMoveEvent(QMouseEvent* event)
+{
+    // Hover follows the pointer only in the active window.
+    if (!isActiveWindow())
+        return;
+    const QPointF point = viewPoint(event->position());
+    const auto slot = tileIndex(point);
+    bool hand = false;
+    if (!slot) {
+        setHovered(std::nullopt);
+        hand = pointerEnabled_ && inTextBand(point);
+    } else {
+        setHovered(slot);
+        hand = pointerEnabled_;
+    }
+    if (hand != pointingHand_) {
+        pointingHand_ = hand;
+        if (hand)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+    }
+}
+
+void PosterCanvasView::leaveEvent(QEvent* event)
+{
+    setHovered(std::nullopt);
+    pointingHand_ = false;
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void PosterCanvasView::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so that its release comes here. A press starts a click of its own: whatever a double click
+    // left behind is over.
+    if (event->button() == Qt::LeftButton)
+        ignoreRelease_ = false;
+    event->accept();
+}
+
+void PosterCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second click of a double click: its release is not a click of its own.
+    if (event->button() == Qt::LeftButton)
+        ignoreRelease_ = true;
+    event->accept();
+}
+
+void PosterCanvasView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (ignoreRelease_) {
+        ignoreRelease_ = false;
+        return;
+    }
+    if (!pointerEnabled_)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPointF point = viewPoint(event->position());
+    const auto slot = tileIndex(point);
+    if (!slot && inTextBand(point)) {
+        onEditText();
+        return;
+    }
+    onSelect(slot);
+}
+
+void PosterCanvasView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QMenu* menu = menuFor(event->pos()))
+        menu->popup(event->globalPos());
+    event->accept();
+}
+
+void PosterCanvasView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        onSelect(std::nullopt);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- Drawing ----
+
+void PosterCanvasView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const bool dark = Appearance::shared().isDark();
+    // The ratio of what is painted on (the window's, or an image's when the view is drawn into one).
+    const double ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+    paintRatio_ = ratio;
+    const QRect dirty = event->rect();
+
+    painter.fillRect(dirty, Look::backdrop.resolved(dark));
+    const QRectF poster = widgetRect(bounds());
+    if (!shadow_ || shadow_->devicePixelRatio() != ratio)
+        shadow_ = std::make_unique<SoftShadow::RectangleShadow>(Look::shadowBlur, Look::shadowOpacity, ratio);
+    if (poster.adjusted(-Look::shadowBlur * 2, -Look::shadowBlur * 2, Look::shadowBlur * 2, Look::shadowBlur * 2 + Look::shadowOffset)
+            .intersects(dirty))
+        shadow_->paintAround(painter, poster.translated(0, Look::shadowOffset));
+
+    const QRectF exposed = QRectF(viewPoint(dirty.topLeft()), QSizeF(dirty.size()) / magnification_);
+    if (image_.isNull()) {
+        painter.translate(origin_);
+        painter.scale(magnification_, magnification_);
+        painter.fillRect(bounds(), Look::emptySurface.resolved(dark));
+        return;
+    }
+    const std::vector<SharpDraw> sharp = drawsSharpTiles(ratio) ? sharpDraws(exposed, ratio) : std::vector<SharpDraw>();
+    painter.translate(origin_);
+    painter.scale(magnification_, magnification_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintPreview(painter, exposed.intersected(bounds()), ratio);
+    for (const SharpDraw& draw : sharp)
+        painter.drawImage(draw.rect, *draw.image);
+    paintOutlines(painter, dark);
+    paintSwapLayers(painter);
+}
+
+void PosterCanvasView::paintPreview(QPainter& painter, const QRectF& exposed, double ratio)
+{
+    if (exposed.isEmpty())
+        return;
+    if (magnification_ == 1) {
+        if (hasFitPicture(ratio)) {
+            // A copy: the picture has the device's pixels of the fitted poster.
+            const QRect source = QRectF(exposed.topLeft() * ratio, exposed.size() * ratio)
+                                     .toAlignedRect()
+                                     .intersected(fitPicture_.rect());
+            painter.drawImage(QRectF(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio), fitPicture_,
+                              source);
+            return;
+        }
+        requestFitPicture((fittedSize_ * ratio).toSize(), ratio);
+    }
+    // The exposed part only: whole preview pixels, and the view rectangle they cover.
+    const double pixelsPerUnit = image_.width() / fittedSize_.width();
+    const QRect source = QRectF(exposed.topLeft() * pixelsPerUnit, exposed.size() * pixelsPerUnit)
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1)
+                             .intersected(image_.rect());
+    if (source.isEmpty())
+        return;
+    const QRectF target(QPointF(source.topLeft()) / pixelsPerUnit, QSizeF(source.size()) / pixelsPerUnit);
+    painter.drawImage(target, image_, source);
+}
+
+std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRectF& exposed, double ratio)
+{
+    std::vector<SharpDraw> draws;
+    const double devicePerUnit = magnification_ * ratio;
+    const double radiusShare = cornerRadius();
+    for (const Tile& tile : tiles_) {
+        if (!tile.whole)
+            continue;
+        const QRectF rect = viewRect(tile);
+        if (!rect.intersects(exposed) || rect.width() <= 0 || rect.height() <= 0)
+            continue;
+        const int sizeClass = SharpTiles::sizeClass(rect.width() * devicePerUnit);
+        const SharpTiles::Held held = sharpTiles_->image(tile.id, sizeClass);
+        if (held.sizeClass != sizeClass)
+            sharpTiles_->request({tile.id, sizeClass, rect.height() / rect.width(), radiusShare / rect.width()});
+        // Until its own image is there, a tile keeps the preview's pixels (or the image of a nearby size).
+        if (held.image != nullptr)
+            draws.push_back({rect, held.image});
+    }
+    return draws;
+}
+
+void PosterCanvasView::paintOutlines(QPainter& painter, bool dark) const
+{
+    const double m = magnification_;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const double inset = Look::borderWidth / 2 / m;
+    painter.setPen(strokePen(Look::border(dark), Look::borderWidth / m));
+    painter.drawRect(bounds().adjusted(inset, inset, -inset, -inset));
+
+    if (validSlot(hovered_) && hovered_ != selected_ && pointerEnabled_) {
+        const double grow = Look::hoverGrowth;  // a fixed view unit, whatever the zoom
+        painter.setPen(strokePen(Look::hoverOutline.resolved(dark), Look::hoverWidth / m));
+        painter.drawRect(viewRect(*hovered_).adjusted(-grow, -grow, grow, grow));
+    }
+    if (validSlot(selected_)) {
+        const QRectF rect = viewRect(*selected_);
+        for (const Look::Stroke& stroke : Look::selectionStrokes) {
+            const double grow = stroke.growth / m;
+            painter.setPen(strokePen(stroke.colour.resolved(dark), stroke.width / m));
+            painter.drawRect(rect.adjusted(-grow, -grow, grow, grow));
+        }
+    }
+}
+
+void PosterCanvasView::paintSwapLayers(QPainter& painter) const
+{
+    if (swapLayers_.empty())
+        return;
+    const double progress = swapProgress_;
+    const double shrink = 1 + (swapScale - 1) * progress;
+    painter.setOpacity(1 - progress);
+    for (const SwapLayer& layer : swapLayers_) {
+        const QPointF centre = layer.rect.center();
+        const QSizeF size = layer.rect.size() * shrink;
+        painter.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), layer.image);
+    }
+    painter.setOpacity(1);
+}
+
+}  // namespace rirazovar

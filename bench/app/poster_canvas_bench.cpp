@@ -1,0 +1,293 @@
+// The poster canvas on an A0 poster: 1,500 tiles over a 2400 × 1697 canvas, a 2400-pixel preview and
+// 1000-pixel tile photos. Measured on the GUI thread, drawing the canvas's region into an image
+// offscreen: one hit test; one hover move; a frame of a 1440 × 900 viewport at magnification 1, 2.5
+// and 6 at device ratio 1 and 2 with the tiles decoded (warm) and with none decoded (cold: the frame's
+// own time, and the time until every tile in view is sharp); a pan step; a new layout and preview
+// arriving. Counters: the sharp tiles' bytes against their budget, the decodes started, the process's
+// peak resident memory.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QThreadPool>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/studio/canvas/fitting_scroll_view.h"
+#include "app/studio/canvas/poster_canvas.h"
+#include "app/studio/canvas/poster_canvas_view.h"
+#include "app/studio/canvas/sharp_tiles.h"
+#include "bench/peak_memory.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+using namespace rirazovar;
+
+constexpr int columns = 50;
+constexpr int rows = 30;  // 1,500 tiles
+constexpr int distinctPhotos = 12;
+const QSize viewport(1440, 900);
+
+// The project folder with one 1000-pixel tile photo per id (a few distinct pictures, linked many times).
+struct Project {
+    testing::TemporaryFolder folder;
+    ProjectStore store{folder.path()};
+    std::vector<PosterCanvas::Tile> tiles;
+    QImage preview;
+
+    Project()
+    {
+        const auto tileFolder = store.data() / "tiles";
+        std::filesystem::create_directories(tileFolder);
+        std::mt19937 random(7);
+        for (int photo = 0; photo < distinctPhotos; ++photo) {
+            QImage picture(1000, 1000, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    line[x] = qRgb((x * 255 / 1000 + photo * 20) % 256, (y * 255 / 1000) % 256,
+                                   static_cast<int>(random() % 64) + photo * 10);
+            }
+            picture.save(QString::fromStdString((tileFolder / ("d" + std::to_string(photo) + ".jpg")).string()),
+                         "JPEG", 90);
+        }
+        const double width = 2400.0 / columns;
+        const double height = 1697.0 / rows;
+        for (int index = 0; index < columns * rows; ++index) {
+            const std::string id = "photo-" + std::to_string(index);
+            std::filesystem::create_hard_link(tileFolder / ("d" + std::to_string(index % distinctPhotos) + ".jpg"),
+                                              tileFolder / (id + ".jpg"));
+            tiles.push_back({id, QRectF((index % columns) * width, (index / columns) * height, width, height),
+                             QStringLiteral("Photo %1").arg(index + 1), index % 17 != 0});
+        }
+        preview = QImage(2400, 1697, QImage::Format_RGB32);
+        QPainter painter(&preview);
+        for (int index = 0; index < columns * rows; ++index)
+            painter.fillRect(tiles[static_cast<std::size_t>(index)].rect,
+                             QColor::fromHsv(index * 37 % 360, 180, 200));
+    }
+};
+
+Project& project()
+{
+    static Project made;
+    return made;
+}
+
+// A canvas showing the project in a viewport of 1440 × 900 points, at a magnification, centred.
+struct Shown {
+    std::unique_ptr<FittingScrollView> scroll = std::make_unique<FittingScrollView>();
+    PosterCanvas inputs;
+
+    explicit Shown(double magnification)
+    {
+        inputs.tiles = project().tiles;
+        inputs.image = project().preview;
+        inputs.tileFolder = project().store;
+        inputs.selected = 700;
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->resize(viewport);
+        scroll->show();
+        inputs.update(*scroll);
+        scroll->setMagnification(magnification, canvas().bounds().center());
+    }
+    PosterCanvasView& canvas() const { return scroll->canvas(); }
+};
+
+// Draws the canvas's region (all of it, or a part) into an image at a device ratio.
+void frame(PosterCanvasView& canvas, QImage& target, const QRegion& region = {})
+{
+    canvas.render(&target, QPoint(), region.isEmpty() ? QRegion(canvas.rect()) : region, QWidget::DrawChildren);
+}
+
+QImage targetImage(double ratio)
+{
+    QImage image((QSizeF(viewport) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// Every decode and every picture made off the GUI thread has ended and been taken in.
+void settle(PosterCanvasView& canvas)
+{
+    canvas.sharpTiles().waitForDecodes();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+void report(benchmark::State& state, const PosterCanvasView& canvas)
+{
+    state.counters["tile_MB"] = static_cast<double>(canvas.sharpTiles().bytes()) / (1024 * 1024);
+    state.counters["budget_MB"] = static_cast<double>(canvas.sharpTiles().budget()) / (1024 * 1024);
+    state.counters["decodes"] = static_cast<double>(canvas.sharpTiles().decodesStarted());
+    state.counters["peak_MB"] = bench::peakMemoryKilobytes() / 1024;
+}
+
+void hitTest(benchmark::State& state)
+{
+    Shown shown(1);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> x(0, shown.canvas().fittedSize().width());
+    std::uniform_real_distribution<double> y(0, shown.canvas().fittedSize().height());
+    std::vector<QPointF> points;
+    for (int index = 0; index < 4096; ++index)
+        points.emplace_back(x(random), y(random));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(shown.canvas().tileIndex(points[next]));
+        next = (next + 1) & 4095;
+    }
+}
+BENCHMARK(hitTest)->Name("canvas/hit test")->Unit(benchmark::kNanosecond);
+
+void hoverMove(benchmark::State& state)
+{
+    Shown shown(2.5);
+    PosterCanvasView& canvas = shown.canvas();
+    // Hover follows the pointer in the active window only.
+    shown.scroll->activateWindow();
+    for (int turn = 0; turn < 10 && !canvas.isActiveWindow(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QPointF a = canvas.widgetRect(canvas.viewRect(710)).center();
+    const QPointF b = canvas.widgetRect(canvas.viewRect(711)).center();
+    bool onA = false;
+    for (auto _ : state) {
+        onA = !onA;
+        const QPointF at = onA ? a : b;
+        QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &move);
+    }
+    state.counters["hovered"] = canvas.hovered() ? static_cast<double>(*canvas.hovered()) : -1;
+}
+BENCHMARK(hoverMove)->Name("canvas/hover move")->Unit(benchmark::kMicrosecond);
+
+// A frame with every tile in view decoded and the picture of the fitted poster made.
+void warmFrame(benchmark::State& state)
+{
+    const double magnification = static_cast<double>(state.range(0)) / 10;
+    const double ratio = static_cast<double>(state.range(1));
+    Shown shown(magnification);
+    QImage target = targetImage(ratio);
+    frame(shown.canvas(), target);
+    settle(shown.canvas());
+    frame(shown.canvas(), target);
+    settle(shown.canvas());
+    const auto decodes = shown.canvas().sharpTiles().decodesStarted();
+    for (auto _ : state)
+        frame(shown.canvas(), target);
+    // A warm frame starts no decode.
+    state.counters["new_decodes"] = static_cast<double>(shown.canvas().sharpTiles().decodesStarted() - decodes);
+    state.counters["sharp"] = shown.canvas().drawsSharpTiles(ratio) ? 1 : 0;
+    report(state, shown.canvas());
+}
+BENCHMARK(warmFrame)
+    ->Name("canvas/warm frame (magnification ×10, ratio)")
+    ->ArgsProduct({{10, 25, 60}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// A frame with nothing decoded: its own time on the GUI thread, and the time until the tiles in view
+// are sharp (their decodes ended and the frame drawn again).
+void coldFrame(benchmark::State& state)
+{
+    const double magnification = static_cast<double>(state.range(0)) / 10;
+    const double ratio = static_cast<double>(state.range(1));
+    double untilSharp = 0;
+    double decodes = 0;
+    std::unique_ptr<Shown> last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        last.reset();
+        auto shown = std::make_unique<Shown>(magnification);
+        QImage target = targetImage(ratio);
+        QElapsedTimer clock;
+        state.ResumeTiming();
+        clock.start();
+        frame(shown->canvas(), target);
+        state.PauseTiming();
+        settle(shown->canvas());
+        frame(shown->canvas(), target);
+        untilSharp += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        decodes += static_cast<double>(shown->canvas().sharpTiles().decodesStarted());
+        last = std::move(shown);
+        state.ResumeTiming();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["until_sharp_ms"] = untilSharp / iterations;
+    state.counters["decodes"] = decodes / iterations;
+    if (last)
+        state.counters["tile_MB"] = static_cast<double>(last->canvas().sharpTiles().bytes()) / (1024 * 1024);
+}
+BENCHMARK(coldFrame)
+    ->Name("canvas/cold frame (magnification ×10, ratio)")
+    ->ArgsProduct({{10, 25, 60}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// One step of a pan at magnification 2.5: the offsets move 24 points, and the strip uncovered is drawn.
+void panStep(benchmark::State& state)
+{
+    Shown shown(2.5);
+    PosterCanvasView& canvas = shown.canvas();
+    QImage target = targetImage(1);
+    frame(canvas, target);
+    settle(canvas);
+    QScrollBar& bar = *shown.scroll->horizontalScrollBar();
+    const int start = bar.value();
+    int step = 24;
+    for (auto _ : state) {
+        if (bar.value() + step > bar.maximum() || bar.value() + step < 0)
+            step = -step;
+        bar.setValue(bar.value() + step);
+        const QRect strip = step > 0 ? QRect(viewport.width() - step, 0, step, viewport.height())
+                                     : QRect(0, 0, -step, viewport.height());
+        frame(canvas, target, QRegion(strip));
+    }
+    bar.setValue(start);
+    report(state, canvas);
+}
+BENCHMARK(panStep)->Name("canvas/pan step")->Unit(benchmark::kMillisecond);
+
+// A new layout and its preview: new tiles (a few photos swapped in place), then the new picture.
+void newLayout(benchmark::State& state)
+{
+    Shown shown(1);
+    QImage other = project().preview.copy();
+    other.fill(Qt::gray);
+    std::vector<PosterCanvas::Tile> swapped = project().tiles;
+    for (const int slot : {3, 400, 1200})
+        swapped[static_cast<std::size_t>(slot)].id += "-new";
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        shown.inputs.tiles = flip ? swapped : project().tiles;
+        shown.inputs.update(*shown.scroll);
+        shown.inputs.image = flip ? other : project().preview;
+        shown.inputs.update(*shown.scroll);
+    }
+    state.counters["swap_layers"] = shown.canvas().swapLayerCount();
+}
+BENCHMARK(newLayout)->Name("canvas/new layout and preview")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::resetPeakMemory();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
