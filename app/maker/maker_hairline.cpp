@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "app/look/appearance.h"
+#include "app/look/reduced_motion.h"
 #include "app/look/studio_palette.h"
-#include "app/maker/maker_reduced_motion.h"
 
 namespace rirazovar {
 
@@ -22,8 +22,8 @@ MakerHairline::MakerHairline(QWidget* parent) : QWidget(parent)
         phase_ = value.toDouble();
         update();
     });
-    reduceMotion_ = desktopReducesMotion();
-    followDesktopMotion(this, [this] { followMotionSetting(); });
+    reduceMotion_ = ReducedMotion::shared().isReduced();
+    connect(&ReducedMotion::shared(), &ReducedMotion::changed, this, &MakerHairline::followMotionSetting);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -59,7 +59,7 @@ void MakerHairline::hideEvent(QHideEvent* event)
 
 void MakerHairline::followMotionSetting()
 {
-    reduceMotion_ = desktopReducesMotion();
+    reduceMotion_ = ReducedMotion::shared().isReduced();
     if (reduceMotion_)
         animation_.stop();
     else if (isVisible() && !isSweeping())

@@ -5,6 +5,7 @@
 
 #include "app/look/appearance.h"
 #include "app/look/disabled_reason.h"
+#include "app/look/reduced_motion.h"
 #include "app/look/studio_buttons.h"
 #include "app/maker/maker_bar.h"
 #include "app/maker/maker_hairline.h"
@@ -206,6 +207,15 @@ void MakerStepListTest::theProgressLineSweepsOnlyWhileShown()
     QTRY_VERIFY(line.phase() > -0.9);
     line.hide();
     QVERIFY(!line.isSweeping());
+
+    // With less motion asked for, the bar stands still in the middle, also while shown.
+    ReducedMotion::shared().setOverride(true);
+    line.show();
+    QVERIFY(!line.isSweeping());
+    QCOMPARE(line.bar(), QRectF(55, 0, 90, 2));
+    ReducedMotion::shared().setOverride(false);
+    QVERIFY(line.isSweeping());
+    ReducedMotion::shared().setOverride(std::nullopt);
 }
 
 RIRAZOVAR_QT_TEST(MakerStepListTest)
