@@ -230,6 +230,10 @@ MakerBuildingView::MakerBuildingView(MakerStudio& studio, QString name, QWidget*
         studio_.returnToMaker();
         studio_.finishMaker();
     });
+    for (QPushButton* button : {static_cast<QPushButton*>(back_), static_cast<QPushButton*>(tryAgain_)}) {
+        button->setMinimumHeight(30);
+        button->setMinimumWidth(button->sizeHint().width() + 24);
+    }
     buttons->addWidget(back_);
     buttons->addWidget(tryAgain_);
     buttons->addStretch(1);
@@ -272,6 +276,11 @@ void MakerBuildingView::refresh()
 
     static const StudioFont titleFont = StudioFont::fraunces(22, 600, false);
     title_->setText({StyledRun{titleText(error, done, subjectName, name_), titleFont, StudioPalette::headlineInk}});
+
+    // The bar in the screen's ink.
+    QPalette tinted = bar_->palette();
+    tinted.setColor(QPalette::Highlight, StudioPalette::headlineInk.resolved());
+    bar_->setPalette(tinted);
 
     progressPart_->setVisible(!error);
     errorPart_->setVisible(error.has_value());

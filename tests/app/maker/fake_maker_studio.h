@@ -11,6 +11,7 @@
 
 #include "app/maker/maker_model.h"
 #include "app/maker/maker_studio.h"
+#include "engine/core/subject.h"
 
 namespace rirazovar::testing {
 
@@ -59,7 +60,8 @@ public:
     // A gathering of the subject, done or not.
     void gather(bool done)
     {
-        setGathering(Gathering{"/projects/Anna", ChosenSubject{}, std::nullopt, 420, done});
+        setGathering(Gathering{"/projects/Anna", ChosenSubject{Subject(Subject::Person{"P-1"}), "Anna", 120, std::nullopt},
+                               std::nullopt, 420, done});
     }
 
     // What the screens asked, in order: "people", "occasion <name>", "finish", "return", "leave".
