@@ -1,5 +1,6 @@
 #include "app/maker/maker_view.h"
 
+#include <QLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -45,6 +46,18 @@ private:
     QWidget* pane_;
 };
 
+// The page column inside its scroll area. A layout that wraps (the pages' flows) is at its tallest at its
+// narrowest, and the scroll area would take that height as the least the page needs at any width: the
+// column asks only for its width, and the scroll area gives it the height its width needs.
+class MakerPageColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return layout() != nullptr ? QSize(layout()->minimumSize().width(), 0) : QSize();
+    }
+};
+
 }  // namespace
 
 double MakerView::paneWidth(double readerWidth)
@@ -69,7 +82,7 @@ MakerView::MakerView(MakerStudio& studio, MakerModel& maker, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 
     // The page column: the heading and, 18 points below, the step's page.
-    auto* page = new QWidget;
+    auto* page = new MakerPageColumn;
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(32, 28, 32, 24);
     pageColumn->setSpacing(0);

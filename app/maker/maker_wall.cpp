@@ -275,9 +275,11 @@ void MakerWall::paintEvent(QPaintEvent*)
     painter.setFont(PlatformText::caption());
     painter.setPen(StudioPalette::secondaryInk.resolved());
     const QFontMetricsF metrics(painter.font());
-    painter.drawText(QRectF(layout_.personLabel, QSizeF(metrics.horizontalAdvance(QStringLiteral("1.70 m")) + 2,
-                                                        metrics.height())),
-                     Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1.70 m"));
+    const QSizeF label(metrics.horizontalAdvance(QStringLiteral("1.70 m")) + 2, metrics.height());
+    // Where the person stands at the right edge of a narrow wall, the label stays on the wall.
+    const QPointF corner(std::max(0.0, std::min(layout_.personLabel.x(), area.width() - label.width())),
+                         layout_.personLabel.y());
+    painter.drawText(QRectF(corner, label), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1.70 m"));
 }
 
 void MakerWall::resizeEvent(QResizeEvent* event)
