@@ -3,21 +3,27 @@
 //   - anotherDesign: the common case, another colour, lettering, name or caption on a kept layout, drawn
 //     at 1600 pixels with the memory of the earlier previews;
 //   - firstPreview: a new occasion (or paper): the photos laid out, then the design drawn;
-//   - sixIdeas: the six design ideas at 360 pixels on a kept layout.
+//   - sixIdeas: the six design ideas at 360 pixels on a kept layout;
+//   - designIdeasSheet: the studio's design ideas sheet filling in: the poster's six designs made and drawn
+//     at 720 pixels, without kept memory, until the last preview is handed over.
 // Each benchmark resets the process's peak resident memory first and reports the peak of its own calls
 // (kilobytes); anotherDesign also reports what a full cache of 24 previews holds.
 #include <benchmark/benchmark.h>
 #include <tbb/parallel_for.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/maker/maker_preview_jobs.h"
 #include "bench/peak_memory.h"
+#include "engine/composition/design_previews.h"
 #include "engine/imaging/image_files.h"
+#include "engine/project/project_store.h"
 
 namespace {
 
@@ -163,9 +169,40 @@ void sixIdeas(benchmark::State& state)
     state.counters["peak_rss_kb"] = peakMemoryKilobytes();
 }
 
+void designIdeasSheet(benchmark::State& state)
+{
+    const auto& bench = project();
+    MakerPreviewJob first{birthday("40"), bench.root, std::nullopt, assets, false,
+                          std::make_shared<DesignPreviews::Memory>()};
+    const JSON layout = renderMakerPreview(first).layout;
+    const ProjectStore store(bench.root);
+    const JSON manifest = store.loadManifest();
+    const JSON settings = store.loadSettings();
+    resetPeakMemory();
+    std::atomic<int> previews = 0;
+    double firstSeconds = 0;
+    for (auto _ : state) {
+        const DesignPreviews engine(store, assets);
+        const auto designs = engine.designs(layout, manifest, settings);
+        double earliest = 1e9;
+        std::mutex mutex;
+        (void)engine.render(designs, layout, manifest, settings, 720, [&](const DesignPreviews::Preview& preview) {
+            ++previews;
+            const std::lock_guard lock(mutex);
+            earliest = std::min(earliest, preview.seconds);
+        });
+        firstSeconds += earliest;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["previews"] = static_cast<double>(previews.load()) / iterations;
+    state.counters["first_preview_ms"] = 1000 * firstSeconds / iterations;
+    state.counters["peak_rss_kb"] = peakMemoryKilobytes();
+}
+
 BENCHMARK(anotherDesign)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 BENCHMARK(anotherDesignWithoutMemory)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 BENCHMARK(firstPreview)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(sixIdeas)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(designIdeasSheet)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 }  // namespace

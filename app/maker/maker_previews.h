@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/base/qt_image.h"
 #include "app/maker/maker_preview_jobs.h"
 #include "app/maker/maker_preview_request.h"
 #include "engine/composition/design_previews.h"
@@ -165,8 +166,5 @@ private:
     // Masks and sized tiles of the current project, shared with its jobs.
     std::shared_ptr<DesignPreviews::Memory> memory_;
 };
-
-// The picture as a Qt image sharing its pixels (1, 3 or 4 bands); a null image for any other.
-[[nodiscard]] QImage qImage(const PillowImage& image);
 
 }  // namespace rirazovar

@@ -1,10 +1,12 @@
 #include "app/shell/app_delegate.h"
 
 #include "app/base/app_folders.h"
+#include "app/design/design_controls.h"
 #include "app/look/studio_fonts.h"
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
+#include "app/studio/studio_views.h"
 #include "engine/photos/photo_cache.h"
 
 namespace rirazovar {
@@ -15,6 +17,8 @@ void AppDelegate::applicationWillFinishLaunching()
     // application's name: nothing to turn off.
 
     registerAppFonts();
+    // The studio's design controls take their places in every studio window made from now on.
+    registerDesignControls(StudioViews::shared());
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

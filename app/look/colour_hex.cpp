@@ -1,0 +1,17 @@
+#include "app/look/colour_hex.h"
+
+#include "engine/composition/poster_colours.h"
+
+namespace rirazovar {
+
+std::optional<QString> hexOfColour(const QColor& colour)
+{
+    if (!colour.isValid())
+        return std::nullopt;
+    // Every colour Qt holds (HSV, CMYK, grey included) converts to sRGB.
+    const QColor rgb = colour.toRgb();
+    return QString::fromStdString("#" + PosterColours::hexByte(rgb.redF()) + PosterColours::hexByte(rgb.greenF()) +
+                                  PosterColours::hexByte(rgb.blueF()));
+}
+
+}  // namespace rirazovar
