@@ -68,6 +68,9 @@ MakerBar::MakerBar(MakerStep step, std::optional<QString> reason, std::function<
             nextAction_();
     });
 
+    // As the desktop's buttons: Tab reaches them, a click leaves the typing focus where it is.
+    back_->setFocusPolicy(Qt::TabFocus);
+    next_->setFocusPolicy(Qt::TabFocus);
     row->addWidget(back_);
     // The reason takes the room between the buttons, and wraps only when short of it.
     row->addStretch(0);
