@@ -34,7 +34,8 @@ void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& 
     painter.restore();
 }
 
-void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour)
+void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour,
+                      bool iconAfterText)
 {
     painter.save();
     painter.setPen(colour);
@@ -46,10 +47,12 @@ void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QR
     const QString text = button.fontMetrics().elidedText(button.text(), Qt::ElideRight, std::max(0, room));
     const double textWidth = text.isEmpty() ? 0 : button.fontMetrics().horizontalAdvance(text);
     const double width = iconSize.width() + gap + textWidth;
-    double x = area.center().x() - width / 2;
+    const double left = area.center().x() - width / 2;
+    const double textX = iconAfterText || icon.isNull() ? left : left + iconSize.width() + gap;
     if (!icon.isNull()) {
         const double ratio = button.devicePixelRatioF();
-        const QRectF place(x, area.center().y() - iconSize.height() / 2.0, iconSize.width(), iconSize.height());
+        const double iconX = iconAfterText ? left + textWidth + gap : left;
+        const QRectF place(iconX, area.center().y() - iconSize.height() / 2.0, iconSize.width(), iconSize.height());
         const std::string name = icon.name().toStdString();
         if (SystemImage::find(name) != nullptr) {
             painter.drawPixmap(place.topLeft(), SystemImage::pixmap(name, iconSize.height(), colour, ratio));
@@ -57,10 +60,9 @@ void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QR
             const QIcon::Mode mode = button.isEnabled() ? QIcon::Normal : QIcon::Disabled;
             icon.paint(&painter, place.toAlignedRect(), Qt::AlignCenter, mode);
         }
-        x += iconSize.width() + gap;
     }
     if (!text.isEmpty())
-        painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()),
+        painter.drawText(QRectF(textX, area.top(), textWidth + 1, area.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter.restore();
 }
@@ -118,8 +120,14 @@ void StudioFilledButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.fill.resolved());
     painter.drawRoundedRect(shape, studioButtonCornerRadius, studioButtonCornerRadius);
-    paintButtonLabel(painter, *this, rect(), look.label.resolved());
+    paintButtonLabel(painter, *this, rect(), look.label.resolved(), iconAfterText_);
     paintKeyboardFocus(painter, *this, shape, studioButtonCornerRadius);
+}
+
+void StudioFilledButton::setIconAfterText(bool after)
+{
+    iconAfterText_ = after;
+    update();
 }
 
 void StudioFilledButton::enterEvent(QEnterEvent* event)

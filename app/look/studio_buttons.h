@@ -36,6 +36,9 @@ public:
 
     [[nodiscard]] bool isHovering() const { return hovering_; }
     [[nodiscard]] ButtonState state() const { return {isEnabled(), isDown(), hovering_}; }
+    // Whether the icon follows the text, as an arrow on a button that goes on does.
+    [[nodiscard]] bool iconAfterText() const { return iconAfterText_; }
+    void setIconAfterText(bool after);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +47,7 @@ protected:
 
 private:
     bool hovering_ = false;
+    bool iconAfterText_ = false;
 };
 
 class StudioQuietButton : public QPushButton {
@@ -84,8 +88,10 @@ private:
 // the studio's choice and command looks paint any Qt button with it.
 void paintQuietButton(QPainter& painter, const QAbstractButton& button, const StudioQuietButton::Look& look);
 // A button's label centred in the area in one colour: its icon (an icon of the studio's system images
-// drawn in that colour too) and its text, elided when the area is narrower.
-void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour);
+// drawn in that colour too) and its text, elided when the area is narrower. The icon goes before the
+// text, or after it ("Next: the occasion →").
+void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour,
+                      bool iconAfterText = false);
 // The colour of the keyboard focus rings the studio paints.
 inline constexpr AdaptiveColour keyboardFocusColour = StudioPalette::blue.withOpacity(0.7);
 // The keyboard focus round a shape, when the widget has the focus and it came by keyboard.

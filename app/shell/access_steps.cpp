@@ -1,6 +1,7 @@
 #include "app/shell/access_steps.h"
 
 #include "app/access/access_view.h"
+#include "app/access/people_view.h"
 #include "app/shell/studio_model.h"
 
 namespace rirazovar {
@@ -13,6 +14,13 @@ void followAccessView(AccessView& view, StudioModel& studio)
     QObject::connect(&view, &AccessView::accessGranted, &studio, [&studio] {
         if (studio.returnProject() && studio.firstRunStep() == StudioModel::FirstRunStep::access())
             studio.setFirstRunStep(StudioModel::FirstRunStep::people());
+    });
+}
+
+void followPeopleView(PeopleView& view, StudioModel& studio)
+{
+    QObject::connect(&view, &PeopleView::subjectChosen, &studio, [&studio](const ChosenSubject& subject) {
+        studio.setFirstRunStep(StudioModel::FirstRunStep::occasion(subject));
     });
 }
 

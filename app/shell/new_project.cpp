@@ -14,7 +14,6 @@
 #include "engine/composition/renderer.h"
 #include "engine/core/json.h"
 #include "engine/photos/year_filter.h"
-#include "engine/project/poster_tables.h"
 #include "engine/project/project_store.h"
 #include "engine/project/shapes.h"
 
@@ -59,15 +58,6 @@ std::optional<std::int64_t> gatheringPhotoYear(const MakerChoices& choices)
     if (!valid)
         return std::nullopt;
     return YearFilter::occasionYear(*valid);
-}
-
-std::int64_t firstPosterTiles(const std::string& paper)
-{
-    try {
-        return Engine::targetForDensity(paper, "balanced");
-    } catch (const std::exception&) {
-        return 240;
-    }
 }
 
 ProjectBuilder::Request gatheringRequest(const GatheringPlan& plan)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/base/chosen_subject.h"
+#include "app/base/poster_tiles.h"
 #include "app/maker/maker_choices.h"
 #include "engine/composition/project_builder.h"
 
@@ -47,10 +48,6 @@ struct GatheringPlan {
     std::optional<std::int64_t> photoYear;
 };
 [[nodiscard]] ProjectBuilder::Request gatheringRequest(const GatheringPlan& plan);
-
-// The tile count the first poster aims for on a paper: its balanced density, 240 for a paper the
-// engine does not know.
-[[nodiscard]] std::int64_t firstPosterTiles(const std::string& paper);
 
 // What the last step of a new project needs, copied from the model so that it runs away from it.
 struct FirstPoster {

@@ -37,6 +37,10 @@ class StudioModel : public QObject, public MakerStudio {
     // The maker's whole type only where its property is made: this header stays light for its includers.
     Q_MOC_INCLUDE("app/maker/maker_model.h")
 public:
+    // What the choice of a subject hands to the maker (declared in the floor, which the chooser and the
+    // maker share).
+    using ChosenSubject = rirazovar::ChosenSubject;
+
     // What the window shows: the first-run flow, or the studio of the open project (session()).
     enum class Phase { noProject, studio };
     Q_ENUM(Phase)

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/look/appearance.h"
+#include "app/look/system_images.h"
 #include "tests/support/app/qt_test_main.h"
 
 namespace rirazovar {
@@ -43,6 +44,7 @@ private slots:
     void linkLooksByState();
     void buttonsFollowThePointerAndTheirPress();
     void buttonsTakeTheStylesSize();
+    void theIconCanFollowTheText();
     void theLinkShowsAPointingHand();
     void theCheckboxIsTintedBlue();
 };
@@ -165,6 +167,56 @@ void StudioButtonsTest::buttonsTakeTheStylesSize()
     StudioQuietButton quiet("Continue");
     QCOMPARE(filled.sizeHint(), plain.sizeHint());
     QCOMPARE(quiet.sizeHint(), plain.sizeHint());
+}
+
+void StudioButtonsTest::theIconCanFollowTheText()
+{
+    // The columns of the label (what differs from the fill in the middle rows), and the label drawn.
+    const auto label = [](bool withIcon, bool after, QRect& box, QImage& image) {
+        StudioFilledButton button("Next: the occasion");
+        if (withIcon)
+            button.setIcon(SystemImage::icon("arrow.right"));
+        button.setIconAfterText(after);
+        QCOMPARE(button.iconAfterText(), after);
+        button.resize(240, 36);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        leave(button);
+        image = button.grab().toImage();
+        const QColor fill = StudioPalette::buttonFill.resolved(false);
+        int left = image.width();
+        int right = -1;
+        for (int y = 8; y < image.height() - 8; ++y) {
+            for (int x = 8; x < image.width() - 8; ++x) {
+                if (QColor(image.pixel(x, y)) != fill) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY(right > left);
+        box = QRect(left, 0, right - left + 1, image.height());
+    };
+    QRect before;
+    QRect after;
+    QRect textOnly;
+    QImage iconFirst;
+    QImage iconLast;
+    QImage text;
+    label(true, false, before, iconFirst);
+    label(true, true, after, iconLast);
+    label(false, false, textOnly, text);
+    if (QTest::currentTestFailed())
+        return;
+    // The same label, centred alike (to a pixel of anti-aliasing).
+    QCOMPARE(after.width(), before.width());
+    QVERIFY(std::abs(after.left() - before.left()) <= 1);
+    // The icon is still drawn: the label is wider than its text by about the icon and the gap.
+    QVERIFY2(after.width() >= textOnly.width() + 12, qPrintable(QString::number(after.width() - textOnly.width())));
+    // The label begins with text where it began with the icon: its first columns differ.
+    const int side = 16;
+    QVERIFY(iconLast.copy(QRect(after.left(), 0, side, after.height())) !=
+            iconFirst.copy(QRect(before.left(), 0, side, before.height())));
 }
 
 void StudioButtonsTest::theLinkShowsAPointingHand()

@@ -4,10 +4,13 @@
 #include <QTest>
 
 #include "app/access/access_view.h"
+#include "app/access/people_view.h"
 #include "app/access/photos_access.h"
 #include "app/base/interface_language.h"
+#include "app/maker/maker_model.h"
 #include "app/shell/studio_model.h"
 #include "tests/app/access/fake_access_platform.h"
+#include "tests/app/shell/scripted_builds.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
@@ -30,6 +33,7 @@ private slots:
     void cleanup();
     void theButtonsLeadToTheChoiceOfASubjectOrAProject();
     void accessGrantedGoesOnByItselfOnlyForANewArtwork();
+    void aChosenSubjectLeadsToTheOccasion();
 
 private:
     std::optional<testing::TemporaryHome> home_;
@@ -111,6 +115,32 @@ void AccessStepsTest::accessGrantedGoesOnByItselfOnlyForANewArtwork()
     platform_->release();
     QTRY_COMPARE(studio_->firstRunStep(), Step::people());
     QCOMPARE(panels_, 0);
+}
+
+void AccessStepsTest::aChosenSubjectLeadsToTheOccasion()
+{
+    // The maker's previews are done at once, and nothing is gathered.
+    studio_->makeMaker = [](const StudioModel::ChosenSubject& subject, QObject* parent) {
+        return new MakerModel(subject, testing::instantMakerJobs(), parent);
+    };
+    studio_->projectBuilder = [](ProjectBuilder::Request, GatheringReader::Clock) -> ProjectBuilder::Stream {
+        throw EngineError("No photos are gathered here.");
+    };
+    studio_->setFirstRunStep(Step::people());
+    PeopleView chooser(access_.get());
+    followPeopleView(chooser, *studio_);
+    const StudioModel::ChosenSubject anna{Subject::Person{"uuid-a"}, "Anna", 120, std::nullopt};
+    emit chooser.subjectChosen(anna);
+    QCOMPARE(studio_->firstRunStep(), Step::occasion(anna));
+    QVERIFY(studio_->maker() != nullptr);
+    QCOMPARE(studio_->maker()->subject(), anna);
+
+    // Back on the chooser, another subject: the maker follows it.
+    studio_->setFirstRunStep(Step::people());
+    const StudioModel::ChosenSubject wedding{Subject::Album{"uuid-w", "Wedding"}, "Wedding", 40, "2023"};
+    emit chooser.subjectChosen(wedding);
+    QCOMPARE(studio_->firstRunStep(), Step::occasion(wedding));
+    QCOMPARE(studio_->maker()->subject(), wedding);
 }
 
 RIRAZOVAR_QT_TEST(AccessStepsTest)
