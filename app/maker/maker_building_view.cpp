@@ -18,7 +18,7 @@
 #include "app/look/studio_palette.h"
 #include "app/maker/maker_model.h"
 #include "app/maker/maker_section_label.h"
-#include "app/studio/error_text.h"
+#include "app/studio/error_text_view.h"
 
 namespace rirazovar {
 
@@ -160,7 +160,7 @@ MakerBuildingView::MakerBuildingView(MakerStudio& studio, QString name, QWidget*
       cancel_(new StudioQuietButton(ui::localized("Cancel"))),
       stage_(quietLabel(PlatformText::callout(), nullptr)),
       errorPart_(new QWidget),
-      error_(new QLabel),
+      errorColumn_(nullptr),
       back_(new StudioFilledButton(ui::localized("Back to who it's for"))),
       tryAgain_(new StudioQuietButton(ui::localized("Try again"))),
       facesArea_(new QWidget),
@@ -219,10 +219,7 @@ MakerBuildingView::MakerBuildingView(MakerStudio& studio, QString name, QWidget*
     auto* errorColumn = new QVBoxLayout(errorPart_);
     errorColumn->setContentsMargins(0, 0, 0, 0);
     errorColumn->setSpacing(12);
-    error_->setTextFormat(Qt::PlainText);
-    error_->setWordWrap(true);
-    error_->setFont(PlatformText::body());
-    errorColumn->addWidget(error_);
+    errorColumn_ = errorColumn;
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     connect(back_, &QAbstractButton::clicked, this, [this] { studio_.leaveMaker(); });
@@ -286,11 +283,16 @@ void MakerBuildingView::refresh()
     errorPart_->setVisible(error.has_value());
     facesArea_->setVisible(!error);
     if (error) {
-        error_->setText(ErrorText::friendly(*error));
-        keepTextColour(*error_, StudioPalette::ink);
+        if (error_ == nullptr || error_->raw() != *error) {
+            delete error_;
+            error_ = new ErrorTextView(*error, errorPart_);
+            errorColumn_->insertWidget(0, error_);
+        }
         tryAgain_->setVisible(done);
         return;
     }
+    delete error_;
+    error_ = nullptr;
     // The poster being made, or nothing counted yet: the bar only says that work goes on.
     if (done || build.total < 1) {
         bar_->setRange(0, 0);

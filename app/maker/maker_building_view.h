@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstdint>
 
@@ -15,6 +16,7 @@
 
 namespace rirazovar {
 
+class ErrorTextView;
 class StudioFilledButton;
 class StudioLabel;
 class StudioQuietButton;
@@ -71,7 +73,8 @@ public:
     [[nodiscard]] QProgressBar& progressBar() const { return *bar_; }
     [[nodiscard]] QLabel& count() const { return *count_; }
     [[nodiscard]] QLabel& stage() const { return *stage_; }
-    [[nodiscard]] QLabel& errorText() const { return *error_; }
+    // The failure shown now; none without one.
+    [[nodiscard]] ErrorTextView* errorText() const { return error_; }
     [[nodiscard]] StudioQuietButton& cancelButton() const { return *cancel_; }
     [[nodiscard]] StudioFilledButton& backButton() const { return *back_; }
     [[nodiscard]] StudioQuietButton& tryAgainButton() const { return *tryAgain_; }
@@ -92,7 +95,8 @@ private:
     StudioQuietButton* cancel_;
     QLabel* stage_;
     QWidget* errorPart_;
-    QLabel* error_;
+    QVBoxLayout* errorColumn_;
+    ErrorTextView* error_ = nullptr;
     StudioFilledButton* back_;
     StudioQuietButton* tryAgain_;
     QWidget* facesArea_;

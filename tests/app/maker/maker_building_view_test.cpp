@@ -8,6 +8,7 @@
 #include "app/look/studio_label.h"
 #include "app/maker/maker_building_view.h"
 #include "app/maker/maker_model.h"
+#include "app/studio/error_text_view.h"
 #include "engine/core/subject.h"
 #include "tests/app/maker/fake_maker_studio.h"
 #include "tests/app/maker/held_maker_jobs.h"
@@ -201,8 +202,9 @@ void MakerBuildingViewTest::aFailureBeforeTheGatheringEndsOffersOnlyTheWayBack()
     QVERIFY(screen.errorPart().isVisible());
     QVERIFY(!screen.progressPart().isVisible());
     QVERIFY(!screen.faces().isVisible());
-    QCOMPARE(screen.errorText().text(), QStringLiteral("Something went wrong."));
-    QCOMPARE(screen.errorText().textFormat(), Qt::PlainText);
+    QVERIFY(screen.errorText());
+    QCOMPARE(screen.errorText()->shown(), QStringLiteral("Something went wrong."));
+    QVERIFY(screen.errorText()->hasDetails());
     QVERIFY(screen.backButton().isVisible());
     QVERIFY(!screen.tryAgainButton().isVisible());
     QTest::mouseClick(&screen.backButton(), Qt::LeftButton);
@@ -214,7 +216,7 @@ void MakerBuildingViewTest::aFailureAfterTheGatheringOffersATry()
     studio_.gather(true);
     studio_.setBuildError(QStringLiteral("The disk is full."));
     MakerBuildingView& screen = view();
-    QCOMPARE(screen.errorText().text(), QStringLiteral("The disk is full."));
+    QCOMPARE(screen.errorText()->shown(), QStringLiteral("The disk is full."));
     QVERIFY(screen.tryAgainButton().isVisible());
     QTest::qWait(30);
     testing::saveScreenshot(screen, QStringLiteral("maker-building-error"));
