@@ -23,6 +23,8 @@
 #include "app/maker/maker_step_content.h"
 #include "app/maker/maker_step_list.h"
 #include "app/maker/maker_view.h"
+#include "app/maker/maker_who_view.h"
+#include "app/access/people_view.h"
 #include "app/session/studio_session.h"
 #include "app/shell/new_project.h"
 #include "app/shell/studio_model.h"
@@ -48,7 +50,7 @@ ChosenSubject person(const char* uuid, const char* name)
 // step, made anew at each change of step or maker, with the application model as the screens' studio.
 class MakerScreens : public QMainWindow {
 public:
-    explicit MakerScreens(StudioModel& studio) : studio_(studio)
+    MakerScreens(StudioModel& studio, PhotosAccess& access) : studio_(studio), access_(access)
     {
         setCentralWidget(new QWidget);
         connect(&studio_, &StudioModel::firstRunStepChanged, this, &MakerScreens::follow);
@@ -58,6 +60,7 @@ public:
     }
     [[nodiscard]] MakerView* makerView() const { return qobject_cast<MakerView*>(centralWidget()); }
     [[nodiscard]] MakerBuildingView* buildingView() const { return qobject_cast<MakerBuildingView*>(centralWidget()); }
+    [[nodiscard]] MakerWhoView* whoView() const { return qobject_cast<MakerWhoView*>(centralWidget()); }
     // The announcements the maker's bar made since the view was shown.
     QStringList heard;
 
@@ -73,10 +76,11 @@ private:
         } else if (const auto* building = std::get_if<Step::Building>(&step)) {
             screen = new MakerBuildingView(studio_, building->name);
         } else {
-            // Comes with "Subject chooser: who or what the poster is for, and the hand-off to the maker":
-            // MakerWhoView.
-            screen = new QWidget;
-            screen->setObjectName(QStringLiteral("people"));
+            auto* who = new MakerWhoView(studio_, &access_);
+            // The chooser reads no library here: the tests hand its subject over.
+            who->chooser().model().warmer = [](const std::filesystem::path&, std::function<void(bool)>) {};
+            who->chooser().model().runner = [](std::function<void()>) {};
+            screen = who;
         }
         // The screen left may be the one whose click got here: it goes once that click is over.
         QWidget* old = takeCentralWidget();
@@ -90,6 +94,7 @@ private:
     }
 
     StudioModel& studio_;
+    PhotosAccess& access_;
 };
 
 }  // namespace
@@ -167,7 +172,7 @@ StudioModel& MakerWindowTest::model()
 MakerScreens& MakerWindowTest::window()
 {
     if (!window_) {
-        window_ = std::make_unique<MakerScreens>(model());
+        window_ = std::make_unique<MakerScreens>(model(), *access_);
         window_->show();
         window_->activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
@@ -262,8 +267,10 @@ void MakerWindowTest::backFromTheOccasionShowsTheSubjectScreenAndTheSameSubjectR
     QTest::mouseClick(&view().bar().backButton(), Qt::LeftButton);
     QCOMPARE(studio.firstRunStep(), Step::people());
     QVERIFY(!window().makerView());
+    QVERIFY(window().whoView());
     QCOMPARE(studio.maker(), maker);
-    studio.showMaker(anna);
+    // The same subject chosen again.
+    emit window().whoView()->chooser().subjectChosen(anna);
     QCOMPARE(studio.maker(), maker);
     QCOMPARE(view().heading().step(), MakerStep::occasion);
     QCOMPARE(maker->choices().occasion, std::string("41"));
@@ -303,7 +310,9 @@ void MakerWindowTest::fromAChosenSubjectThroughSixPagesToAnOpenPoster()
     window();
 
     // The chooser hands the subject over.
-    studio.showMaker(ChosenSubject{Subject(Subject::Person{library.anna}), "Anna", 40, std::nullopt});
+    QVERIFY(window().whoView());
+    emit window().whoView()->chooser().subjectChosen(
+        ChosenSubject{Subject(Subject::Person{library.anna}), "Anna", 40, std::nullopt});
     const auto folder = *studio.buildFolder();
     MakerModel& maker = *studio.maker();
     QCOMPARE(view().heading().step(), MakerStep::occasion);
