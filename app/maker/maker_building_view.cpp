@@ -1,5 +1,6 @@
 #include "app/maker/maker_building_view.h"
 
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 
 #include "app/base/localized.h"
 #include "app/look/appearance.h"
+#include "app/look/reduced_motion.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
@@ -53,6 +55,16 @@ MakerFacesGrid::MakerFacesGrid(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    clock_.start();
+    frames_.setInterval(16);
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        update();
+        const qint64 now = clock_.elapsed();
+        const bool moving = std::any_of(arrived_.cbegin(), arrived_.cend(),
+                                        [now](qint64 at) { return now - at < arrivalMilliseconds; });
+        if (!moving)
+            frames_.stop();
+    });
 }
 
 void MakerFacesGrid::setFaces(const std::vector<MakerStudio::BuildProgress::Face>& faces, std::int64_t total)
@@ -61,7 +73,24 @@ void MakerFacesGrid::setFaces(const std::vector<MakerStudio::BuildProgress::Face
         return;
     faces_ = faces;
     total_ = total;
+    // New faces start arriving now; faces that left are forgotten.
+    QHash<QString, qint64> arrived;
+    const qint64 now = clock_.elapsed();
+    for (const auto& face : faces_)
+        arrived.insert(face.id, arrived_.value(face.id, now));
+    arrived_ = std::move(arrived);
+    if (!ReducedMotion::shared().isReduced() && isVisible() && !frames_.isActive())
+        frames_.start();
     update();
+}
+
+double MakerFacesGrid::arrival(const QString& id) const
+{
+    if (ReducedMotion::shared().isReduced() || !arrived_.contains(id))
+        return 1;
+    const double t = static_cast<double>(clock_.elapsed() - arrived_.value(id)) / arrivalMilliseconds;
+    // Eased out.
+    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(std::clamp(t, 0.0, 1.0));
 }
 
 double MakerFacesGrid::side() const
@@ -120,9 +149,18 @@ void MakerFacesGrid::paintEvent(QPaintEvent* event)
         const auto& face = faces_[index];
         if (face.image.isNull())
             continue;
+        const double arrived = arrival(face.id);
         QPainterPath clip;
         clip.addRoundedRect(square, radius, radius);
         painter.save();
+        if (arrived < 1) {
+            // Growing from 0.6 about its centre as it fades in.
+            const double scale = 0.6 + 0.4 * arrived;
+            painter.translate(square.center());
+            painter.scale(scale, scale);
+            painter.translate(-square.center());
+            painter.setOpacity(arrived);
+        }
         painter.setClipPath(clip);
         painter.drawPixmap(square.topLeft(), scaledFace(face, s, devicePixelRatioF()));
         painter.restore();

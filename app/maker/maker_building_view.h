@@ -3,7 +3,9 @@
 // the first poster are going, with the faces found so far, and Cancel back to the caption page while
 // the photos keep gathering. When building failed: the failure in the user's words, "Back to who it's
 // for" and, once the photos are all gathered, "Try again".
+#include <QElapsedTimer>
 #include <QHash>
+#include <QTimer>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
@@ -27,6 +29,8 @@ class MakerFacesGrid : public QWidget {
     Q_OBJECT
 public:
     static constexpr double spacing = 4;
+    // A face arrives growing from 0.6 of its size as it fades in, over this long.
+    static constexpr int arrivalMilliseconds = 250;
 
     // The side of n squares (the faces, the photos to gather, at least one) that roughly fill the area:
     // never below 16 points or above 72.
@@ -42,6 +46,8 @@ public:
     [[nodiscard]] std::vector<QRectF> squares() const;
     // How often a face was scaled, for the check that a repaint scales nothing.
     [[nodiscard]] int scaledCount() const { return scaled_; }
+    // How far the face has arrived, from 0 to 1 (1 once it is in place, and always with less motion).
+    [[nodiscard]] double arrival(const QString& id) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +56,9 @@ private:
     [[nodiscard]] const QPixmap& scaledFace(const MakerStudio::BuildProgress::Face& face, double side, double ratio);
 
     std::vector<MakerStudio::BuildProgress::Face> faces_;
+    QHash<QString, qint64> arrived_;  // when each face arrived, on clock_
+    QElapsedTimer clock_;
+    QTimer frames_;
     std::int64_t total_ = 0;
     QHash<QString, QPixmap> scaledFaces_;
     double scaledSide_ = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/look/appearance.h"
+#include "app/look/reduced_motion.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
 #include "app/look/studio_label.h"
@@ -146,6 +147,19 @@ void MakerBuildingViewTest::facesAreScaledOncePerSide()
     grid.repaint();
     grid.repaint();
     QCOMPARE(grid.scaledCount(), first + inSight());
+
+    // A new face arrives growing and fading in; with less motion it is simply there.
+    auto more = faces(31);
+    QTRY_COMPARE(grid.arrival(more.front().id), 1.0);
+    grid.setFaces(more, 31);
+    QVERIFY(grid.arrival(more.back().id) < 1);
+    QCOMPARE(grid.arrival(more.front().id), 1.0);
+    QTRY_COMPARE(grid.arrival(more.back().id), 1.0);
+    ReducedMotion::shared().setOverride(true);
+    more = faces(32);
+    grid.setFaces(more, 32);
+    QCOMPARE(grid.arrival(more.back().id), 1.0);
+    ReducedMotion::shared().setOverride(std::nullopt);
 }
 
 void MakerBuildingViewTest::theGatheringShowsItsCounts()
@@ -172,7 +186,7 @@ void MakerBuildingViewTest::theGatheringShowsItsCounts()
     QCOMPARE(screen.stage().toolTip(), QStringLiteral("Preparing photos and finding faces…"));
     QVERIFY(screen.faces().isVisible());
     QCOMPARE(screen.faces().squares().size(), std::size_t(120));
-    QTest::qWait(30);
+    QTest::qWait(MakerFacesGrid::arrivalMilliseconds + 50);
     testing::saveScreenshot(screen, QStringLiteral("maker-building-faces"));
     screen.resize(960, 760);
     QTest::qWait(30);
