@@ -18,6 +18,7 @@
 #include "app/base/localized.h"
 #include "app/look/appearance.h"
 #include "app/look/cache_progress_line.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
@@ -35,22 +36,9 @@ namespace {
 // The room round the header, the lists and the bar.
 constexpr int sideMargin = 36;
 
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    // Names, titles, places and typed words come from the library and the user: never rich text.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
 QLabel* plainLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent)
 {
-    QLabel* label = plainLabel(text, font, parent);
+    QLabel* label = rirazovar::plainLabel(text, font, parent);
     keepTextColour(*label, colour);
     return label;
 }

@@ -1,20 +1,16 @@
 #include "app/look/appearance.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
+
+#include "app/look/desktop_settings.h"
 
 namespace rirazovar {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+using DesktopSettings::appearanceGroup;
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 
 }  // namespace
@@ -31,19 +27,10 @@ Appearance::Appearance(const QDBusConnection& bus, QObject* parent)
     dark_ = paletteDark_;
     if (!bus.isConnected())
         return;
-    QDBusConnection(bus).connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                                 SLOT(settingChanged(QString, QString, QDBusVariant)));
-    auto message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
-    message << appearanceGroup << colorSchemeKey;
-    // A desktop without the portal answers with an error at once; a slow one is not waited for.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QDBusVariant> reply = *call;
-        if (!reply.isError()) {
-            portalDark_ = darkFromColorScheme(QVariant::fromValue(reply.value()));
-            decide();
-        }
-        call->deleteLater();
+    DesktopSettings::followChanges(bus, this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+    DesktopSettings::read(bus, appearanceGroup, colorSchemeKey, this, [this](const QVariant& value) {
+        portalDark_ = darkFromColorScheme(value);
+        decide();
     });
 }
 
@@ -55,9 +42,7 @@ void Appearance::setOverride(std::optional<bool> dark)
 
 std::optional<bool> Appearance::darkFromColorScheme(const QVariant& value)
 {
-    QVariant inner = value;
-    while (inner.metaType() == QMetaType::fromType<QDBusVariant>())
-        inner = qvariant_cast<QDBusVariant>(inner).variant();
+    const QVariant inner = DesktopSettings::unwrapped(value);
     bool isNumber = false;
     const uint scheme = inner.toUInt(&isNumber);
     if (!isNumber || (scheme != 1 && scheme != 2))

@@ -1,29 +1,18 @@
 #include "app/look/reduced_motion.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
+
+#include "app/look/desktop_settings.h"
 
 namespace rirazovar {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+using DesktopSettings::appearanceGroup;
+using DesktopSettings::unwrapped;
 const QString motionKey = QStringLiteral("reduced-motion");
 const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString animationsKey = QStringLiteral("enable-animations");
-
-QVariant unwrapped(const QVariant& value)
-{
-    QVariant inner = value;
-    while (inner.metaType() == QMetaType::fromType<QDBusVariant>())
-        inner = qvariant_cast<QDBusVariant>(inner).variant();
-    return inner;
-}
 
 }  // namespace
 
@@ -37,24 +26,14 @@ ReducedMotion::ReducedMotion(const QDBusConnection& bus, QObject* parent) : QObj
 {
     if (!bus.isConnected())
         return;
-    QDBusConnection(bus).connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+    DesktopSettings::followChanges(bus, this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     ask(bus, appearanceGroup, motionKey);
     ask(bus, interfaceGroup, animationsKey);
 }
 
 void ReducedMotion::ask(const QDBusConnection& bus, const QString& group, const QString& key)
 {
-    auto message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
-    message << group << key;
-    // A desktop without the portal (or without the key) answers with an error; a slow one is not waited for.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QDBusVariant> reply = *call;
-        if (!reply.isError())
-            take(group, key, QVariant::fromValue(reply.value()));
-        call->deleteLater();
-    });
+    DesktopSettings::read(bus, group, key, this, [this, group, key](const QVariant& value) { take(group, key, value); });
 }
 
 void ReducedMotion::setOverride(std::optional<bool> reduced)

@@ -3,6 +3,7 @@
 #include "app/base/app_folders.h"
 #include "app/design/design_controls.h"
 #include "app/design/design_views.h"
+#include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
@@ -18,10 +19,11 @@ void AppDelegate::applicationWillFinishLaunching()
     // application's name: nothing to turn off.
 
     registerAppFonts();
-    // The studio's design controls and the design ideas sheet take their places in every studio window
-    // made from now on.
+    // The studio's design controls, the design ideas sheet and the Photos tab take their places in every
+    // studio window made from now on.
     registerDesignControls(StudioViews::shared());
     fillDesignViews(StudioViews::shared());
+    registerPhotosTab(StudioViews::shared());
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

@@ -7,27 +7,12 @@
 
 #include "app/base/localized.h"
 #include "app/look/studio_fonts.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/studio/error_text.h"
 
 namespace rirazovar {
-
-namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    // Errors quote paths and peers' answers: never rich text.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    return label;
-}
-
-}  // namespace
 
 ErrorTextView::ErrorTextView(const QString& raw, QWidget* parent)
     : QWidget(parent), raw_(raw), friendly_(plainLabel(ErrorText::friendly(raw), PlatformText::body(), this))

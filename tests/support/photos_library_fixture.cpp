@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -443,6 +444,25 @@ std::string PhotosLibraryFixture::uuid(std::int64_t n, char prefix)
     std::snprintf(text, sizeof text, "%c%07llX-1B2C-4D3E-8F40-%012llX", prefix, static_cast<unsigned long long>(n),
                   static_cast<unsigned long long>(n * 7919));
     return text;
+}
+
+std::vector<std::string> PhotosLibraryFixture::assetUUIDs(std::int64_t first, std::int64_t last)
+{
+    std::vector<std::string> made;
+    for (std::int64_t key = first; key <= last; ++key)
+        made.push_back(assetUUID(key));
+    return made;
+}
+
+double PhotosLibraryFixture::libraryTime(int year, int month, int day, int hour, int minute, double second)
+{
+    std::tm moment{};
+    moment.tm_year = year - 1900;
+    moment.tm_mon = month - 1;
+    moment.tm_mday = day;
+    moment.tm_hour = hour;
+    moment.tm_min = minute;
+    return static_cast<double>(::timegm(&moment)) - 978307200.0 + second;
 }
 
 namespace {

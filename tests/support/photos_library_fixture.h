@@ -225,6 +225,12 @@ public:
     [[nodiscard]] static std::string personUUID(std::int64_t key) { return uuid(key, 'B'); }
     [[nodiscard]] static std::string albumUUID(std::int64_t key) { return uuid(key, 'C'); }
     [[nodiscard]] static std::string highlightUUID(std::int64_t key) { return uuid(key, 'D'); }
+    // The asset UUIDs of the rows first to last, in that order.
+    [[nodiscard]] static std::vector<std::string> assetUUIDs(std::int64_t first, std::int64_t last);
+
+    // Seconds since 2001-01-01 00:00:00 UTC (the library's own clock) of a UTC time of day.
+    [[nodiscard]] static double libraryTime(int year, int month, int day, int hour = 12, int minute = 0,
+                                            double second = 0.0);
 
 private:
     std::vector<Asset> assets_;

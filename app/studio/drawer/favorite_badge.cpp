@@ -1,10 +1,10 @@
 #include "app/studio/drawer/favorite_badge.h"
 
-#include <QEvent>
 #include <QPainter>
 
 #include "app/base/localized.h"
 #include "app/look/system_images.h"
+#include "app/studio/drawer/corner_pin.h"
 
 namespace rirazovar {
 
@@ -13,27 +13,7 @@ FavoriteBadge::FavoriteBadge(QWidget* thumbnail) : QWidget(thumbnail)
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(ui::localized("Favorite"));
-    if (thumbnail != nullptr) {
-        thumbnail->installEventFilter(this);
-        place();
-    }
-}
-
-void FavoriteBadge::place()
-{
-    const QWidget* thumbnail = parentWidget();
-    if (thumbnail == nullptr)
-        return;
-    const bool leftToRight = thumbnail->layoutDirection() == Qt::LeftToRight;
-    move(leftToRight ? thumbnail->width() - side : 0, 0);
-    raise();
-}
-
-bool FavoriteBadge::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
-        place();
-    return false;
+    new CornerPin(*this);
 }
 
 void FavoriteBadge::paint(QPainter& painter, QPointF topLeft, double devicePixelRatio)

@@ -1,6 +1,5 @@
 #include "app/studio/drawer/replacement_choices.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "app/look/system_images.h"
 #include "app/session/photo_documents.h"
 #include "app/session/studio_session.h"
+#include "app/studio/drawer/corner_pin.h"
 #include "app/studio/drawer/favorite_badge.h"
 #include "app/studio/drawer/photo_date_text.h"
 #include "app/studio/drawer/project_image.h"
@@ -294,10 +294,7 @@ RemoveButton::RemoveButton(StudioSession& session, std::string id, QWidget* thum
                                &StudioSession::manifestChanged, &StudioSession::settingsChanged})
         connect(&session, changed, this, &RemoveButton::sync);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    if (thumbnail != nullptr) {
-        thumbnail->installEventFilter(this);
-        place();
-    }
+    new CornerPin(*this);
     sync();
 }
 
@@ -311,23 +308,6 @@ void RemoveButton::sync()
     const JSON* record = session::manifestPhoto(session_->manifest(), id_);
     const auto filename = record != nullptr ? stringMember(*record, "filename") : std::nullopt;
     setAccessibleName(ui::localized("Remove %@ from project", {filename ? qtext(*filename) : ui::localized("photo")}));
-}
-
-void RemoveButton::place()
-{
-    const QWidget* thumbnail = parentWidget();
-    if (thumbnail == nullptr)
-        return;
-    const bool leftToRight = thumbnail->layoutDirection() == Qt::LeftToRight;
-    move(leftToRight ? thumbnail->width() - side : 0, 0);
-    raise();
-}
-
-bool RemoveButton::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
-        place();
-    return false;
 }
 
 void RemoveButton::paintEvent(QPaintEvent*)

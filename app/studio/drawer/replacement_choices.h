@@ -155,11 +155,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();
-    void place();
 
     QPointer<StudioSession> session_;
     std::string id_;

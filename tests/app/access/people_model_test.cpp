@@ -31,25 +31,13 @@ using testing::SearchIndexFixture;
 using Asset = PhotosLibraryFixture::Asset;
 using Person = PeopleModel::Person;
 
-// Seconds since 2001-01-01 00:00:00 UTC of noon UTC on a day.
-double noon(int year, int month, int day)
-{
-    std::tm moment{};
-    moment.tm_year = year - 1900;
-    moment.tm_mon = month - 1;
-    moment.tm_mday = day;
-    moment.tm_hour = 12;
-    return static_cast<double>(::timegm(&moment)) - 978307200.0;
-}
+double noon(int year, int month, int day) { return PhotosLibraryFixture::libraryTime(year, month, day); }
 
 std::string photo(std::int64_t key) { return PhotosLibraryFixture::assetUUID(key); }
 
 std::vector<std::string> photos(std::int64_t first, std::int64_t last)
 {
-    std::vector<std::string> made;
-    for (std::int64_t key = first; key <= last; ++key)
-        made.push_back(photo(key));
-    return made;
+    return PhotosLibraryFixture::assetUUIDs(first, last);
 }
 
 // 200 photos, 40 a year: 1 to 40 in 2019, 41 to 80 in 2021, 81 to 120 in 2023 and 121 to 200 in 2020, one a

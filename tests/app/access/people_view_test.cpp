@@ -47,25 +47,11 @@ using Look = PeopleView::StatusLine::Look;
 
 QString q(const char* text) { return QString::fromUtf8(text); }
 
-// Seconds since 2001-01-01 00:00:00 UTC of noon UTC on a day.
-double noon(int year, int month, int day)
-{
-    std::tm moment{};
-    moment.tm_year = year - 1900;
-    moment.tm_mon = month - 1;
-    moment.tm_mday = day;
-    moment.tm_hour = 12;
-    return static_cast<double>(::timegm(&moment)) - 978307200.0;
-}
-
-std::string photo(std::int64_t key) { return PhotosLibraryFixture::assetUUID(key); }
+double noon(int year, int month, int day) { return PhotosLibraryFixture::libraryTime(year, month, day); }
 
 std::vector<std::string> photos(std::int64_t first, std::int64_t last)
 {
-    std::vector<std::string> made;
-    for (std::int64_t key = first; key <= last; ++key)
-        made.push_back(photo(key));
-    return made;
+    return PhotosLibraryFixture::assetUUIDs(first, last);
 }
 
 std::vector<std::int64_t> keys(std::int64_t first, std::int64_t last)

@@ -25,8 +25,9 @@ public:
     // short and full name of a photo's place
     using PlaceNames = std::map<std::string, std::pair<std::string, std::string>>;
 
+    // `actions` carry the session's edit actions out (a recorder); by default they do nothing.
     explicit PoolProject(JSON manifest, const JSON& layout = JSON::object(), const JSON::Array& removed = {},
-                         PlaceNames places = {})
+                         PlaceNames places = {}, StudioSession::ActionCall actions = {})
         : places_(finder(std::move(places)))
     {
         std::filesystem::create_directories(folder_.path() / "data" / "thumbs");
@@ -37,7 +38,9 @@ public:
         layout.writePythonFile(folder_.path() / "output" / "current.json");
         JSON(removed).writePythonFile(folder_.path() / "data" / "removed.json");
         // No action of these tests reaches the engine.
-        session_ = std::make_unique<StudioSession>(folder_.path(), [](const auto&, const auto&) {});
+        if (!actions)
+            actions = [](const auto&, const auto&) {};
+        session_ = std::make_unique<StudioSession>(folder_.path(), std::move(actions));
         places_.load(*session_);
     }
 

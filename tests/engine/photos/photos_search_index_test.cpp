@@ -56,13 +56,7 @@ private:
 // Seconds since 2001-01-01 00:00:00 UTC of a UTC time of day.
 double utc(int year, int month, int day, int hour = 12, int minute = 0, double second = 0.0)
 {
-    std::tm moment{};
-    moment.tm_year = year - 1900;
-    moment.tm_mon = month - 1;
-    moment.tm_mday = day;
-    moment.tm_hour = hour;
-    moment.tm_min = minute;
-    return static_cast<double>(::timegm(&moment)) - 978307200.0 + second;
+    return PhotosLibraryFixture::libraryTime(year, month, day, hour, minute, second);
 }
 
 std::string photo(std::int64_t key)
