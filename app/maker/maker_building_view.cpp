@@ -26,9 +26,26 @@ namespace rirazovar {
 
 namespace {
 
-QLabel* quietLabel(const QFont& font, QWidget* parent)
+// A label kept to one line: its text cut with an ellipsis at whatever width it has.
+class OneLineLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+QLabel* quietLabel(const QFont& font, QWidget* parent, bool oneLine = false)
 {
-    auto* label = new QLabel(parent);
+    auto* label = oneLine ? new OneLineLabel(parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     keepTextColour(*label, StudioPalette::secondaryInk);
@@ -196,7 +213,7 @@ MakerBuildingView::MakerBuildingView(MakerStudio& studio, QString name, QWidget*
       bar_(new QProgressBar),
       count_(quietLabel(PlatformText::callout(), nullptr)),
       cancel_(new StudioQuietButton(ui::localized("Cancel"))),
-      stage_(quietLabel(PlatformText::callout(), nullptr)),
+      stage_(quietLabel(PlatformText::callout(), nullptr, true)),
       errorPart_(new QWidget),
       errorColumn_(nullptr),
       back_(new StudioFilledButton(ui::localized("Back to who it's for"))),
@@ -339,8 +356,7 @@ void MakerBuildingView::refresh()
         bar_->setValue(static_cast<int>(std::clamp<std::int64_t>(build.done, 0, build.total)));
     }
     count_->setText(countText(build, done));
-    const QFontMetrics metrics(stage_->font());
-    stage_->setText(metrics.elidedText(build.stage, Qt::ElideRight, std::max(0, stage_->width())));
+    stage_->setText(build.stage);
     stage_->setToolTip(build.stage);
     stage_->setAccessibleName(build.stage);
     faces_->setFaces(build.faces, build.total);

@@ -183,7 +183,8 @@ void MakerBuildingViewTest::theGatheringShowsItsCounts()
     QCOMPARE(screen.progressBar().maximum(), 480);
     QCOMPARE(screen.progressBar().value(), 120);
     QCOMPARE(screen.count().text(), QStringLiteral("120 of 480 photos"));
-    QCOMPARE(screen.stage().toolTip(), QStringLiteral("Preparing photos and finding faces…"));
+    QCOMPARE(screen.stage().text(), QStringLiteral("Preparing photos and finding faces…"));
+    QCOMPARE(screen.stage().textFormat(), Qt::PlainText);
     QVERIFY(screen.faces().isVisible());
     QCOMPARE(screen.faces().squares().size(), std::size_t(120));
     QTest::qWait(MakerFacesGrid::arrivalMilliseconds + 50);
