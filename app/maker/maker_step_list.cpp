@@ -186,10 +186,8 @@ void MakerStepList::setHovered(std::optional<MakerStep> step)
     if (hovered_ == step)
         return;
     hovered_ = step;
-    for (MakerStepRow* row : rows_) {
-        row->updateGeometry();
+    for (MakerStepRow* row : rows_)
         row->update();
-    }
 }
 
 MakerStepRow& MakerStepList::row(MakerStep step) const { return *rows_[static_cast<std::size_t>(step.rawValue() - 1)]; }
