@@ -114,6 +114,48 @@ void SwatchButton::paintEvent(QPaintEvent*)
 
 // ---- BackgroundPicker ----
 
+QString BackgroundPicker::groundName(QAnyStringView id)
+{
+    // Each name a literal of its own, so that the catalogue check sees it.
+    if (id == QLatin1String("ivory"))
+        return ui::localized("Warm ivory");
+    if (id == QLatin1String("white"))
+        return ui::localized("Gallery white");
+    if (id == QLatin1String("midnight"))
+        return ui::localized("Midnight");
+    if (id == QLatin1String("christmas-green"))
+        return ui::localized("Christmas green");
+    if (id == QLatin1String("soft-pink"))
+        return ui::localized("Soft pink");
+    if (id == QLatin1String("sea-blue"))
+        return ui::localized("Sea blue");
+    if (id == QLatin1String("sand"))
+        return ui::localized("Sand");
+    if (id == QLatin1String("butter"))
+        return ui::localized("Butter");
+    if (id == QLatin1String("soft-black"))
+        return ui::localized("Soft black");
+    if (id == QLatin1String("light-grey"))
+        return ui::localized("Light grey");
+    if (id == QLatin1String("photos"))
+        return ui::localized("From your photos");
+    return ui::localized("Own colour");
+}
+
+const QConicalGradient& BackgroundPicker::colourWheel()
+{
+    static const QConicalGradient wheel = [] {
+        // Qt's conical gradient runs counter-clockwise from the right; the wheel runs clockwise, so each
+        // hue sits at the far end of the circle.
+        QConicalGradient gradient(0.5, 0.5, 0);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        for (const double hue : {0.0, 0.1, 0.18, 0.33, 0.5, 0.62, 0.78, 0.9, 1.0})
+            gradient.setColorAt(1.0 - hue, QColor::fromHsvF(static_cast<float>(hue < 1 ? hue : 0), 0.42F, 0.93F));
+        return gradient;
+    }();
+    return wheel;
+}
+
 const std::vector<Swatch>& BackgroundPicker::paletteSwatches()
 {
     static const std::vector<Swatch> swatches = [] {

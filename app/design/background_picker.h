@@ -4,6 +4,7 @@
 // With an own colour, a block under the chips names the colour printed and says why it differs from
 // the one asked for. The picker keeps nothing: it reads the session and sends each choice as "render".
 #include <QAbstractButton>
+#include <QAnyStringView>
 #include <QBrush>
 #include <QColor>
 #include <QConicalGradient>
@@ -63,10 +64,13 @@ public:
 
     // The three palette chips, "ivory", "white" and "midnight", made once.
     [[nodiscard]] static const std::vector<Swatch>& paletteSwatches();
-    // The display name of a ground id ("soft-pink" → "Soft pink", "photos" → "From your photos"); any id
-    // outside the table, the empty one included, is "Own colour".
-    [[nodiscard]] static QString groundName(QStringView id);
-    // The hues around a chip's centre that fill "Own colour" while none is chosen (object coordinates).
+    // The display name of a ground id ("soft-pink" → "Soft pink", "photos" → "From your photos"), compared
+    // exactly; any other id, the empty one included, is "Own colour". The design ideas' captions and the
+    // poster maker name grounds by it too.
+    [[nodiscard]] static QString groundName(QAnyStringView id);
+    // The wheel of hues that fills "Own colour" while no own colour is chosen, here and in the poster
+    // maker: around the centre of whatever it fills (object coordinates), clockwise from the right,
+    // through nine soft hues (saturation 0.42, brightness 0.93). Made once.
     [[nodiscard]] static const QConicalGradient& colourWheel();
     // What the suggested grounds depend on: the occasion, the poster kind, the tile count and the first
     // tile, joined by "|". A new identity asks the session for the suggestions again.

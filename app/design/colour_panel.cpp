@@ -1,7 +1,4 @@
-// Comes with "Maker pages: the look, the lettering and the caption" (see colour_panel.h).
 #include "app/design/colour_panel.h"
-
-#include <QColorDialog>
 
 #include "app/base/localized.h"
 
@@ -9,7 +6,8 @@ namespace rirazovar {
 
 ColourPanel& ColourPanel::shared()
 {
-    static auto* panel = new ColourPanel;
+    // Made once and never deleted: it outlives every window that uses it.
+    static ColourPanel* const panel = new ColourPanel;
     return *panel;
 }
 
@@ -17,13 +15,10 @@ QColorDialog& ColourPanel::dialog()
 {
     if (dialog_ == nullptr) {
         dialog_ = new QColorDialog;
-        dialog_->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
-        dialog_->setWindowTitle(ui::localized("Colours"));
+        dialog_->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
         dialog_->setModal(false);
-        connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
-            if (target_ && changed_)
-                changed_(colour);
-        });
+        dialog_->setWindowTitle(ui::localized("Colours"));
+        connect(dialog_, &QColorDialog::currentColorChanged, this, &ColourPanel::report);
     }
     return *dialog_;
 }
@@ -34,12 +29,20 @@ void ColourPanel::setTarget(QObject* target, std::function<void(const QColor&)> 
     changed_ = std::move(changed);
 }
 
-void ColourPanel::present()
+void ColourPanel::setColour(const QColor& colour) { dialog().setCurrentColor(colour); }
+
+void ColourPanel::bringToFront()
 {
-    QColorDialog& panel = dialog();
-    panel.show();
-    panel.raise();
-    panel.activateWindow();
+    QColorDialog& window = dialog();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void ColourPanel::report(const QColor& colour)
+{
+    if (target_ != nullptr && changed_)
+        changed_(colour);
 }
 
 }  // namespace rirazovar

@@ -1,38 +1,39 @@
 #pragma once
-// Comes with "Maker pages: the look, the lettering and the caption": the one colour window of the
-// application, which the maker's colour bridge and the studio's own colour panel make their target in
-// turn. Declared here only as far as the studio's own colour panel needs it.
-//
-// One non-modal QColorDialog, not the desktop's native one (which neither reports while the user drags
-// nor stays open without buttons): no alpha, no buttons, titled "Colours". Its currentColorChanged is
-// the colour message; whichever target was set last receives it.
+// The application's one colour window, shared by whatever lets the user pick any colour (the maker's
+// own colour, the studio's background). It stays open beside the window while the user drags through
+// it, reports every colour it passes through to its one target, and has no buttons: the colour in it is
+// the colour picked. Whoever opens it makes itself the target, in place of the one before. Lives on the
+// GUI thread.
 #include <QColor>
+#include <QColorDialog>
 #include <QObject>
 #include <QPointer>
 #include <functional>
-
-class QColorDialog;
 
 namespace rirazovar {
 
 class ColourPanel : public QObject {
     Q_OBJECT
 public:
-    // The panel of the process, made on first use.
     [[nodiscard]] static ColourPanel& shared();
 
-    // The dialog, made on first use.
+    // The window, made on first use: not the desktop's own dialog (it reports nothing while the user
+    // drags, and cannot go without buttons), no alpha, no buttons, titled "Colours".
     [[nodiscard]] QColorDialog& dialog();
-    // Sends the panel's colour messages to `changed` while `target` lives, until another target is set.
+    // Makes `target` the one the window reports its colours to, with `changed`; the earlier target hears
+    // nothing more. A target that is gone hears nothing.
     void setTarget(QObject* target, std::function<void(const QColor&)> changed);
     [[nodiscard]] QObject* target() const { return target_; }
-    // Shows the dialog in front, as the active window.
-    void present();
+    // Sets the window's colour, which reports it to the target like any other change.
+    void setColour(const QColor& colour);
+    // Shows the window in front, as the active one.
+    void bringToFront();
 
 private:
     ColourPanel() = default;
+    void report(const QColor& colour);
 
-    QColorDialog* dialog_ = nullptr;
+    QPointer<QColorDialog> dialog_;
     QPointer<QObject> target_;
     std::function<void(const QColor&)> changed_;
 };

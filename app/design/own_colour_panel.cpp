@@ -64,14 +64,14 @@ void OwnColourPanel::open(StudioSession& session)
     settingColour_ = false;
 
     panel.setTarget(this, [this](const QColor& colour) { colourChanged(colour); });
-    panel.present();
+    panel.bringToFront();
 }
 
 void OwnColourPanel::colourChanged(const QColor& colour)
 {
     if (settingColour_)
         return;
-    const std::optional<QString> hex = hexOfColour(colour);
+    const std::optional<QString> hex = hexOf(colour);
     if (!hex)
         return;
     // The window reports the colour it was opened with: not the user's pick.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/base/app_folders.h"
+#include "app/base/capitalized_words.h"
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
 #include "app/look/studio_fonts.h"
@@ -62,6 +63,24 @@ QString posterTitle(const StudioSession& session)
     } catch (const EngineError&) {
     }
     return {};
+}
+
+QString TextStylePicker::styleName(QAnyStringView id)
+{
+    // Each name a literal of its own, so that the catalogue check sees it.
+    if (id == QLatin1String("modern"))
+        return ui::localized("Modern");
+    if (id == QLatin1String("classic"))
+        return ui::localized("Classic");
+    if (id == QLatin1String("quiet"))
+        return ui::localized("Quiet");
+    if (id == QLatin1String("festive"))
+        return ui::localized("Festive");
+    if (id == QLatin1String("light"))
+        return ui::localized("Light");
+    if (id == QLatin1String("editorial"))
+        return ui::localized("Editorial");
+    return capitalizedWords(id.toString());
 }
 
 double TextStylePicker::previewSize(const TextStyle& style) { return std::round(style.name.size * 15.0 / 70.0); }

@@ -3,6 +3,7 @@
 // between two step buttons, and a popover of every style), the name's size and the caption's face.
 // Each reads the session's layout and sends its change as "render"; all are disabled while it is busy.
 // Previews are drawn in the poster's own faces (LetteringLine).
+#include <QAnyStringView>
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -32,8 +33,10 @@ class TextStylePicker : public QWidget {
 public:
     explicit TextStylePicker(StudioSession& session, QWidget* parent = nullptr);
 
-    // The display name of a lettering style id; an id outside the table capitalised ("retro" → "Retro").
-    [[nodiscard]] static QString styleName(QStringView id);
+    // The display name of a lettering style id, compared exactly; any other id is given back capitalised
+    // word by word, not translated ("retro" → "Retro"). The design ideas' captions and the poster maker
+    // name styles by it too.
+    [[nodiscard]] static QString styleName(QAnyStringView id);
     // The size a style previews at: its name line's size × 15 / 70, rounded.
     [[nodiscard]] static double previewSize(const TextStyle& style);
     // Each style's name face at its preview size, made once; a face that cannot be made is missing.

@@ -4,12 +4,13 @@
 
 namespace rirazovar {
 
-std::optional<QString> hexOfColour(const QColor& colour)
+std::optional<QString> hexOf(const QColor& colour)
 {
     if (!colour.isValid())
         return std::nullopt;
-    // Every colour Qt holds (HSV, CMYK, grey included) converts to sRGB.
-    const QColor rgb = colour.toRgb();
+    // Every colour Qt holds (HSV, CMYK, grey included) converts to sRGB; extended RGB keeps channels
+    // beyond 0…1, which the channel rule holds in.
+    const QColor rgb = colour.spec() == QColor::ExtendedRgb ? colour : colour.toRgb();
     return QString::fromStdString("#" + PosterColours::hexByte(rgb.redF()) + PosterColours::hexByte(rgb.greenF()) +
                                   PosterColours::hexByte(rgb.blueF()));
 }

@@ -2,6 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include "app/maker/maker_caption_step.h"
+#include "app/maker/maker_lettering_step.h"
+#include "app/maker/maker_look_step.h"
 #include "app/maker/maker_name_step.h"
 #include "app/maker/maker_occasion_step.h"
 #include "app/maker/maker_size_step.h"
@@ -55,12 +58,9 @@ QWidget* MakerStepContent::makePage(Page page)
     case Page::occasion: return new MakerOccasionStep(maker_, this);
     case Page::name: return new MakerNameStep(maker_, this);
     case Page::size: return new MakerSizeStep(maker_, this);
-    case Page::look:
-    case Page::lettering:
-    case Page::caption:
-        // Comes with "Maker pages: the look, the lettering and the caption": MakerLookStep (with the
-        // maker's previews and its "more" popover closed), MakerLetteringStep and MakerCaptionStep.
-        return new QWidget(this);
+    case Page::look: return new MakerLookStep(maker_, this);
+    case Page::lettering: return new MakerLetteringStep(maker_, this);
+    case Page::caption: return new MakerCaptionStep(maker_, this);
     }
     return new QWidget(this);
 }

@@ -86,11 +86,9 @@ public:
 
     // The caption of the design at an index of `designs` (callers pass only those): its orientation
     // word when the designs mix orientations, its ground, its lettering, and whether the shape is left
-    // out. Defined with the design area's names of grounds and lettering.
+    // out. Defined in the design area, with the caption of one design (DesignCaption::caption), which the
+    // poster maker's ideas share.
     [[nodiscard]] QString caption(std::int64_t at) const;
-    // The caption of one design, with or without the orientation word.
-    // Comes with "Maker pages: the look, the lettering and the caption".
-    [[nodiscard]] static QString caption(const PosterDesign& design, bool orientation);
 
     // Makes the designs and their previews from the poster's documents, off the GUI thread, publishing
     // the designs, the one the poster shows and the selection at once, then each preview as it is drawn;

@@ -69,9 +69,9 @@ private slots:
         QCOMPARE(swatches.size(), std::size_t(3));
         QCOMPARE(swatches[0].id, QStringLiteral("ivory"));
         QCOMPARE(swatches[0].title, QStringLiteral("Warm ivory"));
-        QCOMPARE(hexOfColour(swatches[0].color), QStringLiteral("#f6f2e9"));
-        QCOMPARE(hexOfColour(swatches[1].color), QStringLiteral("#ffffff"));
-        QCOMPARE(hexOfColour(swatches[2].color), QStringLiteral("#202b29"));
+        QCOMPARE(hexOf(swatches[0].color), QStringLiteral("#f6f2e9"));
+        QCOMPARE(hexOf(swatches[1].color), QStringLiteral("#ffffff"));
+        QCOMPARE(hexOf(swatches[2].color), QStringLiteral("#202b29"));
         QCOMPARE(swatches[2].title, QStringLiteral("Midnight"));
     }
 
@@ -170,7 +170,7 @@ private slots:
             QVERIFY2(readable->isHidden() == !c.readable.has_value(), c.name);
             QVERIFY2(veryDark->isHidden() == !c.veryDark, c.name);
             QVERIFY2(picker.ownColourChip()->isChosen(), c.name);
-            QCOMPARE(hexOfColour(picker.ownColourChip()->fill().color()), QString::fromStdString(c.printed));
+            QCOMPARE(hexOf(picker.ownColourChip()->fill().color()), QString::fromStdString(c.printed));
             if (c.veryDark) {
                 picker.show();
                 QVERIFY(readable->geometry().top() < veryDark->geometry().top());
@@ -254,7 +254,7 @@ private slots:
         SidebarProject project;
         OwnColourPanel::shared().open(*project.session);
         QVERIFY(OwnColourPanel::shared().listAttached());
-        QCOMPARE(hexOfColour(QColorDialog::customColor(3)), QStringLiteral("#c5dcba"));
+        QCOMPARE(hexOf(QColorDialog::customColor(3)), QStringLiteral("#c5dcba"));
     }
 
     void openingSendsNothingAndARestSendsTheLastColour()
@@ -264,7 +264,7 @@ private slots:
         picker.ownColourChip()->click();
         QVERIFY(dialog().isVisible());
         QCOMPARE(OwnColourPanel::shared().openedWith(), QStringLiteral("#f6f2e9"));
-        QCOMPARE(hexOfColour(dialog().currentColor()), QStringLiteral("#f6f2e9"));
+        QCOMPARE(hexOf(dialog().currentColor()), QStringLiteral("#f6f2e9"));
         timers_.advance(std::chrono::seconds(2));
         QVERIFY(project.engine.calls().empty());
 

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "app/design/design_caption.h"
 #include "app/session/design_choice.h"
 #include "tests/support/app/qt_test_main.h"
 
@@ -57,7 +58,7 @@ void DesignChoiceCaptionTest::namesTheOrientationOnlyWhenTheDesignsMixThem()
         }
     }
     // The maker's captions: without the orientation word.
-    QCOMPARE(DesignChoice::caption(design("landscape", "white", "classic", false), false),
+    QCOMPARE(DesignCaption::caption(design("landscape", "white", "classic", false), false),
              QStringLiteral("Gallery white · Classic · without the shape"));
 }
 

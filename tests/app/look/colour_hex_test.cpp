@@ -13,18 +13,18 @@ class ColourHexTest : public QObject {
 private slots:
     void writesColoursAsTheStudioReadsThem()
     {
-        QCOMPARE(hexOfColour(QColor::fromRgbF(1, 0.5f, 0)), QStringLiteral("#ff8000"));
-        QCOMPARE(hexOfColour(QColor(0x12, 0xab, 0xef)), QStringLiteral("#12abef"));
+        QCOMPARE(hexOf(QColor::fromRgbF(1, 0.5f, 0)), QStringLiteral("#ff8000"));
+        QCOMPARE(hexOf(QColor(0x12, 0xab, 0xef)), QStringLiteral("#12abef"));
         // A grey of the grey-scale and a colour of another model come out as sRGB.
-        QCOMPARE(hexOfColour(QColor::fromHsvF(0, 0, 0.5f)), QStringLiteral("#808080"));
-        QCOMPARE(hexOfColour(QColor::fromCmykF(0, 1, 1, 0)), QStringLiteral("#ff0000"));
-        QCOMPARE(hexOfColour(QColor()), std::nullopt);
+        QCOMPARE(hexOf(QColor::fromHsvF(0, 0, 0.5f)), QStringLiteral("#808080"));
+        QCOMPARE(hexOf(QColor::fromCmykF(0, 1, 1, 0)), QStringLiteral("#ff0000"));
+        QCOMPARE(hexOf(QColor()), std::nullopt);
         // Read back, every form of the text gives the same colour.
         for (const char* text : {"ff8000", "#ff8000", "##ff8000#", "+ff8000"})
-            QVERIFY2(hexOfColour(colorFromHex(QString::fromLatin1(text))) == QStringLiteral("#ff8000"), text);
+            QVERIFY2(hexOf(colorFromHex(QString::fromLatin1(text))) == QStringLiteral("#ff8000"), text);
         for (const char* text : {"", "#", "xyz", "#123456789"})
-            QVERIFY2(hexOfColour(colorFromHex(QString::fromLatin1(text))) == QStringLiteral("#000000"), text);
-        QCOMPARE(hexOfColour(colorFromHex(u"#abc")), QStringLiteral("#000abc"));
+            QVERIFY2(hexOf(colorFromHex(QString::fromLatin1(text))) == QStringLiteral("#000000"), text);
+        QCOMPARE(hexOf(colorFromHex(u"#abc")), QStringLiteral("#000abc"));
     }
 };
 

@@ -87,9 +87,11 @@ public:
     }
 
     // A maker for the subject, its application model's requests and every change of its choices counted.
-    MakerModel& maker(ChosenSubject subject = person())
+    MakerModel& maker(ChosenSubject subject = person()) { return maker(std::move(subject), held_.jobs()); }
+    // The same with jobs of the test's own (held ones changed in part).
+    MakerModel& maker(ChosenSubject subject, MakerPreviewJobs jobs)
     {
-        model_ = std::make_unique<MakerModel>(std::move(subject), held_.jobs());
+        model_ = std::make_unique<MakerModel>(std::move(subject), std::move(jobs));
         changes_ = std::make_unique<QSignalSpy>(model_.get(), &MakerModel::choicesChanged);
         chooser_ = std::make_unique<QSignalSpy>(model_.get(), &MakerModel::subjectChooserRequested);
         gathering_ = std::make_unique<QSignalSpy>(model_.get(), &MakerModel::gatheringRequested);
@@ -111,6 +113,8 @@ public:
         return static_cast<int>(chooser_->count() + gathering_->count() + finish_->count());
     }
     [[nodiscard]] HeldMakerJobs& jobs() { return held_; }
+    // Lets the maker go, as when the maker's window closes.
+    void dropMaker() { model_.reset(); }
 
 private:
     TemporaryHome home_;

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include "app/maker/maker_caption_step.h"
+#include "app/maker/maker_lettering_step.h"
+#include "app/maker/maker_look_step.h"
 #include "app/maker/maker_name_step.h"
 #include "app/maker/maker_occasion_step.h"
 #include "app/maker/maker_size_step.h"
@@ -53,6 +56,12 @@ void MakerStepContentTest::showsThePageOfTheStepAfresh()
     // Only the step's own page is there.
     QCOMPARE(content.findChildren<MakerNameStep*>().size(), 1);
     QCOMPARE(content.findChildren<MakerOccasionStep*>().size(), 0);
+    maker.go(MakerStep::look);
+    QVERIFY(qobject_cast<MakerLookStep*>(content.page()) != nullptr);
+    maker.go(MakerStep::lettering);
+    QVERIFY(qobject_cast<MakerLetteringStep*>(content.page()) != nullptr);
+    maker.go(MakerStep::caption);
+    QVERIFY(qobject_cast<MakerCaptionStep*>(content.page()) != nullptr);
 }
 
 RIRAZOVAR_QT_TEST(MakerStepContentTest)
