@@ -12,8 +12,8 @@
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
+#include "app/maker/maker_look_step.h"
 #include "app/maker/maker_person.h"
-#include "app/maker/maker_short_paper_label.h"
 #include "engine/project/poster_tables.h"
 
 namespace rirazovar {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/look/appearance.h"
+#include "app/maker/maker_look_step.h"
 #include "app/maker/maker_person.h"
-#include "app/maker/maker_short_paper_label.h"
 #include "app/maker/maker_wall.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
