@@ -25,6 +25,16 @@ namespace {
 // answers a place named after the call's number for every photo it was asked about.
 class HeldFinder {
 public:
+    HeldFinder() = default;
+    HeldFinder(const HeldFinder&) = delete;
+    HeldFinder& operator=(const HeldFinder&) = delete;
+    // A test that fails while calls are held lets them go, so that the pool's threads end.
+    ~HeldFinder()
+    {
+        for (QSemaphore& gate : state_->gates)
+            gate.release(64);
+    }
+
     struct Call {
         std::vector<JSON> photos;
         fs::path data;
@@ -227,9 +237,11 @@ void PhotoPlacesTest::publishesOnlyTheNewestAnswer()
     QCOMPARE(changes.count(), 1);
 
     // Two loads at once; the newer answers first, and the older one's late answer is dropped.
+    // Calls are numbered as they start: each load's call has started before the next load is asked for.
     setManifest(project, library, {photoRecord("a1"), photoRecord("b2"), photoRecord("c3")});
     session.reload();
     places.load(session);
+    QTRY_COMPARE(held.calls().size(), std::size_t{2});
     setManifest(project, library, {photoRecord("a1"), photoRecord("b2"), photoRecord("c3"), photoRecord("d4")});
     session.reload();
     places.load(session);
@@ -246,6 +258,7 @@ void PhotoPlacesTest::publishesOnlyTheNewestAnswer()
     setManifest(project, library, {photoRecord("a1")});
     session.reload();
     places.load(session);
+    QTRY_COMPARE(held.calls().size(), std::size_t{4});
     setManifest(project, library, {photoRecord("b2")});
     session.reload();
     places.load(session);
