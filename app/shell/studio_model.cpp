@@ -126,6 +126,21 @@ void StudioModel::setGathering(std::optional<Gathering> gathering)
 
 void StudioModel::setFinishing(bool finishing) { publish(finishing_, finishing, &StudioModel::finishingChanged); }
 
+QMetaObject::Connection StudioModel::whenChanged(Change change, const QObject* context, std::function<void()> call)
+{
+    switch (change) {
+    case Change::maker: return connect(this, &StudioModel::makerChanged, context, std::move(call));
+    case Change::build: return connect(this, &StudioModel::buildChanged, context, std::move(call));
+    case Change::buildError: return connect(this, &StudioModel::buildErrorChanged, context, std::move(call));
+    case Change::gathering: return connect(this, &StudioModel::gatheringChanged, context, std::move(call));
+    }
+    return {};
+}
+
+void StudioModel::showSubjectChooser() { setFirstRunStep(FirstRunStep::people()); }
+
+void StudioModel::showMaker(const ChosenSubject& subject) { setFirstRunStep(FirstRunStep::occasion(subject)); }
+
 void StudioModel::setSession(StudioSession* session)
 {
     StudioSession* previous = session_;

@@ -17,6 +17,7 @@
 
 #include "app/base/chosen_subject.h"
 #include "app/base/recent_projects.h"
+#include "app/maker/maker_studio.h"
 #include "app/shell/gathering_reader.h"
 
 namespace rirazovar {
@@ -26,7 +27,10 @@ class PhotosAccess;
 class StudioSession;
 struct FirstPoster;
 
-class StudioModel : public QObject {
+// It is also the application model the maker's screens see (MakerStudio): in the no-project phase the
+// root view shows MakerWhoView for the step people, MakerView of maker() (only while one exists) for
+// occasion and MakerBuildingView with the step's name for building, each made with this model.
+class StudioModel : public QObject, public MakerStudio {
     Q_OBJECT
     // The maker's whole type only where its property is made: this header stays light for its includers.
     Q_MOC_INCLUDE("app/maker/maker_model.h")
@@ -80,30 +84,10 @@ public:
         Case value_ = Access{};
     };
 
-    // The photos a new project gathers, into its own folder.
-    struct Gathering {
-        std::filesystem::path folder;
-        ChosenSubject subject;
-        std::optional<std::int64_t> photoYear;  // the only year whose photos are gathered
-        std::int64_t limit = 0;                 // how many photos are gathered
-        bool done = false;                      // the gathering finished
-        friend bool operator==(const Gathering&, const Gathering&) = default;
-    };
-
-    // How far the new project's gathering and build have got.
-    struct BuildProgress {
-        // A thumbnail of a photo gathered so far.
-        struct Face {
-            QString id;
-            QImage image;
-            friend bool operator==(const Face&, const Face&) = default;
-        };
-        QString stage;  // what happens now, in words
-        std::int64_t done = 0;
-        std::int64_t total = 0;
-        std::vector<Face> faces;  // in the order the photos arrived
-        friend bool operator==(const BuildProgress&, const BuildProgress&) = default;
-    };
+    // The photos a new project gathers, and how far its gathering and build have got: the maker's
+    // screens read them too.
+    using Gathering = MakerStudio::Gathering;
+    using BuildProgress = MakerStudio::BuildProgress;
 
     // The running gathering: cancelling it tells the builder to stop, without waiting for it.
     struct BuildTask {
@@ -159,7 +143,7 @@ public:
     // Every assignment runs the step observer: a new subject's occasion step prepares the maker.
     void setFirstRunStep(FirstRunStep step);
     // The open new-poster wizard; the model owns it.
-    [[nodiscard]] MakerModel* maker() const { return maker_; }
+    [[nodiscard]] MakerModel* maker() const override { return maker_; }
     // The problem report, the "How Rirazovar Works…" sheet and the pricing sheet are asked for.
     [[nodiscard]] bool reportingProblem() const { return reportingProblem_; }
     void setReportingProblem(bool asked);
@@ -169,14 +153,22 @@ public:
     void setShowingPricing(bool asked);
     // The new project's gathering and build: its progress, its last failure, the gathering, and whether
     // the user has asked for the poster (the building screen shows).
-    [[nodiscard]] const BuildProgress& build() const { return build_; }
+    [[nodiscard]] const BuildProgress& build() const override { return build_; }
     void setBuild(BuildProgress progress);
-    [[nodiscard]] const std::optional<QString>& buildError() const { return buildError_; }
+    [[nodiscard]] const std::optional<QString>& buildError() const override { return buildError_; }
     void setBuildError(std::optional<QString> error);
-    [[nodiscard]] const std::optional<Gathering>& gathering() const { return gathering_; }
+    [[nodiscard]] const std::optional<Gathering>& gathering() const override { return gathering_; }
     void setGathering(std::optional<Gathering> gathering);
     [[nodiscard]] bool finishing() const { return finishing_; }
     void setFinishing(bool finishing);
+
+    // --- As the maker's screens see it (MakerStudio) ---
+
+    // Follows makerChanged, buildChanged, buildErrorChanged or gatheringChanged.
+    QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> call) override;
+    // The first-run steps people and occasion(subject), with the step observer.
+    void showSubjectChooser() override;
+    void showMaker(const ChosenSubject& subject) override;
 
     // --- Not published ---
 
@@ -234,11 +226,11 @@ public:
     void dropGathering();
     // The maker's last step: shows the building screen and builds the project once its photos are
     // gathered. After a failure it is the retry: a failed gathering starts again, a finished one stays.
-    void finishMaker();
+    void finishMaker() override;
     // Leaves the building screen for the maker's last step (or the choice of subject without a maker).
-    void returnToMaker();
+    void returnToMaker() override;
     // Abandons the maker and goes back to the choice of subject.
-    void leaveMaker();
+    void leaveMaker() override;
     // Drops the gathering, the request to build and the maker.
     void discardMaker();
 

@@ -9,6 +9,9 @@
 #include <QToolButton>
 
 #include "app/access/access_view.h"
+#include "app/maker/maker_building_view.h"
+#include "app/maker/maker_view.h"
+#include "app/maker/maker_who_view.h"
 #include "app/base/recent_projects.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_fonts.h"
@@ -17,7 +20,6 @@
 #include "app/shell/feedback_places.h"
 #include "app/shell/journey_strip.h"
 #include "app/shell/language_menu.h"
-#include "app/shell/maker_window_places.h"
 #include "app/shell/menu_commands.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/studio_sheet.h"
@@ -141,6 +143,7 @@ void StudioRootViewTest::theAccessScreenShowsFirst()
     QCOMPARE(view.content(), RootContent::makerWho);
     QVERIFY(qobject_cast<MakerWhoView*>(view.contentView()));
     QCOMPARE(stripLine(view), QString("current=person reachable=photos,person hints=- position=1/7"));
+    shoot(view, "root-people");
     // Occasion cannot be chosen without a maker.
     view.journeyStrip().choose(JourneyStep::occasion);
     QCOMPARE(fixture_->model->firstRunStep(), Step::people());
