@@ -1,6 +1,7 @@
 #include "app/shell/app_delegate.h"
 
 #include "app/base/app_folders.h"
+#include "app/base/mac_notifications.h"
 #include "app/design/design_controls.h"
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
@@ -36,7 +37,10 @@ void AppDelegate::applicationDidFinishLaunching()
     // Before the model can open a project: the photo cache keeps its files in the application's cache.
     PhotoCache::setDirectory(cacheFolder() / "library");
 
-    // Comes with "The window's root view and system notifications": the notification service's delegate.
+    // The desktop's notifications, made now on the session bus (without one they send nothing), for the
+    // long jobs to post to when they finish. The server shows them also while the window is in front:
+    // there is no delegate to install.
+    (void)MacNotifications::shared();
 
     (void)updateController();
 

@@ -27,11 +27,9 @@ class PhotosAccess;
 class StudioSession;
 struct FirstPoster;
 
-// It is also the application model the maker's screens see (MakerStudio).
-//
-// Comes with "The window's root view and system notifications": in the no-project phase the root view
-// shows MakerWhoView for the step people, MakerView of maker() (only while one exists) for occasion and
-// MakerBuildingView with the step's name for building, each made with this model as their MakerStudio.
+// It is also the application model the maker's screens see (MakerStudio): in the no-project phase the
+// root view shows MakerWhoView for the step people, MakerView of maker() (only while one exists) for
+// occasion and MakerBuildingView with the step's name for building, each made with this model.
 class StudioModel : public QObject, public MakerStudio {
     Q_OBJECT
     // The maker's whole type only where its property is made: this header stays light for its includers.
