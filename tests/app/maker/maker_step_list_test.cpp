@@ -13,25 +13,13 @@
 #include "app/maker/maker_step_list.h"
 #include "app/maker/maker_view.h"
 #include "app/look/studio_label.h"
+#include "tests/app/maker/step_rows.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 
 namespace rirazovar {
 
-namespace {
-
-// A row as a letter: C current, D done (clickable), R reachable ahead, - not reached.
-QString rowsOf(const MakerStepList& list)
-{
-    QString rows;
-    for (const MakerStep step : MakerStep::all()) {
-        const auto& state = list.row(step).state();
-        rows += state.current ? 'C' : state.done ? 'D' : state.reachable ? 'R' : '-';
-    }
-    return rows;
-}
-
-}  // namespace
+using testing::rowsOf;
 
 class MakerStepListTest : public QObject {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "tests/app/access/fake_access_platform.h"
 #include "tests/app/maker/fake_maker_studio.h"
 #include "tests/app/maker/held_maker_jobs.h"
+#include "tests/app/maker/step_rows.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
@@ -27,6 +28,8 @@
 namespace rirazovar {
 
 namespace {
+
+using testing::rowsOf;
 
 using testing::PhotosLibraryFixture;
 
@@ -63,16 +66,6 @@ std::filesystem::path writeLibrary(const std::filesystem::path& folder)
 }
 
 ChosenSubject anna() { return {Subject(Subject::Person{"P-1"}), "Anna", 30, std::nullopt}; }
-
-QString rowsOf(const MakerStepList& list)
-{
-    QString rows;
-    for (const MakerStep step : MakerStep::all()) {
-        const auto& state = list.row(step).state();
-        rows += state.current ? 'C' : state.done ? 'D' : state.reachable ? 'R' : '-';
-    }
-    return rows;
-}
 
 }  // namespace
 
