@@ -24,6 +24,7 @@
 #include "app/studio/gift_bar.h"
 #include "app/studio/save_composition_sheet.h"
 #include "app/studio/saved_compositions_sheet.h"
+#include "app/studio/sidebar/studio_sidebar.h"
 #include "app/studio/status_toast.h"
 #include "app/studio/studio_divider.h"
 #include "app/studio/studio_sheet.h"
@@ -218,9 +219,12 @@ NativeStudioView::NativeStudioView(StudioSession& session, StudioViews views, QW
     buildColumns();
     buildContent();
 
-    // Comes with "Settings sidebar: occasion and name, look, lettering, caption, mosaic type, number of
-    // photos, design ideas": setSidebar(new StudioSidebar(session, *this)).
-    setSidebar(nullptr);
+    // The sidebar's tab switch and the content column show the same tab.
+    auto* sidebar = new StudioSidebar(session, this);
+    sidebar->setTab(tab_);
+    connect(sidebar, &StudioSidebar::tabChanged, this, &NativeStudioView::setTab);
+    connect(this, &NativeStudioView::tabChanged, sidebar, [this, sidebar] { sidebar->setTab(tab_); });
+    setSidebar(sidebar);
     setPosterView(new PosterView(session));
     // Comes with "Upload suggestions and the swap banner": setSwapBanner(new SwapBanner(session)).
     setDrawer(new ReplacementDrawer(session));

@@ -22,6 +22,7 @@
 #include "app/studio/drawer/project_image.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/native_studio_view.h"
+#include "app/studio/sidebar/studio_sidebar.h"
 #include "app/studio/placeholder.h"
 #include "app/studio/status_toast.h"
 #include "app/studio/studio_sheet.h"
@@ -548,7 +549,15 @@ private slots:
             const auto* placeholder = place.findChild<Placeholder*>();
             return placeholder ? placeholder->title() : QString();
         };
-        QCOMPARE(placeholderIn(studio.view->sidebarColumn()), QStringLiteral("Settings"));
+        // The sidebar is the studio's own; its tab switch and the content column show the same tab.
+        auto* settings = studio.view->sidebarColumn().findChild<StudioSidebar*>();
+        QVERIFY(settings);
+        QCOMPARE(settings->tab(), StudioTab::mosaic);
+        studio.view->setTab(StudioTab::collection);
+        QCOMPARE(settings->tab(), StudioTab::collection);
+        settings->setTab(StudioTab::uploads);
+        QCOMPARE(studio.view->tab(), StudioTab::uploads);
+        studio.view->setTab(StudioTab::mosaic);
         // The drawer is the studio's own: with nothing in focus it says how to put a photo there.
         QCOMPARE(placeholderIn(studio.view->drawerColumn()), QStringLiteral("No photo selected"));
         // The mosaic tab's poster is the studio's own view.
@@ -566,7 +575,9 @@ private slots:
         QCOMPARE(placeholderIn(*studio.view->contentColumn().findChild<QWidget*>(QStringLiteral("storefront"))),
                  QStringLiteral("Gift choice"));
 
-        // A view given later takes the placeholder's place.
+        // An empty slot shows its placeholder, and a view given later takes the placeholder's place.
+        studio.view->setSidebar(nullptr);
+        QCOMPARE(placeholderIn(studio.view->sidebarColumn()), QStringLiteral("Settings"));
         auto* sidebar = new QLabel(QStringLiteral("sidebar"));
         studio.view->setSidebar(sidebar);
         QCOMPARE(sidebar->parentWidget(), &studio.view->sidebarColumn());
