@@ -33,30 +33,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(segmentInset, segmentInset, -segmentInset, -segmentInset);
-        const double radius = ScopeSegments::cornerRadius - segmentInset;
-        QColor text = StudioPalette::primaryLabel.resolved();
-        if (isChecked()) {
-            QColor fill = StudioPalette::blue.resolved();
-            if (isDown())
-                fill = fill.darker(115);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
-            painter.drawRoundedRect(shape, radius, radius);
-            text = Qt::white;  // the desktop's text on a tinted selection, in both appearances
-        } else if (isDown() || underMouse()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(StudioPalette::primaryLabel.withOpacity(isDown() ? 0.08 : 0.04).resolved());
-            painter.drawRoundedRect(shape, radius, radius);
-        }
-        if (!isEnabled())
-            text = StudioPalette::disabledInk.resolved();
-        painter.setPen(text);
-        painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(this->text(), Qt::ElideRight, std::max(0, width() - 8));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
-        paintKeyboardFocus(painter, *this, shape, radius);
+        paintSegment(painter, *this, ScopeSegments::cornerRadius, segmentInset);
     }
 };
 
@@ -143,21 +120,7 @@ void ScopeSegments::placeSegments()
 void ScopeSegments::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(StudioPalette::card.resolved());
-    painter.drawRoundedRect(bounds, cornerRadius, cornerRadius);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(StudioPalette::hairline.resolved(), 1));
-    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
-    // A thin line between two segments that are not chosen.
-    for (std::size_t i = 1; i < segments_.size(); ++i) {
-        if (segments_[i - 1]->isChecked() || segments_[i]->isChecked())
-            continue;
-        const double x = segments_[i]->geometry().left();
-        painter.drawLine(QPointF(x, 6), QPointF(x, bounds.height() - 6));
-    }
+    paintSegmentTrack(painter, *this, cornerRadius, segments_);
 }
 
 // --- FilterChip ---

@@ -1,5 +1,6 @@
 #include "app/look/studio_buttons.h"
 
+#include <algorithm>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +33,54 @@ void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& 
     painter.setPen(QPen(ring, 2));
     painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius, radius);
     painter.restore();
+}
+
+void paintSegmentTrack(QPainter& painter, const QWidget& track, double radius,
+                       const std::vector<QAbstractButton*>& segments)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(track.rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(StudioPalette::card.resolved());
+    painter.drawRoundedRect(bounds, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(StudioPalette::hairline.resolved(), 1));
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        if (segments[i - 1]->isChecked() || segments[i]->isChecked())
+            continue;
+        const double x = segments[i]->geometry().left();
+        painter.drawLine(QPointF(x, 6), QPointF(x, bounds.height() - 6));
+    }
+}
+
+void paintSegment(QPainter& painter, const QAbstractButton& segment, double trackRadius, double inset)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(segment.rect()).adjusted(inset, inset, -inset, -inset);
+    const double radius = trackRadius - inset;
+    QColor text = StudioPalette::primaryLabel.resolved();
+    if (segment.isChecked()) {
+        QColor fill = StudioPalette::blue.resolved();
+        if (segment.isDown())
+            fill = fill.darker(115);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(shape, radius, radius);
+        text = Qt::white;  // the desktop's text on a tinted selection, in both appearances
+    } else if (segment.isDown() || segment.underMouse()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(StudioPalette::primaryLabel.withOpacity(segment.isDown() ? 0.08 : 0.04).resolved());
+        painter.drawRoundedRect(shape, radius, radius);
+    }
+    if (!segment.isEnabled())
+        text = StudioPalette::disabledInk.resolved();
+    painter.setPen(text);
+    painter.setFont(segment.font());
+    const QString shown =
+        segment.fontMetrics().elidedText(segment.text(), Qt::ElideRight, std::max(0, segment.width() - 8));
+    painter.drawText(segment.rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    paintKeyboardFocus(painter, segment, shape, radius);
 }
 
 void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour,

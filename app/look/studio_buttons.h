@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
+#include <vector>
 
 class QPainter;
 
@@ -96,6 +97,13 @@ void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QR
 inline constexpr AdaptiveColour keyboardFocusColour = StudioPalette::blue.withOpacity(0.7);
 // The keyboard focus round a shape, when the widget has the focus and it came by keyboard.
 void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius);
+
+// A segmented switch: the track (a card with a hairline edge and a thin line between two segments that
+// are not chosen), and each segment inside it, inset from the track's edge: the chosen one on the
+// studio's blue, the others tinted under the pointer, the label centred and elided.
+void paintSegmentTrack(QPainter& painter, const QWidget& track, double radius,
+                       const std::vector<QAbstractButton*>& segments);
+void paintSegment(QPainter& painter, const QAbstractButton& segment, double trackRadius, double inset);
 
 // An inline text link: coral ink, underlined under the pointer, fainter while pressed; the pointer
 // becomes a pointing hand over it.
