@@ -7,6 +7,7 @@
 #include "app/access/access_platform.h"
 #include "app/access/photos_access.h"
 #include "app/base/app_folders.h"
+#include "app/base/failure_text.h"
 #include "app/base/gui_thread.h"
 #include "app/base/localized.h"
 #include "engine/core/engine_error.h"
@@ -24,18 +25,6 @@ struct PeopleModel::KeptIndex {
 
 namespace {
 
-// The text of a failure as the lists show it: the error's own message.
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromStdString(error.what());
-    } catch (...) {
-        return ui::localized("Something went wrong.");
-    }
-}
-
 // Runs work and gives its value as a loaded state, or its failure as a failed one.
 template <typename State, typename Work>
 State stateOf(Work&& work)
@@ -43,7 +32,7 @@ State stateOf(Work&& work)
     try {
         return State::loaded(std::forward<Work>(work)());
     } catch (...) {
-        return State::failed(failureText(std::current_exception()));
+        return State::failed(failureText(std::current_exception(), ui::localized("Something went wrong.")));
     }
 }
 

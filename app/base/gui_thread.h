@@ -13,9 +13,13 @@ namespace rirazovar {
 template <typename Model, typename Work>
 void onGuiThread(QPointer<Model> model, Work work)
 {
-    // The application object is the call's context: the model may be gone by the time it runs.
+    // The application object is the call's context: the model may be gone by the time it runs. Work that
+    // ends as the application quits has nobody left to tell.
+    auto* application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        application,
         [model = std::move(model), work = std::move(work)]() mutable {
             if (model)
                 work(*model);

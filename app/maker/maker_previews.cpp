@@ -10,42 +10,11 @@
 #include <utility>
 
 #include "app/base/app_folders.h"
+#include "app/base/failure_text.h"
+#include "app/base/gui_thread.h"
 #include "engine/core/localization.h"
 
 namespace rirazovar {
-
-namespace {
-
-// The text a failure shows: an EngineError's message, another error's description.
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromStdString(error.what());
-    } catch (...) {
-        return QString::fromStdString(localized("The preview could not be made."));
-    }
-}
-
-// Runs the function on the GUI thread later, unless the model is gone by then.
-template <typename Function>
-void onGuiThread(QPointer<MakerPreviews> model, Function function)
-{
-    // A job that ends as the application quits has nobody left to tell.
-    auto* application = QCoreApplication::instance();
-    if (application == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [model = std::move(model), function = std::move(function)]() mutable {
-            if (model)
-                function(*model);
-        },
-        Qt::QueuedConnection);
-}
-
-}  // namespace
 
 MakerPreviews::MakerPreviews(Jobs jobs, QObject* parent)
     : QObject(parent),
@@ -78,7 +47,7 @@ void MakerPreviews::loadSample(std::int64_t generation)
         try {
             folder = install(cache, contents);
         } catch (...) {
-            error = failureText(std::current_exception());
+            error = failureText(std::current_exception(), QString::fromStdString(localized("The preview could not be made.")));
         }
         onGuiThread(model, [generation, folder, error](MakerPreviews& previews) {
             previews.applySample(generation, folder, error);
@@ -139,7 +108,7 @@ void MakerPreviews::performRender(MakerPreviewJob job, std::int64_t generation)
             outcome.layout = std::move(made.layout);
             outcome.tone = std::move(made.tone);
         } catch (...) {
-            outcome.error = failureText(std::current_exception());
+            outcome.error = failureText(std::current_exception(), QString::fromStdString(localized("The preview could not be made.")));
         }
         onGuiThread(model, [request = job.request, generation, outcome = std::move(outcome)](MakerPreviews& previews) {
             previews.applyRender(request, generation, outcome);
