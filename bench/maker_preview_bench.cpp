@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/maker/maker_preview_jobs.h"
+#include "bench/bench_photos.h"
 #include "bench/peak_memory.h"
 #include "engine/composition/design_previews.h"
 #include "engine/imaging/image_files.h"
@@ -34,48 +35,20 @@ constexpr int photoCount = 500;
 constexpr std::int64_t tileSide = 1000;
 constexpr int tileQuality = 94;  // the importer's
 
-// A tile: a diagonal blend between two colours of the photo's own, with fine noise like a real photo.
-PillowImage photoTile(int index, std::int64_t side)
-{
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side * 3));
-    std::uint32_t seed = static_cast<std::uint32_t>(index) * 2246822519u + 7;
-    const int r = index * 37 % 256, g = index * 71 % 256, b = index * 113 % 256;
-    for (std::int64_t y = 0; y < side; ++y)
-        for (std::int64_t x = 0; x < side; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const auto t = static_cast<int>((x + y) * 128 / (2 * side));
-            const auto noise = static_cast<int>(seed >> 29);
-            auto* p = &pixels[static_cast<std::size_t>((y * side + x) * 3)];
-            p[0] = static_cast<std::uint8_t>((r + t + noise) & 255);
-            p[1] = static_cast<std::uint8_t>((g + 2 * t + noise) & 255);
-            p[2] = static_cast<std::uint8_t>((b + 255 - t + noise) & 255);
-        }
-    return PillowImage(side, side, 3, std::move(pixels));
-}
-
 // The project folder in the temporary folder, made once.
 struct BenchProject {
     std::filesystem::path root;
 
     BenchProject()
     {
-        root = std::filesystem::temp_directory_path() / ("rirazovar-maker-preview-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "data" / "tiles");
-        JSON::Array photos;
-        for (int index = 0; index < photoCount; ++index)
-            photos.push_back(JSON::object({{"id", "photo-" + std::to_string(index)},
-                                           {"date", std::to_string(1980 + index % 45) + "-06-01T10:00:00"},
-                                           {"score", JSON::fromDouble(static_cast<double>(index % 10) / 10.0)},
-                                           {"favorite", index % 4 == 0},
-                                           {"color", JSON::array({index * 37 % 256, index * 71 % 256, index * 113 % 256})}}));
-        JSON::object({{"person", "Anna"}, {"photos", JSON(std::move(photos))}})
-            .writePythonFile(root / "data" / "manifest.json");
+        root = bench::projectFolder("maker-preview-bench");
+        bench::photoManifest(photoCount, true).writePythonFile(root / "data" / "manifest.json");
         JSON::object({{"display_name", "Anna"}, {"occasion", "40"}, {"caption", ""}, {"footer", ""},
                       {"typography", "studio"}})
             .writePythonFile(root / "data" / "project.json");
         tbb::parallel_for(0, photoCount, [&](int index) {
-            ImageFiles::save(photoTile(index, tileSide),
-                             root / "data" / "tiles" / ("photo-" + std::to_string(index) + ".jpg"), tileQuality);
+            ImageFiles::save(bench::photoTile(index, tileSide),
+                             root / "data" / "tiles" / bench::photoFileName(index), tileQuality);
         });
     }
     ~BenchProject() { std::filesystem::remove_all(root); }

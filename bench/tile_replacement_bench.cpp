@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_photos.h"
 #include "bench/peak_memory.h"
 #include "engine/composition/renderer.h"
 #include "engine/composition/studio_actions.h"
@@ -29,25 +30,6 @@ constexpr int photoCount = 560;
 constexpr int tileTarget = 500;
 constexpr std::int64_t tileSide = 1000;
 
-// A tile: a diagonal blend between two colours of the photo's own, with fine noise like a real photo.
-PillowImage photoTile(int index, std::int64_t side)
-{
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side * 3));
-    std::uint32_t seed = static_cast<std::uint32_t>(index) * 2246822519u + 7;
-    const int r = index * 37 % 256, g = index * 71 % 256, b = index * 113 % 256;
-    for (std::int64_t y = 0; y < side; ++y)
-        for (std::int64_t x = 0; x < side; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const auto t = static_cast<int>((x + y) * 128 / (2 * side));
-            const auto noise = static_cast<int>(seed >> 29);
-            auto* p = &pixels[static_cast<std::size_t>((y * side + x) * 3)];
-            p[0] = static_cast<std::uint8_t>((r + t + noise) & 255);
-            p[1] = static_cast<std::uint8_t>((g + 2 * t + noise) & 255);
-            p[2] = static_cast<std::uint8_t>((b + 255 - t + noise) & 255);
-        }
-    return PillowImage(side, side, 3, std::move(pixels));
-}
-
 // A project folder in the temporary folder with its manifest, tiles, settings and one first layout
 // per style, made once.
 struct BenchProject {
@@ -61,20 +43,12 @@ struct BenchProject {
         // Large blocks always come from and go back to the system, so that the resident size follows
         // what a run holds rather than what the allocator keeps from earlier work.
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-        root = std::filesystem::temp_directory_path() /
-               ("rirazovar-tile-replacement-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "data" / "tiles");
-        JSON::Array photos;
-        for (int index = 0; index < photoCount; ++index)
-            photos.push_back(JSON::object({{"id", "photo-" + std::to_string(index)},
-                                           {"date", std::to_string(1980 + index % 45) + "-06-01T10:00:00"},
-                                           {"score", JSON::fromDouble(static_cast<double>(index % 10) / 10.0)},
-                                           {"favorite", index % 4 == 0}}));
-        manifest = JSON::object({{"person", "Anna"}, {"photos", JSON(std::move(photos))}});
+        root = bench::projectFolder("tile-replacement-bench");
+        manifest = bench::photoManifest(photoCount, false);
         manifest.writePythonFile(root / "data" / "manifest.json");
         tbb::parallel_for(0, photoCount, [&](int index) {
-            ImageFiles::save(photoTile(index, tileSide),
-                             root / "data" / "tiles" / ("photo-" + std::to_string(index) + ".jpg"), 94);
+            ImageFiles::save(bench::photoTile(index, tileSide),
+                             root / "data" / "tiles" / bench::photoFileName(index), 94);
         });
         const ProjectStore store(root);
         store.ensureSettings();
