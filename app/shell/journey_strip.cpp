@@ -3,14 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/look/studio_palette.h"
 
 namespace rirazovar {
 
 // Comes with "The journey strip, the "How Rirazovar works" sheet and the first-time tips": the stages and
 // steps drawn, the current one marked, the reachable ones clickable, the hints and the make position.
 JourneyStrip::JourneyStrip(JourneyStripInputs inputs, Select select, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), select_(std::move(select)), line_(new QLabel(this))
+    : QWidget(parent), inputs_(std::move(inputs)), select_(std::move(select))
 {
     setObjectName(QStringLiteral("JourneyStrip"));
     setAccessibleName(QStringLiteral("JourneyStrip"));
@@ -18,13 +17,11 @@ JourneyStrip::JourneyStrip(JourneyStripInputs inputs, Select select, QWidget* pa
     QFont bold = name->font();
     bold.setWeight(QFont::DemiBold);
     name->setFont(bold);
-    line_->setTextFormat(Qt::PlainText);
-    keepTextColour(*line_, StudioPalette::secondaryInk);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
     layout->addWidget(name);
-    layout->addWidget(line_, 1);
+    layout->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setInputs(inputs_);
 }
@@ -32,7 +29,8 @@ JourneyStrip::JourneyStrip(JourneyStripInputs inputs, Select select, QWidget* pa
 void JourneyStrip::setInputs(JourneyStripInputs inputs)
 {
     inputs_ = std::move(inputs);
-    line_->setText(describe(inputs_));
+    // The inputs stay out of the window's header; a developer reads them under the pointer.
+    setToolTip(describe(inputs_));
 }
 
 void JourneyStrip::choose(JourneyStep step)

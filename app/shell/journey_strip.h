@@ -2,14 +2,12 @@
 // The journey strip of the window's header and the "How Rirazovar works" sheet.
 //
 // Comes with "The journey strip, the "How Rirazovar works" sheet and the first-time tips": each here a
-// plain view showing its name (the strip also its inputs, in one line).
+// plain view showing its name (the strip's inputs, in one line, are its tooltip).
 #include <QWidget>
 #include <functional>
 
 #include "app/shell/journey_strip_inputs.h"
 #include "app/shell/sheet_place.h"
-
-class QLabel;
 
 namespace rirazovar {
 
@@ -29,7 +27,6 @@ public:
 private:
     JourneyStripInputs inputs_;
     Select select_;
-    QLabel* line_;
 };
 
 class HowItWorksSheet : public SheetPlace {
