@@ -44,19 +44,6 @@ QEasingCurve easeInEaseOut()
     return curve;
 }
 
-// An image with its corners cut to a radius in its own pixels, transparent around them.
-QImage withRoundedCorners(const QImage& image, double radius)
-{
-    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
-    rounded.fill(Qt::transparent);
-    QPainter painter(&rounded);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(image));
-    painter.drawRoundedRect(QRectF(rounded.rect()), radius, radius);
-    return rounded;
-}
-
 QPen strokePen(const QColor& colour, double width)
 {
     QPen pen(colour, width);
@@ -374,7 +361,7 @@ void PosterCanvasView::animateSwap(const QImage& previous, const std::vector<Til
             continue;
         const QRectF rect = viewRect(tile);
         const double radius = rect.width() > 0 ? cornerRadius() * crop.width() / rect.width() : 0;
-        swapLayers_.push_back({withRoundedCorners(previous.copy(crop), radius), rect});
+        swapLayers_.push_back({SharpTiles::withRoundedCorners(previous.copy(crop), radius), rect});
     }
     if (swapLayers_.empty())
         return;
