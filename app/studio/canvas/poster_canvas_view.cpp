@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
-#include <QEasingCurve>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -36,14 +35,6 @@ bool contains(const QRectF& rect, QPointF point)
     return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
 }
 
-// The timing of the platform's ease-in-ease-out.
-QEasingCurve easeInEaseOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
-
 QPen strokePen(const QColor& colour, double width)
 {
     QPen pen(colour, width);
@@ -52,6 +43,13 @@ QPen strokePen(const QColor& colour, double width)
 }
 
 }  // namespace
+
+QEasingCurve easeInEaseOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
 
 PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>())
 {
