@@ -178,7 +178,6 @@ void PosterCanvasView::setFittedSize(QSizeF size)
     fittedSize_ = size;
     rebuildAccessibility();
     update();
-    emit fittedSizeChanged();
 }
 
 double PosterCanvasView::scale() const

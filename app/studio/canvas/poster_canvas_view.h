@@ -148,9 +148,6 @@ public:
     // Counted up whenever the tiles or the fitted size change: screen readers' elements are made again.
     [[nodiscard]] std::int64_t accessibilityGeneration() const { return accessibilityGeneration_; }
 
-signals:
-    void fittedSizeChanged();
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
