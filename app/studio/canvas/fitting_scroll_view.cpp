@@ -1,6 +1,5 @@
 #include "app/studio/canvas/fitting_scroll_view.h"
 
-#include <QEasingCurve>
 #include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -41,9 +40,7 @@ FittingScrollView::FittingScrollView(QWidget* parent)
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
 
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    zoom_->setEasingCurve(curve);
+    zoom_->setEasingCurve(easeInEaseOut());
     zoom_->setDuration(static_cast<int>(zoomDuration.count()));
     connect(zoom_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (zoom_->state() != QAbstractAnimation::Running)

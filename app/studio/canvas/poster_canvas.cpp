@@ -8,23 +8,22 @@ namespace rirazovar {
 void PosterCanvas::update(FittingScrollView& scroll) const
 {
     PosterCanvasView& canvas = scroll.canvas();
-    // 1. What clicks do, and whether the pointer acts.
+    // What clicks do, and whether the pointer acts.
     canvas.onSelect = onSelect ? onSelect : [](std::optional<Slot>) {};
     canvas.onReplace = onReplace ? onReplace : [](Slot) {};
     canvas.onEditText = onEditText ? onEditText : [] {};
     canvas.setPointerEnabled(enabled);
-    // 2. The very picture shown already (a copy shares it), not an equal one.
+    // The very picture shown already (a copy shares it), not an equal one.
     const bool sameImage = image.cacheKey() == canvas.image().cacheKey();
-    // 3. A canvas without width keeps the size it had.
+    // A canvas without width keeps the size it had.
     if (canvasSize.width() > 0)
         canvas.setCanvasSize(canvasSize);
-    // 4.
     canvas.setTileFolder(tileFolder);
     canvas.setSelected(selected);
-    // 5. New tiles clear the hover and renew what screen readers see.
+    // New tiles clear the hover and renew what screen readers see.
     if (tiles != canvas.tiles())
         canvas.setTiles(tiles);
-    // 6. A new preview; the photos swapped in place fade out of the one before. The tiles to compare
+    // A new preview; the photos swapped in place fade out of the one before. The tiles to compare
     // with are those shown when that preview arrived: the new tiles come with the new layout, before its
     // preview has been read.
     if (!sameImage) {
@@ -34,7 +33,7 @@ void PosterCanvas::update(FittingScrollView& scroll) const
         if (!previous.isNull() && !image.isNull() && image.width() > 0)
             canvas.animateSwap(previous, tiles, previousTiles);
     }
-    // 7. Every setter above repainted what it changed. 8.
+    // Every setter above repainted what it changed.
     scroll.fit();
 }
 

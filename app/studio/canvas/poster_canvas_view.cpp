@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
-#include <QEasingCurve>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -36,27 +35,6 @@ bool contains(const QRectF& rect, QPointF point)
     return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
 }
 
-// The timing of the platform's ease-in-ease-out.
-QEasingCurve easeInEaseOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
-
-// An image with its corners cut to a radius in its own pixels, transparent around them.
-QImage withRoundedCorners(const QImage& image, double radius)
-{
-    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
-    rounded.fill(Qt::transparent);
-    QPainter painter(&rounded);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(image));
-    painter.drawRoundedRect(QRectF(rounded.rect()), radius, radius);
-    return rounded;
-}
-
 QPen strokePen(const QColor& colour, double width)
 {
     QPen pen(colour, width);
@@ -65,6 +43,13 @@ QPen strokePen(const QColor& colour, double width)
 }
 
 }  // namespace
+
+QEasingCurve easeInEaseOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
 
 PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>())
 {
@@ -193,7 +178,6 @@ void PosterCanvasView::setFittedSize(QSizeF size)
     fittedSize_ = size;
     rebuildAccessibility();
     update();
-    emit fittedSizeChanged();
 }
 
 double PosterCanvasView::scale() const
@@ -374,7 +358,7 @@ void PosterCanvasView::animateSwap(const QImage& previous, const std::vector<Til
             continue;
         const QRectF rect = viewRect(tile);
         const double radius = rect.width() > 0 ? cornerRadius() * crop.width() / rect.width() : 0;
-        swapLayers_.push_back({withRoundedCorners(previous.copy(crop), radius), rect});
+        swapLayers_.push_back({SharpTiles::withRoundedCorners(previous.copy(crop), radius), rect});
     }
     if (swapLayers_.empty())
         return;

@@ -16,6 +16,7 @@
 // GUI thread at the device's pixel ratio; panning moves pixels and paints the strip uncovered; hover and
 // selection repaint only their outlines; the tile under a point is found in a grid made when the tiles
 // change.
+#include <QEasingCurve>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -42,6 +43,9 @@ class SharpTiles;
 namespace SoftShadow {
 class RectangleShadow;
 }
+
+// The timing of the platform's ease-in-ease-out, for the canvas's swaps and zooms.
+[[nodiscard]] QEasingCurve easeInEaseOut();
 
 class PosterCanvasView : public QWidget {
     Q_OBJECT
@@ -143,9 +147,6 @@ public:
     [[nodiscard]] QMenu* menuFor(QPointF widgetPoint);
     // Counted up whenever the tiles or the fitted size change: screen readers' elements are made again.
     [[nodiscard]] std::int64_t accessibilityGeneration() const { return accessibilityGeneration_; }
-
-signals:
-    void fittedSizeChanged();
 
 protected:
     bool event(QEvent* event) override;

@@ -136,11 +136,9 @@ void PosterView::loadPreview()
     const std::int64_t generation = ++previewGeneration_;
     const auto file = preview != nullptr ? session_->localURL(*preview) : std::nullopt;
     if (!file) {
-        previewLoading_ = false;
         inputs_.image = QImage();
         return;
     }
-    previewLoading_ = true;
     QPointer<PosterView> self(this);
     static_cast<void>(QtConcurrent::run([self, generation, file = *file] {
         auto read = readProjectImageFile(file);
@@ -149,7 +147,6 @@ void PosterView::loadPreview()
             // An older preview's answer would put an older poster over a newer one.
             if (generation != view.previewGeneration_)
                 return;
-            view.previewLoading_ = false;
             view.inputs_.image = image;
             view.showContent();
             view.inputs_.update(*view.scroll_);

@@ -43,8 +43,7 @@ public:
     [[nodiscard]] Placeholder* placeholder() const { return placeholder_; }
     // What the canvas was last given.
     [[nodiscard]] const PosterCanvas& inputs() const { return inputs_; }
-    // A preview read is under way; whole flags are awaited.
-    [[nodiscard]] bool loadingPreview() const { return previewLoading_; }
+    // Whether the tiles' whole flags are still awaited.
     [[nodiscard]] bool awaitingWholeTiles() const { return wholeAwaited_; }
 
     // Reads what the session published now instead of at the end of this turn of the event loop.
@@ -92,7 +91,6 @@ private:
     std::optional<std::string> previewKey_;
     bool previewKnown_ = false;
     std::int64_t previewGeneration_ = 0;
-    bool previewLoading_ = false;
     std::int64_t wholeGeneration_ = 0;
     bool wholeAwaited_ = false;
 };

@@ -167,16 +167,18 @@ std::optional<QImage> SharpTiles::decode(const ProjectStore& folder, const Reque
     if (!read)
         return std::nullopt;
     // The corners cut once here, so that drawing the tile never clips to a path.
-    QImage rounded(read->size(), QImage::Format_ARGB32_Premultiplied);
+    return withRoundedCorners(*read, request.cornerRadius * read->width());
+}
+
+QImage SharpTiles::withRoundedCorners(const QImage& image, double radius)
+{
+    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
     rounded.fill(Qt::transparent);
-    {
-        QPainter painter(&rounded);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QBrush(*read));
-        const double radius = request.cornerRadius * rounded.width();
-        painter.drawRoundedRect(QRectF(rounded.rect()), radius, radius);
-    }
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(image));
+    painter.drawRoundedRect(QRectF(rounded.rect()), radius, radius);
     return rounded;
 }
 

@@ -81,6 +81,8 @@ public:
     // The tile file decoded at the request's class (never wider than the file), its corners rounded and
     // transparent; none when the id names no file or the file is no image. Any thread.
     [[nodiscard]] static std::optional<QImage> decode(const ProjectStore& folder, const Request& request);
+    // The image with its corners cut to a radius in its own pixels, transparent around them.
+    [[nodiscard]] static QImage withRoundedCorners(const QImage& image, double radius);
 
 signals:
     // A photo's image at some class was stored.

@@ -17,6 +17,7 @@
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
 #include "app/look/appearance.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/system_images.h"
@@ -40,11 +41,9 @@ namespace {
 
 QLabel* note(const QString& text, QWidget* parent, bool wrap = true)
 {
-    auto* label = new QLabel(text, parent);
     // Texts of documents (file names, dates) are never read as rich text.
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = plainLabel(text, PlatformText::callout(), parent);
     label->setWordWrap(wrap);
-    label->setFont(PlatformText::callout());
     keepTextColour(*label, StudioPalette::secondaryInk);
     return label;
 }

@@ -13,6 +13,7 @@
 
 #include "app/base/localized.h"
 #include "app/look/appearance.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
@@ -32,10 +33,7 @@ QString count(std::size_t number) { return QString::number(number); }
 
 QLabel* note(const QString& text, const QFont& font, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
+    QLabel* label = plainLabel(text, font, parent);
     keepTextColour(*label, StudioPalette::secondaryInk);
     return label;
 }

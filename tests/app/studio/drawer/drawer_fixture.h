@@ -6,13 +6,16 @@
 // landscape preview and a thumbnail, each in the photo's own colour.
 #include <QCoreApplication>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/look/appearance.h"
 #include "app/session/studio_session.h"
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
 #include "tests/app/session/session_fixture.h"
+#include "tests/support/app/temporary_home.h"
 #include "tests/support/image_fixtures.h"
 
 namespace rirazovar::testing {
@@ -127,5 +130,33 @@ inline void settleViews()
         QCoreApplication::processEvents();
     }
 }
+
+// What a drawer test class keeps: the poster, made once for the class and looked at in the light
+// appearance, and a fresh home for each test. The class derives from QObject and this; its slots
+// initTestCase, init, cleanup and cleanupTestCase call the four steps.
+class DrawerTests {
+protected:
+    void beginClass()
+    {
+        Appearance::shared().setOverride(false);
+        project_ = std::make_unique<DrawerProject>();
+    }
+    void beginTest() { home_ = std::make_unique<TemporaryHome>(); }
+    void endTest()
+    {
+        home_.reset();
+        settle();
+    }
+    void endClass()
+    {
+        project_.reset();
+        Appearance::shared().setOverride(false);
+    }
+
+    std::unique_ptr<DrawerProject> project_;
+
+private:
+    std::unique_ptr<TemporaryHome> home_;
+};
 
 }  // namespace rirazovar::testing

@@ -6,12 +6,10 @@
 #include <functional>
 
 #include "app/base/plain_tooltip.h"
-#include "app/look/appearance.h"
 #include "app/studio/drawer/replacement_drawer.h"
 #include "engine/core/subject.h"
 #include "tests/app/studio/drawer/drawer_fixture.h"
 #include "tests/support/app/qt_test_main.h"
-#include "tests/support/app/temporary_home.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -43,25 +41,14 @@ struct Restored {
 
 }  // namespace
 
-class ReplacementChoicesTest : public QObject {
+class ReplacementChoicesTest : public QObject, testing::DrawerTests {
     Q_OBJECT
 
-    std::unique_ptr<DrawerProject> project_;
-    std::unique_ptr<testing::TemporaryHome> home_;
-
 private slots:
-    void initTestCase()
-    {
-        Appearance::shared().setOverride(false);
-        project_ = std::make_unique<DrawerProject>();
-    }
-    void init() { home_ = std::make_unique<testing::TemporaryHome>(); }
-    void cleanup()
-    {
-        home_.reset();
-        testing::settle();
-    }
-    void cleanupTestCase() { project_.reset(); }
+    void initTestCase() { beginClass(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
+    void cleanupTestCase() { endClass(); }
 
     void theRemoveWordingFollowsTheSubject()
     {

@@ -27,7 +27,6 @@
 #include "tests/app/studio/drawer/drawer_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
-#include "tests/support/app/temporary_home.h"
 
 namespace rirazovar {
 
@@ -139,29 +138,14 @@ QString dateOf(const DrawerProject& project, const std::string& id)
 
 }  // namespace
 
-class ReplacementDrawerTest : public QObject {
+class ReplacementDrawerTest : public QObject, testing::DrawerTests {
     Q_OBJECT
 
-    std::unique_ptr<DrawerProject> project_;
-    std::unique_ptr<testing::TemporaryHome> home_;
-
 private slots:
-    void initTestCase()
-    {
-        Appearance::shared().setOverride(false);
-        project_ = std::make_unique<DrawerProject>();
-    }
-    void init() { home_ = std::make_unique<testing::TemporaryHome>(); }
-    void cleanup()
-    {
-        home_.reset();
-        testing::settle();
-    }
-    void cleanupTestCase()
-    {
-        project_.reset();
-        Appearance::shared().setOverride(false);
-    }
+    void initTestCase() { beginClass(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
+    void cleanupTestCase() { endClass(); }
 
     void showsTheFormForTheFocus()
     {

@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/look/appearance.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_label.h"
 #include "app/studio/drawer/lazy_grid.h"
@@ -15,7 +14,6 @@
 #include "engine/core/json_members.h"
 #include "tests/app/studio/drawer/drawer_fixture.h"
 #include "tests/support/app/qt_test_main.h"
-#include "tests/support/app/temporary_home.h"
 
 namespace rirazovar {
 
@@ -89,25 +87,14 @@ PhotoIDs joined(std::initializer_list<PhotoIDs> sets)
 
 }  // namespace
 
-class SelectionPanelTest : public QObject {
+class SelectionPanelTest : public QObject, testing::DrawerTests {
     Q_OBJECT
 
-    std::unique_ptr<DrawerProject> project_;
-    std::unique_ptr<testing::TemporaryHome> home_;
-
 private slots:
-    void initTestCase()
-    {
-        Appearance::shared().setOverride(false);
-        project_ = std::make_unique<DrawerProject>();
-    }
-    void init() { home_ = std::make_unique<testing::TemporaryHome>(); }
-    void cleanup()
-    {
-        home_.reset();
-        testing::settle();
-    }
-    void cleanupTestCase() { project_.reset(); }
+    void initTestCase() { beginClass(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
+    void cleanupTestCase() { endClass(); }
 
     void sortsTheSelectionAndShowsAGroupForEachKind()
     {
