@@ -20,6 +20,7 @@
 #include "app/session/studio_session.h"
 #include "app/studio/sidebar/occasion_section.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/json_members.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/shapes.h"
 
@@ -28,14 +29,6 @@ namespace rirazovar {
 namespace {
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-std::optional<std::string> stringMember(const JSON& object, std::string_view key)
-{
-    if (const JSON* value = object.find(key); value != nullptr)
-        if (auto string = value->asString())
-            return string;
-    return std::nullopt;
-}
 
 constexpr const char* textTag = "text";
 
