@@ -32,6 +32,12 @@ QString text(std::string_view value) { return QString::fromUtf8(value.data(), st
 
 constexpr const char* textTag = "text";
 
+// Whether the typed occasion is another than the poster's (a poster without one has none to keep).
+bool differs(const std::optional<std::string>& poster, const QString& occasion)
+{
+    return !poster || text(*poster) != occasion;
+}
+
 QLineEdit* field(const QString& label, const QString& prompt, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -215,11 +221,7 @@ void WordingSheet::fill()
     setOccasion(member("occasion", "40"));
 }
 
-bool WordingSheet::occasionChanged() const
-{
-    const auto current = stringMember(currentText(), "occasion");
-    return !current || text(*current) != occasionText_;
-}
+bool WordingSheet::occasionChanged() const { return differs(stringMember(currentText(), "occasion"), occasionText_); }
 
 bool WordingSheet::occasionValid() const
 {
@@ -280,14 +282,13 @@ void WordingSheet::refresh()
     updating_ = false;
     occasion_->setVisible(selection == QLatin1String(textTag));
 
+    // The poster's texts are made once here: the sheet refreshes at every keystroke and every edit.
+    const auto from = stringMember(currentText(), "occasion");
     const bool valid = occasionValid();
-    const bool notice = occasionChanged() && valid;
+    const bool notice = differs(from, occasionText_) && valid;
     newLayout_->setVisible(notice);
-    bool turns = false;
-    if (notice) {
-        const auto from = stringMember(currentText(), "occasion");
-        turns = Engine::turnsLandscape(from, occasionText_.toStdString(), Engine::isPortrait(session_->settings()));
-    }
+    const bool turns =
+        notice && Engine::turnsLandscape(from, occasionText_.toStdString(), Engine::isPortrait(session_->settings()));
     landscape_->setVisible(turns);
     save_->setEnabled(valid && !session_->job().busy);
 }
