@@ -1144,7 +1144,6 @@ QMenu* CollectionView::contextMenu(const std::string& id, const MosaicIDs& mosai
     const PhotoIDs targets = session_.selection().contains(id) ? session_.selection() : PhotoIDs{id};
     const auto count = static_cast<std::int64_t>(targets.size());
     const bool canEdit = session_.canEdit();
-    QPointer<CollectionView> view(this);
     switch (pool_.scope().kind()) {
     case PoolScope::Case::leftOut: {
         QAction* putBack = menu->addAction(ui::localized("Put %lld photos back", {number(count)}));
