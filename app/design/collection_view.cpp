@@ -57,6 +57,15 @@ QLabel* plainLabel(QWidget* parent, const QFont& font, AdaptiveColour colour)
     return label;
 }
 
+// Where the photo stands in the list; none for no photo or one the list does not hold.
+std::optional<std::int64_t> indexIn(const std::vector<PoolItem>& shown, std::optional<std::string_view> id)
+{
+    if (!id)
+        return std::nullopt;
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == *id; });
+    return found != shown.end() ? std::optional(static_cast<std::int64_t>(found - shown.begin())) : std::nullopt;
+}
+
 // The grid's padding inside the list view: the cells carry half a column gap on either side and a row
 // gap below, so the view adds what remains of the 20 points.
 constexpr int sidePadding = static_cast<int>(CollectionView::gridPadding - PoolTile::columnGap / 2);
@@ -927,16 +936,12 @@ void CollectionView::click(const std::string& id, const std::vector<PoolItem>& s
     if (!grid_->hasFocus())
         grid_->setFocus(Qt::MouseFocusReason);
     if (modifiers.testFlag(Qt::ShiftModifier) && previous) {
-        const auto indexOf = [&](const std::string& wanted) -> std::optional<std::size_t> {
-            const auto found = std::find_if(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == wanted; });
-            return found != shown.end() ? std::optional(static_cast<std::size_t>(found - shown.begin())) : std::nullopt;
-        };
-        const auto from = indexOf(*previous);
-        const auto to = indexOf(id);
+        const auto from = indexIn(shown, previous);
+        const auto to = indexIn(shown, id);
         if (from && to) {
             PhotoIDs selection = session_.selection();
-            for (std::size_t i = std::min(*from, *to); i <= std::max(*from, *to); ++i)
-                selection.insert(shown[i].id);
+            for (std::int64_t i = std::min(*from, *to); i <= std::max(*from, *to); ++i)
+                selection.insert(shown[static_cast<std::size_t>(i)].id);
             session_.setSelection(std::move(selection));
             syncFocus();
             return;
@@ -994,14 +999,8 @@ void CollectionView::step(Direction direction, bool extend, const std::vector<Po
 {
     if (shown.empty())
         return;
-    const auto indexOf = [&](const std::optional<std::string>& wanted) -> std::optional<std::int64_t> {
-        if (!wanted)
-            return std::nullopt;
-        const auto found = std::find_if(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == *wanted; });
-        return found != shown.end() ? std::optional(static_cast<std::int64_t>(found - shown.begin())) : std::nullopt;
-    };
     const std::optional<std::string> current = cursor_ ? cursor_ : anchor() ? anchor() : session_.focusedPhotoID();
-    const std::optional<std::int64_t> currentIndex = indexOf(current);
+    const std::optional<std::int64_t> currentIndex = indexIn(shown, current);
     const std::int64_t rows = columns();
     std::int64_t delta = 0;
     switch (direction) {
@@ -1024,7 +1023,7 @@ void CollectionView::step(Direction direction, bool extend, const std::vector<Po
             clearFocus();
         return;
     }
-    const std::int64_t start = indexOf(anchor()).value_or(currentIndex.value_or(target));
+    const std::int64_t start = indexIn(shown, anchor()).value_or(currentIndex.value_or(target));
     PhotoIDs selection;
     for (std::int64_t i = std::min(start, target); i <= std::max(start, target); ++i)
         selection.insert(shown[static_cast<std::size_t>(i)].id);
@@ -1049,7 +1048,7 @@ bool CollectionView::keyPress(int key, const std::vector<PoolItem>& shown)
         return false;
     // The cursor when it is listed: after a change of scope it may name a photo of another list.
     std::optional<std::string> target;
-    if (cursor_ && std::any_of(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == *cursor_; }))
+    if (indexIn(shown, cursor_))
         target = cursor_;
     else if (!shown.empty())
         target = shown.front().id;
