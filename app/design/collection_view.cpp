@@ -872,7 +872,7 @@ bool CollectionView::scopeIsMosaic() const
     return scope == PoolScope::all || scope == PoolScope::used || scope == PoolScope::unused;
 }
 
-PoolTile CollectionView::tileFor(const PoolItem& item)
+PoolTile CollectionView::tileFor(const PoolItem& item, const std::optional<std::string>& focused, bool canEdit)
 {
     PoolTile tile;
     tile.item = item;
@@ -884,17 +884,16 @@ PoolTile CollectionView::tileFor(const PoolItem& item)
         tile.place = place->second.shortName;
     if (place != places_.byID().end())
         tile.fullPlace = place->second.full;
-    const auto focused = session_.focusedPhotoID();
     tile.selected = session_.selection().contains(item.id) || focused == item.id;
     tile.dimmed = pool_.scope() == PoolScope::all && !item.inMosaic;
     tile.pending = session_.pendingRemoval().contains(item.id) || session_.removingNow().contains(item.id);
-    tile.clickable = session_.canEdit();
+    tile.clickable = canEdit;
     switch (pool_.scope().kind()) {
     case PoolScope::Case::removed: tile.action = PoolTile::Action::restore; break;
     case PoolScope::Case::leftOut: tile.action = PoolTile::Action::putBack; break;
     default: tile.action = PoolTile::Action::remove; break;
     }
-    tile.actionEnabled = tile.action == PoolTile::Action::remove || session_.canEdit();
+    tile.actionEnabled = tile.action == PoolTile::Action::remove || canEdit;
     tile.forceAction = false;
     tile.keyboard = gridFocused_ && cursor_ == item.id;
     QPointer<CollectionView> view(this);
@@ -913,10 +912,13 @@ void CollectionView::updateTiles()
 {
     if (dirty_)
         return;  // the sync to come makes them
+    // Read once for every tile: the list is made again at each cursor move and session change.
+    const std::optional<std::string> focused = session_.focusedPhotoID();
+    const bool canEdit = session_.canEdit();
     std::vector<PoolTile> tiles;
     tiles.reserve(shown_.size());
     for (const PoolItem& item : shown_)
-        tiles.push_back(tileFor(item));
+        tiles.push_back(tileFor(item, focused, canEdit));
     grid_->tiles().setTiles(std::move(tiles));
 }
 
