@@ -104,8 +104,8 @@ WordingSheet::WordingSheet(StudioSession& session, std::function<void()> dismiss
     name_->setObjectName(QStringLiteral("name"));
     group(ui::localized("Name on the poster"), *column, this)->addWidget(name_);
 
-    shapeRow_ = new QHBoxLayout;
-    shapeRow_->setSpacing(8);
+    auto* shapeRow = new QHBoxLayout;
+    shapeRow->setSpacing(8);
     shape_ = new QComboBox(this);
     shape_->setObjectName(QStringLiteral("shape"));
     shape_->setFixedWidth(170);
@@ -122,11 +122,11 @@ WordingSheet::WordingSheet(StudioSession& session, std::function<void()> dismiss
     markHolder_->setMinimumWidth(30);
     auto* markLayout = new QHBoxLayout(markHolder_);
     markLayout->setContentsMargins(0, 0, 0, 0);
-    shapeRow_->addWidget(shape_);
-    shapeRow_->addWidget(occasion_);
-    shapeRow_->addWidget(markHolder_);
-    shapeRow_->addStretch(1);
-    group(ui::localized("Shape"), *column, this)->addLayout(shapeRow_);
+    shapeRow->addWidget(shape_);
+    shapeRow->addWidget(occasion_);
+    shapeRow->addWidget(markHolder_);
+    shapeRow->addStretch(1);
+    group(ui::localized("Shape"), *column, this)->addLayout(shapeRow);
 
     caption_ = field(ui::localized("Caption"), ui::localized("A line under the mosaic"), this);
     caption_->setObjectName(QStringLiteral("caption"));
