@@ -74,7 +74,6 @@ void SwatchButton::setFill(const QBrush& fill)
 
 void SwatchButton::setHelp(const std::optional<QString>& help)
 {
-    help_ = help;
     setToolTip(plainToolTip(help.value_or(title())));
 }
 

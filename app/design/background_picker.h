@@ -53,7 +53,6 @@ protected:
 
 private:
     QBrush fill_;
-    std::optional<QString> help_;
     bool chosen_ = false;
 };
 

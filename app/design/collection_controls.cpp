@@ -1,6 +1,5 @@
 #include "app/design/collection_controls.h"
 
-#include <QEnterEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -172,33 +171,18 @@ void FilterChip::paintEvent(QPaintEvent*)
 // --- TintedButton ---
 
 TintedButton::TintedButton(const QString& text, AdaptiveColour tint, QWidget* parent)
-    : QPushButton(text, parent), tint_(tint)
+    : StudioQuietButton(text, false, parent), tint_(tint)
 {
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void TintedButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    StudioQuietButton::Look look = StudioQuietButton::lookFor({isEnabled(), isDown(), hovering_}, false);
+    StudioQuietButton::Look look = lookFor(state(), false);
     if (isEnabled())
         look.label = tint_;
     paintQuietButton(painter, *this, look);
-}
-
-void TintedButton::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QPushButton::enterEvent(event);
-}
-
-void TintedButton::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QPushButton::leaveEvent(event);
 }
 
 }  // namespace rirazovar

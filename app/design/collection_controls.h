@@ -4,11 +4,11 @@
 // a cross in a coral capsule outline; a click takes the filter away), and the tinted push button of
 // "Add more photos" and "Select all" (the studio's quiet button with its label in deep coral).
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <vector>
 
+#include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
 
 namespace rirazovar {
@@ -72,7 +72,7 @@ private:
     QString label_;
 };
 
-class TintedButton : public QPushButton {
+class TintedButton : public StudioQuietButton {
     Q_OBJECT
 public:
     TintedButton(const QString& text, AdaptiveColour tint, QWidget* parent = nullptr);
@@ -81,12 +81,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     AdaptiveColour tint_;
-    bool hovering_ = false;
 };
 
 }  // namespace rirazovar

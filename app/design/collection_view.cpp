@@ -57,6 +57,15 @@ QLabel* plainLabel(QWidget* parent, const QFont& font, AdaptiveColour colour)
     return label;
 }
 
+// Where the photo stands in the list; none for no photo or one the list does not hold.
+std::optional<std::int64_t> indexIn(const std::vector<PoolItem>& shown, std::optional<std::string_view> id)
+{
+    if (!id)
+        return std::nullopt;
+    const auto found = std::find_if(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == *id; });
+    return found != shown.end() ? std::optional(static_cast<std::int64_t>(found - shown.begin())) : std::nullopt;
+}
+
 // The grid's padding inside the list view: the cells carry half a column gap on either side and a row
 // gap below, so the view adds what remains of the 20 points.
 constexpr int sidePadding = static_cast<int>(CollectionView::gridPadding - PoolTile::columnGap / 2);
@@ -863,7 +872,7 @@ bool CollectionView::scopeIsMosaic() const
     return scope == PoolScope::all || scope == PoolScope::used || scope == PoolScope::unused;
 }
 
-PoolTile CollectionView::tileFor(const PoolItem& item)
+PoolTile CollectionView::tileFor(const PoolItem& item, const std::optional<std::string>& focused, bool canEdit)
 {
     PoolTile tile;
     tile.item = item;
@@ -875,17 +884,16 @@ PoolTile CollectionView::tileFor(const PoolItem& item)
         tile.place = place->second.shortName;
     if (place != places_.byID().end())
         tile.fullPlace = place->second.full;
-    const auto focused = session_.focusedPhotoID();
     tile.selected = session_.selection().contains(item.id) || focused == item.id;
     tile.dimmed = pool_.scope() == PoolScope::all && !item.inMosaic;
     tile.pending = session_.pendingRemoval().contains(item.id) || session_.removingNow().contains(item.id);
-    tile.clickable = session_.canEdit();
+    tile.clickable = canEdit;
     switch (pool_.scope().kind()) {
     case PoolScope::Case::removed: tile.action = PoolTile::Action::restore; break;
     case PoolScope::Case::leftOut: tile.action = PoolTile::Action::putBack; break;
     default: tile.action = PoolTile::Action::remove; break;
     }
-    tile.actionEnabled = tile.action == PoolTile::Action::remove || session_.canEdit();
+    tile.actionEnabled = tile.action == PoolTile::Action::remove || canEdit;
     tile.forceAction = false;
     tile.keyboard = gridFocused_ && cursor_ == item.id;
     QPointer<CollectionView> view(this);
@@ -904,10 +912,13 @@ void CollectionView::updateTiles()
 {
     if (dirty_)
         return;  // the sync to come makes them
+    // Read once for every tile: the list is made again at each cursor move and session change.
+    const std::optional<std::string> focused = session_.focusedPhotoID();
+    const bool canEdit = session_.canEdit();
     std::vector<PoolTile> tiles;
     tiles.reserve(shown_.size());
     for (const PoolItem& item : shown_)
-        tiles.push_back(tileFor(item));
+        tiles.push_back(tileFor(item, focused, canEdit));
     grid_->tiles().setTiles(std::move(tiles));
 }
 
@@ -927,16 +938,12 @@ void CollectionView::click(const std::string& id, const std::vector<PoolItem>& s
     if (!grid_->hasFocus())
         grid_->setFocus(Qt::MouseFocusReason);
     if (modifiers.testFlag(Qt::ShiftModifier) && previous) {
-        const auto indexOf = [&](const std::string& wanted) -> std::optional<std::size_t> {
-            const auto found = std::find_if(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == wanted; });
-            return found != shown.end() ? std::optional(static_cast<std::size_t>(found - shown.begin())) : std::nullopt;
-        };
-        const auto from = indexOf(*previous);
-        const auto to = indexOf(id);
+        const auto from = indexIn(shown, previous);
+        const auto to = indexIn(shown, id);
         if (from && to) {
             PhotoIDs selection = session_.selection();
-            for (std::size_t i = std::min(*from, *to); i <= std::max(*from, *to); ++i)
-                selection.insert(shown[i].id);
+            for (std::int64_t i = std::min(*from, *to); i <= std::max(*from, *to); ++i)
+                selection.insert(shown[static_cast<std::size_t>(i)].id);
             session_.setSelection(std::move(selection));
             syncFocus();
             return;
@@ -994,14 +1001,8 @@ void CollectionView::step(Direction direction, bool extend, const std::vector<Po
 {
     if (shown.empty())
         return;
-    const auto indexOf = [&](const std::optional<std::string>& wanted) -> std::optional<std::int64_t> {
-        if (!wanted)
-            return std::nullopt;
-        const auto found = std::find_if(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == *wanted; });
-        return found != shown.end() ? std::optional(static_cast<std::int64_t>(found - shown.begin())) : std::nullopt;
-    };
     const std::optional<std::string> current = cursor_ ? cursor_ : anchor() ? anchor() : session_.focusedPhotoID();
-    const std::optional<std::int64_t> currentIndex = indexOf(current);
+    const std::optional<std::int64_t> currentIndex = indexIn(shown, current);
     const std::int64_t rows = columns();
     std::int64_t delta = 0;
     switch (direction) {
@@ -1024,7 +1025,7 @@ void CollectionView::step(Direction direction, bool extend, const std::vector<Po
             clearFocus();
         return;
     }
-    const std::int64_t start = indexOf(anchor()).value_or(currentIndex.value_or(target));
+    const std::int64_t start = indexIn(shown, anchor()).value_or(currentIndex.value_or(target));
     PhotoIDs selection;
     for (std::int64_t i = std::min(start, target); i <= std::max(start, target); ++i)
         selection.insert(shown[static_cast<std::size_t>(i)].id);
@@ -1049,7 +1050,7 @@ bool CollectionView::keyPress(int key, const std::vector<PoolItem>& shown)
         return false;
     // The cursor when it is listed: after a change of scope it may name a photo of another list.
     std::optional<std::string> target;
-    if (cursor_ && std::any_of(shown.begin(), shown.end(), [&](const PoolItem& item) { return item.id == *cursor_; }))
+    if (indexIn(shown, cursor_))
         target = cursor_;
     else if (!shown.empty())
         target = shown.front().id;
@@ -1144,7 +1145,6 @@ QMenu* CollectionView::contextMenu(const std::string& id, const MosaicIDs& mosai
     const PhotoIDs targets = session_.selection().contains(id) ? session_.selection() : PhotoIDs{id};
     const auto count = static_cast<std::int64_t>(targets.size());
     const bool canEdit = session_.canEdit();
-    QPointer<CollectionView> view(this);
     switch (pool_.scope().kind()) {
     case PoolScope::Case::leftOut: {
         QAction* putBack = menu->addAction(ui::localized("Put %lld photos back", {number(count)}));

@@ -236,7 +236,8 @@ private:
     void updateTiles();
     void placeControls();
 
-    [[nodiscard]] PoolTile tileFor(const PoolItem& item);
+    // A listed photo's tile; `focused` and `canEdit` are the session's, read once for the whole list.
+    [[nodiscard]] PoolTile tileFor(const PoolItem& item, const std::optional<std::string>& focused, bool canEdit);
     // Measures the controls again; true when a width changed.
     bool measureHeader();
     [[nodiscard]] bool scopeIsMosaic() const;

@@ -8,7 +8,6 @@
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "engine/composition/poster_colours.h"
-#include "engine/project/poster_tables.h"
 
 namespace rirazovar {
 
@@ -28,12 +27,8 @@ const std::vector<std::pair<QString, QString>>& OwnColourPanel::colourList()
 {
     static const std::vector<std::pair<QString, QString>> list = [] {
         std::vector<std::pair<QString, QString>> result;
-        for (const char* id : {"ivory", "white", "midnight"}) {
-            const auto& table = Engine::palettes();
-            const auto found = table.find(std::string_view(id));
-            result.emplace_back(BackgroundPicker::groundName(QString::fromLatin1(id)),
-                                found != table.end() ? text(found->second.bg) : QStringLiteral("#ffffff"));
-        }
+        for (const Swatch& palette : BackgroundPicker::paletteSwatches())
+            result.emplace_back(palette.title, hexOf(palette.color).value_or(QStringLiteral("#ffffff")));
         for (const auto& suggestion : PosterColours::suggestions)
             result.emplace_back(BackgroundPicker::groundName(text(suggestion.id)), text(suggestion.hex));
         return result;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,15 +13,6 @@
 namespace rirazovar {
 
 namespace {
-
-// The first ten characters of the text as the user sees them. Documents write dates in ASCII, and then
-// they are its first ten bytes.
-std::string_view keyOf(std::string_view date)
-{
-    const std::string_view head = date.substr(0, 11);
-    const bool plain = std::all_of(head.begin(), head.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    return plain ? head.substr(0, 10) : UnicodeText::leadingCharacters(date, 10);
-}
 
 QString written(std::string_view key, const icu::DateFormat* format)
 {
@@ -47,7 +37,8 @@ std::unordered_map<std::string, QString>& keptTexts()
 
 QString poolDateText(std::string_view date)
 {
-    const std::string_view key = keyOf(date);
+    // The first ten characters of the text as the user sees them.
+    const std::string_view key = UnicodeText::leadingCharacters(date, 10);
     if (!onGuiThread()) {
         const auto format = mediumDateFormat();
         return written(key, format.get());

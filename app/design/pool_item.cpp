@@ -1,6 +1,5 @@
 #include "app/design/pool_item.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -81,12 +80,8 @@ QString PoolItem::year() const
 {
     if (facts_.captureYear)
         return QString::number(*facts_.captureYear);
-    const std::string_view text = facts_.date;
-    // Characters as the user sees them, so that an odd text is never cut inside one. A date as documents
-    // write it starts with five printable ASCII characters, and then the first four are four bytes.
-    const std::string_view head = text.substr(0, 5);
-    const bool plain = std::all_of(head.begin(), head.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    const std::string_view year = plain ? head.substr(0, 4) : UnicodeText::leadingCharacters(text, 4);
+    // Characters as the user sees them, so that an odd text is never cut inside one.
+    const std::string_view year = UnicodeText::leadingCharacters(facts_.date, 4);
     return QString::fromUtf8(year.data(), static_cast<qsizetype>(year.size()));
 }
 

@@ -10,6 +10,7 @@
 #include "app/base/capitalized_words.h"
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
+#include "app/design/wording_field.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
@@ -25,19 +26,6 @@ namespace rirazovar {
 namespace {
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-// Spaces (the Unicode space separators) and tabs at both ends go; line breaks stay.
-QString trimmedSpaces(const QString& value)
-{
-    const auto isSpace = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = value.size();
-    while (start < end && isSpace(value[start]))
-        ++start;
-    while (end > start && isSpace(value[end - 1]))
-        --end;
-    return value.mid(start, end - start);
-}
 
 QPushButton* stepButton(const char* symbol, const QString& help, QWidget* parent)
 {
@@ -59,7 +47,7 @@ QString posterTitle(const StudioSession& session)
         const JSON texts = Engine::posterText(session.layout(), session.settings());
         if (const JSON* title = texts.find("title"); title != nullptr)
             if (const auto value = title->asStringView())
-                return trimmedSpaces(text(*value));
+                return WordingField::trimmed(text(*value));
     } catch (const EngineError&) {
     }
     return {};

@@ -20,6 +20,7 @@
 #include "app/session/studio_session.h"
 #include "app/studio/sidebar/occasion_section.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/json_members.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/shapes.h"
 
@@ -29,15 +30,13 @@ namespace {
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
-std::optional<std::string> stringMember(const JSON& object, std::string_view key)
-{
-    if (const JSON* value = object.find(key); value != nullptr)
-        if (auto string = value->asString())
-            return string;
-    return std::nullopt;
-}
-
 constexpr const char* textTag = "text";
+
+// Whether the typed occasion is another than the poster's (a poster without one has none to keep).
+bool differs(const std::optional<std::string>& poster, const QString& occasion)
+{
+    return !poster || text(*poster) != occasion;
+}
 
 QLineEdit* field(const QString& label, const QString& prompt, QWidget* parent)
 {
@@ -105,8 +104,8 @@ WordingSheet::WordingSheet(StudioSession& session, std::function<void()> dismiss
     name_->setObjectName(QStringLiteral("name"));
     group(ui::localized("Name on the poster"), *column, this)->addWidget(name_);
 
-    shapeRow_ = new QHBoxLayout;
-    shapeRow_->setSpacing(8);
+    auto* shapeRow = new QHBoxLayout;
+    shapeRow->setSpacing(8);
     shape_ = new QComboBox(this);
     shape_->setObjectName(QStringLiteral("shape"));
     shape_->setFixedWidth(170);
@@ -123,11 +122,11 @@ WordingSheet::WordingSheet(StudioSession& session, std::function<void()> dismiss
     markHolder_->setMinimumWidth(30);
     auto* markLayout = new QHBoxLayout(markHolder_);
     markLayout->setContentsMargins(0, 0, 0, 0);
-    shapeRow_->addWidget(shape_);
-    shapeRow_->addWidget(occasion_);
-    shapeRow_->addWidget(markHolder_);
-    shapeRow_->addStretch(1);
-    group(ui::localized("Shape"), *column, this)->addLayout(shapeRow_);
+    shapeRow->addWidget(shape_);
+    shapeRow->addWidget(occasion_);
+    shapeRow->addWidget(markHolder_);
+    shapeRow->addStretch(1);
+    group(ui::localized("Shape"), *column, this)->addLayout(shapeRow);
 
     caption_ = field(ui::localized("Caption"), ui::localized("A line under the mosaic"), this);
     caption_->setObjectName(QStringLiteral("caption"));
@@ -222,11 +221,7 @@ void WordingSheet::fill()
     setOccasion(member("occasion", "40"));
 }
 
-bool WordingSheet::occasionChanged() const
-{
-    const auto current = stringMember(currentText(), "occasion");
-    return !current || text(*current) != occasionText_;
-}
+bool WordingSheet::occasionChanged() const { return differs(stringMember(currentText(), "occasion"), occasionText_); }
 
 bool WordingSheet::occasionValid() const
 {
@@ -287,14 +282,13 @@ void WordingSheet::refresh()
     updating_ = false;
     occasion_->setVisible(selection == QLatin1String(textTag));
 
+    // The poster's texts are made once here: the sheet refreshes at every keystroke and every edit.
+    const auto from = stringMember(currentText(), "occasion");
     const bool valid = occasionValid();
-    const bool notice = occasionChanged() && valid;
+    const bool notice = differs(from, occasionText_) && valid;
     newLayout_->setVisible(notice);
-    bool turns = false;
-    if (notice) {
-        const auto from = stringMember(currentText(), "occasion");
-        turns = Engine::turnsLandscape(from, occasionText_.toStdString(), Engine::isPortrait(session_->settings()));
-    }
+    const bool turns =
+        notice && Engine::turnsLandscape(from, occasionText_.toStdString(), Engine::isPortrait(session_->settings()));
     landscape_->setVisible(turns);
     save_->setEnabled(valid && !session_->job().busy);
 }

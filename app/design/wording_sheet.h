@@ -17,7 +17,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QHBoxLayout;
 
 namespace rirazovar {
 
@@ -78,7 +77,6 @@ private:
     QLineEdit* name_ = nullptr;
     QComboBox* shape_ = nullptr;
     QLineEdit* occasion_ = nullptr;
-    QHBoxLayout* shapeRow_ = nullptr;
     QWidget* markHolder_ = nullptr;
     OccasionMark* mark_ = nullptr;
     QLineEdit* caption_ = nullptr;
