@@ -184,7 +184,7 @@ void StudioModel::removeInterruptedGatherings()
     for (std::filesystem::directory_iterator entry(projectsFolder(), error), end; !error && entry != end;
          entry.increment(error)) {
         std::error_code missing;
-        if (std::filesystem::exists(entry->path() / "maker-gathering", missing))
+        if (std::filesystem::exists(entry->path() / gatheringMarker, missing))
             interrupted.push_back(entry->path());
     }
     for (const auto& folder : interrupted) {
@@ -260,8 +260,6 @@ void StudioModel::willTerminate()
     if (session_ != nullptr)
         closeSession(*session_);
 }
-
-bool StudioModel::isFinishedProject(const std::filesystem::path& folder) { return rirazovar::isFinishedProject(folder); }
 
 std::optional<std::filesystem::path> StudioModel::projectToOpen() const
 {
