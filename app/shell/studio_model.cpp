@@ -163,13 +163,14 @@ void StudioModel::start()
         closeSession(*session_);
     if (!gathering_)
         removeInterruptedGatherings();
-    setRecent(loadRecentProjects());
 
     const auto project = projectToOpen();
-    if (project && isFinishedProject(*project)) {
-        setReturnProject(std::nullopt);
+    const bool opens = project && isFinishedProject(*project);
+    if (opens)
         rememberRecentProject(*project);
-        setRecent(loadRecentProjects());
+    setRecent(loadRecentProjects());
+    if (opens) {
+        setReturnProject(std::nullopt);
         setSession(new StudioSession(*project));
         return;
     }
