@@ -163,13 +163,14 @@ void StudioModel::start()
         closeSession(*session_);
     if (!gathering_)
         removeInterruptedGatherings();
-    setRecent(loadRecentProjects());
 
     const auto project = projectToOpen();
-    if (project && isFinishedProject(*project)) {
-        setReturnProject(std::nullopt);
+    const bool opens = project && isFinishedProject(*project);
+    if (opens)
         rememberRecentProject(*project);
-        setRecent(loadRecentProjects());
+    setRecent(loadRecentProjects());
+    if (opens) {
+        setReturnProject(std::nullopt);
         setSession(new StudioSession(*project));
         return;
     }
@@ -184,7 +185,7 @@ void StudioModel::removeInterruptedGatherings()
     for (std::filesystem::directory_iterator entry(projectsFolder(), error), end; !error && entry != end;
          entry.increment(error)) {
         std::error_code missing;
-        if (std::filesystem::exists(entry->path() / "maker-gathering", missing))
+        if (std::filesystem::exists(entry->path() / gatheringMarker, missing))
             interrupted.push_back(entry->path());
     }
     for (const auto& folder : interrupted) {
@@ -260,8 +261,6 @@ void StudioModel::willTerminate()
     if (session_ != nullptr)
         closeSession(*session_);
 }
-
-bool StudioModel::isFinishedProject(const std::filesystem::path& folder) { return rirazovar::isFinishedProject(folder); }
 
 std::optional<std::filesystem::path> StudioModel::projectToOpen() const
 {

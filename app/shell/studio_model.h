@@ -200,8 +200,6 @@ public:
     // project's running work.
     void willTerminate();
 
-    // A finished project: data/manifest.json and no "maker-gathering".
-    [[nodiscard]] static bool isFinishedProject(const std::filesystem::path& folder);
     // The folder start() opens: the one chosen during this run, else the one MOSAIC_PROJECT_DIR names,
     // else the one "projectPath" remembers; none without any.
     [[nodiscard]] std::optional<std::filesystem::path> projectToOpen() const;

@@ -188,9 +188,11 @@ StudioRootView::StudioRootView(StudioModel& studio, PhotosAccess& access, QWidge
       back_(new QAction(toolbar_)),
       language_(new LanguageMenu(toolbar_)),
       sheets_{{
-          {&StudioModel::showingHelp, &StudioModel::setShowingHelp, []() -> QWidget* { return new HowItWorksSheet; }, {}},
-          {&StudioModel::showingPricing, &StudioModel::setShowingPricing, []() -> QWidget* { return new PricingSheet; }, {}},
-          {&StudioModel::reportingProblem, &StudioModel::setReportingProblem,
+          {&StudioModel::showingHelp, &StudioModel::setShowingHelp, &StudioModel::showingHelpChanged,
+           []() -> QWidget* { return new HowItWorksSheet; }, {}},
+          {&StudioModel::showingPricing, &StudioModel::setShowingPricing, &StudioModel::showingPricingChanged,
+           []() -> QWidget* { return new PricingSheet; }, {}},
+          {&StudioModel::reportingProblem, &StudioModel::setReportingProblem, &StudioModel::reportingProblemChanged,
            []() -> QWidget* { return new ReportProblemSheet; }, {}},
       }}
 {
@@ -235,12 +237,8 @@ StudioRootView::StudioRootView(StudioModel& studio, PhotosAccess& access, QWidge
                                &StudioModel::returnProjectChanged}) {
         connect(&studio_, changed, this, &StudioRootView::sync);
     }
-    for (auto& binding : sheets_) {
-        const auto changed = binding.flag == &StudioModel::showingHelp       ? &StudioModel::showingHelpChanged
-                             : binding.flag == &StudioModel::showingPricing ? &StudioModel::showingPricingChanged
-                                                                             : &StudioModel::reportingProblemChanged;
-        connect(&studio_, changed, this, [this, &binding] { syncSheet(binding); });
-    }
+    for (auto& binding : sheets_)
+        connect(&studio_, binding.changed, this, [this, &binding] { syncSheet(binding); });
     sync();
     for (auto& binding : sheets_)
         syncSheet(binding);
@@ -304,11 +302,10 @@ void StudioRootView::syncContent()
     case RootContent::makerWho:
     case RootContent::access: break;
     }
-    if (contentMade_ && shown == shown_)
+    if (contentView_ && shown == shown_)
         return;
     QWidget* previous = std::exchange(contentView_, makeContent(shown));
     shown_ = shown;
-    contentMade_ = true;
     stack_->addWidget(contentView_);
     stack_->setCurrentWidget(contentView_);
     if (previous) {

@@ -144,6 +144,7 @@ private:
     struct SheetBinding {
         bool (StudioModel::*flag)() const;
         void (StudioModel::*setFlag)(bool);
+        void (StudioModel::*changed)();
         QWidget* (*make)();
         QPointer<StudioSheet> sheet;
     };
@@ -165,7 +166,6 @@ private:
     QStackedWidget* stack_;
     QWidget* contentView_ = nullptr;
     Shown shown_;
-    bool contentMade_ = false;
     QPointer<QToolBar> toolbar_;
     QAction* back_;
     LanguageMenu* language_;

@@ -8,6 +8,7 @@
 
 #include "app/base/interface_language.h"
 #include "app/base/relaunch.h"
+#include "tests/support/app/menu_texts.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
@@ -22,14 +23,6 @@ QStringList actionTexts(const QMenu& menu)
     for (const QAction* action : menu.actions())
         texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
     return texts;
-}
-
-QAction* actionNamed(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 QAbstractButton* buttonNamed(const QMessageBox& box, const QString& text)
@@ -131,7 +124,7 @@ void LanguageMenuTest::labelsTheRunningLanguageAndMarksTheStoredOne()
 void LanguageMenuTest::choosingTheRunningLanguageStoresItSilently()
 {
     LanguageMenu menu;
-    actionNamed(*menu.languageMenu(), "English")->trigger();
+    testing::menuItem(*menu.languageMenu(), "English")->trigger();
     QCOMPARE(appLanguageOverride(), QString("en"));
     QVERIFY(!menu.pending());
     QCOMPARE(menu.restartAlert(), nullptr);
@@ -144,7 +137,7 @@ void LanguageMenuTest::anotherLanguageAsksToRestartAndLaterKeepsIt()
     auto* menu = new LanguageMenu(&window);
     window.show();
 
-    actionNamed(*menu->languageMenu(), "Deutsch")->trigger();
+    testing::menuItem(*menu->languageMenu(), "Deutsch")->trigger();
     QCOMPARE(appLanguageOverride(), QString("de"));
     QVERIFY(menu->pending() && *menu->pending() == QString("de"));
     QMessageBox* alert = menu->restartAlert();

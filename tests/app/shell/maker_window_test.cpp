@@ -40,11 +40,7 @@ namespace rirazovar {
 namespace {
 
 using Step = StudioModel::FirstRunStep;
-
-ChosenSubject person(const char* uuid, const char* name)
-{
-    return ChosenSubject{Subject(Subject::Person{uuid}), name, 120, std::nullopt};
-}
+using testing::person;
 
 // What the window's root view does for the maker's screens, until it comes: the screen of the first-run
 // step, made anew at each change of step or maker, with the application model as the screens' studio.

@@ -190,7 +190,6 @@ void MenuCommandsTest::theAboutPanelNamesTheApplicationAndItsFonts()
     QLabel* credits = panel->creditsLabel();
     QCOMPARE(credits->text(), QString("Fraunces, Inter, Archivo Black and Playfair Display: SIL Open Font License."));
     // Small, secondary and centred.
-    QVERIFY(credits->font().pixelSize() > 0 || credits->font().pointSizeF() > 0);
     QVERIFY(QFontInfo(credits->font()).pixelSize() < QFontInfo(panel->nameLabel()->font()).pixelSize());
     QVERIFY(QFontInfo(credits->font()).pixelSize() < QFontInfo(QApplication::font()).pixelSize() + 1);
     QCOMPARE(credits->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);

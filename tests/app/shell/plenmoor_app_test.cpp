@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/access/photos_access.h"
 #include "app/base/app_folders.h"
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
@@ -93,6 +94,10 @@ void PlenmoorAppTest::theWindowOpensAndClosingItQuits()
     window.resize(600, 400);
     QCOMPARE(window.size(), QSize(960, 640));
     window.resize(PlenmoorApp::defaultWindowSize);
+    // The picture shows the access screen with its verdict on the library: its parts, made anew for the
+    // verdict, show once the events queued so far are handled.
+    QTRY_VERIFY(PhotosAccess::shared().state() != PhotosAccess::State::checking);
+    QCoreApplication::processEvents();
     testing::saveScreenshot(window, "window");
 
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);

@@ -20,11 +20,6 @@
 
 namespace rirazovar::testing {
 
-inline ChosenSubject person(const char* uuid, const char* name)
-{
-    return ChosenSubject{Subject(Subject::Person{uuid}), name, 120, std::nullopt};
-}
-
 class RootFixture {
 public:
     RootFixture()

@@ -3,7 +3,8 @@
 // thread of its own, behind a real stream: it yields the events the test plays, then finishes or fails
 // when told, and stops (removing its folder, as the engine's builder does) once its reader cancels.
 // Final builds record what they were given, wait until the test lets them go, and then succeed (making
-// the folder a finished project) or fail with the text the test chose.
+// the folder a finished project) or fail with the text the test chose. And the subject and the preview
+// work the maker of these tests is given.
 #include <QImage>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/base/chosen_subject.h"
 #include "app/maker/maker_previews.h"
 #include "app/shell/gathering_reader.h"
 #include "app/shell/new_project.h"
@@ -263,6 +265,12 @@ private:
 
     std::shared_ptr<State> state_;
 };
+
+// A person chosen as the poster's subject, with 120 photos.
+[[nodiscard]] inline ChosenSubject person(const char* uuid, const char* name)
+{
+    return ChosenSubject{Subject(Subject::Person{uuid}), name, 120, std::nullopt};
+}
 
 // Preview work that is done at once: a one-pixel picture, and the tone when one is asked for.
 [[nodiscard]] inline MakerPreviewJobs instantMakerJobs(std::optional<std::string> tone = std::nullopt)

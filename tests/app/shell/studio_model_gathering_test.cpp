@@ -29,14 +29,10 @@ using Clock = std::chrono::system_clock;
 using Step = StudioModel::FirstRunStep;
 using testing::Event;
 using testing::ScriptedBuilds;
+using testing::person;
 
 // 2025-03-01 12:00:30 UTC: every gathering of these tests begins in the same minute.
 Clock::time_point noon() { return Clock::time_point(std::chrono::seconds(1740830430)); }
-
-ChosenSubject person(const char* uuid, const char* name)
-{
-    return ChosenSubject{Subject(Subject::Person{uuid}), name, 120, std::nullopt};
-}
 
 std::optional<std::filesystem::path> openProject(const StudioModel& model)
 {

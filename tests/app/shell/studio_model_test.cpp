@@ -23,6 +23,7 @@ namespace {
 
 using testing::makeProject;
 using testing::markGathering;
+using testing::person;
 
 QString text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -34,11 +35,6 @@ std::optional<std::filesystem::path> openProject(const StudioModel& model)
 }
 
 QVariant rememberedProjectPath() { return appSettings()->value("projectPath"); }
-
-ChosenSubject person(const char* uuid, const char* name)
-{
-    return ChosenSubject{Subject(Subject::Person{uuid}), name, 120, std::nullopt};
-}
 
 // Lets go of sessions the model handed to deleteLater().
 void releaseSessions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
