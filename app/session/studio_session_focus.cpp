@@ -95,7 +95,6 @@ void StudioSession::beginSwap(const std::string& photoID)
     setSwapIncoming(photoID);
     setRequestedTab(QStringLiteral("mosaic"));
     setNotice(Notice{ui::localized("Click the photograph in the mosaic you want to replace."), false});
-    setNoticeUndoable(false);
 }
 
 void StudioSession::swapPhoto(const std::string& photoID, std::int64_t slot, const std::string& layoutID)
@@ -200,7 +199,6 @@ void StudioSession::stageReviewedPhoto(const std::string& status)
 void StudioSession::showUndoableNotice(const QString& text)
 {
     setNotice(Notice{text, false});
-    setNoticeUndoable(false);
     setNoticeUndoable(true);
 }
 

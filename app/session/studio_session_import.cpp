@@ -230,7 +230,6 @@ void StudioSession::importFilesTask(ImportRun run)
                 session->setNotice(Notice{ui::localized("Please add up to %lld files at a time.",
                                                         {QString::number(Uploads::maxFilesAtOnce)}),
                                           true});
-                session->setNoticeUndoable(false);
             }
             if (completion)
                 completion({});
@@ -268,7 +267,6 @@ void StudioSession::importFilesTask(ImportRun run)
                 session->setNotice(Notice{ui::localized("That photo is already in the mosaic.") + ' ' +
                                               ui::localized("It has not been duplicated."),
                                           true});
-                session->setNoticeUndoable(false);
             } else {
                 // The swap's own end says what happened.
                 session->clearSelection();
@@ -277,7 +275,6 @@ void StudioSession::importFilesTask(ImportRun run)
             return;
         }
         session->setNotice(Notice{summary.isEmpty() ? ui::localized("Nothing was added.") : summary, isError});
-        session->setNoticeUndoable(false);
         if (!tile)
             session->setRequestedTab(QStringLiteral("uploads"));
     });

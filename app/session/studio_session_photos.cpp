@@ -84,7 +84,6 @@ void StudioSession::addPhotos(const PhotoIDs& ids)
             self->setNotice(Notice{ui::localized("Added %lld photos to the mosaic.", {count(sent)}) + ' ' +
                                        ui::localized("Undo takes them out again."),
                                    false});
-            self->setNoticeUndoable(false);
         });
 }
 
@@ -209,7 +208,6 @@ void StudioSession::restorePhotos(const PhotoIDs& ids)
             selection.erase(id);
         self->setSelection(std::move(selection));
         self->setNotice(Notice{ui::localized("Restored %lld photos.", {count(static_cast<std::int64_t>(removed.size()))}), false});
-        self->setNoticeUndoable(false);
     });
 }
 
@@ -227,7 +225,6 @@ void StudioSession::putBack(const PhotoIDs& ids)
         self->setSelection(std::move(selection));
         self->setNotice(Notice{ui::localized("Put %lld photos back among the choices.", {count(static_cast<std::int64_t>(ids.size()))}),
                                false});
-        self->setNoticeUndoable(false);
     });
 }
 
