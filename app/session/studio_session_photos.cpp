@@ -15,20 +15,11 @@ namespace rirazovar {
 using session::layoutIDAsFound;
 using session::manifestPhoto;
 using session::sortedIDs;
+using session::tileIDs;
 
 namespace {
 
 QString count(std::int64_t number) { return QString::number(number); }
-
-// The text ids of the tiles.
-std::unordered_set<std::string> tileIDs(const JSON& layout)
-{
-    std::unordered_set<std::string> ids;
-    for (const JSON& tile : arrayMember(layout, "tiles"))
-        if (auto id = stringMember(tile, "id"))
-            ids.insert(std::move(*id));
-    return ids;
-}
 
 }  // namespace
 
