@@ -18,6 +18,7 @@
 #include "app/base/plain_tooltip.h"
 #include "app/look/appearance.h"
 #include "app/look/cache_progress_line.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
@@ -32,26 +33,13 @@ using State = PhotosAccess::State;
 // The one value a bold text inserts: a character of the private use area, which no catalogue holds.
 constexpr QChar marker(0xE000);
 
-QLabel* textLabel(const QString& text, Qt::TextFormat format, const QFont& font, std::optional<AdaptiveColour> colour,
-                  QWidget* parent)
+// Names and paths of the library may look like markup: only our own bold texts are rich.
+QLabel* plainLabel(const QString& text, const QFont& font, std::optional<AdaptiveColour> colour, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    // Names and paths of the library may look like markup; only our own bold texts are rich.
-    label->setTextFormat(format);
-    label->setText(text);
-    label->setFont(font);
-    // The policy first: wrapping adds its height-for-width to it.
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel* label = rirazovar::plainLabel(text, font, parent);
     if (colour)
         keepTextColour(*label, *colour);
     return label;
-}
-
-QLabel* plainLabel(const QString& text, const QFont& font, std::optional<AdaptiveColour> colour, QWidget* parent)
-{
-    return textLabel(text, Qt::PlainText, font, colour, parent);
 }
 
 QLabel* iconLabel(std::string_view name, double points, AdaptiveColour colour, QWidget* parent)
@@ -368,7 +356,10 @@ QWidget* AccessView::makeStep(int number, const QString& markup)
                                   step);
     digit->setFixedWidth(18);
     row->addWidget(digit, 0, Qt::AlignTop);
-    auto* text = textLabel(markup, Qt::RichText, PlatformText::body(), std::nullopt, step);
+    auto* text = rirazovar::plainLabel(QString(), PlatformText::body(), step);
+    // Our own bold markup: the one text here shown as rich text.
+    text->setTextFormat(Qt::RichText);
+    text->setText(markup);
     // The step's number and its first line share a baseline.
     text->setContentsMargins(0, 2, 0, 0);
     row->addWidget(text, 1, Qt::AlignTop);
