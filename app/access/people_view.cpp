@@ -732,7 +732,7 @@ void PeopleView::restartSearch()
     // The search belongs to the screen while it is shown, and to event mode.
     if (!isVisible() || state_.mode != Mode::event)
         return;
-    if (trimmed(state_.search).isEmpty()) {
+    if (PeopleModel::trimmed(state_.search).isEmpty()) {
         model_->search(QString());
         return;
     }
@@ -741,7 +741,7 @@ void PeopleView::restartSearch()
 
 void PeopleView::searchAfterPause()
 {
-    const QString query = trimmed(state_.search);
+    const QString query = PeopleModel::trimmed(state_.search);
     if (state_.mode == Mode::event && !query.isEmpty())
         model_->search(query);
 }
@@ -888,7 +888,7 @@ void PeopleView::refreshContent()
         break;
     }
     case Mode::event: {
-        if (trimmed(state_.search).isEmpty()) {
+        if (PeopleModel::trimmed(state_.search).isEmpty()) {
             const PeopleModel::EventsState& events = model_->events();
             if (events.isLoading()) {
                 showPanel(ui::localized("Reading the trips and days in your library…"),
@@ -915,7 +915,7 @@ void PeopleView::refreshContent()
 void PeopleView::refreshPeople(const std::vector<Person>& people)
 {
     const ShownPeople shown = shownPeople(people, state_.search);
-    const bool typed = !trimmed(state_.search).isEmpty();
+    const bool typed = !PeopleModel::trimmed(state_.search).isEmpty();
     noOneLabel_->setVisible(typed && shown.named.empty());
     if (noOneLabel_->isVisibleTo(peoplePage_))
         noOneLabel_->setText(ui::localized("No one named “%@” in your People album.", {state_.search}));

@@ -98,8 +98,6 @@ public:
 
     // ---- The derived values: plain functions of a state ----
 
-    // Spaces and tabs gone from both ends (line breaks stay).
-    [[nodiscard]] static QString trimmed(const QString& text);
     // The title of a loaded search; none while there is none, it loads or it failed.
     [[nodiscard]] static std::optional<QString> searchTitle(const State& state);
     // The name the current choice suggests for the poster.
