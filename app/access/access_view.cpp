@@ -23,6 +23,7 @@
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
 #include "app/look/system_images.h"
+#include "app/studio/busy_spinner.h"
 
 namespace rirazovar {
 
@@ -108,36 +109,6 @@ protected:
 private:
     AdaptiveColour fill_;
     double radius_;
-};
-
-// A small spinner: a three-quarter arc going round while it is shown.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-        timer_.setInterval(80);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 30) % 360;
-            update();
-        });
-        setAccessibleName(ui::localized("Checking access to your Photos library…"));
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_.start(); }
-    void hideEvent(QHideEvent*) override { timer_.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(StudioPalette::secondaryInk.resolved(), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
 };
 
 // One line of text cut in the middle when it is wider than the label; selectable, and read out whole.
@@ -397,7 +368,10 @@ QWidget* AccessView::makePanel()
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        row->addWidget(new Spinner(panel), 0, Qt::AlignTop);
+        auto* spinner = new BusySpinner(panel);
+        spinner->setAccessibleName(ui::localized("Checking access to your Photos library…"));
+        keepTextColour(*spinner, StudioPalette::secondaryInk);
+        row->addWidget(spinner, 0, Qt::AlignTop);
         // The line on the system's own question is left out: no such question comes here.
         row->addWidget(plainLabel(ui::localized("Checking access to your Photos library…"), PlatformText::body(),
                                   std::nullopt, panel),
