@@ -302,10 +302,8 @@ QWidget* PeopleView::makePeoplePage()
     noOneLabel_ = plainLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
     noOneLabel_->setObjectName(QStringLiteral("listMessage"));
     column->addWidget(noOneLabel_);
-    namedGrid_ = new CardGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, accent_, content);
-    namedGrid_->setObjectName(QStringLiteral("people"));
-    namedGrid_->setAccessibleName(ui::localized("People"));
-    connect(namedGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*namedGrid_, row); });
+    namedGrid_ = makeGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, QStringLiteral("people"),
+                          ui::localized("People"), content);
     column->addWidget(namedGrid_);
 
     namelessSection_ = new QWidget(content);
@@ -333,10 +331,8 @@ QWidget* PeopleView::makePeoplePage()
     connect(unnamedToggle_, &QAbstractButton::clicked, this, [this] { setShowUnnamed(!state_.showUnnamed); });
     // Absolute left: the button lays its own contents right to left, to put the chevron after the text.
     section->addWidget(unnamedToggle_, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-    namelessGrid_ = new CardGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, accent_, namelessSection_);
-    namelessGrid_->setObjectName(QStringLiteral("nameless"));
-    namelessGrid_->setAccessibleName(ui::localized("Not named yet"));
-    connect(namelessGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*namelessGrid_, row); });
+    namelessGrid_ = makeGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, QStringLiteral("nameless"),
+                             ui::localized("Not named yet"), namelessSection_);
     section->addWidget(namelessGrid_);
     column->addWidget(namelessSection_);
     column->addStretch(1);
@@ -355,6 +351,16 @@ QWidget* PeopleView::makePeoplePage()
     return scroll;
 }
 
+CardGrid* PeopleView::makeGrid(SubjectCard::Kind kind, CardGrid::Columns columns, const QString& objectName,
+                               const QString& accessibleName, QWidget* parent)
+{
+    auto* grid = new CardGrid(kind, columns, accent_, parent);
+    grid->setObjectName(objectName);
+    grid->setAccessibleName(accessibleName);
+    connect(grid, &CardGrid::cardPressed, this, [this, grid](int row) { cardPressed(*grid, row); });
+    return grid;
+}
+
 QWidget* PeopleView::makeAlbumsPage()
 {
     QVBoxLayout* column = nullptr;
@@ -364,10 +370,8 @@ QWidget* PeopleView::makeAlbumsPage()
     albumMessage_ = plainLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
     albumMessage_->setObjectName(QStringLiteral("listMessage"));
     column->addWidget(albumMessage_);
-    albumGrid_ = new CardGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, accent_, content);
-    albumGrid_->setObjectName(QStringLiteral("albums"));
-    albumGrid_->setAccessibleName(ui::localized("Albums"));
-    connect(albumGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*albumGrid_, row); });
+    albumGrid_ = makeGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, QStringLiteral("albums"),
+                          ui::localized("Albums"), content);
     column->addWidget(albumGrid_);
     column->addStretch(1);
     albumsPage_ = scroll;
@@ -387,10 +391,8 @@ QWidget* PeopleView::makeEventsPage()
     column->addWidget(eventMessage_);
     tripsTitle_ = sectionTitle(ui::localized("Trips"), content);
     column->addWidget(tripsTitle_);
-    tripGrid_ = new CardGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, accent_, content);
-    tripGrid_->setObjectName(QStringLiteral("trips"));
-    tripGrid_->setAccessibleName(ui::localized("Trips"));
-    connect(tripGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*tripGrid_, row); });
+    tripGrid_ = makeGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, QStringLiteral("trips"),
+                         ui::localized("Trips"), content);
     column->addWidget(tripGrid_);
     // The days' title, with 10 more points above it when trips come first.
     daysHeader_ = new QWidget(content);
@@ -399,10 +401,8 @@ QWidget* PeopleView::makeEventsPage()
     daysTitle_ = sectionTitle(ui::localized("Days"), daysHeader_);
     daysHeader->addWidget(daysTitle_);
     column->addWidget(daysHeader_);
-    dayGrid_ = new CardGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, accent_, content);
-    dayGrid_->setObjectName(QStringLiteral("days"));
-    dayGrid_->setAccessibleName(ui::localized("Days"));
-    connect(dayGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*dayGrid_, row); });
+    dayGrid_ = makeGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, QStringLiteral("days"),
+                        ui::localized("Days"), content);
     column->addWidget(dayGrid_);
     column->addStretch(1);
     eventsPage_ = scroll;

@@ -248,6 +248,9 @@ private:
     void setPosterNameQuietly(const QString& name);
     void setExplaining(bool explaining);
     void cardPressed(CardGrid& grid, int row);
+    // A grid of cards, named for the tests and for assistive technology, whose presses reach cardPressed().
+    [[nodiscard]] CardGrid* makeGrid(SubjectCard::Kind kind, CardGrid::Columns columns, const QString& objectName,
+                                     const QString& accessibleName, QWidget* parent);
     [[nodiscard]] QWidget* makeHeader();
     [[nodiscard]] QWidget* makePeoplePage();
     [[nodiscard]] QWidget* makeAlbumsPage();
