@@ -18,10 +18,12 @@
 #include "app/base/plain_tooltip.h"
 #include "app/look/appearance.h"
 #include "app/look/cache_progress_line.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
 #include "app/look/system_images.h"
+#include "app/studio/busy_spinner.h"
 
 namespace rirazovar {
 
@@ -32,26 +34,13 @@ using State = PhotosAccess::State;
 // The one value a bold text inserts: a character of the private use area, which no catalogue holds.
 constexpr QChar marker(0xE000);
 
-QLabel* textLabel(const QString& text, Qt::TextFormat format, const QFont& font, std::optional<AdaptiveColour> colour,
-                  QWidget* parent)
+// Names and paths of the library may look like markup: only our own bold texts are rich.
+QLabel* plainLabel(const QString& text, const QFont& font, std::optional<AdaptiveColour> colour, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    // Names and paths of the library may look like markup; only our own bold texts are rich.
-    label->setTextFormat(format);
-    label->setText(text);
-    label->setFont(font);
-    // The policy first: wrapping adds its height-for-width to it.
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel* label = rirazovar::plainLabel(text, font, parent);
     if (colour)
         keepTextColour(*label, *colour);
     return label;
-}
-
-QLabel* plainLabel(const QString& text, const QFont& font, std::optional<AdaptiveColour> colour, QWidget* parent)
-{
-    return textLabel(text, Qt::PlainText, font, colour, parent);
 }
 
 QLabel* iconLabel(std::string_view name, double points, AdaptiveColour colour, QWidget* parent)
@@ -120,36 +109,6 @@ protected:
 private:
     AdaptiveColour fill_;
     double radius_;
-};
-
-// A small spinner: a three-quarter arc going round while it is shown.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-        timer_.setInterval(80);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 30) % 360;
-            update();
-        });
-        setAccessibleName(ui::localized("Checking access to your Photos library…"));
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_.start(); }
-    void hideEvent(QHideEvent*) override { timer_.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(StudioPalette::secondaryInk.resolved(), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
 };
 
 // One line of text cut in the middle when it is wider than the label; selectable, and read out whole.
@@ -368,7 +327,10 @@ QWidget* AccessView::makeStep(int number, const QString& markup)
                                   step);
     digit->setFixedWidth(18);
     row->addWidget(digit, 0, Qt::AlignTop);
-    auto* text = textLabel(markup, Qt::RichText, PlatformText::body(), std::nullopt, step);
+    auto* text = rirazovar::plainLabel(QString(), PlatformText::body(), step);
+    // Our own bold markup: the one text here shown as rich text.
+    text->setTextFormat(Qt::RichText);
+    text->setText(markup);
     // The step's number and its first line share a baseline.
     text->setContentsMargins(0, 2, 0, 0);
     row->addWidget(text, 1, Qt::AlignTop);
@@ -406,7 +368,10 @@ QWidget* AccessView::makePanel()
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        row->addWidget(new Spinner(panel), 0, Qt::AlignTop);
+        auto* spinner = new BusySpinner(panel);
+        spinner->setAccessibleName(ui::localized("Checking access to your Photos library…"));
+        keepTextColour(*spinner, StudioPalette::secondaryInk);
+        row->addWidget(spinner, 0, Qt::AlignTop);
         // The line on the system's own question is left out: no such question comes here.
         row->addWidget(plainLabel(ui::localized("Checking access to your Photos library…"), PlatformText::body(),
                                   std::nullopt, panel),

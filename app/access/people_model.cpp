@@ -83,19 +83,6 @@ std::vector<PeopleModel::Event> readEvents(const std::filesystem::path& libraryU
     return events;
 }
 
-// Spaces and tabs around the query go; line breaks stay.
-std::string trimmedQuery(const QString& query)
-{
-    qsizetype first = 0;
-    qsizetype last = query.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (first < last && blank(query[first]))
-        ++first;
-    while (last > first && blank(query[last - 1]))
-        --last;
-    return query.mid(first, last - first).toStdString();
-}
-
 }  // namespace
 
 std::string PeopleModel::Search::title() const
@@ -128,6 +115,18 @@ PeopleModel::~PeopleModel() = default;
 std::filesystem::path PeopleModel::library() const
 {
     return (access_ != nullptr ? *access_ : PhotosAccess::shared()).library();
+}
+
+QString PeopleModel::trimmed(const QString& text)
+{
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
 }
 
 std::string PeopleModel::yearsText(const std::optional<std::string>& firstDate, const std::optional<std::string>& lastDate)
@@ -199,15 +198,15 @@ void PeopleModel::cacheWarmed(bool ok)
 
 void PeopleModel::search(const QString& query)
 {
-    const std::string trimmed = trimmedQuery(query);
-    if (trimmed.empty()) {
+    const std::string typed = trimmed(query).toStdString();
+    if (typed.empty()) {
         // A search still running keeps its number: its answer is shown when it comes.
         setSearch(std::nullopt);
         return;
     }
     setSearch(SearchState::loading());
     const std::int64_t serial = ++searchSerial_;
-    runner([model = QPointer<PeopleModel>(this), library = library(), kept = searchIndex_, trimmed, serial] {
+    runner([model = QPointer<PeopleModel>(this), library = library(), kept = searchIndex_, typed, serial] {
         std::shared_ptr<KeptIndex> index = kept;
         SearchState result = stateOf<SearchState>([&] {
             if (!index) {
@@ -221,7 +220,7 @@ void PeopleModel::search(const QString& query)
                 index = std::make_shared<KeptIndex>(std::move(*found));
             }
             const std::lock_guard reading(index->reading);
-            Search search{trimmed, index->index.search(trimmed), {}};
+            Search search{typed, index->index.search(typed), {}};
             const std::size_t candidates = std::min(search.result.ids.size(), previewCandidates);
             for (std::size_t i = 0; i < candidates && search.previews.size() < previewLimit; ++i) {
                 if (auto preview = index->index.library().localPreview(search.result.ids[i]))

@@ -166,6 +166,8 @@ public:
     // people comes, there are no counts.
     void count(const std::vector<Person>& people);
 
+    // Spaces and tabs gone from both ends (line breaks stay): a query or a name as typed.
+    [[nodiscard]] static QString trimmed(const QString& text);
     // The years of an album: "first – last", one year when both are equal or only one is known, else
     // empty. A year is the first four characters of the reader's date.
     [[nodiscard]] static std::string yearsText(const std::optional<std::string>& firstDate,

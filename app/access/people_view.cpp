@@ -57,9 +57,11 @@ void setTextColour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
-// From one colour to another: 0 gives the first, 1 the second.
-QColor blend(const QColor& from, const QColor& to, double amount)
+// The secondary ink on its way to the accent: 0 gives the ink, 1 the accent.
+QColor towardsAccent(AdaptiveColour accent, double amount)
 {
+    const QColor from = StudioPalette::secondaryInk.resolved();
+    const QColor to = accent.resolved();
     const double a = std::clamp(amount, 0.0, 1.0);
     const auto mix = [a](float x, float y) { return x + (y - x) * static_cast<float>(a); };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
@@ -300,10 +302,8 @@ QWidget* PeopleView::makePeoplePage()
     noOneLabel_ = plainLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
     noOneLabel_->setObjectName(QStringLiteral("listMessage"));
     column->addWidget(noOneLabel_);
-    namedGrid_ = new CardGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, accent_, content);
-    namedGrid_->setObjectName(QStringLiteral("people"));
-    namedGrid_->setAccessibleName(ui::localized("People"));
-    connect(namedGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*namedGrid_, row); });
+    namedGrid_ = makeGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, QStringLiteral("people"),
+                          ui::localized("People"), content);
     column->addWidget(namedGrid_);
 
     namelessSection_ = new QWidget(content);
@@ -331,10 +331,8 @@ QWidget* PeopleView::makePeoplePage()
     connect(unnamedToggle_, &QAbstractButton::clicked, this, [this] { setShowUnnamed(!state_.showUnnamed); });
     // Absolute left: the button lays its own contents right to left, to put the chevron after the text.
     section->addWidget(unnamedToggle_, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-    namelessGrid_ = new CardGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, accent_, namelessSection_);
-    namelessGrid_->setObjectName(QStringLiteral("nameless"));
-    namelessGrid_->setAccessibleName(ui::localized("Not named yet"));
-    connect(namelessGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*namelessGrid_, row); });
+    namelessGrid_ = makeGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, QStringLiteral("nameless"),
+                             ui::localized("Not named yet"), namelessSection_);
     section->addWidget(namelessGrid_);
     column->addWidget(namelessSection_);
     column->addStretch(1);
@@ -353,6 +351,16 @@ QWidget* PeopleView::makePeoplePage()
     return scroll;
 }
 
+CardGrid* PeopleView::makeGrid(SubjectCard::Kind kind, CardGrid::Columns columns, const QString& objectName,
+                               const QString& accessibleName, QWidget* parent)
+{
+    auto* grid = new CardGrid(kind, columns, accent_, parent);
+    grid->setObjectName(objectName);
+    grid->setAccessibleName(accessibleName);
+    connect(grid, &CardGrid::cardPressed, this, [this, grid](int row) { cardPressed(*grid, row); });
+    return grid;
+}
+
 QWidget* PeopleView::makeAlbumsPage()
 {
     QVBoxLayout* column = nullptr;
@@ -362,10 +370,8 @@ QWidget* PeopleView::makeAlbumsPage()
     albumMessage_ = plainLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
     albumMessage_->setObjectName(QStringLiteral("listMessage"));
     column->addWidget(albumMessage_);
-    albumGrid_ = new CardGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, accent_, content);
-    albumGrid_->setObjectName(QStringLiteral("albums"));
-    albumGrid_->setAccessibleName(ui::localized("Albums"));
-    connect(albumGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*albumGrid_, row); });
+    albumGrid_ = makeGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, QStringLiteral("albums"),
+                          ui::localized("Albums"), content);
     column->addWidget(albumGrid_);
     column->addStretch(1);
     albumsPage_ = scroll;
@@ -385,10 +391,8 @@ QWidget* PeopleView::makeEventsPage()
     column->addWidget(eventMessage_);
     tripsTitle_ = sectionTitle(ui::localized("Trips"), content);
     column->addWidget(tripsTitle_);
-    tripGrid_ = new CardGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, accent_, content);
-    tripGrid_->setObjectName(QStringLiteral("trips"));
-    tripGrid_->setAccessibleName(ui::localized("Trips"));
-    connect(tripGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*tripGrid_, row); });
+    tripGrid_ = makeGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, QStringLiteral("trips"),
+                         ui::localized("Trips"), content);
     column->addWidget(tripGrid_);
     // The days' title, with 10 more points above it when trips come first.
     daysHeader_ = new QWidget(content);
@@ -397,10 +401,8 @@ QWidget* PeopleView::makeEventsPage()
     daysTitle_ = sectionTitle(ui::localized("Days"), daysHeader_);
     daysHeader->addWidget(daysTitle_);
     column->addWidget(daysHeader_);
-    dayGrid_ = new CardGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, accent_, content);
-    dayGrid_->setObjectName(QStringLiteral("days"));
-    dayGrid_->setAccessibleName(ui::localized("Days"));
-    connect(dayGrid_, &CardGrid::cardPressed, this, [this](int row) { cardPressed(*dayGrid_, row); });
+    dayGrid_ = makeGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, QStringLiteral("days"),
+                        ui::localized("Days"), content);
     column->addWidget(dayGrid_);
     column->addStretch(1);
     eventsPage_ = scroll;
@@ -730,7 +732,7 @@ void PeopleView::restartSearch()
     // The search belongs to the screen while it is shown, and to event mode.
     if (!isVisible() || state_.mode != Mode::event)
         return;
-    if (trimmed(state_.search).isEmpty()) {
+    if (PeopleModel::trimmed(state_.search).isEmpty()) {
         model_->search(QString());
         return;
     }
@@ -739,7 +741,7 @@ void PeopleView::restartSearch()
 
 void PeopleView::searchAfterPause()
 {
-    const QString query = trimmed(state_.search);
+    const QString query = PeopleModel::trimmed(state_.search);
     if (state_.mode == Mode::event && !query.isEmpty())
         model_->search(query);
 }
@@ -886,7 +888,7 @@ void PeopleView::refreshContent()
         break;
     }
     case Mode::event: {
-        if (trimmed(state_.search).isEmpty()) {
+        if (PeopleModel::trimmed(state_.search).isEmpty()) {
             const PeopleModel::EventsState& events = model_->events();
             if (events.isLoading()) {
                 showPanel(ui::localized("Reading the trips and days in your library…"),
@@ -913,7 +915,7 @@ void PeopleView::refreshContent()
 void PeopleView::refreshPeople(const std::vector<Person>& people)
 {
     const ShownPeople shown = shownPeople(people, state_.search);
-    const bool typed = !trimmed(state_.search).isEmpty();
+    const bool typed = !PeopleModel::trimmed(state_.search).isEmpty();
     noOneLabel_->setVisible(typed && shown.named.empty());
     if (noOneLabel_->isVisibleTo(peoplePage_))
         noOneLabel_->setText(ui::localized("No one named “%@” in your People album.", {state_.search}));
@@ -1004,7 +1006,7 @@ void PeopleView::refreshBar()
     barMessage_->setVisible(explained);
     if (explained) {
         barMessage_->setText(*shortfall);
-        setTextColour(*barMessage_, blend(StudioPalette::secondaryInk.resolved(), accent_.resolved(), emphasis_));
+        setTextColour(*barMessage_, towardsAccent(accent_, emphasis_));
     }
 
     const StatusLine status = statusLine();
@@ -1012,8 +1014,7 @@ void PeopleView::refreshBar()
     statusSpinner_->setVisible(status.look == StatusLine::Look::progress);
     const bool prominent = status.look == StatusLine::Look::prominent;
     status_->setFont(semibold(PlatformText::body(), prominent));
-    setTextColour(*status_, prominent ? blend(StudioPalette::secondaryInk.resolved(), accent_.resolved(), emphasis_)
-                                      : StudioPalette::secondaryInk.resolved());
+    setTextColour(*status_, towardsAccent(accent_, prominent ? emphasis_ : 0.0));
     // A text that ends in a title or a place keeps to one line, cut at its end.
     // Others wrap only when they are wider than that.
     constexpr int statusWidth = 360;
@@ -1058,8 +1059,7 @@ void PeopleView::refreshTogetherBox()
     if (shortfall) {
         togetherMessage_->setText(*shortfall);
         togetherMessage_->setFont(semibold(PlatformText::callout(), state_.explaining));
-        setTextColour(*togetherMessage_, blend(StudioPalette::secondaryInk.resolved(), accent_.resolved(),
-                                               state_.explaining ? emphasis_ : 0.0));
+        setTextColour(*togetherMessage_, towardsAccent(accent_, state_.explaining ? emphasis_ : 0.0));
     }
     if (note)
         sizeNote_->setText(*note);

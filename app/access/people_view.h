@@ -98,8 +98,6 @@ public:
 
     // ---- The derived values: plain functions of a state ----
 
-    // Spaces and tabs gone from both ends (line breaks stay).
-    [[nodiscard]] static QString trimmed(const QString& text);
     // The title of a loaded search; none while there is none, it loads or it failed.
     [[nodiscard]] static std::optional<QString> searchTitle(const State& state);
     // The name the current choice suggests for the poster.
@@ -250,6 +248,9 @@ private:
     void setPosterNameQuietly(const QString& name);
     void setExplaining(bool explaining);
     void cardPressed(CardGrid& grid, int row);
+    // A grid of cards, named for the tests and for assistive technology, whose presses reach cardPressed().
+    [[nodiscard]] CardGrid* makeGrid(SubjectCard::Kind kind, CardGrid::Columns columns, const QString& objectName,
+                                     const QString& accessibleName, QWidget* parent);
     [[nodiscard]] QWidget* makeHeader();
     [[nodiscard]] QWidget* makePeoplePage();
     [[nodiscard]] QWidget* makeAlbumsPage();

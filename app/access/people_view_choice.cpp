@@ -46,7 +46,7 @@ const PeopleView::Search* loadedSearch(const PeopleView::State& state)
 
 bool searching(const PeopleView::State& state)
 {
-    return state.mode == PeopleView::Mode::event && !PeopleView::trimmed(state.search).isEmpty();
+    return state.mode == PeopleView::Mode::event && !PeopleModel::trimmed(state.search).isEmpty();
 }
 
 // The place of a trip or day, or its title when it has no place.
@@ -83,18 +83,6 @@ QString PeopleView::title(Mode mode)
     return {};
 }
 
-QString PeopleView::trimmed(const QString& text)
-{
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.mid(first, last - first);
-}
-
 std::optional<QString> PeopleView::searchTitle(const State& state)
 {
     if (const Search* search = loadedSearch(state))
@@ -116,7 +104,7 @@ QString PeopleView::defaultPosterName(const State& state)
     case Mode::album:
         return state.album ? text(state.album->title) : QString();
     case Mode::event:
-        if (trimmed(state.search).isEmpty())
+        if (PeopleModel::trimmed(state.search).isEmpty())
             return state.event ? placeOrTitle(*state.event) : QString();
         return searchTitle(state).value_or(QString());
     }
@@ -158,7 +146,7 @@ std::optional<QString> PeopleView::shortfallMessage(const State& state)
 
 std::optional<ChosenSubject> PeopleView::chosenSubject(const State& state)
 {
-    const std::string name = trimmed(state.posterName).toStdString();
+    const std::string name = PeopleModel::trimmed(state.posterName).toStdString();
     if (name.empty())
         return std::nullopt;
     switch (state.mode) {
@@ -222,7 +210,7 @@ PeopleView::StatusLine PeopleView::statusLine(const State& state)
         const Person& first = state.chosenPeople.front();
         if (state.chosenPeople.size() == 1 && first.name)
             return {Look::plain, ui::localized("%lld photos of %@", {number(first.photos), text(*first.name)})};
-        if (state.explaining && trimmed(state.posterName).isEmpty())
+        if (state.explaining && PeopleModel::trimmed(state.posterName).isEmpty())
             return {Look::prominent, ui::localized("Type the name on the poster")};
         return {};
     }
@@ -334,7 +322,7 @@ SubjectCard PeopleView::eventCard(const Event& event)
 
 PeopleView::ShownPeople PeopleView::shownPeople(const std::vector<Person>& people, const QString& search)
 {
-    const QString query = trimmed(search).toLower();
+    const QString query = PeopleModel::trimmed(search).toLower();
     ShownPeople shown;
     for (const Person& person : people) {
         if (person.name) {
@@ -349,7 +337,7 @@ PeopleView::ShownPeople PeopleView::shownPeople(const std::vector<Person>& peopl
 
 std::vector<PeopleView::Album> PeopleView::shownAlbums(const std::vector<Album>& albums, const QString& search)
 {
-    const QString query = trimmed(search).toLower();
+    const QString query = PeopleModel::trimmed(search).toLower();
     std::vector<Album> shown;
     for (const Album& album : albums) {
         if (query.isEmpty() || text(album.title).toLower().contains(query))

@@ -12,6 +12,15 @@ JSON layoutIDAsFound(const JSON& layout)
 
 std::string layoutIDText(const JSON& layout) { return stringMember(layout, "id").value_or(std::string()); }
 
+std::unordered_set<std::string> tileIDs(const JSON& layout)
+{
+    std::unordered_set<std::string> ids;
+    for (const JSON& tile : arrayMember(layout, "tiles"))
+        if (auto id = stringMember(tile, "id"))
+            ids.insert(std::move(*id));
+    return ids;
+}
+
 const JSON* manifestPhoto(const JSON& manifest, std::string_view id)
 {
     for (const JSON& photo : arrayMember(manifest, "photos")) {

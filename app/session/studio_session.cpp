@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <array>
 #include <string_view>
-#include <unordered_set>
 
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
 #include "app/base/paper_system.h"
+#include "app/session/photo_documents.h"
 #include "app/session/photo_places.h"
 #include "app/session/print_orders.h"
 #include "app/session/session_tasks.h"
@@ -323,10 +323,7 @@ QString StudioSession::occasion() const
 
 std::int64_t StudioSession::favoritesInMosaic() const
 {
-    std::unordered_set<std::string> onTiles;
-    for (const JSON& tile : arrayMember(layout_, "tiles"))
-        if (auto id = stringMember(tile, "id"))
-            onTiles.insert(std::move(*id));
+    const auto onTiles = session::tileIDs(layout_);
     std::int64_t count = 0;
     for (const JSON& photo : arrayMember(manifest_, "photos")) {
         const JSON* favorite = photo.find("favorite");

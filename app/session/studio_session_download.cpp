@@ -65,7 +65,6 @@ void StudioSession::download(const std::optional<std::filesystem::path>& file, c
     std::error_code ignored;
     if (!file || !std::filesystem::exists(*file, ignored)) {
         setNotice(Notice{ui::localized("That file is not ready yet."), true});
-        setNoticeUndoable(false);
         return;
     }
     QPointer<StudioSession> self(this);
@@ -81,7 +80,6 @@ void StudioSession::download(const std::optional<std::filesystem::path>& file, c
                 if (!self)
                     return;
                 self->setNotice(Notice{*failure, true});
-                self->setNoticeUndoable(false);
             });
         });
     });

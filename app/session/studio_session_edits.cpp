@@ -97,7 +97,6 @@ void StudioSession::finishAction(const QString& action, const std::optional<QStr
     } else {
         setNotice(Notice{ui::localized("Saved"), false});
     }
-    setNoticeUndoable(false);
     if (!pendingRemoval_.empty()) {
         // The removals that waited for this action go out once its caller has heard of its end.
         onGuiThread([self = QPointer<StudioSession>(this)] {

@@ -12,6 +12,21 @@ namespace rirazovar {
 
 using session::layoutIDText;
 using session::manifestPhoto;
+using session::tileIDs;
+
+namespace {
+
+// The bucket of an upload record, given the photos on the tiles.
+std::string bucketOf(const JSON& record, const std::unordered_set<std::string>& shown)
+{
+    if (shown.contains(photoID(record)))
+        return "used";
+    if (stringMember(record, "upload_status") == "staged")
+        return "staged";
+    return "later";
+}
+
+}  // namespace
 
 std::optional<std::int64_t> StudioSession::slot(std::string_view photoID) const
 {
@@ -95,7 +110,6 @@ void StudioSession::beginSwap(const std::string& photoID)
     setSwapIncoming(photoID);
     setRequestedTab(QStringLiteral("mosaic"));
     setNotice(Notice{ui::localized("Click the photograph in the mosaic you want to replace."), false});
-    setNoticeUndoable(false);
 }
 
 void StudioSession::swapPhoto(const std::string& photoID, std::int64_t slot, const std::string& layoutID)
@@ -123,21 +137,16 @@ void StudioSession::swapPhoto(const std::string& photoID, std::int64_t slot, con
 
 std::vector<JSON> StudioSession::uploads(std::string_view bucket) const
 {
+    // The tiles are read once, not once for every upload.
+    const auto shown = tileIDs(layout_);
     std::vector<JSON> found;
     for (const JSON& photo : arrayMember(manifest_, "photos"))
-        if (stringMember(photo, "source_kind") == "upload" && this->bucket(photo) == bucket)
+        if (stringMember(photo, "source_kind") == "upload" && bucketOf(photo, shown) == bucket)
             found.push_back(photo);
     return found;
 }
 
-std::string StudioSession::bucket(const JSON& record) const
-{
-    if (slot(rirazovar::photoID(record)))
-        return "used";
-    if (stringMember(record, "upload_status") == "staged")
-        return "staged";
-    return "later";
-}
+std::string StudioSession::bucket(const JSON& record) const { return bucketOf(record, tileIDs(layout_)); }
 
 void StudioSession::stepReview(std::int64_t step)
 {
@@ -200,7 +209,6 @@ void StudioSession::stageReviewedPhoto(const std::string& status)
 void StudioSession::showUndoableNotice(const QString& text)
 {
     setNotice(Notice{text, false});
-    setNoticeUndoable(false);
     setNoticeUndoable(true);
 }
 

@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QStringList>
-#include <algorithm>
 #include <system_error>
 
 #include "app/base/localized.h"
@@ -14,6 +13,7 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/file_contents.h"
 #include "engine/core/project_lock.h"
+#include "engine/core/utf8.h"
 #include "engine/selection/byte_reader.h"
 #include "engine/selection/uploads.h"
 #include "engine/selection/videos.h"
@@ -48,12 +48,8 @@ QString nameOf(const fs::path& file) { return QString::fromStdString(file.filena
 // The extension in lower case, without its dot: "mov" for "CLIP.MOV".
 std::string lowerExtension(const fs::path& file)
 {
-    std::string extension = file.extension().string();
-    if (!extension.empty())
-        extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension;
+    const std::string extension = file.extension().string();
+    return UTF8::asciiLowercased(std::string_view(extension).substr(extension.empty() ? 0 : 1));
 }
 
 std::optional<std::string> entryFor(const std::map<fs::path, std::string>& entries, const fs::path& file)
@@ -230,7 +226,6 @@ void StudioSession::importFilesTask(ImportRun run)
                 session->setNotice(Notice{ui::localized("Please add up to %lld files at a time.",
                                                         {QString::number(Uploads::maxFilesAtOnce)}),
                                           true});
-                session->setNoticeUndoable(false);
             }
             if (completion)
                 completion({});
@@ -268,7 +263,6 @@ void StudioSession::importFilesTask(ImportRun run)
                 session->setNotice(Notice{ui::localized("That photo is already in the mosaic.") + ' ' +
                                               ui::localized("It has not been duplicated."),
                                           true});
-                session->setNoticeUndoable(false);
             } else {
                 // The swap's own end says what happened.
                 session->clearSelection();
@@ -277,7 +271,6 @@ void StudioSession::importFilesTask(ImportRun run)
             return;
         }
         session->setNotice(Notice{summary.isEmpty() ? ui::localized("Nothing was added.") : summary, isError});
-        session->setNoticeUndoable(false);
         if (!tile)
             session->setRequestedTab(QStringLiteral("uploads"));
     });

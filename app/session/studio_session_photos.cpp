@@ -15,20 +15,11 @@ namespace rirazovar {
 using session::layoutIDAsFound;
 using session::manifestPhoto;
 using session::sortedIDs;
+using session::tileIDs;
 
 namespace {
 
 QString count(std::int64_t number) { return QString::number(number); }
-
-// The text ids of the tiles.
-std::unordered_set<std::string> tileIDs(const JSON& layout)
-{
-    std::unordered_set<std::string> ids;
-    for (const JSON& tile : arrayMember(layout, "tiles"))
-        if (auto id = stringMember(tile, "id"))
-            ids.insert(std::move(*id));
-    return ids;
-}
 
 }  // namespace
 
@@ -84,7 +75,6 @@ void StudioSession::addPhotos(const PhotoIDs& ids)
             self->setNotice(Notice{ui::localized("Added %lld photos to the mosaic.", {count(sent)}) + ' ' +
                                        ui::localized("Undo takes them out again."),
                                    false});
-            self->setNoticeUndoable(false);
         });
 }
 
@@ -209,7 +199,6 @@ void StudioSession::restorePhotos(const PhotoIDs& ids)
             selection.erase(id);
         self->setSelection(std::move(selection));
         self->setNotice(Notice{ui::localized("Restored %lld photos.", {count(static_cast<std::int64_t>(removed.size()))}), false});
-        self->setNoticeUndoable(false);
     });
 }
 
@@ -227,7 +216,6 @@ void StudioSession::putBack(const PhotoIDs& ids)
         self->setSelection(std::move(selection));
         self->setNotice(Notice{ui::localized("Put %lld photos back among the choices.", {count(static_cast<std::int64_t>(ids.size()))}),
                                false});
-        self->setNoticeUndoable(false);
     });
 }
 

@@ -408,8 +408,12 @@ void AccessViewTest::theDrawingsAreOneElementEachInTheStudioColours()
         const PhotosSettingsDrawing::Geometry s = settings.geometry();
         QCOMPARE(row.pixelColor(QPointF(s.ring.center().x(), s.ring.top()).toPoint()), StudioPalette::coral.resolved(dark));
 
-        testing::saveScreenshot(prompt, "photos-prompt-drawing-" + appearance);
-        testing::saveScreenshot(settings, "photos-settings-drawing-" + appearance);
+        // Drawings made now, on the background of this appearance: a window never shown keeps the palette
+        // it was made with.
+        PhotosPromptDrawing promptShown;
+        PhotosSettingsDrawing settingsShown;
+        testing::saveScreenshot(promptShown, "photos-prompt-drawing-" + appearance);
+        testing::saveScreenshot(settingsShown, "photos-settings-drawing-" + appearance);
     }
 }
 
