@@ -4,10 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
 #include "app/base/localized.h"
 #include "app/look/appearance.h"
