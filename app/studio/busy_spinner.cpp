@@ -1,7 +1,6 @@
 #include "app/studio/busy_spinner.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 #include <numbers>
 

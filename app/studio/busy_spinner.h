@@ -15,7 +15,6 @@ public:
     explicit BusySpinner(QWidget* parent = nullptr);
 
     [[nodiscard]] QSize sizeHint() const override { return {side, side}; }
-    [[nodiscard]] bool isTurning() const { return timer_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

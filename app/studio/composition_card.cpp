@@ -182,7 +182,6 @@ void CompositionCard::startLoad()
             shown.image_ = image;
             shown.loadFinished_ = true;
             shown.preview_->update();
-            emit shown.previewLoaded();
         });
     }));
 }

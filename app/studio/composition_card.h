@@ -56,10 +56,6 @@ public:
     [[nodiscard]] QPushButton& openButton() const { return *open_; }
     [[nodiscard]] StudioLink& savePreviewButton() const { return *savePreview_; }
 
-signals:
-    // The preview's read came back, with an image or without.
-    void previewLoaded();
-
 private:
     class PreviewBox;
 

@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
-#include <QMainWindow>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -16,6 +16,7 @@
 #include "app/base/studio_prefs.h"
 #include "app/look/accessibility_announcement.h"
 #include "app/look/appearance.h"
+#include "app/look/disabled_reason.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/session/studio_session.h"
@@ -479,13 +480,13 @@ void NativeStudioView::chooseGift()
     if (!session_)
         return;
     if (session_->job().busy) {
-        const QString reason = ui::localized("One moment: your last change is still being saved.");
         if (!waitedForSave_) {
             waitedForSave_ = true;
             emit waitedForSaveChanged();
         }
         updateContent();
-        postAccessibilityAnnouncement(reason);
+        // The reason the gift bar now shows beside the button.
+        postAccessibilityAnnouncement(giftBar_->reason().text());
         return;
     }
     session_->setStep(JourneyStep::choose);
@@ -824,11 +825,10 @@ bool NativeStudioView::eventFilter(QObject* watched, QEvent* event)
         width_ = static_cast<QResizeEvent*>(event)->size().width();
         if (first && width_ > 0) {
             // The first layout: the side columns at their ideal widths, the content taking the rest.
-            const QList<int> sizes{sidebarColumn_->isHidden() ? 0 : sidebarWidths.ideal, 0,
-                                   drawerColumn_->isHidden() ? 0 : drawerWidths.ideal};
-            QList<int> arranged = sizes;
-            arranged[1] = std::max(contentMinimumWidth, static_cast<int>(width_) - sizes.at(0) - sizes.at(2));
-            splitter_->setSizes(arranged);
+            QList<int> sizes{sidebarColumn_->isHidden() ? 0 : sidebarWidths.ideal, 0,
+                             drawerColumn_->isHidden() ? 0 : drawerWidths.ideal};
+            sizes[1] = std::max(contentMinimumWidth, static_cast<int>(width_) - sizes.at(0) - sizes.at(2));
+            splitter_->setSizes(sizes);
         }
     }
     return QWidget::eventFilter(watched, event);

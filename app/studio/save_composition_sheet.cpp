@@ -13,6 +13,7 @@
 #include "app/studio/composition_dates.h"
 #include "app/studio/studio_sheet.h"
 #include "engine/core/json_members.h"
+#include "engine/core/text_trimming.h"
 #include "engine/core/unicode_text.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/poster_tables.h"
@@ -24,18 +25,8 @@ namespace {
 
 QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// The name without the spaces and tabs at either end (other white space counts as typed).
-QStringView trimmedOfSpacesAndTabs(const QString& name)
-{
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && blank(name.at(begin)))
-        ++begin;
-    while (end > begin && blank(name.at(end - 1)))
-        --end;
-    return QStringView(name).sliced(begin, end - begin);
-}
+// Spaces and tabs: what a blank name is made of (other white space counts as typed).
+bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
 
 }  // namespace
 
@@ -108,8 +99,8 @@ QString SaveCompositionSheet::defaultName(const StudioSession& session, QDate to
 
 bool SaveCompositionSheet::acceptsName(const QString& name)
 {
-    return !trimmedOfSpacesAndTabs(name).isEmpty() &&
-           UnicodeText::characterCount(name.toStdString()) <= maximumNameLength;
+    const std::string typed = name.toStdString();
+    return !trimmedBy(typed, isSpaceOrTab).empty() && UnicodeText::characterCount(typed) <= maximumNameLength;
 }
 
 QString SaveCompositionSheet::name() const { return name_->text(); }

@@ -4,10 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
 #include "app/base/localized.h"
 #include "app/look/appearance.h"
@@ -192,7 +189,8 @@ void StatusToast::refresh()
         label_->setText(next == Content::busy ? job.message : notice->text);
         spinner_->setVisible(next == Content::busy);
         undo_->setVisible(next == Content::notice && session_->noticeUndoable());
-        undo_->setEnabled(session_->hasParentLayout() && !job.busy);
+        // Shown only while no job runs (a job's label takes the notice's place).
+        undo_->setEnabled(session_->hasParentLayout());
         applyColours();
         place();
     }

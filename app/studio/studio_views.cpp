@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <utility>
 
 #include "app/base/localized.h"
 #include "app/look/studio_fonts.h"
@@ -24,46 +25,50 @@ QWidget* viewPlaceholder(const QString& name)
     return placeholder;
 }
 
+namespace {
+
+// The control its maker makes from the arguments, or a ControlPlaceholder with the control's name while no
+// maker is set; in `parent` either way.
+template <typename Maker, typename... Arguments>
+QWidget* makeControl(const Maker& maker, const char* name, QWidget* parent, Arguments&&... arguments)
+{
+    QWidget* view = maker ? maker(std::forward<Arguments>(arguments)...) : new ControlPlaceholder(QLatin1String(name));
+    view->setParent(parent);
+    return view;
+}
+
+}  // namespace
+
 QWidget* StudioViews::makeWordingField(StudioSession& session, const WordingField& field, QWidget* parent) const
 {
-    QWidget* view = wordingField ? wordingField(session, field) : new ControlPlaceholder(QStringLiteral("WordingField"));
+    QWidget* view = makeControl(wordingField, "WordingField", parent, session, field);
     if (!wordingField) {
         view->setProperty("current", field.current);
         view->setAccessibleName(field.label);
     }
-    view->setParent(parent);
     return view;
 }
 
 QWidget* StudioViews::makeBackgroundPicker(StudioSession& session, const GridColumns& columns, QWidget* parent) const
 {
-    QWidget* view = backgroundPicker ? backgroundPicker(session, columns)
-                                     : new ControlPlaceholder(QStringLiteral("BackgroundPicker"));
-    view->setParent(parent);
-    return view;
+    return makeControl(backgroundPicker, "BackgroundPicker", parent, session, columns);
 }
 
 QWidget* StudioViews::makeTextStylePicker(StudioSession& session, QWidget* parent) const
 {
-    QWidget* view = textStylePicker ? textStylePicker(session) : new ControlPlaceholder(QStringLiteral("TextStylePicker"));
-    view->setParent(parent);
-    return view;
+    return makeControl(textStylePicker, "TextStylePicker", parent, session);
 }
 
 QWidget* StudioViews::makeNameSizeSlider(StudioSession& session, QWidget* parent) const
 {
-    QWidget* view = nameSizeSlider ? nameSizeSlider(session) : new ControlPlaceholder(QStringLiteral("NameSizeSlider"));
-    view->setParent(parent);
-    return view;
+    return makeControl(nameSizeSlider, "NameSizeSlider", parent, session);
 }
 
 QWidget* StudioViews::makeCaptionFacePicker(StudioSession& session, bool hasCaption, QWidget* parent) const
 {
-    QWidget* view = captionFacePicker ? captionFacePicker(session, hasCaption)
-                                      : new ControlPlaceholder(QStringLiteral("CaptionFacePicker"));
+    QWidget* view = makeControl(captionFacePicker, "CaptionFacePicker", parent, session, hasCaption);
     if (!captionFacePicker)
         view->setProperty("hasCaption", hasCaption);
-    view->setParent(parent);
     return view;
 }
 

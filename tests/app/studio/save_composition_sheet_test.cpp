@@ -16,22 +16,13 @@
 
 namespace rirazovar {
 
+using testing::busyJob;
 using testing::SessionProject;
 using testing::ToolbarStudio;
 using Sheet = NativeStudioView::Sheet;
 using Job = StudioSession::Job;
 
 namespace {
-
-const Job busyJob{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")};
-
-QString repeated(const QString& piece, int count)
-{
-    QString text;
-    for (int index = 0; index < count; ++index)
-        text += piece;
-    return text;
-}
 
 // The save sheet the window presents, as the toolbar's command asks for it.
 SaveCompositionSheet* openSaveSheet(ToolbarStudio& studio)
@@ -84,18 +75,18 @@ private slots:
             QString text;
             bool enabled;
         } cases[] = {
-            {"100 characters", repeated("a", 100), true},
-            {"101 characters", repeated("a", 101), false},
+            {"100 characters", QString("a").repeated(100), true},
+            {"101 characters", QString("a").repeated(101), false},
             {"three spaces", QStringLiteral("   "), false},
             {"spaces and tabs", QStringLiteral(" \t \t"), false},
             {"empty", QString(), false},
             {"a name with spaces around it", QStringLiteral(" Summer "), true},
-            {"98 characters between two spaces", " " + repeated("a", 98) + " ", true},
-            {"99 characters between two spaces", " " + repeated("a", 99) + " ", false},
+            {"98 characters between two spaces", " " + QString("a").repeated(98) + " ", true},
+            {"99 characters between two spaces", " " + QString("a").repeated(99) + " ", false},
             // Characters, not scalars: e and a combining accent is one character.
-            {"100 accented characters of two scalars", repeated(QString::fromUtf8("e\u0301"), 100), true},
-            {"101 accented characters of two scalars", repeated(QString::fromUtf8("e\u0301"), 101), false},
-            {"100 flags", repeated(QString::fromUtf8("🇳🇱"), 100), true},
+            {"100 accented characters of two scalars", QString::fromUtf8("e\u0301").repeated(100), true},
+            {"101 accented characters of two scalars", QString::fromUtf8("e\u0301").repeated(101), false},
+            {"100 flags", QString::fromUtf8("🇳🇱").repeated(100), true},
         };
         for (const auto& c : cases) {
             sheet->setName(c.text);
@@ -161,7 +152,7 @@ private slots:
             bool busy;
         } refused[] = {
             {"a blank name", QStringLiteral("  \t "), false},
-            {"101 characters", repeated("a", 101), false},
+            {"101 characters", QString("a").repeated(101), false},
             {"a job running", QStringLiteral("Summer"), true},
         };
         for (const auto& c : refused) {

@@ -23,6 +23,7 @@
 
 namespace rirazovar {
 
+using testing::busyJob;
 using testing::SessionProject;
 using testing::ToolbarStudio;
 using Sheet = NativeStudioView::Sheet;
@@ -30,8 +31,6 @@ using Job = StudioSession::Job;
 using namespace std::chrono_literals;
 
 namespace {
-
-const Job busyJob{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")};
 
 // The saved-compositions sheet the window presents, as the toolbar's command asks for it.
 SavedCompositionsSheet* openSavedSheet(ToolbarStudio& studio)

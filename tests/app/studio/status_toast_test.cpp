@@ -250,7 +250,7 @@ private slots:
         project_->setCurrentMember("parent", JSON());
     }
 
-    void undoIsDisabledWhileAJobRunsWithTheSameNotice()
+    void undoIsDisabledWhenTheLayoutLosesItsEarlierVersion()
     {
         project_->setCurrentMember("parent", JSON("r-earlier"));
         Toast toast(*project_);

@@ -19,6 +19,7 @@
 
 namespace rirazovar {
 
+using testing::busyJob;
 using testing::SessionProject;
 using testing::ToolbarStudio;
 using Columns = NativeStudioView::Columns;
@@ -27,8 +28,6 @@ using Job = StudioSession::Job;
 using Notice = StudioSession::Notice;
 
 namespace {
-
-const Job busyJob{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")};
 
 // The object names of the toolbar's items that show, and of the items and the More menu's commands that
 // are enabled (a hidden item counts as disabled).

@@ -99,6 +99,9 @@ private:
     std::unique_ptr<icu::TimeZone> zone_;
 };
 
+// A job that runs: what the session publishes while the engine renders.
+inline const StudioSession::Job busyJob{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")};
+
 // A composition summary as the session publishes it.
 inline JSON compositionRecord(const std::string& id, const std::string& name)
 {
