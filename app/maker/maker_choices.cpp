@@ -199,15 +199,6 @@ std::vector<TextStyle> MakerChoices::letteringChoices() const
     return styles;
 }
 
-std::int64_t balancedTarget(std::string_view paper)
-{
-    try {
-        return Engine::targetForDensity(paper, "balanced");
-    } catch (const std::exception&) {
-        return 240;  // a paper the engine does not list counts as the default tile count
-    }
-}
-
 std::int64_t MakerChoices::gatherLimit() const { return gatherLimit(balancedTarget(paper)); }
 
 std::int64_t MakerChoices::gatherLimit(std::int64_t target)
