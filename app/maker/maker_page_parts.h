@@ -59,6 +59,9 @@ namespace MakerPage {
 // given. Shown exactly as written, never as markup.
 [[nodiscard]] QLabel* secondaryText(const QString& text, QWidget* parent);
 [[nodiscard]] QLabel* secondaryText(const QString& text, const QFont& font, QWidget* parent);
+// Styles the label as quiet text in the secondary colour and the font, shown exactly as written, on one
+// line unless the caller lets it wrap; returns it.
+QLabel* secondaryLine(const QFont& font, QLabel* label);
 // A button in the link style, in the callout font.
 [[nodiscard]] StudioLink* link(const QString& text, QWidget* parent);
 // Shows in a field what the choices hold. A field that shows it already is left alone (its cursor and
