@@ -225,11 +225,8 @@ MakerLetteringStep::MakerLetteringStep(MakerModel& maker, QWidget* parent) : QWi
 void MakerLetteringStep::buildTiles(const std::vector<TextStyle>& styles)
 {
     auto* grid = static_cast<QGridLayout*>(grid_->layout());
-    for (MakerTile* tile : tiles_) {
-        tile->hide();
-        tile->setParent(nullptr);
-        tile->deleteLater();
-    }
+    for (MakerTile* tile : tiles_)
+        MakerPage::dropLater(*tile);
     tiles_.clear();
     styles_.clear();
     int index = 0;

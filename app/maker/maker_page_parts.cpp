@@ -92,6 +92,13 @@ QLabel* secondaryLine(const QFont& font, QLabel* label)
     return label;
 }
 
+void dropLater(QWidget& widget)
+{
+    widget.hide();
+    widget.setParent(nullptr);
+    widget.deleteLater();
+}
+
 StudioLink* link(const QString& text, QWidget* parent)
 {
     auto* link = new StudioLink(text, parent);

@@ -67,6 +67,9 @@ QLabel* secondaryLine(const QFont& font, QLabel* label);
 // Shows in a field what the choices hold. A field that shows it already is left alone (its cursor and
 // selection stay); otherwise the cursor goes to `cursor`, held within the text, or to the end.
 void showText(QLineEdit& field, const QString& text, std::optional<int> cursor = std::nullopt);
+// Takes a control off its page at once and deletes it once the event under way is over: a chip, tile or
+// page may go while one of its own clicks is still being handled.
+void dropLater(QWidget& widget);
 
 }  // namespace MakerPage
 
