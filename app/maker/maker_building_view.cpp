@@ -19,6 +19,7 @@
 #include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
 #include "app/maker/maker_model.h"
+#include "app/maker/maker_page_parts.h"
 #include "app/maker/maker_section_label.h"
 #include "app/studio/error_text_view.h"
 
@@ -45,11 +46,7 @@ protected:
 
 QLabel* quietLabel(const QFont& font, QWidget* parent, bool oneLine = false)
 {
-    auto* label = oneLine ? new OneLineLabel(parent) : new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    keepTextColour(*label, StudioPalette::secondaryInk);
-    return label;
+    return MakerPage::secondaryLine(font, oneLine ? new OneLineLabel(parent) : new QLabel(parent));
 }
 
 }  // namespace

@@ -180,12 +180,8 @@ void MakerCaptionStep::showEvent(QShowEvent* event)
 void MakerCaptionStep::buildSuggestions(const std::vector<std::string>& suggestions)
 {
     QLayout* flow = chipArea_->layout();
-    for (MakerChip* chip : suggestions_) {
-        // A chip may go while it is being clicked: it goes once that is over.
-        chip->hide();
-        chip->setParent(nullptr);
-        chip->deleteLater();
-    }
+    for (MakerChip* chip : suggestions_)
+        MakerPage::dropLater(*chip);
     suggestions_.clear();
     if (noLine_ != nullptr)
         flow->removeWidget(noLine_);

@@ -183,29 +183,16 @@ std::vector<std::string> MakerChoices::groundChoices() const
 
 std::vector<TextStyle> MakerChoices::letteringChoices() const
 {
-    std::vector<std::string> ids;
-    if (kind == MakerKind::memory)
-        ids = {"quiet", "classic", "light"};
-    else
-        for (const TextStyle& style : TextStyle::all())
-            ids.push_back(style.id);
-    std::vector<TextStyle> styles;
-    for (const auto& id : ids) {
-        const auto& all = TextStyle::all();
-        const auto found = std::find_if(all.begin(), all.end(), [&](const TextStyle& style) { return style.id == id; });
+    const auto all = TextStyle::all();
+    if (kind != MakerKind::memory)
+        return {all.begin(), all.end()};
+    std::vector<TextStyle> quiet;
+    for (const std::string_view id : {"quiet", "classic", "light"}) {
+        const auto found = std::find_if(all.begin(), all.end(), [id](const TextStyle& style) { return style.id == id; });
         if (found != all.end())
-            styles.push_back(*found);
+            quiet.push_back(*found);
     }
-    return styles;
-}
-
-std::int64_t balancedTarget(std::string_view paper)
-{
-    try {
-        return Engine::targetForDensity(paper, "balanced");
-    } catch (const std::exception&) {
-        return 240;  // a paper the engine does not list counts as the default tile count
-    }
+    return quiet;
 }
 
 std::int64_t MakerChoices::gatherLimit() const { return gatherLimit(balancedTarget(paper)); }

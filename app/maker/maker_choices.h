@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/maker/maker_kind.h"
+#include "app/maker/maker_preview_request.h"
 #include "app/base/design_profiles.h"
 #include "engine/composition/poster_design.h"
 #include "engine/project/text_style.h"
@@ -83,9 +84,6 @@ struct MakerChoices {
 
     friend bool operator==(const MakerChoices&, const MakerChoices&) = default;
 };
-
-// The tile count of a balanced mosaic on the paper; 240 for a paper the engine does not know.
-[[nodiscard]] std::int64_t balancedTarget(std::string_view paper);
 
 // The text without leading and trailing spaces and tabs (line breaks stay).
 [[nodiscard]] std::string trimmedSpacesAndTabs(std::string_view text);

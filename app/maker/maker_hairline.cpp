@@ -22,7 +22,6 @@ MakerHairline::MakerHairline(QWidget* parent) : QWidget(parent)
         phase_ = value.toDouble();
         update();
     });
-    reduceMotion_ = ReducedMotion::shared().isReduced();
     connect(&ReducedMotion::shared(), &ReducedMotion::changed, this, &MakerHairline::followMotionSetting);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
@@ -31,7 +30,7 @@ QRectF MakerHairline::bar() const
 {
     const double w = width();
     // Still, the bar stands in the middle: 0.275 + 0.45 / 2 = 0.5.
-    const double left = reduceMotion_ ? 0.275 * w : phase_ * w;
+    const double left = ReducedMotion::shared().isReduced() ? 0.275 * w : phase_ * w;
     return {left, 0, 0.45 * w, static_cast<double>(height)};
 }
 
@@ -47,7 +46,7 @@ void MakerHairline::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Each time the line comes into view the sweep starts again from the left.
     phase_ = -1;
-    if (!reduceMotion_)
+    if (!ReducedMotion::shared().isReduced())
         animation_.start();
 }
 
@@ -59,8 +58,7 @@ void MakerHairline::hideEvent(QHideEvent* event)
 
 void MakerHairline::followMotionSetting()
 {
-    reduceMotion_ = ReducedMotion::shared().isReduced();
-    if (reduceMotion_)
+    if (ReducedMotion::shared().isReduced())
         animation_.stop();
     else if (isVisible() && !isSweeping())
         animation_.start();

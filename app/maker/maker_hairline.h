@@ -17,7 +17,6 @@ public:
 
     // Where the bar stands, as a fraction of the width: -1 before the sweep starts.
     [[nodiscard]] double phase() const { return phase_; }
-    [[nodiscard]] bool reducesMotion() const { return reduceMotion_; }
     [[nodiscard]] bool isSweeping() const { return animation_.state() == QAbstractAnimation::Running; }
     // The bar's place and width in the widget now.
     [[nodiscard]] QRectF bar() const;
@@ -31,7 +30,6 @@ private:
     void followMotionSetting();
 
     double phase_ = -1;
-    bool reduceMotion_ = false;
     QVariantAnimation animation_;
 };
 

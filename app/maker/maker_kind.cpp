@@ -1,6 +1,7 @@
 #include "app/maker/maker_kind.h"
 
 #include <QDate>
+#include <charconv>
 
 #include "app/base/interface_language.h"
 #include "engine/composition/occasion_words.h"
@@ -22,29 +23,17 @@ std::int64_t currentCalendarYear() { return QDate::currentDate().year(); }
 
 std::optional<std::int64_t> wholeNumber(std::string_view text)
 {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
+    // from_chars reads a "-" but no "+"; a "+" may not stand before a "-".
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-    }
-    if (text.empty())
-        return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9')
+        if (!text.empty() && text.front() == '-')
             return std::nullopt;
-    // Read as a negative number, so that the lowest 64-bit value reads too.
+    }
     std::int64_t value = 0;
-    for (const char c : text) {
-        const std::int64_t digit = c - '0';
-        if (value < (INT64_MIN + digit) / 10)
-            return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (negative)
-        return value;
-    if (value == INT64_MIN)
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
-    return -value;
+    return value;
 }
 
 const std::array<MakerKind, 10>& MakerKind::all()

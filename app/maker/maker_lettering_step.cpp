@@ -222,18 +222,15 @@ MakerLetteringStep::MakerLetteringStep(MakerModel& maker, QWidget* parent) : QWi
     refresh();
 }
 
-void MakerLetteringStep::buildTiles()
+void MakerLetteringStep::buildTiles(const std::vector<TextStyle>& styles)
 {
     auto* grid = static_cast<QGridLayout*>(grid_->layout());
-    for (MakerTile* tile : tiles_) {
-        tile->hide();
-        tile->setParent(nullptr);
-        tile->deleteLater();
-    }
+    for (MakerTile* tile : tiles_)
+        MakerPage::dropLater(*tile);
     tiles_.clear();
     styles_.clear();
     int index = 0;
-    for (const TextStyle& style : maker_.choices().letteringChoices()) {
+    for (const TextStyle& style : styles) {
         auto* tile = new StyleTile(style, grid_);
         tile->setObjectName(QString::fromStdString(style.id));
         connect(tile, &QAbstractButton::clicked, this, [this, id = style.id] {
@@ -248,11 +245,12 @@ void MakerLetteringStep::buildTiles()
 
 void MakerLetteringStep::refresh()
 {
+    const std::vector<TextStyle> styles = maker_.choices().letteringChoices();
     std::vector<std::string> offered;
-    for (const TextStyle& style : maker_.choices().letteringChoices())
+    for (const TextStyle& style : styles)
         offered.push_back(style.id);
     if (offered != styles_)
-        buildTiles();
+        buildTiles(styles);
     const QString name = QString::fromStdString(maker_.posterName());
     for (std::size_t index = 0; index < tiles_.size(); ++index)
         static_cast<StyleTile*>(tiles_[index])->present(maker_.choices().textStyle == styles_[index], name);

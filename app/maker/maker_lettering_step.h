@@ -59,7 +59,7 @@ public:
 
 private:
     void refresh();
-    void buildTiles();
+    void buildTiles(const std::vector<TextStyle>& styles);
 
     MakerModel& maker_;
     QWidget* grid_;

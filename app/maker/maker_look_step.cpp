@@ -199,12 +199,8 @@ bool MakerLookStep::isMoreShown() const { return popover_ != nullptr && popover_
 void MakerLookStep::buildGroundSwatches()
 {
     auto* row = static_cast<QHBoxLayout*>(swatchRow_->layout());
-    for (MakerSwatch* swatch : grounds_) {
-        // A swatch may go while it is being clicked: it goes once that is over.
-        swatch->hide();
-        swatch->setParent(nullptr);
-        swatch->deleteLater();
-    }
+    for (MakerSwatch* swatch : grounds_)
+        MakerPage::dropLater(*swatch);
     grounds_.clear();
     row->removeWidget(photos_);
     row->removeWidget(own_);

@@ -201,10 +201,7 @@ void MakerOccasionStep::clearEntry()
         focus->clearFocus();
     if (yearFilter_ != nullptr)
         disconnect(&maker_, nullptr, yearFilter_, nullptr);
-    // The entry may go while one of its controls is still being clicked: it goes once that is over.
-    entry_->hide();
-    entry_->setParent(nullptr);
-    entry_->deleteLater();
+    MakerPage::dropLater(*entry_);
     entry_ = nullptr;
     numberField_ = nullptr;
     wordField_ = nullptr;

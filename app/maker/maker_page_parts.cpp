@@ -76,15 +76,27 @@ QLabel* secondaryText(const QString& text, QWidget* parent)
 
 QLabel* secondaryText(const QString& text, const QFont& font, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    auto* label = secondaryLine(font, new QLabel(text, parent));
     label->setWordWrap(true);
-    keepTextColour(*label, StudioPalette::secondaryInk);
     // Inside a button a label draws in the button's text role, which the button's look colours: this one
     // keeps its own colour there too.
     label->setForegroundRole(QPalette::WindowText);
     return label;
+}
+
+QLabel* secondaryLine(const QFont& font, QLabel* label)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    keepTextColour(*label, StudioPalette::secondaryInk);
+    return label;
+}
+
+void dropLater(QWidget& widget)
+{
+    widget.hide();
+    widget.setParent(nullptr);
+    widget.deleteLater();
 }
 
 StudioLink* link(const QString& text, QWidget* parent)

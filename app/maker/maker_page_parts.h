@@ -59,11 +59,17 @@ namespace MakerPage {
 // given. Shown exactly as written, never as markup.
 [[nodiscard]] QLabel* secondaryText(const QString& text, QWidget* parent);
 [[nodiscard]] QLabel* secondaryText(const QString& text, const QFont& font, QWidget* parent);
+// Styles the label as quiet text in the secondary colour and the font, shown exactly as written, on one
+// line unless the caller lets it wrap; returns it.
+QLabel* secondaryLine(const QFont& font, QLabel* label);
 // A button in the link style, in the callout font.
 [[nodiscard]] StudioLink* link(const QString& text, QWidget* parent);
 // Shows in a field what the choices hold. A field that shows it already is left alone (its cursor and
 // selection stay); otherwise the cursor goes to `cursor`, held within the text, or to the end.
 void showText(QLineEdit& field, const QString& text, std::optional<int> cursor = std::nullopt);
+// Takes a control off its page at once and deletes it once the event under way is over: a chip, tile or
+// page may go while one of its own clicks is still being handled.
+void dropLater(QWidget& widget);
 
 }  // namespace MakerPage
 

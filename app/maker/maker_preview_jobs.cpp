@@ -10,7 +10,6 @@
 #include "engine/composition/renderer.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
-#include "engine/project/poster_tables.h"
 #include "engine/project/project_store.h"
 
 namespace rirazovar {
@@ -44,15 +43,6 @@ JSON lettered(JSON layout, const MakerPreviewRequest& request)
 }
 
 std::string orientation(bool portrait) { return portrait ? "portrait" : "landscape"; }
-
-std::int64_t balancedTarget(const std::string& paper)
-{
-    try {
-        return Engine::targetForDensity(paper, "balanced");
-    } catch (const EngineError&) {
-        return 240;  // a paper the poster tables do not hold lays out the default tile count
-    }
-}
 
 // Writes the text to the file through a temporary sibling, so that a reader finds the old or the new one.
 void writeAtomically(const std::filesystem::path& file, std::string_view text)

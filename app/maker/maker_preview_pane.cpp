@@ -16,6 +16,7 @@
 #include "app/look/system_images.h"
 #include "app/maker/maker_hairline.h"
 #include "app/maker/maker_model.h"
+#include "app/maker/maker_page_parts.h"
 #include "app/maker/maker_size_step.h"
 #include "app/maker/maker_wall.h"
 #include "app/session/studio_session.h"
@@ -33,15 +34,6 @@ constexpr double shadowDrop = 6;
 constexpr double shadowOpacity = 0.18;
 // Room under the poster for the progress line, 6 points below its lower edge.
 constexpr double lineRoom = 8;
-
-QLabel* plainLabel(const QFont& font, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    keepTextColour(*label, StudioPalette::secondaryInk);
-    return label;
-}
 
 }  // namespace
 
@@ -287,7 +279,7 @@ MakerPreviewPane::MakerPreviewPane(MakerStudio& studio, MakerModel& maker, QWidg
       statusRow_(new QWidget(this)),
       warning_(new QLabel(statusRow_)),
       statusSpinner_(new BusySpinner(statusRow_)),
-      statusText_(plainLabel(PlatformText::callout(), statusRow_)),
+      statusText_(MakerPage::secondaryLine(PlatformText::callout(), new QLabel(statusRow_))),
       chooseAgain_(new StudioLink(ui::localized("Choose again"), statusRow_))
 {
     auto* column = new QVBoxLayout(this);
@@ -298,7 +290,7 @@ MakerPreviewPane::MakerPreviewPane(MakerStudio& studio, MakerModel& maker, QWidg
     auto* wallColumn = new QVBoxLayout(wallBlock_);
     wallColumn->setContentsMargins(0, 0, 0, 0);
     wallColumn->setSpacing(14);
-    auto* scaleNote = plainLabel(PlatformText::callout(), wallBlock_);
+    auto* scaleNote = MakerPage::secondaryLine(PlatformText::callout(), new QLabel(wallBlock_));
     scaleNote->setText(ui::localized("To scale, beside a person of 1.70 m. Click a poster or a size."));
     scaleNote->setWordWrap(true);
     scaleNote->setAlignment(Qt::AlignHCenter);

@@ -1,5 +1,7 @@
 #include "app/maker/maker_preview_request.h"
 
+#include "engine/project/poster_tables.h"
+
 namespace rirazovar {
 
 namespace {
@@ -18,6 +20,15 @@ std::string joined(std::initializer_list<std::string_view> parts)
 }
 
 }  // namespace
+
+std::int64_t balancedTarget(std::string_view paper)
+{
+    try {
+        return Engine::targetForDensity(paper, "balanced");
+    } catch (const std::exception&) {
+        return 240;  // a paper the engine does not list counts as the default tile count
+    }
+}
 
 std::string MakerPreviewRequest::layoutKey() const
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Everything one preview of the maker depends on, and the three keys derived from it: the layout key
 // (what decides where the photos sit), the preview key (one finished picture) and the ideas key (one set
-// of design ideas, which the design itself does not change).
+// of design ideas, which the design itself does not change). Also the balanced tile count of a paper,
+// which the previews lay out and the pages show; without Qt, like the preview jobs.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include "engine/composition/poster_design.h"
 
 namespace rirazovar {
+
+// The tile count of a balanced mosaic on the paper; 240 for a paper the engine does not know.
+[[nodiscard]] std::int64_t balancedTarget(std::string_view paper);
 
 struct MakerPreviewRequest {
     std::string occasion;     // the word, number or shape symbol the photos form

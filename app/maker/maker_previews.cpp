@@ -1,6 +1,5 @@
 #include "app/maker/maker_previews.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>

@@ -211,12 +211,8 @@ void MakerSizeStep::showEvent(QShowEvent* event)
 void MakerSizeStep::buildTiles(bool us)
 {
     auto* list = static_cast<QVBoxLayout*>(tileArea_->layout());
-    for (MakerTile* tile : tiles_) {
-        // A tile may go while it is being clicked: it goes once that is over.
-        tile->hide();
-        tile->setParent(nullptr);
-        tile->deleteLater();
-    }
+    for (MakerTile* tile : tiles_)
+        MakerPage::dropLater(*tile);
     tiles_.clear();
     sizes_ = offeredSizes(us);
     tilesForUS_ = us;

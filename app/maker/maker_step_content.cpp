@@ -7,6 +7,7 @@
 #include "app/maker/maker_look_step.h"
 #include "app/maker/maker_name_step.h"
 #include "app/maker/maker_occasion_step.h"
+#include "app/maker/maker_page_parts.h"
 #include "app/maker/maker_size_step.h"
 
 namespace rirazovar {
@@ -40,13 +41,9 @@ void MakerStepContent::showStep()
     const Page next = pageOf(maker_.step());
     if (page_ != nullptr && next == shown_)
         return;
-    if (page_ != nullptr) {
-        // A page may be left from one of its own controls: it goes once that click is over, and a
-        // year count it started is dropped with it.
-        page_->hide();
-        page_->setParent(nullptr);
-        page_->deleteLater();
-    }
+    // A year count the page started is dropped with it.
+    if (page_ != nullptr)
+        MakerPage::dropLater(*page_);
     shown_ = next;
     page_ = makePage(next);
     layout()->addWidget(page_);

@@ -132,6 +132,7 @@ void MakerKindTest::wholeNumbers()
         {"30", 30}, {"+12", 12}, {"-7", -7}, {"0007", 7}, {"9223372036854775807", INT64_MAX},
         {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt}, {"", std::nullopt},
         {"+", std::nullopt}, {"3a", std::nullopt}, {" 3", std::nullopt}, {"٣", std::nullopt}, {"1e3", std::nullopt},
+        {"-", std::nullopt}, {"+-5", std::nullopt}, {"--5", std::nullopt}, {"++5", std::nullopt},
     };
     for (const auto& c : cases)
         QVERIFY2(wholeNumber(c.text) == c.value, c.text);

@@ -138,6 +138,7 @@ void MakerWallTest::aPaperNotOfferedMarksNothing()
     MakerWall wall("A1", true, centimetreSizes, QImage(), {});
     // A paper the list lacks (A1 is labelled by its name).
     wall.resize(600, 440);
+    QCOMPARE(wall.posters().size(), centimetreSizes.size());
     for (const auto* poster : wall.posters())
         QVERIFY2(!poster->isChosen(), poster->paper().c_str());
     for (const auto& poster : wall.layout().posters)
