@@ -383,6 +383,23 @@ void MakerPreviewPane::refreshStatus()
         statusText_->setText(gatheringText(studio_.build()));
         statusRow_->setMaximumWidth(QWIDGETSIZE_MAX);
     }
+    if (status_ == Status::none)
+        return;
+    // The centred row takes its size hint, which knows nothing of the wrapped text's height: the text gets
+    // the width of its one line, up to what the row leaves it, and the height of its lines at that width.
+    int room = QWIDGETSIZE_MAX;
+    if (status_ == Status::failure) {
+        const int spacing = static_cast<QBoxLayout*>(statusRow_->layout())->spacing();
+        room = statusRow_->maximumWidth() - warning_->sizeHint().width() - chooseAgain_->sizeHint().width() -
+               2 * spacing;
+    }
+    const QFontMetrics metrics(statusText_->font());
+    const QString text = statusText_->text();
+    const int line = metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::TextSingleLine, text).width();
+    const int textWidth = std::max(1, std::min(room, line + 1));
+    const int textHeight =
+        metrics.boundingRect(QRect(0, 0, textWidth, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap, text).height();
+    statusText_->setFixedSize(textWidth, textHeight);
 }
 
 void MakerPreviewPane::paintEvent(QPaintEvent*)

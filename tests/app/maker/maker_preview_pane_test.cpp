@@ -208,6 +208,23 @@ void MakerPreviewPaneTest::theStatusRowShowsAFailureWithChooseAgain()
     // A short plain failure shows as it is.
     studio_.setBuildError(QStringLiteral("No photos of Anna were found."));
     QCOMPARE(pane.statusLabel().text(), QStringLiteral("No photos of Anna were found."));
+    // The centred row leaves the text room for all its lines: a short one stays on one line, a long one
+    // wraps within the row, and neither is cut.
+    QCoreApplication::processEvents();
+    const QLabel& label = pane.statusLabel();
+    const auto linesHeight = [&label] {
+        return label.fontMetrics()
+            .boundingRect(QRect(0, 0, label.width(), QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap, label.text())
+            .height();
+    };
+    QVERIFY(label.height() >= linesHeight());
+    QVERIFY(label.height() < 2 * label.fontMetrics().lineSpacing());
+    studio_.setBuildError(QStringLiteral("The photos of Anna could not be gathered because the disk that holds "
+                                         "the library was taken away; connect it again and choose again."));
+    QCoreApplication::processEvents();
+    QVERIFY(label.height() >= 2 * label.fontMetrics().lineSpacing());
+    QVERIFY(label.height() >= linesHeight());
+    QVERIFY(pane.statusRow().width() <= 480);
     studio_.setBuildError(std::nullopt);
     QVERIFY(!pane.statusRow().isVisible());
 }
