@@ -177,15 +177,8 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
         {"source_sha256", sha256OfFile(*printFile).hex},
     });
 
-    if (const auto stored = PrinterPDF::storedReport(reportFile); stored && fs::exists(pdfFile)) {
-        const JSON* storedFingerprint = stored->find("fingerprint");
-        if (storedFingerprint != nullptr && *storedFingerprint == fingerprint) {
-            const std::string digest = sha256OfFile(pdfFile).hex;
-            const JSON* storedDigest = stored->find("pdf_sha256");
-            if (storedDigest != nullptr && storedDigest->asStringView() == digest)
-                return result(*stored);
-        }
-    }
+    if (auto stored = PrinterPDF::reusableReport(reportFile, pdfFile, fingerprint))
+        return result(std::move(*stored));
 
     if (progress)
         progress(localized("Preparing the print file for %@…", {partner.name}));

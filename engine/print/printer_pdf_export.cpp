@@ -110,15 +110,26 @@ void removeQuietly(const std::filesystem::path& path) noexcept
     std::filesystem::remove(path, ignored);
 }
 
-std::optional<JSON> storedReport(const std::filesystem::path& path)
+std::optional<JSON> reusableReport(const std::filesystem::path& reportFile, const std::filesystem::path& pdfFile,
+                                   const JSON& fingerprint)
 {
+    std::optional<JSON> stored;
     try {
-        return JSON::parseFile(path);
+        stored = JSON::parseFile(reportFile);
     } catch (const std::filesystem::filesystem_error&) {
         return std::nullopt;
     } catch (const JSONParseError&) {
         return std::nullopt;
     }
+    if (!fs::exists(pdfFile))
+        return std::nullopt;
+    const JSON* storedFingerprint = stored->find("fingerprint");
+    if (storedFingerprint == nullptr || *storedFingerprint != fingerprint)
+        return std::nullopt;
+    const JSON* storedDigest = stored->find("pdf_sha256");
+    if (storedDigest == nullptr || storedDigest->asStringView() != sha256OfFile(pdfFile).hex)
+        return std::nullopt;
+    return stored;
 }
 
 JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const std::filesystem::path& profile,
@@ -176,16 +187,9 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
         {"profile_sha256", sha256Hex(profileData)},
     });
 
-    if (const auto stored = storedReport(reportFile); stored && fs::exists(pdfFile)) {
-        const JSON* storedFingerprint = stored->find("fingerprint");
-        if (storedFingerprint != nullptr && *storedFingerprint == fingerprint) {
-            const std::string digest = sha256OfFile(pdfFile).hex;
-            const JSON* storedDigest = stored->find("pdf_sha256");
-            if (storedDigest != nullptr && storedDigest->asStringView() == digest) {
-                tell(localized("The current printer PDF is already saved."));
-                return result(*stored);
-            }
-        }
+    if (auto stored = reusableReport(reportFile, pdfFile, fingerprint)) {
+        tell(localized("The current printer PDF is already saved."));
+        return result(std::move(*stored));
     }
 
     tell(localized("Converting the saved 300 DPI print to CMYK…"));
