@@ -28,15 +28,13 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testing::engineErrorOf;
 using testing::ExportProject;
+using testing::LayoutChange;
+using testing::layoutMember;
+using testing::layoutWithout;
+using testing::readText;
 
 constexpr const char* pdfName = "Anna-40-A3-Zezodevivud-300dpi.pdf";
 constexpr const char* reportName = "Anna-40-A3-Zezodevivud-300dpi.json";
-
-std::string text(const fs::path& path)
-{
-    const Bytes bytes = fileContents(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 void writeText(const fs::path& path, const std::string& content)
 {
@@ -127,11 +125,6 @@ TEST(PrinterPDFExport, TellsTheISOCoatedV2ProfileByItsDescription)
 
 TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
 {
-    using Change = std::function<void(ExportProject&)>;
-    const auto member = [](const char* key, JSON value) -> Change {
-        return [key, value](ExportProject& p) { p.layout.set(key, value); };
-    };
-    const auto without = [](const char* key) -> Change { return [key](ExportProject& p) { p.layout.remove(key); }; };
     const std::string unknownPaper = "Choose a supported paper size.";
     const std::string noPrint = "Prepare the full-resolution print first, then export the printer PDF.";
     const std::string badRun = "Invalid composition path.";
@@ -141,19 +134,19 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
 
     const struct {
         const char* name;
-        Change change;
+        LayoutChange change;
         std::string message;
     } cases[] = {
-        {"unknown paper", member("paper", "B5"), unknownPaper},
+        {"unknown paper", layoutMember("paper", "B5"), unknownPaper},
         // Without a paper the export is for A2, whose print has another name.
-        {"no paper counts as A2", without("paper"), missing},
-        {"no print", without("print"), noPrint},
-        {"an empty print", member("print", ""), noPrint},
-        {"a print that is no text", member("print", 5), noPrint},
-        {"no id", without("id"), badRun},
-        {"an empty id", member("id", ""), badRun},
-        {"an id of two dots", member("id", ".."), badRun},
-        {"an id of two folders", member("id", "r0/sub"), badRun},
+        {"no paper counts as A2", layoutWithout("paper"), missing},
+        {"no print", layoutWithout("print"), noPrint},
+        {"an empty print", layoutMember("print", ""), noPrint},
+        {"a print that is no text", layoutMember("print", 5), noPrint},
+        {"no id", layoutWithout("id"), badRun},
+        {"an empty id", layoutMember("id", ""), badRun},
+        {"an id of two dots", layoutMember("id", ".."), badRun},
+        {"an id of two folders", layoutMember("id", "r0/sub"), badRun},
         {"a run folder that links out of the project",
          [](ExportProject& p) {
              fs::create_directories(p.outside() / "elsewhere");
@@ -161,8 +154,8 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
              p.layout.set("id", "r9");
          },
          badRun},
-        {"a print path without its slash", member("print", "output/r0/print-a3.png"), badPrintPath},
-        {"a print path of another folder", member("print", "/data/r0/print-a3.png"), badPrintPath},
+        {"a print path without its slash", layoutMember("print", "output/r0/print-a3.png"), badPrintPath},
+        {"a print path of another folder", layoutMember("print", "/data/r0/print-a3.png"), badPrintPath},
         {"a print path out through ..",
          [](ExportProject& p) {
              fs::copy_file(p.output() / "r0" / "print-a3.png", p.root() / "data" / "print-a3.png");
@@ -176,7 +169,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
              p.layout.set("print", "/output/r0/print-A3.png");
          },
          missing},
-        {"a print of another paper's name", member("print", "/output/r0/print-a2.png"), missing},
+        {"a print of another paper's name", layoutMember("print", "/output/r0/print-a2.png"), missing},
         {"a print in a folder that links out of the project",
          [](ExportProject& p) {
              fs::create_directories(p.outside() / "prints");
@@ -202,7 +195,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
                               ImageFiles::Dpi{300});
          },
          "Prepare a full-size 300 DPI RGB print first."},
-        {"a landscape print for a portrait poster", member("orientation", "landscape"),
+        {"a landscape print for a portrait poster", layoutMember("orientation", "landscape"),
          "Prepare a full-size 300 DPI RGB print first."},
         {"no CMYK table beside the profile", [](ExportProject& p) { fs::remove(CMYKConverter::tableURL(p.profile)); },
          profileMissing},
@@ -213,7 +206,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
         // The changed layout goes into current.json only: the run's layout.json is the print's.
         project.store().setCurrent(project.layout);
         const auto before = testing::listing(project.output());
-        const std::string current = text(project.output() / "current.json");
+        const std::string current = readText(project.output() / "current.json");
         std::vector<std::string> progress;
         EXPECT_EQ(engineErrorOf([&] {
                       (void)PrinterPDF::exportCurrent(project.store(), project.profile,
@@ -222,7 +215,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
                   c.message)
             << c.name;
         EXPECT_EQ(testing::listing(project.output()), before) << c.name;
-        EXPECT_EQ(text(project.output() / "current.json"), current) << c.name;
+        EXPECT_EQ(readText(project.output() / "current.json"), current) << c.name;
         EXPECT_LE(progress.size(), 1u) << c.name;  // at most the text of the conversion's start
     }
 
@@ -355,13 +348,13 @@ TEST(PrinterPDFExport, AFailedWriteLeavesTheEarlierPDFAndReportAndNoTemporaryFil
     const fs::path run = project.output() / "r0";
     (void)exportCurrent(project);
     const Bytes pdf = fileContents(run / pdfName);
-    const std::string report = text(run / reportName);
+    const std::string report = readText(run / reportName);
 
     // Another composition, so the file is made again; the disk refuses it once the temporary file
     // has its first megabyte.
     project.layout.set("palette", "forest");
     project.writeLayouts();
-    const std::string changedCurrent = text(project.output() / "current.json");
+    const std::string changedCurrent = readText(project.output() / "current.json");
     std::optional<testing::FileSizeLimit> limit;
     EXPECT_THROW((void)exportCurrent(project,
                                      [&](const std::string& message) {
@@ -374,8 +367,8 @@ TEST(PrinterPDFExport, AFailedWriteLeavesTheEarlierPDFAndReportAndNoTemporaryFil
 
     EXPECT_FALSE(fs::exists(run / (std::string(pdfName) + ".tmp")));
     EXPECT_TRUE(fileContents(run / pdfName) == pdf);
-    EXPECT_EQ(text(run / reportName), report);
-    EXPECT_EQ(text(project.output() / "current.json"), changedCurrent);
+    EXPECT_EQ(readText(run / reportName), report);
+    EXPECT_EQ(readText(project.output() / "current.json"), changedCurrent);
 }
 
 TEST(PrinterPDFExport, ACompositionChangedDuringTheExportKeepsThePDFAndWritesNoLayout)
@@ -384,7 +377,7 @@ TEST(PrinterPDFExport, ACompositionChangedDuringTheExportKeepsThePDFAndWritesNoL
     JSON other = project.layout;
     other.set("id", "r5");
     const std::string otherText = other.pythonFileText();
-    const std::string runLayout = text(project.output() / "r0" / "layout.json");
+    const std::string runLayout = readText(project.output() / "r0" / "layout.json");
 
     std::vector<std::string> progress;
     const std::string message = engineErrorOf([&] {
@@ -396,8 +389,8 @@ TEST(PrinterPDFExport, ACompositionChangedDuringTheExportKeepsThePDFAndWritesNoL
     EXPECT_EQ(message, "The composition changed during export. The PDF is saved with the previous composition.");
     EXPECT_TRUE(fs::exists(project.output() / "r0" / pdfName));
     EXPECT_TRUE(fs::exists(project.output() / "r0" / reportName));
-    EXPECT_EQ(text(project.output() / "current.json"), otherText);
-    EXPECT_EQ(text(project.output() / "r0" / "layout.json"), runLayout);
+    EXPECT_EQ(readText(project.output() / "current.json"), otherText);
+    EXPECT_EQ(readText(project.output() / "r0" / "layout.json"), runLayout);
 }
 
 TEST(PrinterPDFExport, TakesThePrintOfAnotherRunAndWritesIntoItsOwn)
