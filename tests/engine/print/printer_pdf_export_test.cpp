@@ -18,6 +18,7 @@
 #include "engine/print/page_geometry.h"
 #include "tests/engine/print/print_export_fixture.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/programs.h"
 #include "tests/support/proof_tables.h"
 
@@ -32,14 +33,12 @@ using testing::LayoutChange;
 using testing::layoutMember;
 using testing::layoutWithout;
 using testing::readText;
+using testing::savedProfile;
+using testing::srgbProfile;
+using testing::writeBytes;
 
 constexpr const char* pdfName = "Anna-40-A3-Zezodevivud-300dpi.pdf";
 constexpr const char* reportName = "Anna-40-A3-Zezodevivud-300dpi.json";
-
-void writeText(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // The press profile with its description replaced, as Little CMS writes it out. A version 2 profile
 // keeps its description in ASCII; version 4 in UTF-16.
@@ -52,29 +51,7 @@ Bytes pressProfileDescribed(const std::wstring& description, double version = 2.
     cmsMLUsetWide(text, "en", "US", description.c_str());
     cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
     cmsMLUfree(text);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    Bytes bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-Bytes sRGBProfile()
-{
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    Bytes bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    return savedProfile(profile);
 }
 
 // The export of the project's current layout, with its progress texts kept.
@@ -115,7 +92,7 @@ TEST(PrinterPDFExport, TellsTheISOCoatedV2ProfileByItsDescription)
         {"another press", pressProfileDescribed(L"ISO Coated v2 300% (ECI)"), false},
         {"other case", pressProfileDescribed(L"ISO coated v2 (ECI)"), false},
         {"an empty description", pressProfileDescribed(L""), false},
-        {"an RGB profile", sRGBProfile(), false},
+        {"an RGB profile", srgbProfile(), false},
         {"the profile cut short", Bytes(testing::pressProfile().begin(), testing::pressProfile().begin() + 200), false},
         {"no bytes", Bytes{}, false},
     };
@@ -187,7 +164,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
              p.store().writeLayout(other, "r0");
          },
          "The composition changed. Prepare its print again."},
-        {"an RGB profile", [](ExportProject& p) { writeBytes(p.profile, sRGBProfile()); }, profileMissing},
+        {"an RGB profile", [](ExportProject& p) { writeBytes(p.profile, srgbProfile()); }, profileMissing},
         {"a print one pixel short",
          [](ExportProject& p) {
              const auto size = Engine::paperPixels("A3", 300, true);
@@ -321,7 +298,7 @@ TEST(PrinterPDFExport, MakesThePDFAgainWhenItOrItsReportOrTheProfileChanged)
              file.put('#');
          }},
         {"the report deleted", [&] { fs::remove(report); }},
-        {"the report unreadable", [&] { writeText(report, "{\"fingerprint\": "); }},
+        {"the report unreadable", [&] { writeBytes(report, "{\"fingerprint\": "); }},
         {"the profile changed", otherProfile},
     };
     JSON previous = first;
@@ -383,7 +360,7 @@ TEST(PrinterPDFExport, ACompositionChangedDuringTheExportKeepsThePDFAndWritesNoL
     const std::string message = engineErrorOf([&] {
         (void)exportCurrent(project, [&](const std::string& m) {
             if (m == converting)  // the user moves on to another composition meanwhile
-                writeText(project.output() / "current.json", otherText);
+                writeBytes(project.output() / "current.json", otherText);
         });
     });
     EXPECT_EQ(message, "The composition changed during export. The PDF is saved with the previous composition.");
