@@ -1,14 +1,16 @@
 #pragma once
-// The made-up photos of the benchmarks' projects: a tile image per photo and the photos' manifest
-// records, both the same for the same index in every benchmark.
+// The made-up photos of the benchmarks' projects: a tile image per photo, its file in a project's tiles
+// folder and the photos' manifest records, all the same for the same index in every benchmark.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <tbb/parallel_for.h>
 #include <unistd.h>
 
 #include "engine/core/json.h"
+#include "engine/imaging/image_files.h"
 #include "engine/imaging/pillow_image.h"
 
 namespace rirazovar::bench {
@@ -34,6 +36,14 @@ inline PillowImage photoTile(int index, std::int64_t side)
 
 // The tile file of a photo in a project's data folder.
 inline std::string photoFileName(int index) { return "photo-" + std::to_string(index) + ".jpg"; }
+
+// Saves the tiles of photos 0 to count − 1 into the folder as JPEG of the quality, on every core.
+inline void writePhotoTiles(const std::filesystem::path& folder, int count, std::int64_t side, int quality)
+{
+    tbb::parallel_for(0, count, [&](int index) {
+        ImageFiles::save(photoTile(index, side), folder / photoFileName(index), quality);
+    });
+}
 
 // The manifest of Anna's photos 0 to count − 1: a date from 1980 on, a score and every fourth a
 // favourite; with colour, each photo's colour too.

@@ -3,8 +3,6 @@
 // with the first three upright (two pages, the second reflowed). Each benchmark resets the process's
 // peak resident memory first and reports the peak of its own calls as a counter (kilobytes).
 #include <benchmark/benchmark.h>
-#include <tbb/parallel_for.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,7 +12,6 @@
 #include "bench/peak_memory.h"
 #include "engine/composition/design_previews.h"
 #include "engine/composition/renderer.h"
-#include "engine/imaging/image_files.h"
 
 namespace {
 
@@ -41,9 +38,7 @@ struct BenchProject {
         settings = JSON::object({{"display_name", "Anna"}, {"occasion", "40"}, {"caption", "Forty years of sunshine"},
                                  {"footer", "1985 - 2025"}, {"typography", "studio"}});
         settings.writePythonFile(root / "data" / "project.json");
-        tbb::parallel_for(0, photoCount, [&](int index) {
-            ImageFiles::save(bench::photoTile(index, tileSide), root / "data" / "tiles" / bench::photoFileName(index), 90);
-        });
+        bench::writePhotoTiles(root / "data" / "tiles", photoCount, tileSide, 90);
         Renderer::Options options;
         options.target = 500;
         options.textStyle = "modern";

@@ -9,8 +9,6 @@
 // Each benchmark resets the process's peak resident memory first and reports the peak of its own calls
 // (kilobytes); anotherDesign also reports what a full cache of 24 previews holds.
 #include <benchmark/benchmark.h>
-#include <tbb/parallel_for.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,7 +21,6 @@
 #include "bench/bench_photos.h"
 #include "bench/peak_memory.h"
 #include "engine/composition/design_previews.h"
-#include "engine/imaging/image_files.h"
 #include "engine/project/project_store.h"
 
 namespace {
@@ -46,10 +43,7 @@ struct BenchProject {
         JSON::object({{"display_name", "Anna"}, {"occasion", "40"}, {"caption", ""}, {"footer", ""},
                       {"typography", "studio"}})
             .writePythonFile(root / "data" / "project.json");
-        tbb::parallel_for(0, photoCount, [&](int index) {
-            ImageFiles::save(bench::photoTile(index, tileSide),
-                             root / "data" / "tiles" / bench::photoFileName(index), tileQuality);
-        });
+        bench::writePhotoTiles(root / "data" / "tiles", photoCount, tileSide, tileQuality);
     }
     ~BenchProject() { std::filesystem::remove_all(root); }
 };

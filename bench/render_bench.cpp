@@ -12,8 +12,6 @@
 //   build/bench/bench/render_bench --benchmark_filter='printRender/A2'
 //   build/bench/bench/render_bench --benchmark_filter='printRender/A0'
 #include <benchmark/benchmark.h>
-#include <tbb/parallel_for.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -25,7 +23,6 @@
 #include "bench/bench_photos.h"
 #include "bench/process_usage.h"
 #include "engine/composition/renderer.h"
-#include "engine/imaging/image_files.h"
 
 namespace {
 
@@ -44,11 +41,8 @@ struct BenchProject {
         root = bench::projectFolder("render-bench");
         std::filesystem::create_directories(root / "data" / "print_tiles");
         manifest = bench::photoManifest(photoCount, false);
-        tbb::parallel_for(0, photoCount, [&](int index) {
-            const auto name = bench::photoFileName(index);
-            ImageFiles::save(bench::photoTile(index, 300), root / "data" / "tiles" / name, 90);
-            ImageFiles::save(bench::photoTile(index, 1500), root / "data" / "print_tiles" / name, 90);
-        });
+        bench::writePhotoTiles(root / "data" / "tiles", photoCount, 300, 90);
+        bench::writePhotoTiles(root / "data" / "print_tiles", photoCount, 1500, 90);
     }
     ~BenchProject() { std::filesystem::remove_all(root); }
 };

@@ -6,8 +6,6 @@
 // a preview canvas is 2400 × 1697 × 3 bytes (11,932 kB), a decoded tile 1000 × 1000 × 3 (2,930 kB).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <tbb/parallel_for.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +16,6 @@
 #include "bench/peak_memory.h"
 #include "engine/composition/renderer.h"
 #include "engine/composition/studio_actions.h"
-#include "engine/imaging/image_files.h"
 
 namespace {
 
@@ -46,10 +43,7 @@ struct BenchProject {
         root = bench::projectFolder("tile-replacement-bench");
         manifest = bench::photoManifest(photoCount, false);
         manifest.writePythonFile(root / "data" / "manifest.json");
-        tbb::parallel_for(0, photoCount, [&](int index) {
-            ImageFiles::save(bench::photoTile(index, tileSide),
-                             root / "data" / "tiles" / bench::photoFileName(index), 94);
-        });
+        bench::writePhotoTiles(root / "data" / "tiles", photoCount, tileSide, 94);
         const ProjectStore store(root);
         store.ensureSettings();
         open = first(store, "open");

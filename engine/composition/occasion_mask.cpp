@@ -53,19 +53,6 @@ std::vector<std::uint8_t> drawGrey(std::int64_t width, std::int64_t height, Draw
     return buffer;
 }
 
-void addOutline(cairo_t* context, const OutlinePath& path)
-{
-    for (const auto& element : path.elements()) {
-        const auto& p = element.points;
-        switch (element.verb) {
-        case OutlinePath::Verb::moveTo: cairo_move_to(context, p[0].x, p[0].y); break;
-        case OutlinePath::Verb::lineTo: cairo_line_to(context, p[0].x, p[0].y); break;
-        case OutlinePath::Verb::cubicTo: cairo_curve_to(context, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
-        case OutlinePath::Verb::close: cairo_close_path(context); break;
-        }
-    }
-}
-
 PillowImage glyphImage(const std::string& occasion, std::string_view typography, const std::filesystem::path& assets,
                        double scale)
 {

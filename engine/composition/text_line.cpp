@@ -72,7 +72,12 @@ void appendGlyphOutline(cairo_t* context, const Font& font, std::uint32_t glyph,
 {
     OutlinePath outline;
     rirazovar::appendGlyphOutline(outline, font, glyph, x, baseline);
-    for (const auto& element : outline.elements()) {
+    addOutline(context, outline);
+}
+
+void addOutline(cairo_t* context, const OutlinePath& path)
+{
+    for (const auto& element : path.elements()) {
         const auto& p = element.points;
         switch (element.verb) {
         case OutlinePath::Verb::moveTo: cairo_move_to(context, p[0].x, p[0].y); break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/imaging/font.h"
+#include "engine/imaging/outline_path.h"
 
 typedef struct _cairo cairo_t;
 
@@ -34,5 +35,8 @@ struct TextLine {
 // Adds a glyph's outline, unhinted, to the context's path with its origin at (x, baseline) of the
 // context's space (y down). A glyph without an outline adds nothing.
 void appendGlyphOutline(cairo_t* context, const Font& font, std::uint32_t glyph, double x, double baseline);
+
+// Adds the outline's subpaths to the context's path, in the context's space.
+void addOutline(cairo_t* context, const OutlinePath& path);
 
 }  // namespace rirazovar::Layout

@@ -10,34 +10,52 @@
 
 namespace rirazovar {
 
+ReadableFile::ReadableFile(const std::filesystem::path& path)
+    : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+{
+    if (descriptor_ < 0)
+        throw fileSystemError("cannot open the file", path_, errno);
+    struct stat status {};
+    int error = 0;
+    if (::fstat(descriptor_, &status) != 0)
+        error = errno;
+    else if (S_ISDIR(status.st_mode))
+        error = EISDIR;
+    if (error != 0) {
+        ::close(descriptor_);
+        throw fileSystemError("cannot read the file", path_, error);
+    }
+    size_ = std::max<std::int64_t>(status.st_size, 0);
+}
+
+ReadableFile::~ReadableFile()
+{
+    ::close(descriptor_);
+}
+
+std::size_t ReadableFile::read(std::span<std::uint8_t> bytes)
+{
+    for (;;) {
+        const ssize_t count = ::read(descriptor_, bytes.data(), bytes.size());
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno != EINTR)
+            throw fileSystemError("cannot read the file", path_, errno);
+    }
+}
+
 std::vector<std::uint8_t> fileContents(const std::filesystem::path& path)
 {
-    const auto failure = [&path](const char* what, int error) { return fileSystemError(what, path, error); };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw failure("cannot open the file", errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        throw failure("cannot read the file", errno);
-    if (S_ISDIR(status.st_mode))
-        throw failure("cannot read the file", EISDIR);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+    ReadableFile file(path);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size())
             bytes.resize(done + 65536);  // a file that grew since it was measured is read to its end
-        const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw failure("cannot read the file", errno);
+        const std::size_t count = file.read(std::span(bytes).subspan(done));
         if (count == 0)
             break;
-        done += static_cast<std::size_t>(count);
+        done += count;
     }
     bytes.resize(done);
     return bytes;

@@ -1,6 +1,7 @@
 #pragma once
-// A whole file read into memory, for documents, tables and digests; and the two steps every writer of
-// a file descriptor shares: writing every byte, and the file system's error of a failed call.
+// A whole file read into memory, for documents, tables and digests, or read in pieces through a
+// ReadableFile; and the two steps every writer of a file descriptor shares: writing every byte, and the
+// file system's error of a failed call.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -8,6 +9,27 @@
 #include <vector>
 
 namespace rirazovar {
+
+// A file opened for reading, closed when the value goes. Throws std::filesystem::filesystem_error when
+// the file cannot be opened or measured, or is a folder.
+class ReadableFile {
+public:
+    explicit ReadableFile(const std::filesystem::path& path);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    // Its size in bytes when it was opened.
+    [[nodiscard]] std::int64_t size() const { return size_; }
+    // Up to bytes.size() bytes from where the last read ended, again after a call the system interrupted
+    // (EINTR); 0 at the end of the file. Throws std::filesystem::filesystem_error when the read fails.
+    [[nodiscard]] std::size_t read(std::span<std::uint8_t> bytes);
+
+private:
+    std::filesystem::path path_;
+    int descriptor_ = -1;
+    std::int64_t size_ = 0;
+};
 
 // Every byte of the file, read to its end (also when it grew since it was opened). Throws
 // std::filesystem::filesystem_error when the file cannot be opened or read, a folder among them.

@@ -1,15 +1,12 @@
 #include "engine/core/sha256.h"
 
 #include <array>
-#include <cerrno>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "engine/core/file_contents.h"
 
 namespace rirazovar {
 
@@ -79,34 +76,13 @@ std::string SHA256Streaming::finalHex()
 
 FileDigest sha256OfFile(const std::filesystem::path& path)
 {
-    const auto failure = [&path](const char* what, int error) {
-        return std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw failure("cannot open the file", errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        throw failure("cannot read the file", errno);
-    if (S_ISDIR(status.st_mode))
-        throw failure("cannot read the file", EISDIR);
+    ReadableFile file(path);
     SHA256Streaming digest;
     FileDigest result;
     std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw failure("cannot read the file", errno);
-        if (count == 0)
-            break;
-        digest.update(std::span(buffer).first(static_cast<std::size_t>(count)));
-        result.bytes += count;
+    while (const std::size_t count = file.read(buffer)) {
+        digest.update(std::span(buffer).first(count));
+        result.bytes += static_cast<std::int64_t>(count);
     }
     result.hex = digest.finalHex();
     return result;

@@ -14,8 +14,6 @@ namespace rirazovar {
 // The digest of the text's UTF-8 bytes, without terminator.
 [[nodiscard]] std::string sha256Hex(std::string_view text);
 
-// The digest of bytes that arrive in pieces (a file being copied), without holding them: each piece is
-// fed as it comes, and the digest is taken once at the end.
 // A file's digest and the number of bytes it was taken over.
 struct FileDigest {
     std::string hex;
@@ -26,6 +24,8 @@ struct FileDigest {
 // std::filesystem::filesystem_error as fileContents does (a folder among the files it cannot read).
 [[nodiscard]] FileDigest sha256OfFile(const std::filesystem::path& path);
 
+// The digest of bytes that arrive in pieces (a file being copied), without holding them: each piece is
+// fed as it comes, and the digest is taken once at the end.
 class SHA256Streaming {
 public:
     SHA256Streaming();

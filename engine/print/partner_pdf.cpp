@@ -22,6 +22,7 @@
 #include "engine/composition/poster_colours.h"
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/sha256.h"
 #include "engine/imaging/image_files.h"
@@ -39,13 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using PrinterPDF::pdfNumber;
-
-std::string textMember(const JSON& document, std::string_view key, std::string_view fallback)
-{
-    const JSON* value = document.find(key);
-    const auto text = value != nullptr ? value->asStringView() : std::nullopt;
-    return std::string(text ? *text : fallback);
-}
 
 std::string reference(std::int64_t number)
 {
@@ -141,7 +135,7 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
         throw EngineError(localized("This print partner is not supported by this version of the app."));
     const Profile& partner = found->second;
 
-    const std::string paper = textMember(layout, "paper", "A2");
+    const std::string paper = stringMember(layout, "paper").value_or("A2");
     const bool portrait = Engine::isPortrait(layout);
     const auto millimetres = Engine::paperMillimetres(paper, portrait);
     if (!millimetres)
@@ -154,7 +148,7 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
 
     // Both paths are resolved with their links, so a run folder or print that is a link out of the
     // output folder is refused like a path with "..".
-    const std::string id = textMember(layout, "id", "");
+    const std::string id = stringMember(layout, "id").value_or("");
     const auto runFolder = confinedPath(output, id);
     const auto printFile = confinedRelativePath(output, std::string_view(*print).substr(outputPrefix.size()));
     if (!runFolder || !printFile || !fs::exists(*printFile))
@@ -177,15 +171,8 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
         {"source_sha256", sha256OfFile(*printFile).hex},
     });
 
-    if (const auto stored = PrinterPDF::storedReport(reportFile); stored && fs::exists(pdfFile)) {
-        const JSON* storedFingerprint = stored->find("fingerprint");
-        if (storedFingerprint != nullptr && *storedFingerprint == fingerprint) {
-            const std::string digest = sha256OfFile(pdfFile).hex;
-            const JSON* storedDigest = stored->find("pdf_sha256");
-            if (storedDigest != nullptr && storedDigest->asStringView() == digest)
-                return result(*stored);
-        }
-    }
+    if (auto stored = PrinterPDF::reusableReport(reportFile, pdfFile, fingerprint))
+        return result(std::move(*stored));
 
     if (progress)
         progress(localized("Preparing the print file for %@…", {partner.name}));

@@ -12,9 +12,11 @@
 
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/json_members.h"
 #include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/sha256.h"
+#include "engine/core/utf8.h"
 #include "engine/imaging/image_files.h"
 #include "engine/print/cmyk_converter.h"
 #include "engine/print/composition_key.h"
@@ -37,21 +39,6 @@ constexpr std::int64_t onlineUploadLimit = 100'000'000;
 EngineError profileMissing()
 {
     return EngineError(localized("The required ISO Coated v2 (ECI) CMYK profile is missing or incorrect."));
-}
-
-std::string textMember(const JSON& document, std::string_view key, std::string_view fallback)
-{
-    const JSON* value = document.find(key);
-    const auto text = value != nullptr ? value->asStringView() : std::nullopt;
-    return std::string(text ? *text : fallback);
-}
-
-std::string lowercasedASCII(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 // The description of a profile as Unicode scalars, in English where it has several; none without one.
@@ -110,15 +97,26 @@ void removeQuietly(const std::filesystem::path& path) noexcept
     std::filesystem::remove(path, ignored);
 }
 
-std::optional<JSON> storedReport(const std::filesystem::path& path)
+std::optional<JSON> reusableReport(const std::filesystem::path& reportFile, const std::filesystem::path& pdfFile,
+                                   const JSON& fingerprint)
 {
+    std::optional<JSON> stored;
     try {
-        return JSON::parseFile(path);
+        stored = JSON::parseFile(reportFile);
     } catch (const std::filesystem::filesystem_error&) {
         return std::nullopt;
     } catch (const JSONParseError&) {
         return std::nullopt;
     }
+    if (!fs::exists(pdfFile))
+        return std::nullopt;
+    const JSON* storedFingerprint = stored->find("fingerprint");
+    if (storedFingerprint == nullptr || *storedFingerprint != fingerprint)
+        return std::nullopt;
+    const JSON* storedDigest = stored->find("pdf_sha256");
+    if (storedDigest == nullptr || storedDigest->asStringView() != sha256OfFile(pdfFile).hex)
+        return std::nullopt;
+    return stored;
 }
 
 JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const std::filesystem::path& profile,
@@ -129,7 +127,7 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
             progress(text);
     };
 
-    const std::string paper = textMember(layout, "paper", "A2");
+    const std::string paper = stringMember(layout, "paper").value_or("A2");
     if (!Engine::paper(paper))
         throw EngineError(localized("Choose a supported paper size."));
     const JSON* printMember = layout.find("print");
@@ -139,7 +137,7 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
 
     // Both paths are resolved with their links, so a run folder or print that is a link out of the
     // output folder is refused like a path with "..".
-    const std::string id = textMember(layout, "id", "");
+    const std::string id = stringMember(layout, "id").value_or("");
     const auto runFolder = confinedPath(output, id);
     if (!runFolder)
         throw EngineError(localized("Invalid composition path."));
@@ -147,7 +145,8 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
     if (!print->starts_with(outputPrefix))
         throw EngineError(localized("Invalid prepared print path."));
     const auto printFile = confinedRelativePath(output, std::string_view(*print).substr(outputPrefix.size()));
-    if (!printFile || printFile->filename() != "print-" + lowercasedASCII(paper) + ".png" || !fs::exists(*printFile))
+    if (!printFile || printFile->filename() != "print-" + UTF8::asciiLowercased(paper) + ".png" ||
+        !fs::exists(*printFile))
         throw EngineError(localized("The prepared print is missing. Prepare the print again."));
 
     const std::string key = compositionKey(layout);
@@ -176,16 +175,9 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
         {"profile_sha256", sha256Hex(profileData)},
     });
 
-    if (const auto stored = storedReport(reportFile); stored && fs::exists(pdfFile)) {
-        const JSON* storedFingerprint = stored->find("fingerprint");
-        if (storedFingerprint != nullptr && *storedFingerprint == fingerprint) {
-            const std::string digest = sha256OfFile(pdfFile).hex;
-            const JSON* storedDigest = stored->find("pdf_sha256");
-            if (storedDigest != nullptr && storedDigest->asStringView() == digest) {
-                tell(localized("The current printer PDF is already saved."));
-                return result(*stored);
-            }
-        }
+    if (auto stored = reusableReport(reportFile, pdfFile, fingerprint)) {
+        tell(localized("The current printer PDF is already saved."));
+        return result(std::move(*stored));
     }
 
     tell(localized("Converting the saved 300 DPI print to CMYK…"));
@@ -255,7 +247,7 @@ JSON exportCurrent(const ProjectStore& store, const std::filesystem::path& profi
         for (const auto& [key, value] : *result.asObject())
             latest.set(key, value);
     // The export has taken "id" for a plain folder name inside the output folder.
-    store.writeLayout(latest, textMember(layout, "id", ""));
+    store.writeLayout(latest, stringMember(layout, "id").value_or(""));
     store.setCurrent(latest);
     return result;
 }

@@ -59,7 +59,10 @@ private:
     std::filesystem::path path_;
 };
 
-// The report stored at the path, or none when it cannot be read or parsed: the file is then made again.
-[[nodiscard]] std::optional<JSON> storedReport(const std::filesystem::path& path);
+// The report stored at reportFile when it was made with this fingerprint and the PDF still has the
+// digest it records; none otherwise (also when the report cannot be read or parsed, or the PDF is
+// missing): the PDF is then made again.
+[[nodiscard]] std::optional<JSON> reusableReport(const std::filesystem::path& reportFile,
+                                                 const std::filesystem::path& pdfFile, const JSON& fingerprint);
 
 }  // namespace rirazovar::PrinterPDF

@@ -280,20 +280,35 @@ std::vector<std::uint8_t> displayP3Profile()
     const cmsFloat64Number srgbCurve[] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
     cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
     cmsToneCurve* curves[] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    std::vector<std::uint8_t> bytes = savedProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+std::vector<std::uint8_t> srgbProfile()
+{
+    return savedProfile(cmsCreate_sRGBProfile());
+}
+
+std::vector<std::uint8_t> savedProfile(void* profile)
+{
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(profile, nullptr, &size);
     std::vector<std::uint8_t> bytes(size);
     cmsSaveProfileToMem(profile, bytes.data(), &size);
     cmsCloseProfile(profile);
-    cmsFreeToneCurve(curve);
     return bytes;
 }
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes)
 {
+    writeBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
     std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
 }

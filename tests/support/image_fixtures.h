@@ -47,7 +47,12 @@ void writeTiff(const std::filesystem::path& path, const PillowImage& image, int 
 
 // The Display P3 profile as Little CMS builds it (D65 white, sRGB tone curve, P3 primaries).
 [[nodiscard]] std::vector<std::uint8_t> displayP3Profile();
+// Little CMS's own sRGB profile.
+[[nodiscard]] std::vector<std::uint8_t> srgbProfile();
+// The ICC bytes of a profile Little CMS made or opened (a cmsHPROFILE), which is closed.
+[[nodiscard]] std::vector<std::uint8_t> savedProfile(void* profile);
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace rirazovar::testing

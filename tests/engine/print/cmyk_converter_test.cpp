@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/core/file_contents.h"
-#include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/print/printer_pdf_fixture.h"
 #include "tests/support/proof_tables.h"
 
 namespace rirazovar {
@@ -18,35 +18,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::engineErrorOf;
+using testing::pressProfile;
+using testing::savedProfile;
+using testing::srgbProfile;
 
 const std::string profileMessage = "The required ISO Coated v2 (ECI) CMYK profile is missing or incorrect.";
 
-const Bytes& pressProfile()
-{
-    static const Bytes bytes = fileContents(testing::assetsFolder() / "color" / "ISOcoated_v2_eci.icc");
-    return bytes;
-}
-
 const Bytes& pressTable()
 {
-    static const Bytes bytes =
-        fileContents(CMYKConverter::tableURL(testing::assetsFolder() / "color" / "ISOcoated_v2_eci.icc"));
+    static const Bytes bytes = fileContents(CMYKConverter::tableURL(testing::pressProfilePath()));
     return bytes;
-}
-
-Bytes savedProfile(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    Bytes bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-Bytes srgbProfile()
-{
-    return savedProfile(cmsCreate_sRGBProfile());
 }
 
 // An RGB matrix-shaper profile of sRGB's white and primaries, with the given curve, primaries moved

@@ -26,13 +26,11 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testing::engineErrorOf;
 using testing::ExportProject;
+using testing::LayoutChange;
+using testing::layoutMember;
+using testing::layoutWithout;
+using testing::readText;
 using testing::fixed9;
-
-std::string text(const fs::path& path)
-{
-    const Bytes bytes = fileContents(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 struct Export {
     JSON result;
@@ -89,11 +87,6 @@ TEST(PartnerPDF, KnowsFourPartnersAndTheirBleeds)
 
 TEST(PartnerPDF, RefusesWhatItCannotExportAndWritesNothing)
 {
-    using Change = std::function<void(ExportProject&)>;
-    const auto member = [](const char* key, JSON value) -> Change {
-        return [key, value](ExportProject& p) { p.layout.set(key, value); };
-    };
-    const auto without = [](const char* key) -> Change { return [key](ExportProject& p) { p.layout.remove(key); }; };
     const std::string unsupported = "This print partner is not supported by this version of the app.";
     const std::string noPrint = "Prepare the full-resolution print first, then export the printer PDF.";
     const std::string missing = "The prepared print is missing. Prepare the print again.";
@@ -103,27 +96,27 @@ TEST(PartnerPDF, RefusesWhatItCannotExportAndWritesNothing)
     const struct {
         const char* name;
         const char* partner;
-        Change change;
+        LayoutChange change;
         std::string message;
     } cases[] = {
-        {"a partner id in another case", "Gelato", member("paper", "B5"), unsupported},
-        {"an unknown partner", "fedex", member("print", 5), unsupported},
+        {"a partner id in another case", "Gelato", layoutMember("paper", "B5"), unsupported},
+        {"an unknown partner", "fedex", layoutMember("print", 5), unsupported},
         {"an empty partner id", "", {}, unsupported},
-        {"unknown paper", "gelato", member("paper", "B5"), "Choose a supported paper size."},
+        {"unknown paper", "gelato", layoutMember("paper", "B5"), "Choose a supported paper size."},
         // Without a paper the export is for A2, and the A3 print has the wrong size for it.
-        {"no paper counts as A2", "gelato", without("paper"), wrongSize},
-        {"no print", "gelato", without("print"), noPrint},
-        {"a print that is no text", "gelato", member("print", 5), noPrint},
-        {"a print path without its slash", "gelato", member("print", "output/r0/print-a3.png"), noPrint},
+        {"no paper counts as A2", "gelato", layoutWithout("paper"), wrongSize},
+        {"no print", "gelato", layoutWithout("print"), noPrint},
+        {"a print that is no text", "gelato", layoutMember("print", 5), noPrint},
+        {"a print path without its slash", "gelato", layoutMember("print", "output/r0/print-a3.png"), noPrint},
         {"a print path out through ..", "gelato",
          [](ExportProject& p) {
              fs::copy_file(p.output() / "r0" / "print-a3.png", p.root() / "data" / "print-a3.png");
              p.layout.set("print", "/output/../data/print-a3.png");
          },
          missing},
-        {"no id", "gelato", without("id"), missing},
-        {"an empty id", "gelato", member("id", ""), missing},
-        {"an id of two dots", "gelato", member("id", ".."), missing},
+        {"no id", "gelato", layoutWithout("id"), missing},
+        {"an empty id", "gelato", layoutMember("id", ""), missing},
+        {"an id of two dots", "gelato", layoutMember("id", ".."), missing},
         {"a run folder that links out of the project", "gelato",
          [](ExportProject& p) {
              fs::create_directories(p.outside() / "elsewhere");
@@ -142,7 +135,7 @@ TEST(PartnerPDF, RefusesWhatItCannotExportAndWritesNothing)
         {"no print file", "gelato", [](ExportProject& p) { fs::remove(p.output() / "r0" / "print-a3.png"); }, missing},
         {"a print that is no image", "gelato",
          [](ExportProject& p) { std::ofstream(p.output() / "r0" / "print-a3.png") << "not an image"; }, unreadable},
-        {"a landscape print for a portrait poster", "gelato", member("orientation", "landscape"), wrongSize},
+        {"a landscape print for a portrait poster", "gelato", layoutMember("orientation", "landscape"), wrongSize},
     };
     for (const auto& c : cases) {
         ExportProject project;
@@ -150,7 +143,6 @@ TEST(PartnerPDF, RefusesWhatItCannotExportAndWritesNothing)
             c.change(project);
         project.store().setCurrent(project.layout);
         const auto before = testing::listing(project.output());
-        std::vector<std::string> progress;
         EXPECT_EQ(engineErrorOf([&] { (void)exportFor(project, c.partner); }), c.message) << c.name;
         EXPECT_EQ(testing::listing(project.output()), before) << c.name;
     }
@@ -342,7 +334,7 @@ TEST(PartnerPDF, AFailedWriteLeavesTheEarlierFileAndReportAndNoTemporaryFile)
     const fs::path run = project.output() / "r0";
     (void)exportFor(project, "peecho");
     const Bytes pdf = fileContents(run / "Anna-40-A3-Peecho.pdf");
-    const std::string report = text(run / "Anna-40-A3-Peecho.json");
+    const std::string report = readText(run / "Anna-40-A3-Peecho.json");
 
     // Another composition, so the file is made again; the disk refuses it after its first megabyte.
     project.layout.set("palette", "forest");
@@ -355,7 +347,7 @@ TEST(PartnerPDF, AFailedWriteLeavesTheEarlierFileAndReportAndNoTemporaryFile)
 
     EXPECT_FALSE(fs::exists(run / "Anna-40-A3-Peecho.pdf.tmp"));
     EXPECT_TRUE(fileContents(run / "Anna-40-A3-Peecho.pdf") == pdf);
-    EXPECT_EQ(text(run / "Anna-40-A3-Peecho.json"), report);
+    EXPECT_EQ(readText(run / "Anna-40-A3-Peecho.json"), report);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,10 +17,12 @@
 #include <sys/resource.h>
 
 #include "engine/core/json.h"
+#include "engine/core/utf8.h"
 #include "engine/imaging/image_files.h"
 #include "engine/print/cmyk_converter.h"
 #include "engine/project/poster_tables.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/photos_library_fixture.h"
 #include "tests/support/print/printer_pdf_fixture.h"
 #include "tests/support/programs.h"
 #include "tests/support/project_fixture.h"
@@ -86,9 +88,7 @@ public:
     explicit ExportProject(const std::string& paper = "A3", bool portrait = true)
         : ProjectFixture(Setup{.photos = 4})
     {
-        std::string lower = paper;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string lower = UTF8::asciiLowercased(paper);
         layout = JSON::object({
             {"id", "r0"},
             {"parent", "r-1"},
@@ -127,14 +127,17 @@ public:
     std::filesystem::path profile;
 };
 
-// Every file and folder below a folder, as paths relative to it, sorted.
-inline std::vector<std::string> listing(const std::filesystem::path& folder)
+// A change to an export project's layout before a test exports it.
+using LayoutChange = std::function<void(ExportProject&)>;
+// The change that sets one member of the layout.
+inline LayoutChange layoutMember(const char* key, JSON value)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        names.push_back(std::filesystem::relative(entry.path(), folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return [key, value = std::move(value)](ExportProject& p) { p.layout.set(key, value); };
+}
+// The change that removes one member of the layout.
+inline LayoutChange layoutWithout(const char* key)
+{
+    return [key](ExportProject& p) { p.layout.remove(key); };
 }
 
 // While it lives, no file of this process may grow beyond `bytes`: a write past it fails (EFBIG) in

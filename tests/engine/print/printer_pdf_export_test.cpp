@@ -18,6 +18,7 @@
 #include "engine/print/page_geometry.h"
 #include "tests/engine/print/print_export_fixture.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/programs.h"
 #include "tests/support/proof_tables.h"
 
@@ -28,20 +29,16 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testing::engineErrorOf;
 using testing::ExportProject;
+using testing::LayoutChange;
+using testing::layoutMember;
+using testing::layoutWithout;
+using testing::readText;
+using testing::savedProfile;
+using testing::srgbProfile;
+using testing::writeBytes;
 
 constexpr const char* pdfName = "Anna-40-A3-Zezodevivud-300dpi.pdf";
 constexpr const char* reportName = "Anna-40-A3-Zezodevivud-300dpi.json";
-
-std::string text(const fs::path& path)
-{
-    const Bytes bytes = fileContents(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void writeText(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // The press profile with its description replaced, as Little CMS writes it out. A version 2 profile
 // keeps its description in ASCII; version 4 in UTF-16.
@@ -54,29 +51,7 @@ Bytes pressProfileDescribed(const std::wstring& description, double version = 2.
     cmsMLUsetWide(text, "en", "US", description.c_str());
     cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
     cmsMLUfree(text);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    Bytes bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-Bytes sRGBProfile()
-{
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    Bytes bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    return savedProfile(profile);
 }
 
 // The export of the project's current layout, with its progress texts kept.
@@ -117,7 +92,7 @@ TEST(PrinterPDFExport, TellsTheISOCoatedV2ProfileByItsDescription)
         {"another press", pressProfileDescribed(L"ISO Coated v2 300% (ECI)"), false},
         {"other case", pressProfileDescribed(L"ISO coated v2 (ECI)"), false},
         {"an empty description", pressProfileDescribed(L""), false},
-        {"an RGB profile", sRGBProfile(), false},
+        {"an RGB profile", srgbProfile(), false},
         {"the profile cut short", Bytes(testing::pressProfile().begin(), testing::pressProfile().begin() + 200), false},
         {"no bytes", Bytes{}, false},
     };
@@ -127,11 +102,6 @@ TEST(PrinterPDFExport, TellsTheISOCoatedV2ProfileByItsDescription)
 
 TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
 {
-    using Change = std::function<void(ExportProject&)>;
-    const auto member = [](const char* key, JSON value) -> Change {
-        return [key, value](ExportProject& p) { p.layout.set(key, value); };
-    };
-    const auto without = [](const char* key) -> Change { return [key](ExportProject& p) { p.layout.remove(key); }; };
     const std::string unknownPaper = "Choose a supported paper size.";
     const std::string noPrint = "Prepare the full-resolution print first, then export the printer PDF.";
     const std::string badRun = "Invalid composition path.";
@@ -141,19 +111,19 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
 
     const struct {
         const char* name;
-        Change change;
+        LayoutChange change;
         std::string message;
     } cases[] = {
-        {"unknown paper", member("paper", "B5"), unknownPaper},
+        {"unknown paper", layoutMember("paper", "B5"), unknownPaper},
         // Without a paper the export is for A2, whose print has another name.
-        {"no paper counts as A2", without("paper"), missing},
-        {"no print", without("print"), noPrint},
-        {"an empty print", member("print", ""), noPrint},
-        {"a print that is no text", member("print", 5), noPrint},
-        {"no id", without("id"), badRun},
-        {"an empty id", member("id", ""), badRun},
-        {"an id of two dots", member("id", ".."), badRun},
-        {"an id of two folders", member("id", "r0/sub"), badRun},
+        {"no paper counts as A2", layoutWithout("paper"), missing},
+        {"no print", layoutWithout("print"), noPrint},
+        {"an empty print", layoutMember("print", ""), noPrint},
+        {"a print that is no text", layoutMember("print", 5), noPrint},
+        {"no id", layoutWithout("id"), badRun},
+        {"an empty id", layoutMember("id", ""), badRun},
+        {"an id of two dots", layoutMember("id", ".."), badRun},
+        {"an id of two folders", layoutMember("id", "r0/sub"), badRun},
         {"a run folder that links out of the project",
          [](ExportProject& p) {
              fs::create_directories(p.outside() / "elsewhere");
@@ -161,8 +131,8 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
              p.layout.set("id", "r9");
          },
          badRun},
-        {"a print path without its slash", member("print", "output/r0/print-a3.png"), badPrintPath},
-        {"a print path of another folder", member("print", "/data/r0/print-a3.png"), badPrintPath},
+        {"a print path without its slash", layoutMember("print", "output/r0/print-a3.png"), badPrintPath},
+        {"a print path of another folder", layoutMember("print", "/data/r0/print-a3.png"), badPrintPath},
         {"a print path out through ..",
          [](ExportProject& p) {
              fs::copy_file(p.output() / "r0" / "print-a3.png", p.root() / "data" / "print-a3.png");
@@ -176,7 +146,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
              p.layout.set("print", "/output/r0/print-A3.png");
          },
          missing},
-        {"a print of another paper's name", member("print", "/output/r0/print-a2.png"), missing},
+        {"a print of another paper's name", layoutMember("print", "/output/r0/print-a2.png"), missing},
         {"a print in a folder that links out of the project",
          [](ExportProject& p) {
              fs::create_directories(p.outside() / "prints");
@@ -194,7 +164,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
              p.store().writeLayout(other, "r0");
          },
          "The composition changed. Prepare its print again."},
-        {"an RGB profile", [](ExportProject& p) { writeBytes(p.profile, sRGBProfile()); }, profileMissing},
+        {"an RGB profile", [](ExportProject& p) { writeBytes(p.profile, srgbProfile()); }, profileMissing},
         {"a print one pixel short",
          [](ExportProject& p) {
              const auto size = Engine::paperPixels("A3", 300, true);
@@ -202,7 +172,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
                               ImageFiles::Dpi{300});
          },
          "Prepare a full-size 300 DPI RGB print first."},
-        {"a landscape print for a portrait poster", member("orientation", "landscape"),
+        {"a landscape print for a portrait poster", layoutMember("orientation", "landscape"),
          "Prepare a full-size 300 DPI RGB print first."},
         {"no CMYK table beside the profile", [](ExportProject& p) { fs::remove(CMYKConverter::tableURL(p.profile)); },
          profileMissing},
@@ -213,7 +183,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
         // The changed layout goes into current.json only: the run's layout.json is the print's.
         project.store().setCurrent(project.layout);
         const auto before = testing::listing(project.output());
-        const std::string current = text(project.output() / "current.json");
+        const std::string current = readText(project.output() / "current.json");
         std::vector<std::string> progress;
         EXPECT_EQ(engineErrorOf([&] {
                       (void)PrinterPDF::exportCurrent(project.store(), project.profile,
@@ -222,7 +192,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
                   c.message)
             << c.name;
         EXPECT_EQ(testing::listing(project.output()), before) << c.name;
-        EXPECT_EQ(text(project.output() / "current.json"), current) << c.name;
+        EXPECT_EQ(readText(project.output() / "current.json"), current) << c.name;
         EXPECT_LE(progress.size(), 1u) << c.name;  // at most the text of the conversion's start
     }
 
@@ -328,7 +298,7 @@ TEST(PrinterPDFExport, MakesThePDFAgainWhenItOrItsReportOrTheProfileChanged)
              file.put('#');
          }},
         {"the report deleted", [&] { fs::remove(report); }},
-        {"the report unreadable", [&] { writeText(report, "{\"fingerprint\": "); }},
+        {"the report unreadable", [&] { writeBytes(report, "{\"fingerprint\": "); }},
         {"the profile changed", otherProfile},
     };
     JSON previous = first;
@@ -355,13 +325,13 @@ TEST(PrinterPDFExport, AFailedWriteLeavesTheEarlierPDFAndReportAndNoTemporaryFil
     const fs::path run = project.output() / "r0";
     (void)exportCurrent(project);
     const Bytes pdf = fileContents(run / pdfName);
-    const std::string report = text(run / reportName);
+    const std::string report = readText(run / reportName);
 
     // Another composition, so the file is made again; the disk refuses it once the temporary file
     // has its first megabyte.
     project.layout.set("palette", "forest");
     project.writeLayouts();
-    const std::string changedCurrent = text(project.output() / "current.json");
+    const std::string changedCurrent = readText(project.output() / "current.json");
     std::optional<testing::FileSizeLimit> limit;
     EXPECT_THROW((void)exportCurrent(project,
                                      [&](const std::string& message) {
@@ -374,8 +344,8 @@ TEST(PrinterPDFExport, AFailedWriteLeavesTheEarlierPDFAndReportAndNoTemporaryFil
 
     EXPECT_FALSE(fs::exists(run / (std::string(pdfName) + ".tmp")));
     EXPECT_TRUE(fileContents(run / pdfName) == pdf);
-    EXPECT_EQ(text(run / reportName), report);
-    EXPECT_EQ(text(project.output() / "current.json"), changedCurrent);
+    EXPECT_EQ(readText(run / reportName), report);
+    EXPECT_EQ(readText(project.output() / "current.json"), changedCurrent);
 }
 
 TEST(PrinterPDFExport, ACompositionChangedDuringTheExportKeepsThePDFAndWritesNoLayout)
@@ -384,20 +354,20 @@ TEST(PrinterPDFExport, ACompositionChangedDuringTheExportKeepsThePDFAndWritesNoL
     JSON other = project.layout;
     other.set("id", "r5");
     const std::string otherText = other.pythonFileText();
-    const std::string runLayout = text(project.output() / "r0" / "layout.json");
+    const std::string runLayout = readText(project.output() / "r0" / "layout.json");
 
     std::vector<std::string> progress;
     const std::string message = engineErrorOf([&] {
         (void)exportCurrent(project, [&](const std::string& m) {
             if (m == converting)  // the user moves on to another composition meanwhile
-                writeText(project.output() / "current.json", otherText);
+                writeBytes(project.output() / "current.json", otherText);
         });
     });
     EXPECT_EQ(message, "The composition changed during export. The PDF is saved with the previous composition.");
     EXPECT_TRUE(fs::exists(project.output() / "r0" / pdfName));
     EXPECT_TRUE(fs::exists(project.output() / "r0" / reportName));
-    EXPECT_EQ(text(project.output() / "current.json"), otherText);
-    EXPECT_EQ(text(project.output() / "r0" / "layout.json"), runLayout);
+    EXPECT_EQ(readText(project.output() / "current.json"), otherText);
+    EXPECT_EQ(readText(project.output() / "r0" / "layout.json"), runLayout);
 }
 
 TEST(PrinterPDFExport, TakesThePrintOfAnotherRunAndWritesIntoItsOwn)
