@@ -185,7 +185,6 @@ StudioLabel::Lines StudioLabel::breakLines(double width) const
         top += line.ascent + line.descent;
         if (l + 1 < lines.size())
             top += line.leading;
-        result.widest = std::max(result.widest, line.width);
     }
     result.height = top;
     result.count = static_cast<int>(lines.size());
@@ -199,7 +198,6 @@ void StudioLabel::place()
     ++layoutCount_;
     lines_ = breakLines(width());
     placedWidth_ = width();
-    lineCount_ = lines_.count;
 }
 
 int StudioLabel::heightForWidth(int width) const
