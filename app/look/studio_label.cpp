@@ -99,7 +99,7 @@ void StudioLabel::shape()
 {
     ++layoutCount_;
     pieces_.clear();
-    singleLineWidth_ = 0;
+    double singleLineWidth = 0;
     widestPiece_ = 0;
     double gap = 0;
     bool forcedBreak = false;
@@ -112,7 +112,7 @@ void StudioLabel::shape()
                 return;
             auto outline = run.font.outline(word, run.tracking);
             widestPiece_ = std::max(widestPiece_, outline.advance);
-            singleLineWidth_ += gap + outline.advance;
+            singleLineWidth += gap + outline.advance;
             pieces_.push_back({std::move(outline.path), outline.advance, r, gap, forcedBreak});
             word.clear();
             gap = 0;
@@ -132,6 +132,9 @@ void StudioLabel::shape()
         }
         flush();
     }
+    // Layouts ask for the size hint often; it changes only with the text.
+    const double singleLineHeight = breakLines(std::numeric_limits<double>::infinity()).height;
+    naturalSize_ = {static_cast<int>(std::ceil(singleLineWidth)), static_cast<int>(std::ceil(singleLineHeight))};
     // Accessibility reads the text through the label's interface; a change of it is news.
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
@@ -209,11 +212,7 @@ int StudioLabel::heightForWidth(int width) const
     return cachedHeight_;
 }
 
-QSize StudioLabel::sizeHint() const
-{
-    const double height = breakLines(std::numeric_limits<double>::infinity()).height;
-    return {static_cast<int>(std::ceil(singleLineWidth_)), static_cast<int>(std::ceil(height))};
-}
+QSize StudioLabel::sizeHint() const { return naturalSize_; }
 
 QSize StudioLabel::minimumSizeHint() const
 {

@@ -86,7 +86,7 @@ private:
     Lines lines_;
     double placedWidth_ = -1;
     int layoutCount_ = 0;
-    double singleLineWidth_ = 0;
+    QSize naturalSize_{0, 0};  // one line as wide as the text, as tall as its lines
     double widestPiece_ = 0;
     mutable int cachedWidth_ = -1;
     mutable int cachedHeight_ = 0;
