@@ -6,17 +6,6 @@
 
 namespace rirazovar {
 
-namespace {
-
-QColor mixed(const QColor& from, const QColor& to, double amount)
-{
-    const auto channel = [amount](float a, float b) { return static_cast<float>(a + (b - a) * amount); };
-    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
-}
-
-}  // namespace
-
 DisabledReason::DisabledReason(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
@@ -54,7 +43,7 @@ void DisabledReason::setPressed(bool pressed)
 
 QColor DisabledReason::colour() const
 {
-    return mixed(StudioPalette::secondaryInk.resolved(), StudioPalette::coral.resolved(), emphasis_);
+    return mixedColour(StudioPalette::secondaryInk.resolved(), StudioPalette::coral.resolved(), emphasis_);
 }
 
 void DisabledReason::applyColour()

@@ -7,9 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "app/look/painter_paths.h"
-#include "engine/composition/shaped_line.h"
-#include "engine/imaging/glyph_outline.h"
+#include "app/look/studio_fonts.h"
 
 namespace rirazovar {
 
@@ -29,32 +27,14 @@ double LetteringFace::descent() const
 
 QPainterPath letteringOutline(const LetteringFace& face, QStringView text, double tracking, double* advance)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    double width = 0;
-    if (!text.isEmpty()) {
-        if (face.face) {
-            const QByteArray utf8 = text.toString().normalized(QString::NormalizationForm_C).toUtf8();
-            const ShapedLine line(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), *face.face,
-                                  tracking);
-            OutlinePath glyphs;
-            for (std::size_t i = 0; i < line.glyphs.size(); ++i)
-                appendGlyphOutline(glyphs, *face.face, line.glyphs[i], line.positions[i].x, -line.positions[i].y);
-            appendOutline(path, glyphs);
-            width = line.width;
-        } else {
-            QFont font = face.fallback;
-            if (tracking != 0)
-                font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-            path.addText(0, 0, font, text.toString());
-            path.setFillRule(Qt::WindingFill);
-            // Qt spaces after the last character too; the lettering's tracking stops before it.
-            width = QFontMetricsF(font).horizontalAdvance(text.toString()) - tracking;
-        }
-    }
+    StudioFont::Outline outline;
+    outline.path.setFillRule(Qt::WindingFill);
+    if (!text.isEmpty())
+        outline = face.face ? shapedOutline(*face.face, text.toString().normalized(QString::NormalizationForm_C), tracking)
+                            : desktopOutline(face.fallback, text, tracking);
     if (advance != nullptr)
-        *advance = std::max(0.0, width);
-    return path;
+        *advance = std::max(0.0, outline.advance);
+    return outline.path;
 }
 
 LetteringLine::LetteringLine(QWidget* parent) : QWidget(parent)

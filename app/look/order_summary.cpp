@@ -56,12 +56,8 @@ OrderSummary::OrderSummary(const std::vector<OrderLine>& lines, const QString& t
         hasTotal_ = true;
     }
     outer->addLayout(linesColumn);
-
-    auto* footerColumn = new QVBoxLayout;
-    footerColumn->setSpacing(10);
     if (footer_)
-        footerColumn->addWidget(footer_);
-    outer->addLayout(footerColumn);
+        outer->addWidget(footer_);
 
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }

@@ -2,6 +2,8 @@
 // The look of the poster canvas and its zoom bar: the poster's edge and shadow, the outlines of the
 // hovered and the selected tile, and the zoom bar's measures. Outline widths are in points on screen;
 // the canvas divides them by its magnification.
+#include <algorithm>
+
 #include "app/look/studio_palette.h"
 
 namespace rirazovar::PosterCanvasLook {
@@ -40,8 +42,13 @@ inline constexpr Stroke selectionStrokes[] = {
     {fixedColour(0xFFFFFF), 1.5, 3},
     {StudioPalette::coral, 4.5, 3},
 };
-// How far outside its tile the selection's strokes reach.
-inline constexpr double selectionReach = 9;
+// How far outside its tile the selection's strokes reach: the outer edge of the widest-reaching one.
+inline constexpr double selectionReach = [] {
+    double reach = 0;
+    for (const Stroke& stroke : selectionStrokes)
+        reach = std::max(reach, stroke.growth + stroke.width / 2);
+    return reach;
+}();
 
 // The zoom bar: a capsule on the card colour with a hairline, over the canvas's bottom-leading corner.
 inline constexpr AdaptiveColour barFill = StudioPalette::card;

@@ -20,10 +20,4 @@ const QFont& orderTotal()
     return font;
 }
 
-const QFont& sheetBody()
-{
-    static const QFont font = PlatformText::body();
-    return font;
-}
-
 }  // namespace rirazovar::SheetFonts

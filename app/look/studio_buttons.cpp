@@ -154,7 +154,7 @@ StudioFilledButton::Look StudioFilledButton::lookFor(ButtonState state)
     return {buttonFill, darkInk};
 }
 
-StudioFilledButton::StudioFilledButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+StudioFilledButton::StudioFilledButton(const QString& text, QWidget* parent) : HoverFollowing(text, parent)
 {
     setAttribute(Qt::WA_Hover);
     repaintOnAppearance(this);
@@ -179,20 +179,6 @@ void StudioFilledButton::setIconAfterText(bool after)
     update();
 }
 
-void StudioFilledButton::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QPushButton::enterEvent(event);
-}
-
-void StudioFilledButton::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QPushButton::leaveEvent(event);
-}
-
 // ---- StudioQuietButton ----
 
 StudioQuietButton::Look StudioQuietButton::lookFor(ButtonState state, bool chosen)
@@ -211,7 +197,7 @@ StudioQuietButton::Look StudioQuietButton::lookFor(ButtonState state, bool chose
 }
 
 StudioQuietButton::StudioQuietButton(const QString& text, bool chosen, QWidget* parent)
-    : QPushButton(text, parent), chosen_(chosen)
+    : HoverFollowing(text, parent), chosen_(chosen)
 {
     setAttribute(Qt::WA_Hover);
     repaintOnAppearance(this);
@@ -229,20 +215,6 @@ void StudioQuietButton::paintEvent(QPaintEvent*)
     paintQuietButton(painter, *this, lookFor(state(), chosen_));
 }
 
-void StudioQuietButton::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QPushButton::enterEvent(event);
-}
-
-void StudioQuietButton::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QPushButton::leaveEvent(event);
-}
-
 // ---- StudioLink ----
 
 StudioLink::Look StudioLink::lookFor(ButtonState state)
@@ -254,7 +226,7 @@ StudioLink::Look StudioLink::lookFor(ButtonState state)
     return look;
 }
 
-StudioLink::StudioLink(const QString& text, QWidget* parent) : QAbstractButton(parent)
+StudioLink::StudioLink(const QString& text, QWidget* parent) : HoverFollowing(parent)
 {
     setText(text);
     // The widget's own cursor: Qt shows it while the pointer is over the link and restores the one
@@ -283,20 +255,6 @@ void StudioLink::paintEvent(QPaintEvent*)
     painter.setPen(look.colour.resolved());
     painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     paintKeyboardFocus(painter, *this, QRectF(rect()).adjusted(-1, -1, 1, 1), 3);
-}
-
-void StudioLink::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void StudioLink::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 // ---- StudioCheckbox ----

@@ -23,7 +23,34 @@ struct ButtonState {
 // The corner radius of the studio's boxed buttons: rounded rectangles at every size.
 inline constexpr double studioButtonCornerRadius = 6;
 
-class StudioFilledButton : public QPushButton {
+// A Qt button that follows the pointer entering and leaving it, and repaints when it does.
+template <typename Button>
+class HoverFollowing : public Button {
+public:
+    using Button::Button;
+
+    [[nodiscard]] bool isHovering() const { return hovering_; }
+    [[nodiscard]] ButtonState state() const { return {this->isEnabled(), this->isDown(), hovering_}; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        hovering_ = true;
+        this->update();
+        Button::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        hovering_ = false;
+        this->update();
+        Button::leaveEvent(event);
+    }
+
+private:
+    bool hovering_ = false;
+};
+
+class StudioFilledButton : public HoverFollowing<QPushButton> {
     Q_OBJECT
 public:
     struct Look {
@@ -35,23 +62,18 @@ public:
 
     explicit StudioFilledButton(const QString& text, QWidget* parent = nullptr);
 
-    [[nodiscard]] bool isHovering() const { return hovering_; }
-    [[nodiscard]] ButtonState state() const { return {isEnabled(), isDown(), hovering_}; }
     // Whether the icon follows the text, as an arrow on a button that goes on does.
     [[nodiscard]] bool iconAfterText() const { return iconAfterText_; }
     void setIconAfterText(bool after);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    bool hovering_ = false;
     bool iconAfterText_ = false;
 };
 
-class StudioQuietButton : public QPushButton {
+class StudioQuietButton : public HoverFollowing<QPushButton> {
     Q_OBJECT
     Q_PROPERTY(bool chosen READ isChosen WRITE setChosen)
 public:
@@ -71,17 +93,12 @@ public:
 
     [[nodiscard]] bool isChosen() const { return chosen_; }
     void setChosen(bool chosen);
-    [[nodiscard]] bool isHovering() const { return hovering_; }
-    [[nodiscard]] ButtonState state() const { return {isEnabled(), isDown(), hovering_}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     bool chosen_ = false;
-    bool hovering_ = false;
 };
 
 // Paints a button in the quiet look over its whole rectangle: the card, the tint, the label (icon and
@@ -107,7 +124,7 @@ void paintSegment(QPainter& painter, const QAbstractButton& segment, double trac
 
 // An inline text link: coral ink, underlined under the pointer, fainter while pressed; the pointer
 // becomes a pointing hand over it.
-class StudioLink : public QAbstractButton {
+class StudioLink : public HoverFollowing<QAbstractButton> {
     Q_OBJECT
 public:
     struct Look {
@@ -119,17 +136,10 @@ public:
 
     explicit StudioLink(const QString& text, QWidget* parent = nullptr);
 
-    [[nodiscard]] bool isHovering() const { return hovering_; }
-    [[nodiscard]] ButtonState state() const { return {isEnabled(), isDown(), hovering_}; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool hovering_ = false;
 };
 
 // The desktop's checkbox with the studio's blue as its tint: a checked box is filled blue with a white

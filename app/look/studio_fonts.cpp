@@ -39,10 +39,9 @@ double defaultDpi()
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-QString utf16(QStringView text) { return text.toString(); }
+}  // namespace
 
-// The outline of text in a desktop font; letter spacing stands for the tracking.
-StudioFont::Outline qtOutline(QFont font, QStringView text, double tracking)
+StudioFont::Outline desktopOutline(QFont font, QStringView text, double tracking)
 {
     StudioFont::Outline result;
     result.path.setFillRule(Qt::WindingFill);
@@ -50,14 +49,27 @@ StudioFont::Outline qtOutline(QFont font, QStringView text, double tracking)
         return result;
     if (tracking != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    result.path.addText(0, 0, font, utf16(text));
+    const QString string = text.toString();
+    result.path.addText(0, 0, font, string);
     result.path.setFillRule(Qt::WindingFill);
     // Qt spaces after the last character too; the studio's tracking stops before it.
-    result.advance = QFontMetricsF(font).horizontalAdvance(utf16(text)) - tracking;
+    result.advance = QFontMetricsF(font).horizontalAdvance(string) - tracking;
     return result;
 }
 
-}  // namespace
+StudioFont::Outline shapedOutline(const Font& face, QStringView text, double tracking)
+{
+    StudioFont::Outline result;
+    result.path.setFillRule(Qt::WindingFill);
+    const QByteArray utf8 = text.toUtf8();
+    const ShapedLine line(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), face, tracking);
+    OutlinePath glyphs;
+    for (std::size_t i = 0; i < line.glyphs.size(); ++i)
+        appendGlyphOutline(glyphs, face, line.glyphs[i], line.positions[i].x, -line.positions[i].y);
+    appendOutline(result.path, glyphs);
+    result.advance = line.width;
+    return result;
+}
 
 std::filesystem::path appFontsFolder() { return appResourcesFolder() / "assets" / "fonts"; }
 
@@ -167,24 +179,10 @@ const StudioFont& StudioFont::studioLargeTitle()
 std::int64_t StudioFont::facesMade() { return facesMadeCount; }
 std::int64_t StudioFont::filesRead() { return filesReadCount; }
 
-StudioFont::Outline StudioFont::faceOutline(QStringView text, double tracking) const
-{
-    Outline result;
-    result.path.setFillRule(Qt::WindingFill);
-    const QByteArray utf8 = utf16(text).toUtf8();
-    const ShapedLine line(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), *face_, tracking);
-    OutlinePath glyphs;
-    for (std::size_t i = 0; i < line.glyphs.size(); ++i)
-        appendGlyphOutline(glyphs, *face_, line.glyphs[i], line.positions[i].x, -line.positions[i].y);
-    appendOutline(result.path, glyphs);
-    result.advance = line.width;
-    return result;
-}
-
 StudioFont::Outline StudioFont::outline(QStringView text, double tracking) const
 {
     if (!face_)
-        return qtOutline(fallback_, text, tracking);
+        return desktopOutline(fallback_, text, tracking);
     // Characters the face lacks (Fraunces holds the Latin letters) come from the desktop's serif, in
     // runs between those it has.
     const QString composed = text.toString().normalized(QString::NormalizationForm_C);
@@ -202,7 +200,7 @@ StudioFont::Outline StudioFont::outline(QStringView text, double tracking) const
         const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.constData() + start), end - start);
         if (start > 0)
             result.advance += tracking;
-        const Outline part = covered ? faceOutline(piece, tracking) : qtOutline(fallback_, piece, tracking);
+        const Outline part = covered ? shapedOutline(*face_, piece, tracking) : desktopOutline(fallback_, piece, tracking);
         result.path.addPath(part.path.translated(result.advance, 0));
         result.advance += part.advance;
         start = end;

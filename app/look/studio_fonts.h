@@ -71,7 +71,6 @@ public:
 private:
     friend class FrauncesFaces;
     StudioFont() = default;
-    [[nodiscard]] Outline faceOutline(QStringView text, double tracking) const;
 
     double size_ = 0;
     std::optional<Font> face_;
@@ -80,6 +79,12 @@ private:
     double descent_ = 0;
     double leading_ = 0;
 };
+
+// The outline of a text with `tracking` pixels after every character but the last, on the baseline at
+// 0 with y growing downward: shaped by the engine in a face (the text as given, not normalised), or set
+// in a desktop font, whose letter spacing stands for the tracking.
+[[nodiscard]] StudioFont::Outline shapedOutline(const Font& face, QStringView text, double tracking);
+[[nodiscard]] StudioFont::Outline desktopOutline(QFont font, QStringView text, double tracking);
 
 // The two Fraunces files, upright and italic, read once: each font asked of them is a new face made
 // from the data in memory, never from the file.

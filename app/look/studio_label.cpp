@@ -99,7 +99,7 @@ void StudioLabel::shape()
 {
     ++layoutCount_;
     pieces_.clear();
-    singleLineWidth_ = 0;
+    double singleLineWidth = 0;
     widestPiece_ = 0;
     double gap = 0;
     bool forcedBreak = false;
@@ -112,7 +112,7 @@ void StudioLabel::shape()
                 return;
             auto outline = run.font.outline(word, run.tracking);
             widestPiece_ = std::max(widestPiece_, outline.advance);
-            singleLineWidth_ += gap + outline.advance;
+            singleLineWidth += gap + outline.advance;
             pieces_.push_back({std::move(outline.path), outline.advance, r, gap, forcedBreak});
             word.clear();
             gap = 0;
@@ -132,6 +132,9 @@ void StudioLabel::shape()
         }
         flush();
     }
+    // Layouts ask for the size hint often; it changes only with the text.
+    const double singleLineHeight = breakLines(std::numeric_limits<double>::infinity()).height;
+    naturalSize_ = {static_cast<int>(std::ceil(singleLineWidth)), static_cast<int>(std::ceil(singleLineHeight))};
     // Accessibility reads the text through the label's interface; a change of it is news.
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
@@ -185,7 +188,6 @@ StudioLabel::Lines StudioLabel::breakLines(double width) const
         top += line.ascent + line.descent;
         if (l + 1 < lines.size())
             top += line.leading;
-        result.widest = std::max(result.widest, line.width);
     }
     result.height = top;
     result.count = static_cast<int>(lines.size());
@@ -199,7 +201,6 @@ void StudioLabel::place()
     ++layoutCount_;
     lines_ = breakLines(width());
     placedWidth_ = width();
-    lineCount_ = lines_.count;
 }
 
 int StudioLabel::heightForWidth(int width) const
@@ -211,11 +212,7 @@ int StudioLabel::heightForWidth(int width) const
     return cachedHeight_;
 }
 
-QSize StudioLabel::sizeHint() const
-{
-    const double height = breakLines(std::numeric_limits<double>::infinity()).height;
-    return {static_cast<int>(std::ceil(singleLineWidth_)), static_cast<int>(std::ceil(height))};
-}
+QSize StudioLabel::sizeHint() const { return naturalSize_; }
 
 QSize StudioLabel::minimumSizeHint() const
 {

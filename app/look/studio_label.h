@@ -48,7 +48,7 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override;
 
     // The lines at the label's width now.
-    [[nodiscard]] int lineCount() const { return lineCount_; }
+    [[nodiscard]] int lineCount() const { return lines_.count; }
     // How often the runs were shaped or broken into lines, for the checks that a repaint does neither.
     [[nodiscard]] int layoutCount() const { return layoutCount_; }
 
@@ -72,7 +72,6 @@ private:
     struct Lines {
         std::vector<Placed> placed;
         double height = 0;
-        double widest = 0;
         int count = 0;
     };
 
@@ -86,9 +85,8 @@ private:
     std::vector<Piece> pieces_;
     Lines lines_;
     double placedWidth_ = -1;
-    int lineCount_ = 0;
     int layoutCount_ = 0;
-    double singleLineWidth_ = 0;
+    QSize naturalSize_{0, 0};  // one line as wide as the text, as tall as its lines
     double widestPiece_ = 0;
     mutable int cachedWidth_ = -1;
     mutable int cachedHeight_ = 0;

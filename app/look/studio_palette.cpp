@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -151,15 +152,25 @@ void installStudioPalette()
 
 void keepTextColour(QWidget& widget, AdaptiveColour colour)
 {
-    const auto apply = [&widget, colour] {
-        QPalette palette = widget.palette();
-        const QColor resolved = colour.resolved();
-        palette.setColor(QPalette::WindowText, resolved);
-        palette.setColor(QPalette::Text, resolved);
-        widget.setPalette(palette);
-    };
+    const auto apply = [&widget, colour] { applyTextColour(widget, colour.resolved()); };
     apply();
     QObject::connect(&Appearance::shared(), &Appearance::changed, &widget, apply);
+}
+
+void applyTextColour(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget.setPalette(palette);
+}
+
+QColor mixedColour(const QColor& from, const QColor& to, double amount)
+{
+    const double a = std::clamp(amount, 0.0, 1.0);
+    const auto mix = [a](float x, float y) { return static_cast<float>(x + (y - x) * a); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
 }
 
 }  // namespace rirazovar

@@ -90,5 +90,10 @@ void installStudioPalette();
 // Gives a standard widget's text (its window text and text roles) the colour in the appearance in
 // use, and again at each change.
 void keepTextColour(QWidget& widget, AdaptiveColour colour);
+// Gives a standard widget's text (its window text and text roles) one colour, once.
+void applyTextColour(QWidget& widget, const QColor& colour);
+// From one colour to another, every channel and the alpha alike: 0 (or less) gives the first, 1 (or
+// more) the second.
+[[nodiscard]] QColor mixedColour(const QColor& from, const QColor& to, double amount);
 
 }  // namespace rirazovar

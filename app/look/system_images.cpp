@@ -1,6 +1,7 @@
 #include "app/look/system_images.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -211,11 +212,11 @@ const Entry* find(std::string_view name)
 
 std::filesystem::path folder() { return appResourcesFolder() / "assets" / "icons"; }
 
-QImage render(std::string_view name, const QColor& colour, QSize pixels)
+namespace {
+
+// The drawing itself: the file's shapes, filled as the entry says, tinted, faded by the colour's alpha.
+QImage drawn(const Entry* entry, const QColor& colour, QSize pixels)
 {
-    const Entry* entry = find(name);
-    if (entry == nullptr || pixels.isEmpty())
-        return {};
     const QByteArray& source = fileText(entry->file);
     if (source.isEmpty())
         return {};
@@ -256,6 +257,29 @@ QImage render(std::string_view name, const QColor& colour, QSize pixels)
     painter.setOpacity(colour.alphaF());
     painter.drawImage(0, 0, image);
     return faded;
+}
+
+}  // namespace
+
+QImage render(std::string_view name, const QColor& colour, QSize pixels)
+{
+    const Entry* entry = find(name);
+    if (entry == nullptr || pixels.isEmpty())
+        return {};
+    // Views draw their icons at every paint (a button under the pointer, each tile of a grid): each
+    // drawing is made once and kept, so that a repaint parses and rasterises no SVG.
+    static QCache<QString, QImage> kept(1 << 20);  // pixels
+    const QString key = QStringLiteral("%1 %2 %3x%4")
+                            .arg(QLatin1String(entry->name))
+                            .arg(quint64(colour.rgba64()), 16, 16, QLatin1Char('0'))
+                            .arg(pixels.width())
+                            .arg(pixels.height());
+    if (const QImage* image = kept.object(key))
+        return *image;
+    QImage image = drawn(entry, colour, pixels);
+    if (!image.isNull())
+        kept.insert(key, new QImage(image), std::max<qsizetype>(1, static_cast<qsizetype>(pixels.width()) * pixels.height()));
+    return image;
 }
 
 QPixmap pixmap(std::string_view name, double points, const QColor& colour, double devicePixelRatio)

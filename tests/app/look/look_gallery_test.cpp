@@ -117,10 +117,10 @@ public:
         for (const char* occasion : {"\u2665", "\U0001F384", "\u2605", "40"})
             marks->addWidget(new OccasionMark(QString::fromUtf8(occasion), 44, this), 0, Qt::AlignBottom);
         auto* squeezed = new OccasionMark("MAMA", 44, this);
-        squeezed->setFixedWidth(70);
+        squeezed->setFixedWidth(100);
         marks->addWidget(squeezed, 0, Qt::AlignBottom);
         auto* cut = new OccasionMark("GRADUATION", 44, this);
-        cut->setFixedWidth(90);
+        cut->setFixedWidth(60);
         marks->addWidget(cut, 0, Qt::AlignBottom);
         marks->addStretch(1);
         left->addLayout(marks);

@@ -16,6 +16,7 @@ private slots:
     void hexTextsGiveTheirColours();
     void everyColourInBothAppearances();
     void standardWidgetsFollowTheAppearance();
+    void coloursMixChannelByChannel();
 };
 
 void StudioPaletteTest::hexTextsGiveTheirColours()
@@ -99,6 +100,23 @@ void StudioPaletteTest::standardWidgetsFollowTheAppearance()
     // The desktop's dark or light rule reads the studio's own palette the same way.
     QVERIFY(Appearance::isDarkPalette(studioPalette(true)));
     QVERIFY(!Appearance::isDarkPalette(studioPalette(false)));
+}
+
+void StudioPaletteTest::coloursMixChannelByChannel()
+{
+    const QColor from = QColor::fromRgbF(0, 0.2f, 1, 1);
+    const QColor to = QColor::fromRgbF(1, 0.6f, 0, 0.5f);
+    const struct {
+        double amount;
+        QColor expected;
+    } cases[] = {
+        {0, from}, {1, to}, {-0.5, from}, {1.5, to}, {0.5, QColor::fromRgbF(0.5f, 0.4f, 0.5f, 0.75f)},
+    };
+    for (const auto& c : cases) {
+        const QColor mixed = mixedColour(from, to, c.amount);
+        const QString name = QString("amount %1: %2").arg(c.amount).arg(mixed.name(QColor::HexArgb));
+        QVERIFY2(mixed.rgba() == c.expected.rgba(), qPrintable(name));
+    }
 }
 
 RIRAZOVAR_QT_TEST(StudioPaletteTest)

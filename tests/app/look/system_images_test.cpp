@@ -95,6 +95,11 @@ void SystemImagesTest::drawsInTheColourAsked()
     const QPixmap sharp = SystemImage::pixmap("xmark", 9, coral, 2);
     QCOMPARE(sharp.size(), QSize(18, 18));
     QCOMPARE(sharp.devicePixelRatio(), 2.0);
+
+    // A drawing asked again (the next paint) is the one made before; another colour or size is not.
+    QCOMPARE(SystemImage::render("xmark", coral, QSize(48, 48)).cacheKey(), image.cacheKey());
+    QVERIFY(SystemImage::render("xmark", faint, QSize(48, 48)).cacheKey() != image.cacheKey());
+    QVERIFY(SystemImage::render("xmark", coral, QSize(47, 47)).cacheKey() != image.cacheKey());
 }
 
 void SystemImagesTest::filledImagesFillTheirBody()
