@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/base/chosen_subject.h"
+#include "app/base/recent_projects.h"
 #include "app/maker/maker_previews.h"
 #include "app/shell/gathering_reader.h"
 #include "app/shell/new_project.h"
