@@ -65,7 +65,7 @@ std::vector<std::filesystem::path> projectsFolderEntries()
 
 bool isFinishedProject(const std::filesystem::path& folder)
 {
-    return isThere(folder / "data" / "manifest.json") && !isThere(folder / "maker-gathering");
+    return isThere(folder / "data" / "manifest.json") && !isThere(folder / gatheringMarker);
 }
 
 std::filesystem::path standardizedPath(const std::filesystem::path& folder)

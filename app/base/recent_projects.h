@@ -18,6 +18,10 @@ struct RecentProject {
 };
 using RecentProjects = std::vector<RecentProject>;
 
+// The marker of a project still being gathered or built: such a folder is not opened, not listed, and
+// goes at the next start.
+inline constexpr const char* gatheringMarker = "maker-gathering";
+
 // The most projects remembered, and listed.
 inline constexpr std::size_t maxRecentProjects = 12;
 

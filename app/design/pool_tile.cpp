@@ -14,6 +14,7 @@
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
+#include "app/studio/busy_spinner.h"
 #include "app/studio/drawer/favorite_badge.h"
 #include "app/studio/drawer/project_image.h"
 
@@ -151,22 +152,9 @@ void paintFriendsBadge(QPainter& painter, const QPointF& corner, bool leftToRigh
 // A small indeterminate progress indicator: twelve spokes, the brightest one turning.
 void paintSpinner(QPainter& painter, const QPointF& centre, double turn)
 {
-    constexpr int spokes = 12;
-    constexpr double radius = 8;
-    const QColor colour = spinnerColour.resolved();
+    constexpr int spokes = BusySpinner::spokes;
     const int lead = static_cast<int>(std::floor(turn * spokes)) % spokes;
-    painter.save();
-    painter.translate(centre);
-    for (int i = 0; i < spokes; ++i) {
-        QColor spoke = colour;
-        const int behind = (lead - i + spokes) % spokes;
-        spoke.setAlphaF(static_cast<float>(1.0 - 0.75 * behind / (spokes - 1)));
-        painter.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const double angle = 2 * M_PI * i / spokes - M_PI / 2;
-        painter.drawLine(QPointF(std::cos(angle), std::sin(angle)) * radius * 0.45,
-                         QPointF(std::cos(angle), std::sin(angle)) * radius);
-    }
-    painter.restore();
+    BusySpinner::paint(painter, centre, 8, lead, spinnerColour.resolved());
 }
 
 void paintAction(QPainter& painter, const PoolTile::Action action, const QRectF& circle, bool enabled, double ratio)

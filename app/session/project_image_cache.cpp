@@ -54,11 +54,6 @@ std::optional<QImage> readProjectImageFile(const std::filesystem::path& path,
 
 ProjectImageCache::ProjectImageCache(qsizetype budget) { images_.setMaxCost(budget); }
 
-std::optional<QImage> ProjectImageCache::readFile(const std::filesystem::path& path)
-{
-    return readProjectImageFile(path);
-}
-
 std::optional<QImage> ProjectImageCache::image(const std::filesystem::path& path) const
 {
     const QMutexLocker locker(&lock_);

@@ -44,10 +44,6 @@ public:
     // thread. Two calls that miss together both read the file; the later store wins.
     [[nodiscard]] QFuture<std::optional<QImage>> load(const std::filesystem::path& path);
 
-    // The image of a regular file read now, on the calling thread, without the cache: what a load reads
-    // on a miss. None for a missing file, anything but a regular file, or no image.
-    [[nodiscard]] static std::optional<QImage> readFile(const std::filesystem::path& path);
-
     // The number of images held and their decoded bytes.
     [[nodiscard]] qsizetype count() const;
     [[nodiscard]] qsizetype totalCost() const;

@@ -22,11 +22,13 @@ void inBackground(Work work)
 
 // Runs work on the GUI thread after what it is doing now; callable from any thread. The application
 // object is the work's context, so it runs whatever became of the object that sent it: work that needs
-// that object holds a QPointer and looks.
+// that object holds a QPointer and looks. Work that ends after the application object has nobody left
+// to tell and is dropped.
 template <typename Work>
 void onGuiThread(Work work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
 }
 
 // Runs work and gives the text of its failure, none when it succeeds: an EngineError's message, the

@@ -1,7 +1,5 @@
 #include "app/shell/gathering_reader.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QThreadPool>
 #include <system_error>
 #include <utility>
@@ -26,14 +24,6 @@ QThreadPool& readerThreads()
     }();
     static_cast<void>(sized);
     return pool;
-}
-
-// Runs the work on the GUI thread after what it does now. At the application's end nobody is left to tell.
-template <typename Work>
-void toGuiThread(Work work)
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -71,7 +61,7 @@ void GatheringReader::read(const Builder& builder, ProjectBuilder::Request reque
                     const auto* photo = std::get_if<ProjectBuilder::Event::Photo>(&delivery.event.value);
                     if (photo != nullptr && photo->id)
                         delivery.thumbnail = thumbnail(folder_, *photo->id);
-                    toGuiThread([receiver, delivery = std::move(delivery)] {
+                    session::onGuiThread([receiver, delivery = std::move(delivery)] {
                         if (receiver->event)
                             receiver->event(delivery);
                     });
@@ -97,7 +87,7 @@ void GatheringReader::read(const Builder& builder, ProjectBuilder::Request reque
         std::filesystem::remove_all(folder_, ignored);
         end.folderRemoved = true;
     }
-    toGuiThread([self = shared_from_this(), receiver, end]() mutable {
+    session::onGuiThread([self = shared_from_this(), receiver, end]() mutable {
         end.cancelled = end.cancelled || self->cancelled();
         if (receiver->end)
             receiver->end(end);

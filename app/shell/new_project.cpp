@@ -9,6 +9,7 @@
 
 #include "app/base/app_folders.h"
 #include "app/base/design_profiles.h"
+#include "app/base/recent_projects.h"
 #include "app/maker/maker_previews.h"
 #include "app/session/session_tasks.h"
 #include "engine/composition/renderer.h"

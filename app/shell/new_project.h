@@ -17,10 +17,6 @@
 
 namespace rirazovar {
 
-// The marker of a project still being gathered or built: such a folder is not opened, not listed, and
-// goes at the next start.
-inline constexpr const char* gatheringMarker = "maker-gathering";
-
 // The folder name of a new project: the subject's name with every "/" and ":" (and NUL) made a "-"
 // (the application's name when that leaves nothing), a space, and the local minute as
 // "yyyy-MM-dd HH:mm".

@@ -17,24 +17,27 @@ BusySpinner::BusySpinner(QWidget* parent) : QWidget(parent)
     });
 }
 
+void BusySpinner::paint(QPainter& painter, const QPointF centre, const double radius, const int brightest, QColor ink)
+{
+    const double inner = radius * 0.45;
+    painter.save();
+    for (int spoke = 0; spoke < spokes; ++spoke) {
+        // The brightest spoke at full strength; those behind it fade.
+        const int age = (brightest - spoke + spokes) % spokes;
+        ink.setAlphaF(static_cast<float>(1.0 - 0.75 * age / (spokes - 1)));
+        painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        const double angle = 2 * std::numbers::pi * spoke / spokes - std::numbers::pi / 2;
+        const QPointF direction(std::cos(angle), std::sin(angle));
+        painter.drawLine(centre + direction * inner, centre + direction * radius);
+    }
+    painter.restore();
+}
+
 void BusySpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect()).center();
-    const double outer = side / 2.0 - 0.5;
-    const double inner = outer * 0.45;
-    QColor ink = palette().color(QPalette::WindowText);
-    for (int spoke = 0; spoke < spokes; ++spoke) {
-        // The spoke at step_ is the brightest; those behind it fade.
-        const int age = (step_ - spoke + spokes) % spokes;
-        ink.setAlphaF(static_cast<float>(1.0 - 0.75 * age / (spokes - 1)));
-        QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap);
-        painter.setPen(pen);
-        const double angle = 2 * std::numbers::pi * spoke / spokes - std::numbers::pi / 2;
-        const QPointF direction(std::cos(angle), std::sin(angle));
-        painter.drawLine(centre + direction * inner, centre + direction * outer);
-    }
+    paint(painter, QRectF(rect()).center(), side / 2.0 - 0.5, step_, palette().color(QPalette::WindowText));
 }
 
 void BusySpinner::showEvent(QShowEvent* event)

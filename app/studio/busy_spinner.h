@@ -1,8 +1,12 @@
 #pragma once
 // The small indeterminate progress spinner: twelve spokes around a centre, the brightest one turning
 // once a second, drawn in the widget's text colour. It turns only while it is shown.
+#include <QColor>
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
+
+class QPainter;
 
 namespace rirazovar {
 
@@ -15,6 +19,11 @@ public:
     explicit BusySpinner(QWidget* parent = nullptr);
 
     [[nodiscard]] QSize sizeHint() const override { return {side, side}; }
+
+    // Draws the spokes around centre, out to radius, in ink: the spoke `brightest` (0 at the top, then
+    // clockwise) at full strength, those behind it fading. For anything that shows the spinner in its
+    // own painting.
+    static void paint(QPainter& painter, QPointF centre, double radius, int brightest, QColor ink);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -177,7 +177,7 @@ void CompositionCard::startLoad()
     // Only a project path under output/ or data/ names a file; it is read off the GUI thread.
     const auto file = session_->localURL(memberOrNull(record_, "preview"));
     static_cast<void>(QtConcurrent::run([card = QPointer<CompositionCard>(this), file] {
-        std::optional<QImage> image = file ? ProjectImageCache::readFile(*file) : std::nullopt;
+        std::optional<QImage> image = file ? readProjectImageFile(*file) : std::nullopt;
         onGuiThread(card, [image = std::move(image)](CompositionCard& shown) {
             shown.image_ = image;
             shown.loadFinished_ = true;

@@ -11,6 +11,8 @@
 #include <unicode/gregocal.h>
 #include <unicode/unistr.h>
 
+#include "engine/core/calendar_day.h"
+
 namespace rirazovar::DeliveryWindow {
 
 namespace {
@@ -38,34 +40,12 @@ std::vector<std::int64_t> dayCounts(const JSON& delivery)
     return counts;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int number(std::string_view digits)
-{
-    int value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
-}
-
-int daysInMonth(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 // "YYYY-MM-DD" as the start of that calendar day in the zone; none for any other text or a day that
 // does not exist. Where midnight is skipped by a clock change the day starts at its first valid time.
 std::optional<Date> startOfDay(std::string_view text, const icu::TimeZone& zone)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!isDigit(text[i]))
-            return std::nullopt;
-    const int year = number(text.substr(0, 4)), month = number(text.substr(5, 2)), day = number(text.substr(8, 2));
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+    const auto day = isoCalendarDay(text);
+    if (!day)
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     // The service writes Gregorian dates, whatever calendar the user reads them in.
@@ -74,7 +54,7 @@ std::optional<Date> startOfDay(std::string_view text, const icu::TimeZone& zone)
         return std::nullopt;
     calendar.setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     calendar.clear();
-    calendar.set(year, month - 1, day);
+    calendar.set(day->year, day->month - 1, day->day);
     const UDate start = calendar.getTime(status);
     if (U_FAILURE(status))
         return std::nullopt;

@@ -15,19 +15,6 @@ namespace rirazovar {
 
 namespace {
 
-std::optional<int> digits(std::string_view text)
-{
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // The day as ICU's time: midnight UTC of that day in the Gregorian calendar (with its switch from the
 // Julian one in 1582, as the formats of the Gregorian locales have it, so that every day reads back).
 std::optional<UDate> udateOf(CalendarDay day)
@@ -48,19 +35,10 @@ std::optional<UDate> udateOf(CalendarDay day)
 
 std::optional<CalendarDay> calendarDayOf(std::string_view text)
 {
-    const std::string_view head = UnicodeText::leadingCharacters(text, 10);
-    if (head.size() != 10 || head[4] != '-' || head[7] != '-')
+    const auto day = isoCalendarDay(UnicodeText::leadingCharacters(text, 10));
+    if (!day || day->year < 1)
         return std::nullopt;
-    const auto year = digits(head.substr(0, 4));
-    const auto month = digits(head.substr(5, 2));
-    const auto day = digits(head.substr(8, 2));
-    if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12 || *day < 1)
-        return std::nullopt;
-    static constexpr int monthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int length = *month == 2 && isLeapYear(*year) ? 29 : monthLengths[*month - 1];
-    if (*day > length)
-        return std::nullopt;
-    return CalendarDay{*year, *month, *day};
+    return day;
 }
 
 std::unique_ptr<icu::DateFormat> mediumDateFormat()

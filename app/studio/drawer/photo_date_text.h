@@ -7,16 +7,10 @@
 
 #include <unicode/datefmt.h>
 
+#include "engine/core/calendar_day.h"
 #include "engine/core/json.h"
 
 namespace rirazovar {
-
-struct CalendarDay {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    friend bool operator==(const CalendarDay&, const CalendarDay&) = default;
-};
 
 // The day the first 10 characters of a text name when they are exactly "yyyy-MM-dd" in ASCII digits
 // and make a date of the Gregorian calendar (year 1 to 9999); none otherwise.

@@ -14,6 +14,7 @@
 
 #include "app/maker/maker_previews.h"
 #include "engine/core/engine_error.h"
+#include "tests/support/app/held_state.h"
 
 namespace rirazovar::testing {
 
@@ -127,11 +128,7 @@ private:
     template <typename Change>
     void change(Change apply)
     {
-        {
-            const std::lock_guard lock(state_->mutex);
-            apply(*state_);
-        }
-        state_->changed.notify_all();
+        changeHeldState(*state_, apply);
     }
 
     std::shared_ptr<State> state_;

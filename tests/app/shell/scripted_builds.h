@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "app/base/chosen_subject.h"
+#include "app/base/recent_projects.h"
 #include "app/maker/maker_previews.h"
 #include "app/shell/gathering_reader.h"
 #include "app/shell/new_project.h"
 #include "engine/core/engine_error.h"
+#include "tests/support/app/held_state.h"
 #include "tests/support/app/project_folders.h"
 
 namespace rirazovar::testing {
@@ -256,11 +258,7 @@ private:
     template <typename Change>
     void change(Change apply)
     {
-        {
-            const std::lock_guard lock(state_->mutex);
-            apply(*state_);
-        }
-        state_->changed.notify_all();
+        changeHeldState(*state_, apply);
     }
 
     std::shared_ptr<State> state_;

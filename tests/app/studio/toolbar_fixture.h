@@ -7,8 +7,6 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
 #include <vector>
 
 #include "app/session/studio_session.h"
@@ -16,6 +14,7 @@
 #include "app/studio/studio_sheet.h"
 #include "app/studio/studio_toolbar.h"
 #include "tests/app/session/session_fixture.h"
+#include "tests/support/app/icu_defaults.h"
 
 namespace rirazovar::testing {
 
@@ -74,29 +73,6 @@ struct ToolbarStudio {
     std::vector<std::filesystem::path> shownProjects;
     std::vector<StudioSession*> packagesFor;
     std::vector<QString> offeredNames;
-};
-
-// ICU's default locale and time zone for the life of the value, then those before it again.
-class IcuDefaults {
-public:
-    IcuDefaults(const char* locale, const char* zone) : locale_(icu::Locale::getDefault()), zone_(icu::TimeZone::createDefault())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(locale), status);
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
-    }
-    ~IcuDefaults()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(locale_, status);
-        icu::TimeZone::adoptDefault(zone_.release());
-    }
-    IcuDefaults(const IcuDefaults&) = delete;
-    IcuDefaults& operator=(const IcuDefaults&) = delete;
-
-private:
-    icu::Locale locale_;
-    std::unique_ptr<icu::TimeZone> zone_;
 };
 
 // A job that runs: what the session publishes while the engine renders.

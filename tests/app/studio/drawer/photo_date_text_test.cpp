@@ -1,33 +1,13 @@
 #include "app/studio/drawer/photo_date_text.h"
 
 #include <QTest>
-#include <unicode/locid.h>
 
+#include "tests/support/app/icu_defaults.h"
 #include "tests/support/app/qt_test_main.h"
 
 namespace rirazovar {
 
 namespace {
-
-// Sets ICU's default locale (the user's) for the test's life, as the interface language does at launch.
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const char* name) : before_(icu::Locale::getDefault())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(name), status);
-    }
-    ~DefaultLocale()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(before_, status);
-    }
-    DefaultLocale(const DefaultLocale&) = delete;
-    DefaultLocale& operator=(const DefaultLocale&) = delete;
-
-private:
-    icu::Locale before_;
-};
 
 JSON dated(JSON date) { return JSON::object({{"id", JSON("p1")}, {"date", std::move(date)}}); }
 
@@ -86,14 +66,14 @@ void PhotoDateTextTest::showsTheDayInTheUsersMediumStyle()
         {"nl_NL", "14 jul 2021"},
     };
     for (const auto& l : locales) {
-        const DefaultLocale locale(l.locale);
+        const testing::IcuDefaults locale(l.locale);
         QCOMPARE(photoDateText(dated(JSON("2021-07-14"))), QString::fromUtf8(l.shown));
         // A time after the day changes nothing, whatever its zone.
         QCOMPARE(photoDateText(dated(JSON("2021-07-14T23:59:59-11:00"))), QString::fromUtf8(l.shown));
         QCOMPARE(photoDateText(dated(JSON("2021-07-14T00:00:00+14:00"))), QString::fromUtf8(l.shown));
     }
 
-    const DefaultLocale locale("en_US");
+    const testing::IcuDefaults locale("en_US");
     const struct {
         JSON record;
         const char* text;

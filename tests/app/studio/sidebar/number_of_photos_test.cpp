@@ -2,14 +2,13 @@
 #include <QTest>
 #include <string>
 
-#include <unicode/locid.h>
-
 #include "app/studio/choice_style.h"
 #include "app/studio/sidebar/accessible_value.h"
 #include "app/studio/sidebar/number_of_photos.h"
 #include "app/studio/sidebar/studio_sidebar.h"
 #include "engine/project/poster_tables.h"
 #include "tests/app/studio/sidebar/sidebar_fixture.h"
+#include "tests/support/app/icu_defaults.h"
 #include "tests/support/app/qt_test_main.h"
 
 namespace rirazovar {
@@ -17,26 +16,6 @@ namespace rirazovar {
 using testing::SidebarProject;
 
 namespace {
-
-// ICU's default locale (which formats the lengths) for as long as the value lives.
-class IcuLocale {
-public:
-    explicit IcuLocale(const char* name) : saved_(icu::Locale::getDefault())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(name), status);
-    }
-    ~IcuLocale()
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(saved_, status);
-    }
-    IcuLocale(const IcuLocale&) = delete;
-    IcuLocale& operator=(const IcuLocale&) = delete;
-
-private:
-    icu::Locale saved_;
-};
 
 JSON layoutWith(std::initializer_list<std::pair<std::string, JSON>> members)
 {
@@ -86,7 +65,7 @@ void NumberOfPhotosTest::writesTheCountLineWithTheTileWidth()
          QString::fromUtf8("480 photos, each about 1,0\u202fpo wide")},
     };
     for (const auto& c : cases) {
-        const IcuLocale locale(c.locale);
+        const testing::IcuDefaults locale(c.locale);
         QCOMPARE(StudioSidebar::photoCountLine(c.layout), c.line);
     }
     QLocale::setDefault(QLocale::system());
