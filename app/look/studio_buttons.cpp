@@ -12,15 +12,6 @@
 
 namespace rirazovar {
 
-namespace {
-
-void repaintOnAppearance(QWidget* widget)
-{
-    QObject::connect(&Appearance::shared(), &Appearance::changed, widget, qOverload<>(&QWidget::update));
-}
-
-}  // namespace
-
 void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius)
 {
     QStyleOption option;

@@ -23,7 +23,7 @@ QuietLink::QuietLink(const QString& text, bool accent, std::function<void()> act
     setAttribute(Qt::WA_Hover);
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 QSize QuietLink::sizeHint() const

@@ -104,7 +104,7 @@ ZoomBar::ZoomBar(CanvasZoom& zoom, QWidget* parent) : QWidget(parent), zoom_(zoo
     row->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&zoom_, &CanvasZoom::levelChanged, this, &ZoomBar::follow);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     follow();
 }
 

@@ -292,7 +292,7 @@ RemoveButton::RemoveButton(StudioSession& session, std::string id, QWidget* thum
     for (const auto changed : {&StudioSession::jobChanged, &StudioSession::printJobChanged,
                                &StudioSession::manifestChanged, &StudioSession::settingsChanged})
         connect(&session, changed, this, &RemoveButton::sync);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     new CornerPin(*this);
     sync();
 }

@@ -61,7 +61,7 @@ DesignIdeasButton::DesignIdeasButton(StudioSession& session, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] { session_.openDesignChoice(); });
     connect(&session_, &StudioSession::jobChanged, this, &DesignIdeasButton::follow);
     connect(&session_, &StudioSession::loadErrorChanged, this, &DesignIdeasButton::follow);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     follow();
 }
 
