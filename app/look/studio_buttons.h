@@ -45,6 +45,15 @@ protected:
         this->update();
         Button::leaveEvent(event);
     }
+    // For a button that asks where the pointer is itself (a disabled one is told of no moves); repaints
+    // when that changes.
+    void setHovering(bool hovering)
+    {
+        if (hovering == hovering_)
+            return;
+        hovering_ = hovering;
+        this->update();
+    }
 
 private:
     bool hovering_ = false;
