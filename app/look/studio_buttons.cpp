@@ -151,6 +151,18 @@ StudioFilledButton::StudioFilledButton(const QString& text, QWidget* parent) : H
     repaintOnAppearance(this);
 }
 
+QSize StudioFilledButton::sizeHint() const
+{
+    QSize hint = HoverFollowing::sizeHint();
+    const bool hasIcon = !icon().isNull();
+    const bool hasText = !text().isEmpty();
+    // As paintButtonLabel lays it out: the icon, a gap of 4 when there is text too, the text.
+    const int label = (hasIcon ? iconSize().width() : 0) + (hasIcon && hasText ? 4 : 0) +
+                      (hasText ? fontMetrics().horizontalAdvance(text()) : 0);
+    hint.setWidth(std::max(hint.width(), label + 2 * horizontalPadding));
+    return hint;
+}
+
 void StudioFilledButton::paintEvent(QPaintEvent*)
 {
     const auto look = lookFor(state());
