@@ -49,23 +49,10 @@ QFont semibold(QFont font, bool on = true)
     return font;
 }
 
-void setTextColour(QWidget& widget, const QColor& colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget.setPalette(palette);
-}
-
 // The secondary ink on its way to the accent: 0 gives the ink, 1 the accent.
 QColor towardsAccent(AdaptiveColour accent, double amount)
 {
-    const QColor from = StudioPalette::secondaryInk.resolved();
-    const QColor to = accent.resolved();
-    const double a = std::clamp(amount, 0.0, 1.0);
-    const auto mix = [a](float x, float y) { return x + (y - x) * static_cast<float>(a); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
-                            mix(from.alphaF(), to.alphaF()));
+    return mixedColour(StudioPalette::secondaryInk.resolved(), accent.resolved(), amount);
 }
 
 // A vertical scroll area with its indicators, holding a column with the room the lists keep round them.
@@ -1006,7 +993,7 @@ void PeopleView::refreshBar()
     barMessage_->setVisible(explained);
     if (explained) {
         barMessage_->setText(*shortfall);
-        setTextColour(*barMessage_, towardsAccent(accent_, emphasis_));
+        applyTextColour(*barMessage_, towardsAccent(accent_, emphasis_));
     }
 
     const StatusLine status = statusLine();
@@ -1014,7 +1001,7 @@ void PeopleView::refreshBar()
     statusSpinner_->setVisible(status.look == StatusLine::Look::progress);
     const bool prominent = status.look == StatusLine::Look::prominent;
     status_->setFont(semibold(PlatformText::body(), prominent));
-    setTextColour(*status_, towardsAccent(accent_, prominent ? emphasis_ : 0.0));
+    applyTextColour(*status_, towardsAccent(accent_, prominent ? emphasis_ : 0.0));
     // A text that ends in a title or a place keeps to one line, cut at its end.
     // Others wrap only when they are wider than that.
     constexpr int statusWidth = 360;
@@ -1059,7 +1046,7 @@ void PeopleView::refreshTogetherBox()
     if (shortfall) {
         togetherMessage_->setText(*shortfall);
         togetherMessage_->setFont(semibold(PlatformText::callout(), state_.explaining));
-        setTextColour(*togetherMessage_, towardsAccent(accent_, state_.explaining ? emphasis_ : 0.0));
+        applyTextColour(*togetherMessage_, towardsAccent(accent_, state_.explaining ? emphasis_ : 0.0));
     }
     if (note)
         sizeNote_->setText(*note);

@@ -7,6 +7,7 @@
 #include "app/base/localized.h"
 #include "app/base/paper_system.h"
 #include "app/base/poster_tiles.h"
+#include "app/base/qt_text.h"
 #include "engine/core/unicode_text.h"
 #include "engine/print/catalog.h"
 
@@ -14,7 +15,6 @@ namespace rirazovar {
 
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
 QString number(std::int64_t value) { return QString::number(value); }
 
 QString photosText(std::int64_t photos) { return ui::localized("%lld photos", {number(photos)}); }
@@ -50,7 +50,7 @@ bool searching(const PeopleView::State& state)
 }
 
 // The place of a trip or day, or its title when it has no place.
-QString placeOrTitle(const PeopleView::Event& event) { return text(event.place.empty() ? event.title : event.place); }
+QString placeOrTitle(const PeopleView::Event& event) { return qtext(event.place.empty() ? event.title : event.place); }
 
 }  // namespace
 
@@ -86,7 +86,7 @@ QString PeopleView::title(Mode mode)
 std::optional<QString> PeopleView::searchTitle(const State& state)
 {
     if (const Search* search = loadedSearch(state))
-        return text(search->title());
+        return qtext(search->title());
     return std::nullopt;
 }
 
@@ -99,10 +99,10 @@ QString PeopleView::defaultPosterName(const State& state)
             if (person.name)
                 names.push_back(*person.name);
         }
-        return text(Subject::joinedNames(names));
+        return qtext(Subject::joinedNames(names));
     }
     case Mode::album:
-        return state.album ? text(state.album->title) : QString();
+        return state.album ? qtext(state.album->title) : QString();
     case Mode::event:
         if (PeopleModel::trimmed(state.search).isEmpty())
             return state.event ? placeOrTitle(*state.event) : QString();
@@ -209,7 +209,7 @@ PeopleView::StatusLine PeopleView::statusLine(const State& state)
             return {Look::plain, ui::localized("Choose one or more people")};
         const Person& first = state.chosenPeople.front();
         if (state.chosenPeople.size() == 1 && first.name)
-            return {Look::plain, ui::localized("%lld photos of %@", {number(first.photos), text(*first.name)})};
+            return {Look::plain, ui::localized("%lld photos of %@", {number(first.photos), qtext(*first.name)})};
         if (state.explaining && PeopleModel::trimmed(state.posterName).isEmpty())
             return {Look::prominent, ui::localized("Type the name on the poster")};
         return {};
@@ -217,7 +217,7 @@ PeopleView::StatusLine PeopleView::statusLine(const State& state)
     case Mode::album:
         if (!state.album)
             return {Look::plain, ui::localized("Choose an album")};
-        return {Look::plain, ui::localized("%lld photos in %@", {number(state.album->photos), text(state.album->title)}),
+        return {Look::plain, ui::localized("%lld photos in %@", {number(state.album->photos), qtext(state.album->title)}),
                 true};
     case Mode::event: {
         if (!searching(state)) {
@@ -243,11 +243,11 @@ QString PeopleView::searchHeadline(const Search& search)
 {
     const PhotosSearchIndex::Result& result = search.result;
     if (result.count <= 0)
-        return ui::localized("No photos for “%@”.", {text(search.query)});
+        return ui::localized("No photos for “%@”.", {qtext(search.query)});
     QStringList parts;
     for (const PhotosSearchIndex::Term& term : result.terms) {
         const std::string kind = term.kind();
-        parts << (kind.empty() ? text(term.text) : text(term.text + " (" + kind + ")"));
+        parts << (kind.empty() ? qtext(term.text) : qtext(term.text + " (" + kind + ")"));
     }
     for (const std::int64_t year : result.years)
         parts << number(year);
@@ -280,15 +280,15 @@ SubjectCard PeopleView::personCard(const Person& person)
     SubjectCard card;
     card.kind = SubjectCard::Kind::person;
     card.uuid = person.uuid;
-    card.title = person.name ? text(*person.name) : ui::localized("Not named yet");
+    card.title = person.name ? qtext(*person.name) : ui::localized("Not named yet");
     card.quietTitle = !person.name;
     card.detail = photosText(person.photos);
-    card.initial = person.name ? text(std::string(UnicodeText::leadingCharacters(*person.name, 1))) : QStringLiteral("?");
+    card.initial = person.name ? qtext(std::string(UnicodeText::leadingCharacters(*person.name, 1))) : QStringLiteral("?");
     if (card.initial.trimmed().isEmpty())
         card.initial = QStringLiteral("?");
     card.image = person.thumb;
     card.accessibleName = ui::localized(
-        "%@, %lld photos", {person.name ? text(*person.name) : ui::localized("Unnamed person"), number(person.photos)});
+        "%@, %lld photos", {person.name ? qtext(*person.name) : ui::localized("Unnamed person"), number(person.photos)});
     return card;
 }
 
@@ -297,11 +297,11 @@ SubjectCard PeopleView::albumCard(const Album& album)
     SubjectCard card;
     card.kind = SubjectCard::Kind::cover;
     card.uuid = album.uuid;
-    card.title = text(album.title);
-    card.detail = dotted({photosText(album.photos), text(album.years)});
+    card.title = qtext(album.title);
+    card.detail = dotted({photosText(album.photos), qtext(album.years)});
     card.symbol = "photo.on.rectangle";
     card.image = album.cover;
-    card.accessibleName = ui::localized("%@, %lld photos", {text(album.title), number(album.photos)});
+    card.accessibleName = ui::localized("%@, %lld photos", {qtext(album.title), number(album.photos)});
     return card;
 }
 
@@ -312,11 +312,11 @@ SubjectCard PeopleView::eventCard(const Event& event)
     card.uuid = event.uuid;
     card.title = placeOrTitle(event);
     // The title is the first row when there is no place: the detail does not repeat it.
-    card.detail = dotted({event.place.empty() ? QString() : text(event.title), photosText(event.photos)});
+    card.detail = dotted({event.place.empty() ? QString() : qtext(event.title), photosText(event.photos)});
     card.symbol = event.scope == "trip" ? "airplane" : "calendar";
     card.image = event.cover;
     card.accessibleName =
-        ui::localized("%@ %@, %lld photos", {text(event.place), text(event.title), number(event.photos)}).trimmed();
+        ui::localized("%@ %@, %lld photos", {qtext(event.place), qtext(event.title), number(event.photos)}).trimmed();
     return card;
 }
 
@@ -326,7 +326,7 @@ PeopleView::ShownPeople PeopleView::shownPeople(const std::vector<Person>& peopl
     ShownPeople shown;
     for (const Person& person : people) {
         if (person.name) {
-            if (query.isEmpty() || text(*person.name).toLower().contains(query))
+            if (query.isEmpty() || qtext(*person.name).toLower().contains(query))
                 shown.named.push_back(person);
         } else if (query.isEmpty() && person.thumb) {
             shown.nameless.push_back(person);
@@ -340,7 +340,7 @@ std::vector<PeopleView::Album> PeopleView::shownAlbums(const std::vector<Album>&
     const QString query = PeopleModel::trimmed(search).toLower();
     std::vector<Album> shown;
     for (const Album& album : albums) {
-        if (query.isEmpty() || text(album.title).toLower().contains(query))
+        if (query.isEmpty() || qtext(album.title).toLower().contains(query))
             shown.push_back(album);
     }
     return shown;

@@ -59,11 +59,6 @@ void paintRing(QPainter& painter, const QRectF& control, double gap, double radi
     painter.drawRoundedRect(ring, radius, radius);
 }
 
-void repaintOnAppearance(QWidget* widget)
-{
-    QObject::connect(&Appearance::shared(), &Appearance::changed, widget, qOverload<>(&QWidget::update));
-}
-
 // The soft shadow under the card: a few widening rounded rectangles, fading out.
 void paintSoftShadow(QPainter& painter, const QRectF& card, double radius)
 {

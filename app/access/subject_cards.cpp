@@ -337,7 +337,7 @@ CardGrid::CardGrid(SubjectCard::Kind kind, Columns columns, AdaptiveColour accen
     setModel(&model_);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { emit cardPressed(index.row()); });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
-    connect(&Appearance::shared(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
+    repaintOnAppearance(viewport());
     relayout(width());
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
+#include "app/base/qt_text.h"
 #include "app/design/own_colour_panel.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
@@ -21,8 +22,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 QLabel* noteLabel(QWidget* parent, AdaptiveColour colour)
 {
@@ -163,7 +162,7 @@ const std::vector<Swatch>& BackgroundPicker::paletteSwatches()
             const auto& table = Engine::palettes();
             const auto found = table.find(std::string_view(id));
             const std::string hex = found != table.end() ? found->second.bg : std::string("#ffffff");
-            result.push_back(Swatch{QString::fromLatin1(id), groundName(QString::fromLatin1(id)), colorFromHex(text(hex))});
+            result.push_back(Swatch{QString::fromLatin1(id), groundName(QString::fromLatin1(id)), colorFromHex(qtext(hex))});
         }
         return result;
     }();
@@ -176,7 +175,7 @@ QString BackgroundPicker::groundsTaskID(const StudioSession& session)
     const JSON& settings = session.settings();
     QString kind;
     if (const JSON* value = settings.find(DesignProfiles::settingsKey); value != nullptr)
-        kind = text(value->asStringView().value_or(std::string_view()));
+        kind = qtext(value->asStringView().value_or(std::string_view()));
     std::int64_t count = 0;
     if (const JSON* value = layout.find("count"); value != nullptr)
         count = value->asInt().value_or(0);
@@ -184,7 +183,7 @@ QString BackgroundPicker::groundsTaskID(const StudioSession& session)
     if (const JSON* tiles = layout.find("tiles"); tiles != nullptr) {
         if (const auto elements = tiles->asArray(); elements.has_value() && !elements->empty())
             if (const JSON* id = (*elements)[0].find("id"); id != nullptr)
-                firstTile = text(id->asStringView().value_or(std::string_view()));
+                firstTile = qtext(id->asStringView().value_or(std::string_view()));
     }
     return QStringList{session.occasion(), kind, QString::number(count), firstTile}.join(QLatin1Char('|'));
 }
@@ -195,7 +194,7 @@ std::optional<QString> BackgroundPicker::shownOwnColour(const StudioSession& ses
     if (!own)
         return std::nullopt;
     for (const auto& ground : session.suggestedGrounds())
-        if (text(ground.hex) == *own)
+        if (qtext(ground.hex) == *own)
             return std::nullopt;
     return own;
 }
@@ -212,12 +211,12 @@ std::optional<BackgroundPicker::ColourNotes> BackgroundPicker::colourNotes(const
 
     QString name = ui::localized("Own colour");
     for (const auto& suggestion : PosterColours::suggestions)
-        if (text(suggestion.hex) == *own) {
-            name = groundName(text(suggestion.id));
+        if (qtext(suggestion.hex) == *own) {
+            name = groundName(qtext(suggestion.id));
             break;
         }
     ColourNotes result;
-    result.nameLine = name + QStringLiteral(" · ") + text(printed.bg).toUpper();
+    result.nameLine = name + QStringLiteral(" · ") + qtext(printed.bg).toUpper();
     if (has(PosterColours::Note::readable)) {
         const std::string requested = own->toStdString();
         result.readable = PosterColours::luminance(requested) < PosterColours::luminance(printed.bg)
@@ -380,8 +379,8 @@ void BackgroundPicker::rebuildSuggestions()
     suggested_.clear();
     auto* grid = static_cast<ChipGrid*>(ownChip_->parentWidget());
     for (const auto& ground : session_->suggestedGrounds()) {
-        const QString hex = text(ground.hex);
-        auto* chip = new SwatchButton(QBrush(colorFromHex(hex)), groundName(text(ground.ground)), grid);
+        const QString hex = qtext(ground.hex);
+        auto* chip = new SwatchButton(QBrush(colorFromHex(hex)), groundName(qtext(ground.ground)), grid);
         chip->setObjectName(QStringLiteral("suggested-") + hex);
         connect(chip, &QAbstractButton::clicked, this, [this, hex, chip] {
             if (session_ && !chip->isChosen())
@@ -409,7 +408,7 @@ void BackgroundPicker::refresh()
     QString palette = QStringLiteral("ivory");
     if (const JSON* value = session.layout().find("palette"); value != nullptr)
         if (const auto name = value->asStringView())
-            palette = text(*name);
+            palette = qtext(*name);
 
     for (std::size_t i = 0; i < palettes_.size(); ++i) {
         palettes_[i]->setChosen(!own && palette == paletteSwatches()[i].id);
@@ -417,12 +416,12 @@ void BackgroundPicker::refresh()
     }
     const auto& grounds = session.suggestedGrounds();
     for (std::size_t i = 0; i < suggested_.size() && i < grounds.size(); ++i) {
-        suggested_[i]->setChosen(own && *own == text(grounds[i].hex));
+        suggested_[i]->setChosen(own && *own == qtext(grounds[i].hex));
         suggested_[i]->setEnabled(!busy);
     }
     ownChip_->setChosen(shown.has_value());
     ownChip_->setEnabled(!busy);
-    ownChip_->setFill(shown ? QBrush(colorFromHex(text(Engine::posterColours(session.layout()).bg)))
+    ownChip_->setFill(shown ? QBrush(colorFromHex(qtext(Engine::posterColours(session.layout()).bg)))
                             : QBrush(colourWheel()));
     refreshNotes();
     loadGroundsWhenNeeded();

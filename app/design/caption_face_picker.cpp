@@ -7,6 +7,7 @@
 #include "app/base/app_folders.h"
 #include "app/base/capitalized_words.h"
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
@@ -18,8 +19,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 double previewSize(const CaptionStyle& face) { return face.line.upper ? 11 : 14; }
 
@@ -76,11 +75,11 @@ CaptionFacePicker::CaptionFacePicker(StudioSession& session, bool hasCaption, QW
     int index = 0;
     for (const CaptionStyle& face : CaptionStyle::all()) {
         auto* tile = new ContentButton(grid_);
-        tile->setObjectName(QStringLiteral("face-") + text(face.id));
+        tile->setObjectName(QStringLiteral("face-") + qtext(face.id));
         tile->setMinimumHeight(28);
         tile->setMinimumWidth(10);
         tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const QString name = faceName(text(face.id));
+        const QString name = faceName(qtext(face.id));
         tile->setAccessibleName(name);
         setAccessibleValue(*tile, QString());
         auto* layout = new QHBoxLayout(tile);

@@ -337,7 +337,7 @@ DesignChoiceView::DesignChoiceView(StudioSession& session, std::shared_ptr<Desig
     connect(model, &DesignChoice::applyingChanged, this, &DesignChoiceView::follow);
     connect(&session_, &StudioSession::jobChanged, this, &DesignChoiceView::follow);
     connect(&session_, &StudioSession::noticeChanged, this, &DesignChoiceView::follow);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     rebuildCards();
 }
 

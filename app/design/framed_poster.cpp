@@ -38,7 +38,7 @@ constexpr double placeholderGrey = 0.9;
 PosterWall::PosterWall(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void PosterWall::paint(QPainter& painter, const QRectF& area)
@@ -191,7 +191,7 @@ FramedPoster::FramedPoster(Fields fields, QWidget* parent) : QWidget(parent), fi
     body_ = new Body(*this);
     face_ = new ProjectImage(fields_.preview, ProjectImage::ContentMode::fill, body_);
     glass_ = new Glass(body_);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     setFields(fields_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 
+#include "app/base/qt_text.h"
 #include "app/design/background_picker.h"
 #include "app/design/colour_panel.h"
 #include "app/look/colour_hex.h"
@@ -10,12 +11,6 @@
 #include "engine/composition/poster_colours.h"
 
 namespace rirazovar {
-
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-}  // namespace
 
 OwnColourPanel& OwnColourPanel::shared()
 {
@@ -30,7 +25,7 @@ const std::vector<std::pair<QString, QString>>& OwnColourPanel::colourList()
         for (const Swatch& palette : BackgroundPicker::paletteSwatches())
             result.emplace_back(palette.title, hexOf(palette.color).value_or(QStringLiteral("#ffffff")));
         for (const auto& suggestion : PosterColours::suggestions)
-            result.emplace_back(BackgroundPicker::groundName(text(suggestion.id)), text(suggestion.hex));
+            result.emplace_back(BackgroundPicker::groundName(qtext(suggestion.id)), qtext(suggestion.hex));
         return result;
     }();
     return list;
@@ -49,7 +44,7 @@ void OwnColourPanel::open(StudioSession& session)
             QColorDialog::setCustomColor(index++, colorFromHex(hex));
         listAttached_ = true;
     }
-    const QString printed = text(Engine::posterColours(session.layout()).bg);
+    const QString printed = qtext(Engine::posterColours(session.layout()).bg);
     openedWith_ = printed;
     userChanged_ = false;
     pending_.reset();

@@ -10,6 +10,7 @@
 #include "app/base/capitalized_words.h"
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
+#include "app/base/qt_text.h"
 #include "app/design/wording_field.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
@@ -24,8 +25,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 QPushButton* stepButton(const char* symbol, const QString& help, QWidget* parent)
 {
@@ -47,7 +46,7 @@ QString posterTitle(const StudioSession& session)
         const JSON texts = Engine::posterText(session.layout(), session.settings());
         if (const JSON* title = texts.find("title"); title != nullptr)
             if (const auto value = title->asStringView())
-                return WordingField::trimmed(text(*value));
+                return WordingField::trimmed(qtext(*value));
     } catch (const EngineError&) {
     }
     return {};
@@ -190,7 +189,7 @@ double TextStylePicker::previewTracking() const
 QString TextStylePicker::shownName() const
 {
     const auto style = currentStyle();
-    return style ? styleName(text(style->id)) : ui::localized("Original style");
+    return style ? styleName(qtext(style->id)) : ui::localized("Original style");
 }
 
 void TextStylePicker::refresh()
@@ -305,16 +304,16 @@ void TextStylePicker::setShowingStyles(bool showing)
     const auto current = TextStyle::idOf(session_ ? std::optional<JSON>(session_->layout()) : std::nullopt);
     for (const TextStyle& style : TextStyle::all()) {
         auto* row = new PlainRow(popover);
-        row->setObjectName(QStringLiteral("style-") + text(style.id));
+        row->setObjectName(QStringLiteral("style-") + qtext(style.id));
         row->setMinimumHeight(38);
-        row->setAccessibleName(styleName(text(style.id)));
+        row->setAccessibleName(styleName(qtext(style.id)));
         const bool chosen = current && *current == style.id;
         setAccessibleValue(*row, chosen ? QStringLiteral("chosen") : QString());
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 8, 8, 8);
         auto* name = new LetteringLine(row);
         name->setFace(previewFont(style));
-        name->setText(styleName(text(style.id)));
+        name->setText(styleName(qtext(style.id)));
         keepTextColour(*name, StudioPalette::ink);
         layout->addWidget(name, 1);
         if (chosen) {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/base/shape_noun.h"
 #include "app/design/wording_field.h"
 #include "app/look/brand_marks.h"
@@ -28,14 +29,12 @@ namespace rirazovar {
 
 namespace {
 
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
 constexpr const char* textTag = "text";
 
 // Whether the typed occasion is another than the poster's (a poster without one has none to keep).
 bool differs(const std::optional<std::string>& poster, const QString& occasion)
 {
-    return !poster || text(*poster) != occasion;
+    return !poster || qtext(*poster) != occasion;
 }
 
 QLineEdit* field(const QString& label, const QString& prompt, QWidget* parent)
@@ -112,7 +111,7 @@ WordingSheet::WordingSheet(StudioSession& session, std::function<void()> dismiss
     shape_->setAccessibleName(ui::localized("Shape"));
     shape_->addItem(ui::localized("Number or word"), QString::fromLatin1(textTag));
     for (const Shapes::Shape& shape : Shapes::all())
-        shape_->addItem(OccasionSection::capitalisedNoun(localizedNoun(shape)), text(shape.id));
+        shape_->addItem(OccasionSection::capitalisedNoun(localizedNoun(shape)), qtext(shape.id));
     occasion_ = new QLineEdit(this);
     occasion_->setObjectName(QStringLiteral("occasion"));
     occasion_->setPlaceholderText(QStringLiteral("40"));
@@ -213,7 +212,7 @@ void WordingSheet::fill()
 {
     const JSON current = currentText();
     const auto member = [&current](std::string_view key, const char* fallback) {
-        return text(stringMember(current, key).value_or(std::string(fallback)));
+        return qtext(stringMember(current, key).value_or(std::string(fallback)));
     };
     name_->setText(member("title", ""));
     caption_->setText(member("caption", ""));
@@ -236,15 +235,15 @@ bool WordingSheet::occasionValid() const
 QString WordingSheet::shapeSelection() const
 {
     if (const auto shape = Shapes::shape(occasionText_.toStdString()))
-        return text(shape->id);
+        return qtext(shape->id);
     return QString::fromLatin1(textTag);
 }
 
 void WordingSheet::chooseShape(const QString& tag)
 {
     for (const Shapes::Shape& shape : Shapes::all())
-        if (text(shape.id) == tag) {
-            setOccasion(text(shape.symbol));
+        if (qtext(shape.id) == tag) {
+            setOccasion(qtext(shape.symbol));
             return;
         }
     if (Shapes::shape(occasionText_.toStdString()))

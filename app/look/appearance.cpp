@@ -3,6 +3,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 #include "app/look/desktop_settings.h"
 
@@ -70,6 +71,11 @@ void Appearance::decide()
         return;
     dark_ = dark;
     emit changed();
+}
+
+void repaintOnAppearance(QWidget* widget)
+{
+    QObject::connect(&Appearance::shared(), &Appearance::changed, widget, qOverload<>(&QWidget::update));
 }
 
 }  // namespace rirazovar

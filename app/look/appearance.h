@@ -8,6 +8,7 @@
 
 class QDBusVariant;
 class QPalette;
+class QWidget;
 
 namespace rirazovar {
 
@@ -50,5 +51,8 @@ private:
     std::optional<bool> override_;
     bool dark_ = false;
 };
+
+// Repaints the widget whenever the appearance changes, for views that draw their own colours.
+void repaintOnAppearance(QWidget* widget);
 
 }  // namespace rirazovar

@@ -104,7 +104,7 @@ BrandMark::BrandMark(AdaptiveColour night, QWidget* parent) : QWidget(parent), n
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void BrandMark::paintEvent(QPaintEvent*)
@@ -186,7 +186,7 @@ BrandLockup::BrandLockup(double size, QWidget* parent) : QWidget(parent), size_(
     wordAscent_ = font.ascent();
     wordDescent_ = font.descent();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 QSize BrandLockup::sizeHint() const
@@ -220,7 +220,7 @@ OccasionMark::OccasionMark(QString occasion, double size, QWidget* parent)
     shape_ = Shapes::shape(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     setAccessibleName(shape_ ? localizedNoun(*shape_) : occasion_);
     setSizePolicy(shape_ ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 OccasionMark::TextFit OccasionMark::textFit(double width) const

@@ -120,7 +120,7 @@ CacheProgressLine::CacheProgressLine(CacheStatus& status, QWidget* parent)
     timer_.setInterval(redrawMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &CacheProgressLine::redraw);
     connect(&status_, &CacheStatus::progressChanged, this, &CacheProgressLine::follow);
-    connect(&Appearance::shared(), &Appearance::changed, bar_, qOverload<>(&QWidget::update));
+    repaintOnAppearance(bar_);
     follow();
 }
 

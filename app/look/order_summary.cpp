@@ -59,7 +59,7 @@ OrderSummary::OrderSummary(const std::vector<OrderLine>& lines, const QString& t
     if (footer_)
         outer->addWidget(footer_);
 
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 QWidget* OrderSummary::row(const QString& label, const QString& amount, const QFont& font, QWidget* parent)

@@ -12,15 +12,6 @@
 
 namespace rirazovar {
 
-namespace {
-
-void repaintOnAppearance(QWidget* widget)
-{
-    QObject::connect(&Appearance::shared(), &Appearance::changed, widget, qOverload<>(&QWidget::update));
-}
-
-}  // namespace
-
 void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius)
 {
     QStyleOption option;
@@ -158,6 +149,18 @@ StudioFilledButton::StudioFilledButton(const QString& text, QWidget* parent) : H
 {
     setAttribute(Qt::WA_Hover);
     repaintOnAppearance(this);
+}
+
+QSize StudioFilledButton::sizeHint() const
+{
+    QSize hint = HoverFollowing::sizeHint();
+    const bool hasIcon = !icon().isNull();
+    const bool hasText = !text().isEmpty();
+    // As paintButtonLabel lays it out: the icon, a gap of 4 when there is text too, the text.
+    const int label = (hasIcon ? iconSize().width() : 0) + (hasIcon && hasText ? 4 : 0) +
+                      (hasText ? fontMetrics().horizontalAdvance(text()) : 0);
+    hint.setWidth(std::max(hint.width(), label + 2 * horizontalPadding));
+    return hint;
 }
 
 void StudioFilledButton::paintEvent(QPaintEvent*)

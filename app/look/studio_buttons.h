@@ -45,6 +45,15 @@ protected:
         this->update();
         Button::leaveEvent(event);
     }
+    // For a button that asks where the pointer is itself (a disabled one is told of no moves); repaints
+    // when that changes.
+    void setHovering(bool hovering)
+    {
+        if (hovering == hovering_)
+            return;
+        hovering_ = hovering;
+        this->update();
+    }
 
 private:
     bool hovering_ = false;
@@ -60,11 +69,18 @@ public:
     // Disabled wins over pressed, pressed over hovering.
     [[nodiscard]] static Look lookFor(ButtonState state);
 
+    // The room between the label and each rounded end of the fill.
+    static constexpr int horizontalPadding = 14;
+
     explicit StudioFilledButton(const QString& text, QWidget* parent = nullptr);
 
     // Whether the icon follows the text, as an arrow on a button that goes on does.
     [[nodiscard]] bool iconAfterText() const { return iconAfterText_; }
     void setIconAfterText(bool after);
+
+    // The desktop style's height, and at least the label and the padding on both sides as its width:
+    // the fill reaches the edges, so the style's narrow margins would leave the text at the ends.
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -61,7 +61,7 @@ StudioLabel::StudioLabel(QWidget* parent) : QWidget(parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 StudioLabel::StudioLabel(StyledText text, QWidget* parent) : StudioLabel(parent) { setText(std::move(text)); }

@@ -157,6 +157,26 @@ void keepTextColour(QWidget& widget, AdaptiveColour colour)
     QObject::connect(&Appearance::shared(), &Appearance::changed, &widget, apply);
 }
 
+void tintWithInk(QWidget& widget, AdaptiveColour background)
+{
+    const auto apply = [target = &widget, background] {
+        QPalette colours = target->palette();
+        const QColor fill = background.resolved();
+        const QColor ink = StudioPalette::headlineInk.resolved();
+        const QColor paper = StudioPalette::paper.resolved();
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Window, fill);
+            colours.setColor(group, QPalette::Highlight, ink);
+            colours.setColor(group, QPalette::HighlightedText, paper);
+            colours.setColor(group, QPalette::Link, ink);
+        }
+        colours.setColor(QPalette::Disabled, QPalette::Window, fill);
+        target->setPalette(colours);
+    };
+    apply();
+    QObject::connect(&Appearance::shared(), &Appearance::changed, &widget, apply);
+}
+
 void applyTextColour(QWidget& widget, const QColor& colour)
 {
     QPalette palette = widget.palette();

@@ -90,6 +90,9 @@ void installStudioPalette();
 // Gives a standard widget's text (its window text and text roles) the colour in the appearance in
 // use, and again at each change.
 void keepTextColour(QWidget& widget, AdaptiveColour colour);
+// Gives a widget and its children the background colour and the studio ink as their tint (selection,
+// links, the focus colour of standard controls), in the appearance in use and again at each change.
+void tintWithInk(QWidget& widget, AdaptiveColour background = StudioPalette::paper);
 // Gives a standard widget's text (its window text and text roles) one colour, once.
 void applyTextColour(QWidget& widget, const QColor& colour);
 // From one colour to another, every channel and the alpha alike: 0 (or less) gives the first, 1 (or

@@ -79,7 +79,7 @@ MakerBar::MakerBar(MakerStep step, std::optional<QString> reason, std::function<
 
     setStep(step);
     setReason(reason);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void MakerBar::setStep(MakerStep step) { next_->setText(QString::fromStdString(step.nextLabel())); }

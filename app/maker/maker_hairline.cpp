@@ -23,7 +23,7 @@ MakerHairline::MakerHairline(QWidget* parent) : QWidget(parent)
         update();
     });
     connect(&ReducedMotion::shared(), &ReducedMotion::changed, this, &MakerHairline::followMotionSetting);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 QRectF MakerHairline::bar() const

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/design/background_picker.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
@@ -21,8 +22,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The own colour shown while the ground is "own" but no colour was picked yet.
 constexpr const char* unsetOwnColour = "#9ea3ad";
@@ -86,17 +85,17 @@ QColor MakerLookStep::groundColour(const MakerChoices& choices, std::string_view
                                    const std::optional<std::string>& photoTone)
 {
     if (const auto hex = choices.backgroundHex(ground, photoTone))
-        return colorFromHex(qText(*hex));
+        return colorFromHex(qtext(*hex));
     const auto& palettes = Engine::palettes();
     if (const auto palette = palettes.find(ground); palette != palettes.end())
-        return colorFromHex(qText(palette->second.bg));
+        return colorFromHex(qtext(palette->second.bg));
     return colorFromHex(u"#ffffff");
 }
 
 QString MakerLookStep::colourLine(const MakerChoices& choices, const std::optional<std::string>& photoTone)
 {
     if (choices.ground == "own")
-        return ui::localized("Own colour · %@", {qText(choices.ownColour.value_or("")).toUpper()});
+        return ui::localized("Own colour · %@", {qtext(choices.ownColour.value_or("")).toUpper()});
     if (choices.ground == "photos")
         return ui::localized("From their photos: a tone from the photos in the poster.");
     if (photoTone)
@@ -228,14 +227,14 @@ void MakerLookStep::refresh()
         grounds_[index]->setFill(groundColour(choices, ground, tone));
         grounds_[index]->setChosen(choices.ground == ground);
     }
-    photos_->setFill(tone ? QBrush(colorFromHex(qText(*tone))) : QBrush(StudioPalette::faintFill.resolved()));
+    photos_->setFill(tone ? QBrush(colorFromHex(qtext(*tone))) : QBrush(StudioPalette::faintFill.resolved()));
     photos_->setChosen(choices.ground == "photos");
     photos_->setDashed(!tone);
     photos_->setEnabled(tone.has_value());
     photos_->setToolTip(tone ? ui::localized("A tone from the photos in the poster")
                              : ui::localized("When their photos are ready"));
     if (choices.ground == "own")
-        own_->setFill(colorFromHex(qText(choices.ownColour.value_or(unsetOwnColour))));
+        own_->setFill(colorFromHex(qtext(choices.ownColour.value_or(unsetOwnColour))));
     else
         own_->setFill(QBrush(BackgroundPicker::colourWheel()));
     own_->setChosen(choices.ground == "own");
@@ -265,7 +264,7 @@ void MakerLookStep::openOwnColour()
     const MakerChoices& choices = maker_.choices();
     const std::string start = choices.ownColour ? *choices.ownColour : Engine::palettes().at("ivory").bg;
     // The window may outlive the maker: a colour picked after it is gone is dropped.
-    MakerColourPanel::shared().open(qText(start), [maker = QPointer<MakerModel>(&maker_)](const QString& hex) {
+    MakerColourPanel::shared().open(qtext(start), [maker = QPointer<MakerModel>(&maker_)](const QString& hex) {
         if (maker == nullptr)
             return;
         const std::string picked = hex.toStdString();

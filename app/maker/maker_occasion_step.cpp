@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/system_images.h"
 #include "app/maker/maker_flow.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr std::size_t wordCharacters = 5;
 constexpr std::size_t numberCharacters = 4;
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 // The number field's face: the studio's serif at 20 points, semibold.
 QFont numberFont()
@@ -56,7 +55,7 @@ QString shapeLineOf(MakerKind kind)
 MakerTile* makeKindTile(MakerKind kind, QWidget* parent)
 {
     auto* tile = new MakerTile(10, parent);
-    const QString title = qText(kind.title());
+    const QString title = qtext(kind.title());
     tile->setAccessibleName(title);
     tile->setMinimumHeight(42);
     tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -90,7 +89,7 @@ QPushButton* makeStepButton(std::string_view symbol, const QString& name, QWidge
 // The cursor's place in the cleaned text: after what is left of the text before it.
 int cleanedCursor(const QString& typed, int cursor, std::string (*clean)(std::string_view))
 {
-    return static_cast<int>(qText(clean(typed.left(cursor).toStdString())).size());
+    return static_cast<int>(qtext(clean(typed.left(cursor).toStdString())).size());
 }
 
 }  // namespace
@@ -227,7 +226,7 @@ void MakerOccasionStep::buildEntry()
         shapeLine_ = MakerPage::secondaryText(shapeLineOf(kind), PlatformText::body(), entry_);
         column->addWidget(shapeLine_);
     } else {
-        const QString heading = qText(prompt->label);
+        const QString heading = qtext(prompt->label);
         column->addWidget(MakerPage::headline(heading, entry_));
         const auto words = kind.suggestedWords();
         if (kind.isNumeric()) {
@@ -240,7 +239,7 @@ void MakerOccasionStep::buildEntry()
             numberField_->setFont(numberFont());
             numberField_->setAlignment(Qt::AlignCenter);
             numberField_->setFixedWidth(96);
-            numberField_->setPlaceholderText(qText(prompt->placeholder));
+            numberField_->setPlaceholderText(qtext(prompt->placeholder));
             numberField_->setAccessibleName(heading);
             numberField_->installEventFilter(this);
             connect(numberField_, &QLineEdit::textEdited, this, &MakerOccasionStep::numberEdited);
@@ -256,7 +255,7 @@ void MakerOccasionStep::buildEntry()
             wordField_->setObjectName(QStringLiteral("wordField"));
             wordField_->setFont(wordFieldFont());
             wordField_->setFixedWidth(220);
-            wordField_->setPlaceholderText(qText(prompt->placeholder));
+            wordField_->setPlaceholderText(qtext(prompt->placeholder));
             wordField_->setAccessibleName(heading);
             connect(wordField_, &QLineEdit::textEdited, this, &MakerOccasionStep::wordEdited);
             column->addWidget(wordField_);
@@ -277,7 +276,7 @@ void MakerOccasionStep::buildEntry()
             const QFont font = kind.isNumeric() ? PlatformText::body() : archivoBlackFont(13);
             const int minimumWidth = kind.isNumeric() ? 28 : 40;
             for (const std::string& text : offered) {
-                auto* chip = new MakerChip(qText(text), font, minimumWidth, chipArea);
+                auto* chip = new MakerChip(qtext(text), font, minimumWidth, chipArea);
                 connect(chip, &QAbstractButton::clicked, this, [this, text] {
                     maker_.changeChoices([&text](MakerChoices& choices) { choices.occasion = text; });
                 });
@@ -302,9 +301,9 @@ void MakerOccasionStep::refreshEntry()
 {
     const std::string& occasion = maker_.choices().occasion;
     if (numberField_ != nullptr)
-        MakerPage::showText(*numberField_, qText(occasion));
+        MakerPage::showText(*numberField_, qtext(occasion));
     if (wordField_ != nullptr)
-        MakerPage::showText(*wordField_, qText(occasion));
+        MakerPage::showText(*wordField_, qtext(occasion));
     for (MakerChip* chip : chips_)
         chip->setChosen(chip->text().toStdString() == occasion);
 }
@@ -313,7 +312,7 @@ void MakerOccasionStep::wordEdited(const QString& text)
 {
     const std::string cleaned = cleanedOccasionWord(text.toStdString());
     // The field shows the cleaned word first, with the cursor where the user typed.
-    MakerPage::showText(*wordField_, qText(cleaned),
+    MakerPage::showText(*wordField_, qtext(cleaned),
                         cleanedCursor(text, wordField_->cursorPosition(), cleanedOccasionWord));
     maker_.changeChoices([&cleaned](MakerChoices& choices) { choices.occasion = cleaned; });
 }
@@ -321,7 +320,7 @@ void MakerOccasionStep::wordEdited(const QString& text)
 void MakerOccasionStep::numberEdited(const QString& text)
 {
     const std::string cleaned = cleanedOccasionNumber(text.toStdString());
-    MakerPage::showText(*numberField_, qText(cleaned),
+    MakerPage::showText(*numberField_, qtext(cleaned),
                         cleanedCursor(text, numberField_->cursorPosition(), cleanedOccasionNumber));
     maker_.changeChoices([&cleaned](MakerChoices& choices) { choices.occasion = cleaned; });
 }

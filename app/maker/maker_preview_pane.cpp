@@ -56,7 +56,7 @@ MakerPosterBlock::MakerPosterBlock(QWidget* parent)
         previous_ = QImage();
         update();
     });
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void MakerPosterBlock::setPreview(const QImage& image, const QString& key, bool rendering,
@@ -179,7 +179,7 @@ void MakerPosterBlock::paintEvent(QPaintEvent*)
 MakerPhotoBadge::MakerPhotoBadge(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/base/localized.h"
 #include "app/base/paper_system.h"
+#include "app/base/qt_text.h"
 #include "app/base/studio_prefs.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
@@ -18,8 +19,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A radio mark: a circle drawn as a border inside its 18-point frame, thick and coral when chosen.
 class RadioMark : public QWidget {
@@ -248,7 +247,7 @@ void MakerSizeStep::refresh()
     switch_->setVisible(Catalog::sizeStepSizes(true) != Catalog::sizeStepSizes(false));
     recommendation_->setText(ui::localized(
         "%@ fits most walls. You can change it later; another size lays the photos out again.",
-        {qText(Engine::paperLabel(recommended))}));
+        {qtext(Engine::paperLabel(recommended))}));
 }
 
 void MakerSizeStep::switchSystem()

@@ -167,7 +167,7 @@ MakerStepList::MakerStepList(MakerStep current, MakerStep reached, Select select
     }
     column->addStretch(1);
     setSteps(current, reached);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void MakerStepList::setSteps(MakerStep current, MakerStep reached)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "app/base/qt_text.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
@@ -22,8 +23,6 @@ namespace {
 
 // The person is 26 % as wide as tall: 44.2 cm beside the posters.
 constexpr double personAspect = 0.26;
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 QFont captionFont(bool chosen)
 {
@@ -101,7 +100,7 @@ MakerWallPoster::MakerWallPoster(std::string paper, MakerWall& wall)
 {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(qText(Engine::paperLabel(paper_)));
+    setAccessibleName(qtext(Engine::paperLabel(paper_)));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // Also the poster already chosen: the maker finds no change then.
@@ -196,7 +195,7 @@ void MakerWall::rebuildPosters()
     posterButtons_.clear();
     for (const std::string& name : papers_) {
         auto* poster = new MakerWallPoster(name, *this);
-        poster->setObjectName(qText(name));
+        poster->setObjectName(qtext(name));
         posterButtons_.push_back(poster);
         poster->show();
     }
@@ -207,7 +206,7 @@ void MakerWall::relayout()
 {
     const double captionHeight = QFontMetricsF(captionFont(true)).height();
     layout_ = arrange(papers_, paper_, portrait_, QSizeF(size()), captionHeight);
-    setAccessibleName(qText(Engine::paperLabel(paper_)) + QStringLiteral(", 1.70 m"));
+    setAccessibleName(qtext(Engine::paperLabel(paper_)) + QStringLiteral(", 1.70 m"));
     for (std::size_t index = 0; index < posterButtons_.size(); ++index) {
         MakerWallPoster* poster = posterButtons_[index];
         const auto& place = layout_.posters[index];
@@ -267,7 +266,7 @@ void MakerWall::paintEvent(QPaintEvent*)
         painter.setPen((poster.chosen ? StudioPalette::coral : StudioPalette::secondaryInk).resolved());
         QRectF box = poster.caption;
         box.setHeight(QFontMetricsF(painter.font()).height());
-        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, qText(shortPaperLabel(poster.paper)));
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, qtext(shortPaperLabel(poster.paper)));
     }
 
     // The person and how tall they are.

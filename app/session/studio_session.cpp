@@ -1,4 +1,5 @@
 // The session's state, its opening and reloading, and the values derived from its documents.
+#include "app/base/qt_text.h"
 #include "app/session/studio_session.h"
 
 #include <QDebug>
@@ -28,8 +29,6 @@ using session::inBackground;
 using session::onGuiThread;
 
 namespace {
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 JSON::Array elements(const JSON& array)
 {
@@ -161,7 +160,7 @@ void StudioSession::moveRetiredPaper()
     }
     // The old size is the one read before the move: after it the layout names the new one.
     run(QStringLiteral("render"), JSON::object({{"paper", *replacement}}),
-        [from = text(paper), to = text(*replacement)](bool succeeded) {
+        [from = qtext(paper), to = qtext(*replacement)](bool succeeded) {
             qInfo().noquote() << QStringLiteral("Rirazovar: poster size %1 → %2 %3")
                                      .arg(from, to, succeeded ? QStringLiteral("done")
                                                               : QStringLiteral("failed; kept as it was"));
@@ -300,14 +299,14 @@ void StudioSession::registerFriendLinksMaker(std::function<QObject*(StudioSessio
 QString StudioSession::displayName() const
 {
     if (auto name = stringMember(Engine::showTexts(settings_), "name"); name && !name->empty())
-        return text(*name);
+        return qtext(*name);
     return ui::localized("this person");
 }
 
 QString StudioSession::posterSlug() const
 {
     try {
-        return text(Engine::posterSlug(layout_, settings_));
+        return qtext(Engine::posterSlug(layout_, settings_));
     } catch (const std::exception&) {
         // A poster whose texts cannot be read still needs a file name.
         return QStringLiteral("Vizuvo");
@@ -317,8 +316,8 @@ QString StudioSession::posterSlug() const
 QString StudioSession::occasion() const
 {
     if (auto occasion = stringMember(layout_, "occasion"))
-        return text(*occasion);
-    return text(stringMember(Engine::showTexts(settings_), "occasion").value_or(std::string()));
+        return qtext(*occasion);
+    return qtext(stringMember(Engine::showTexts(settings_), "occasion").value_or(std::string()));
 }
 
 std::int64_t StudioSession::favoritesInMosaic() const
@@ -355,7 +354,7 @@ std::optional<QString> StudioSession::ownBackground() const
     if (!Engine::hasOwnBackground(layout_))
         return std::nullopt;
     const auto background = stringMember(layout_, "background");
-    return background ? std::optional<QString>(text(*background)) : std::nullopt;
+    return background ? std::optional<QString>(qtext(*background)) : std::nullopt;
 }
 
 bool StudioSession::hasParentLayout() const

@@ -81,7 +81,7 @@ ProjectSwitcher::ProjectSwitcher(StudioModel& studio, std::filesystem::path proj
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&studio_, &StudioModel::recentChanged, this, &ProjectSwitcher::rebuildMenu);
     connect(menu_, &QMenu::aboutToShow, this, &ProjectSwitcher::rebuildMenu);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     rebuildMenu();
 }
 

@@ -13,7 +13,6 @@
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
 #include "app/base/recent_projects.h"
-#include "app/look/appearance.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/maker/maker_building_view.h"
@@ -35,27 +34,12 @@ namespace rirazovar {
 
 namespace {
 
-// A surface of the window: its background colour, and the window's tint (the headline ink) for the
+// A surface of the window: filled with its background colour, and tinted with the headline ink for the
 // selection, links and focus of the controls on it; again at each change of the appearance.
 void keepSurface(QWidget& widget, AdaptiveColour background)
 {
     widget.setAutoFillBackground(true);
-    const auto apply = [target = &widget, background] {
-        QPalette colours = target->palette();
-        const QColor fill = background.resolved();
-        const QColor tint = StudioPalette::headlineInk.resolved();
-        const QColor paper = StudioPalette::paper.resolved();
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            colours.setColor(group, QPalette::Window, fill);
-            colours.setColor(group, QPalette::Highlight, tint);
-            colours.setColor(group, QPalette::HighlightedText, paper);
-            colours.setColor(group, QPalette::Link, tint);
-        }
-        colours.setColor(QPalette::Disabled, QPalette::Window, fill);
-        target->setPalette(colours);
-    };
-    apply();
-    QObject::connect(&Appearance::shared(), &Appearance::changed, &widget, apply);
+    tintWithInk(widget, background);
 }
 
 // A view leaving the window: hidden at once (a studio window's toolbar goes with it), deleted once the

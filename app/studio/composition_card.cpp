@@ -10,6 +10,7 @@
 
 #include "app/base/gui_thread.h"
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
@@ -22,8 +23,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // One line of plain text, cut short with an ellipsis when the card is narrower; text() stays whole.
 class OneLineLabel : public QLabel {
@@ -103,7 +102,7 @@ CompositionCard::CompositionCard(StudioSession& session, JSON record, std::funct
     nameFont.setWeight(QFont::Medium);
     name_->setFont(nameFont);
     // Names are the user's own text, shown as typed.
-    name_->setText(text(stringMember(record_, "name").value_or("")));
+    name_->setText(qtext(stringMember(record_, "name").value_or("")));
     name_->setAccessibleName(name_->text());
     keepTextColour(*name_, StudioPalette::primaryLabel);
     stack->addWidget(name_);
@@ -143,7 +142,7 @@ QString CompositionCard::factsLine(const JSON& record)
 {
     QStringList parts;
     if (const auto paper = stringMember(record, "paper"))
-        parts << text(*paper);
+        parts << qtext(*paper);
     if (const auto count = integerMember(record, "count"))
         parts << ui::localized("%lld photos", {QString::number(*count)});
     if (const JSON* created = record.find("created_at"))
@@ -155,7 +154,7 @@ QString CompositionCard::factsLine(const JSON& record)
 
 QString CompositionCard::previewFileName(const JSON& record)
 {
-    QString stem = text(stringMember(record, "name").value_or("Composition"));
+    QString stem = qtext(stringMember(record, "name").value_or("Composition"));
     // A name may hold what a file name cannot (a folder separator), or what file dialogs show oddly.
     stem.replace(u'/', u'-');
     stem.replace(u':', u'-');

@@ -9,16 +9,9 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include "app/base/qt_text.h"
+
 namespace rirazovar {
-
-namespace {
-
-QString qtText(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-}  // namespace
 
 QString numericDateText(QDate day)
 {
@@ -35,7 +28,7 @@ QString numericDateText(QDate day)
     format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
     icu::UnicodeString formatted;
     format->format(time, formatted);
-    return qtText(formatted);
+    return qtextOfIcu(formatted);
 }
 
 std::optional<QString> compositionTimeText(std::string_view createdAt)
@@ -64,7 +57,7 @@ std::optional<QString> compositionTimeText(std::string_view createdAt)
         return std::nullopt;
     icu::UnicodeString formatted;
     format->format(time, formatted);
-    return qtText(formatted);
+    return qtextOfIcu(formatted);
 }
 
 }  // namespace rirazovar

@@ -39,7 +39,7 @@ GiftBar::GiftBar(QWidget* parent)
     row->addWidget(reason_, 1);
     row->addWidget(next_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void GiftBar::setWaiting(bool waiting) { reason_->setVisible(waiting); }

@@ -55,7 +55,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+        repaintOnAppearance(this);
     }
 
     void setView(QWidget* view)

@@ -14,7 +14,7 @@ QuietLink::Look QuietLink::lookFor(bool accent, bool hovering)
 }
 
 QuietLink::QuietLink(const QString& text, bool accent, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), accent_(accent)
+    : HoverFollowing(parent), accent_(accent)
 {
     setText(text);
     setFont(PlatformText::callout());
@@ -23,7 +23,7 @@ QuietLink::QuietLink(const QString& text, bool accent, std::function<void()> act
     setAttribute(Qt::WA_Hover);
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 QSize QuietLink::sizeHint() const
@@ -43,20 +43,6 @@ void QuietLink::paintEvent(QPaintEvent*)
     painter.drawText(rect().adjusted(1, verticalPadding, -1, -verticalPadding),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     paintKeyboardFocus(painter, *this, QRectF(rect()).adjusted(-1, 2, 1, -2), 3);
-}
-
-void QuietLink::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void QuietLink::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 }  // namespace rirazovar

@@ -7,11 +7,12 @@
 #include <QString>
 #include <functional>
 
+#include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
 
 namespace rirazovar {
 
-class QuietLink : public QAbstractButton {
+class QuietLink : public HoverFollowing<QAbstractButton> {
     Q_OBJECT
 public:
     static constexpr int verticalPadding = 6;
@@ -26,20 +27,16 @@ public:
     QuietLink(const QString& text, bool accent, std::function<void()> action, QWidget* parent = nullptr);
 
     [[nodiscard]] bool isAccent() const { return accent_; }
-    [[nodiscard]] bool isHovering() const { return hovering_; }
-    [[nodiscard]] Look look() const { return lookFor(accent_, hovering_); }
+    [[nodiscard]] Look look() const { return lookFor(accent_, isHovering()); }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     bool accent_ = false;
-    bool hovering_ = false;
 };
 
 }  // namespace rirazovar

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/base/shape_noun.h"
 #include "app/look/sheet_header.h"
 #include "app/look/studio_buttons.h"
@@ -22,8 +23,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // Spaces and tabs: what a blank name is made of (other white space counts as typed).
 bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
@@ -82,7 +81,7 @@ SaveCompositionSheet::SaveCompositionSheet(StudioSession& session, StudioSheet& 
 
 QString SaveCompositionSheet::defaultName(const StudioSession& session, QDate today)
 {
-    const QString posterName = text(stringMember(Engine::showTexts(session.settings()), "name").value_or(""));
+    const QString posterName = qtext(stringMember(Engine::showTexts(session.settings()), "name").value_or(""));
     QString occasion = session.occasion();
     if (const auto shape = Shapes::shape(occasion.toStdString()))
         occasion = localizedNoun(*shape);
@@ -93,7 +92,7 @@ QString SaveCompositionSheet::defaultName(const StudioSession& session, QDate to
 
     const std::string paper = stringMember(session.layout(), "paper").value_or("A2");
     const QString separator = QStringLiteral(" · ");
-    return (head.isEmpty() ? ui::localized("Vizuvo") : head.join(u' ')) + separator + text(Engine::paperLabel(paper)) +
+    return (head.isEmpty() ? ui::localized("Vizuvo") : head.join(u' ')) + separator + qtext(Engine::paperLabel(paper)) +
            separator + numericDateText(today);
 }
 

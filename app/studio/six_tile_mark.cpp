@@ -33,7 +33,7 @@ SixTileMark::SixTileMark(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     markDecorative(*this);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void SixTileMark::paintEvent(QPaintEvent*)

@@ -12,7 +12,7 @@ StudioDivider::StudioDivider(QWidget* parent) : QWidget(parent)
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 }
 
 void StudioDivider::paintEvent(QPaintEvent*)

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-#include "app/look/appearance.h"
 #include "app/look/studio_palette.h"
 
 namespace rirazovar {
@@ -49,25 +48,6 @@ void StudioSheet::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void tintWithInk(QWidget& widget)
-{
-    const auto apply = [target = &widget] {
-        QPalette colours = target->palette();
-        const QColor paper = StudioPalette::paper.resolved();
-        const QColor ink = StudioPalette::headlineInk.resolved();
-        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-            colours.setColor(group, QPalette::Window, paper);
-            colours.setColor(group, QPalette::Highlight, ink);
-            colours.setColor(group, QPalette::HighlightedText, paper);
-            colours.setColor(group, QPalette::Link, ink);
-        }
-        colours.setColor(QPalette::Disabled, QPalette::Window, paper);
-        target->setPalette(colours);
-    };
-    apply();
-    QObject::connect(&Appearance::shared(), &Appearance::changed, &widget, apply);
 }
 
 }  // namespace rirazovar

@@ -31,8 +31,4 @@ private:
     QWidget* content_ = nullptr;
 };
 
-// Gives a widget and its children the studio ink as their tint (selection, links, the focus colour of
-// standard controls), in the appearance in use and again at each change.
-void tintWithInk(QWidget& widget);
-
 }  // namespace rirazovar

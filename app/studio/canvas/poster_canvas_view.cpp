@@ -61,7 +61,7 @@ PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTile
     setAccessibleName(ui::localized("The mosaic"));
     sharpTiles_->wanted = [this](const std::string& id, int sizeClass) { return wantsSharp(id, sizeClass); };
     connect(sharpTiles_.get(), &SharpTiles::arrived, this, &PosterCanvasView::sharpTileArrived);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
 
     swap_ = new QVariantAnimation(this);
     swap_->setStartValue(0.0);

@@ -80,7 +80,7 @@ PosterView::PosterView(StudioSession& session, QWidget* parent)
     for (const auto changed : {&StudioSession::selectedSlotChanged, &StudioSession::jobChanged,
                                &StudioSession::loadErrorChanged})
         connect(&session, changed, this, &PosterView::scheduleSync);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     sync();
 }
 

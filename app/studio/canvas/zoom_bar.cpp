@@ -12,6 +12,7 @@
 #include <unicode/unistr.h>
 
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/look/appearance.h"
 #include "app/look/poster_canvas_look.h"
 #include "app/look/studio_fonts.h"
@@ -103,7 +104,7 @@ ZoomBar::ZoomBar(CanvasZoom& zoom, QWidget* parent) : QWidget(parent), zoom_(zoo
     row->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&zoom_, &CanvasZoom::levelChanged, this, &ZoomBar::follow);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     follow();
 }
 
@@ -117,7 +118,7 @@ QString ZoomBar::levelText(double level)
     format->setMaximumFractionDigits(0);
     icu::UnicodeString text;
     format->format(level, text);
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+    return qtextOfIcu(text);
 }
 
 void ZoomBar::follow()

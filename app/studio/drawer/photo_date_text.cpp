@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "engine/core/unicode_text.h"
 
 namespace rirazovar {
@@ -58,7 +59,7 @@ std::optional<QString> mediumDateText(CalendarDay day, const icu::DateFormat& fo
         return std::nullopt;
     icu::UnicodeString formatted;
     format.format(*time, formatted);
-    return QString(reinterpret_cast<const QChar*>(formatted.getBuffer()), formatted.length());
+    return qtextOfIcu(formatted);
 }
 
 QString photoDateText(const JSON& record)

@@ -28,7 +28,7 @@ ProjectImage::ProjectImage(std::optional<std::filesystem::path> file, ContentMod
     // The result arrives on the GUI thread through the watcher, which the view owns: a view that is
     // gone hears nothing, and a newer file's future replaces the older one's.
     connect(&watcher_, &QFutureWatcher<std::optional<QImage>>::finished, this, &ProjectImage::finishLoad);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     if (file_)
         image_ = StudioSession::imageCache().image(*file_);
 }

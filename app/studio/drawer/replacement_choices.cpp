@@ -10,6 +10,7 @@
 
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
+#include "app/base/qt_text.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/system_images.h"
@@ -28,8 +29,6 @@ namespace rirazovar {
 namespace {
 
 constexpr int groupSpacing = 8;
-
-QString qtext(const std::string& value) { return QString::fromStdString(value); }
 
 // A button of the desktop's look whose text fills the drawer's width; a text longer than the drawer is
 // cut rather than widening it.
@@ -293,7 +292,7 @@ RemoveButton::RemoveButton(StudioSession& session, std::string id, QWidget* thum
     for (const auto changed : {&StudioSession::jobChanged, &StudioSession::printJobChanged,
                                &StudioSession::manifestChanged, &StudioSession::settingsChanged})
         connect(&session, changed, this, &RemoveButton::sync);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     new CornerPin(*this);
     sync();
 }

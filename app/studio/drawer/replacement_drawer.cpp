@@ -70,7 +70,7 @@ public:
     explicit WarningSign(int side, QWidget* parent) : QWidget(parent), side_(side)
     {
         setFixedSize(side, side);
-        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+        repaintOnAppearance(this);
     }
 
 protected:
@@ -95,7 +95,7 @@ public:
     {
         setObjectName(QStringLiteral("drawerTitle"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+        repaintOnAppearance(this);
     }
 
     [[nodiscard]] const QString& text() const { return text_; }

@@ -54,7 +54,7 @@ public:
     {
         setObjectName(QStringLiteral("thumbnail"));
         image_->setCornerRadius(SelectionPanel::thumbnailCornerRadius);
-        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+        repaintOnAppearance(this);
     }
 
 protected:

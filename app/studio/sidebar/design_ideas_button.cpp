@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QEnterEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -42,7 +41,7 @@ DesignIdeasButton::Look DesignIdeasButton::lookFor(bool enabled, bool hovering)
 }
 
 DesignIdeasButton::DesignIdeasButton(StudioSession& session, QWidget* parent)
-    : QAbstractButton(parent), session_(session)
+    : HoverFollowing(parent), session_(session)
 {
     titleFont_ = PlatformText::sized(PlatformText::body(), titleSize);
     titleFont_.setWeight(QFont::DemiBold);
@@ -61,7 +60,7 @@ DesignIdeasButton::DesignIdeasButton(StudioSession& session, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] { session_.openDesignChoice(); });
     connect(&session_, &StudioSession::jobChanged, this, &DesignIdeasButton::follow);
     connect(&session_, &StudioSession::loadErrorChanged, this, &DesignIdeasButton::follow);
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     follow();
 }
 
@@ -71,25 +70,7 @@ void DesignIdeasButton::checkPointer()
 {
     // The widget under the pointer, so that a window over the card does not count.
     const QWidget* under = isVisible() ? QApplication::widgetAt(QCursor::pos()) : nullptr;
-    const bool over = under != nullptr && (under == this || isAncestorOf(under));
-    if (over != hovering_) {
-        hovering_ = over;
-        update();
-    }
-}
-
-void DesignIdeasButton::enterEvent(QEnterEvent* event)
-{
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void DesignIdeasButton::leaveEvent(QEvent* event)
-{
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    setHovering(under != nullptr && (under == this || isAncestorOf(under)));
 }
 
 void DesignIdeasButton::changeEvent(QEvent* event)

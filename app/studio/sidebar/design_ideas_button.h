@@ -8,13 +8,14 @@
 #include <QRectF>
 #include <QStringList>
 
+#include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
 
 namespace rirazovar {
 
 class StudioSession;
 
-class DesignIdeasButton : public QAbstractButton {
+class DesignIdeasButton : public HoverFollowing<QAbstractButton> {
     Q_OBJECT
 public:
     static constexpr double cornerRadius = 10;
@@ -37,8 +38,7 @@ public:
 
     explicit DesignIdeasButton(StudioSession& session, QWidget* parent = nullptr);
 
-    [[nodiscard]] bool isHovering() const { return hovering_; }
-    [[nodiscard]] Look look() const { return lookFor(isEnabled(), hovering_); }
+    [[nodiscard]] Look look() const { return lookFor(isEnabled(), isHovering()); }
 
     // The subtitle as it is shown on a card of that width: wrapped at most onto two lines, the second
     // cut short with an ellipsis when the text needs more.
@@ -51,8 +51,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -74,7 +72,6 @@ private:
     StudioSession& session_;
     QFont titleFont_;
     QFont subtitleFont_;
-    bool hovering_ = false;
 };
 
 }  // namespace rirazovar

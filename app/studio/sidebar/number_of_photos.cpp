@@ -12,6 +12,7 @@
 
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
+#include "app/base/qt_text.h"
 #include "app/session/studio_session.h"
 #include "app/studio/button_look.h"
 #include "app/studio/choice_style.h"
@@ -63,7 +64,7 @@ QString measurement(double value, bool inches)
             .toString(status);
     if (U_FAILURE(status))
         return QLocale().toString(value, 'f', 1) + (inches ? QStringLiteral(" in") : QStringLiteral(" cm"));
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+    return qtextOfIcu(text);
 }
 
 }  // namespace

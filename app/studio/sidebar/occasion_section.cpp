@@ -37,7 +37,7 @@ public:
         setFont(PlatformText::callout());
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+        repaintOnAppearance(this);
     }
 
     [[nodiscard]] QSize sizeHint() const override

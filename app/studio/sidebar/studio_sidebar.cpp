@@ -110,7 +110,7 @@ StudioSidebar::StudioSidebar(StudioSession& session, QWidget* parent)
     connect(&session_, &StudioSession::manifestChanged, this, &StudioSidebar::countStagedUploads);
     connect(&session_, &StudioSession::layoutChanged, this, &StudioSidebar::countStagedUploads);
     connect(&session_, &StudioSession::stepChanged, this, [this] { setMoreOpen(studioPrefFlag(moreOptionsPref)); });
-    connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    repaintOnAppearance(this);
     countStagedUploads();
 }
 

@@ -44,6 +44,7 @@ private slots:
     void linkLooksByState();
     void buttonsFollowThePointerAndTheirPress();
     void buttonsTakeTheStylesSize();
+    void theFilledButtonKeepsRoomBesideItsLabel();
     void theIconCanFollowTheText();
     void theLinkShowsAPointingHand();
     void theCheckboxIsTintedBlue();
@@ -165,8 +166,33 @@ void StudioButtonsTest::buttonsTakeTheStylesSize()
     QPushButton plain("Continue");
     StudioFilledButton filled("Continue");
     StudioQuietButton quiet("Continue");
-    QCOMPARE(filled.sizeHint(), plain.sizeHint());
     QCOMPARE(quiet.sizeHint(), plain.sizeHint());
+    // The filled button's height is the style's at any label; its width too where the label and its
+    // padding fit in the style's least width.
+    QCOMPARE(filled.sizeHint().height(), plain.sizeHint().height());
+    QPushButton plainShort("OK");
+    StudioFilledButton filledShort("OK");
+    QCOMPARE(filledShort.sizeHint(), plainShort.sizeHint());
+}
+
+void StudioButtonsTest::theFilledButtonKeepsRoomBesideItsLabel()
+{
+    // A label longer than the style's least width: the fill keeps the padding beside it at both ends,
+    // for the text alone and with an icon before it; the height stays the style's.
+    for (const bool withIcon : {false, true}) {
+        const QString text = QStringLiteral("Add 3 photos to the mosaic");
+        QPushButton plain(text);
+        StudioFilledButton filled(text);
+        if (withIcon) {
+            plain.setIcon(SystemImage::icon("arrow.right"));
+            filled.setIcon(SystemImage::icon("arrow.right"));
+        }
+        const int label = filled.fontMetrics().horizontalAdvance(text) + (withIcon ? filled.iconSize().width() + 4 : 0);
+        QVERIFY2(plain.sizeHint().width() < label + 2 * StudioFilledButton::horizontalPadding,
+                 withIcon ? "with an icon" : "text alone");
+        QCOMPARE(filled.sizeHint().width(), label + 2 * StudioFilledButton::horizontalPadding);
+        QCOMPARE(filled.sizeHint().height(), plain.sizeHint().height());
+    }
 }
 
 void StudioButtonsTest::theIconCanFollowTheText()
