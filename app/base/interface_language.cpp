@@ -122,17 +122,26 @@ QString startingLanguage()
     return effectiveLanguage(std::nullopt, systemLanguages());
 }
 
-std::map<std::string, std::string, std::less<>> readLocalizationCatalogue(const std::filesystem::path& file)
+LocalizationCatalogue readLocalizationCatalogue(const std::filesystem::path& file)
 {
-    std::map<std::string, std::string, std::less<>> catalogue;
+    LocalizationCatalogue catalogue;
     try {
         const JSON document = JSON::parseFile(file);
-        for (const auto& [english, translation] : document.asObject().value_or({}))
-            if (auto text = translation.asString())
-                catalogue.emplace(english, std::move(*text));
+        for (const auto& [english, translation] : document.asObject().value_or({})) {
+            if (auto text = translation.asString()) {
+                catalogue.texts.emplace(english, std::move(*text));
+                continue;
+            }
+            LocalizationCatalogue::Forms forms;
+            for (const auto& [category, form] : translation.asObject().value_or({}))
+                if (auto text = form.asString())
+                    forms.emplace(category, std::move(*text));
+            if (!forms.empty())
+                catalogue.plurals.emplace(english, std::move(forms));
+        }
     } catch (const std::exception&) {
         // A damaged catalogue must not keep the application from starting: its texts stay English.
-        catalogue.clear();
+        catalogue = {};
     }
     return catalogue;
 }
@@ -142,10 +151,10 @@ void installInterfaceLanguage(const QString& requested)
     // The code names a file: only the seven are ever looked for.
     const QString code = isAppLanguage(requested) ? requested : QStringLiteral("en");
     runningLanguage = code;
-    std::map<std::string, std::string, std::less<>> catalogue;
-    if (code != QLatin1String("en"))
-        catalogue = readLocalizationCatalogue(appResourcesFolder() / "localization" / (code.toStdString() + ".json"));
-    setLocalizationCatalogue(std::move(catalogue));
+    LocalizationCatalogue catalogue =
+        readLocalizationCatalogue(appResourcesFolder() / "localization" / (code.toStdString() + ".json"));
+    catalogue.language = code.toStdString();
+    installLocalization(std::move(catalogue));
     installQtTranslator(code);
     installFormats(code);
 }

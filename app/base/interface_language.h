@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/localization.h"
+
 namespace rirazovar {
 
 // One offered language: its two-letter code, the flag shown beside it and its own name for itself.
@@ -42,14 +44,15 @@ extern std::function<QStringList()> systemLanguages;
 [[nodiscard]] QString startingLanguage();
 
 // Makes the application speak `code` from here on: loads Resources/app/localization/<code>.json as the
-// catalogue of every localized text (English needs none), Qt's own texts (the buttons of its dialogs) from
+// catalogue of every localized text (English's holds only the forms of its texts with a count), Qt's own texts (the buttons of its dialogs) from
 // the system's Qt translations, and sets the formats of numbers and prices to the language in the user's
 // region. Call before any text is made; a missing or broken catalogue leaves the texts in English, and a
 // code that is not one of the seven installs English.
 void installInterfaceLanguage(const QString& code);
 
-// The catalogue of a language from its file: English → translation. Members that are not texts are left
-// out; a file that cannot be read or parsed gives an empty catalogue.
-[[nodiscard]] std::map<std::string, std::string, std::less<>> readLocalizationCatalogue(const std::filesystem::path& file);
+// The catalogue of a language from its file: English → translation, and English → an object of forms by
+// plural category ("one", "other" …) for a text with a count. Other members, and forms that are not
+// texts, are left out; a file that cannot be read or parsed gives an empty catalogue.
+[[nodiscard]] LocalizationCatalogue readLocalizationCatalogue(const std::filesystem::path& file);
 
 }  // namespace rirazovar

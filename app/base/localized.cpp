@@ -9,13 +9,29 @@ namespace rirazovar::ui {
 
 QString localized(std::string_view english) { return QString::fromStdString(rirazovar::localized(english)); }
 
-QString localized(std::string_view english, std::initializer_list<QString> arguments)
+namespace {
+
+std::vector<std::string> utf8Texts(std::initializer_list<QString> arguments)
 {
     std::vector<std::string> texts;
     texts.reserve(arguments.size());
     for (const QString& argument : arguments)
         texts.push_back(argument.toStdString());
+    return texts;
+}
+
+}  // namespace
+
+QString localized(std::string_view english, std::initializer_list<QString> arguments)
+{
+    const auto texts = utf8Texts(arguments);
     return QString::fromStdString(rirazovar::localized(english, std::span<const std::string>(texts)));
+}
+
+QString localizedCount(std::string_view english, double count, std::initializer_list<QString> arguments)
+{
+    const auto texts = utf8Texts(arguments);
+    return QString::fromStdString(rirazovar::localizedCount(english, count, std::span<const std::string>(texts)));
 }
 
 }  // namespace rirazovar::ui

@@ -10,5 +10,8 @@ namespace rirazovar::ui {
 [[nodiscard]] QString localized(std::string_view english);
 // With its placeholders ("%@", "%lld", "%1$@" …) filled by the arguments, as the engine's localized.
 [[nodiscard]] QString localized(std::string_view english, std::initializer_list<QString> arguments);
+// A text with a count, in the form the count takes in the running language, as the engine's
+// localizedCount; the count is formatted by the caller among the arguments.
+[[nodiscard]] QString localizedCount(std::string_view english, double count, std::initializer_list<QString> arguments);
 
 }  // namespace rirazovar::ui

@@ -1,5 +1,9 @@
 #include "engine/core/localization.h"
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/unistr.h>
+
 #include <memory>
 #include <mutex>
 
@@ -7,35 +11,23 @@ namespace rirazovar {
 
 namespace {
 
-using Catalogue = std::map<std::string, std::string, std::less<>>;
+// A catalogue with the plural rules of its language, made once when it is installed.
+struct InstalledCatalogue {
+    LocalizationCatalogue catalogue;
+    std::unique_ptr<icu::PluralRules> rules;  // null when ICU has none for the language
+};
 
 std::mutex catalogueMutex;
-std::shared_ptr<const Catalogue> currentCatalogue;
+std::shared_ptr<const InstalledCatalogue> currentCatalogue;
 
-}  // namespace
-
-std::string localized(std::string_view english)
+std::shared_ptr<const InstalledCatalogue> installed()
 {
-    std::shared_ptr<const Catalogue> catalogue;
-    {
-        std::lock_guard lock(catalogueMutex);
-        catalogue = currentCatalogue;
-    }
-    if (catalogue) {
-        if (const auto it = catalogue->find(english); it != catalogue->end())
-            return it->second;
-    }
-    return std::string(english);
+    std::lock_guard lock(catalogueMutex);
+    return currentCatalogue;
 }
 
-std::string localized(std::string_view english, std::initializer_list<std::string> arguments)
+std::string fill(std::string_view text, std::span<const std::string> values)
 {
-    return localized(english, std::span<const std::string>(arguments.begin(), arguments.size()));
-}
-
-std::string localized(std::string_view english, std::span<const std::string> values)
-{
-    const std::string text = localized(english);
     std::string result;
     std::size_t next = 0;  // the argument of the next placeholder without a position
     for (std::size_t i = 0; i < text.size();) {
@@ -74,11 +66,77 @@ std::string localized(std::string_view english, std::span<const std::string> val
     return result;
 }
 
-void setLocalizationCatalogue(Catalogue catalogue)
+std::string pluralCategory(const icu::PluralRules* rules, double count)
 {
-    auto replacement = std::make_shared<const Catalogue>(std::move(catalogue));
+    if (!rules)
+        return "other";
+    std::string category;
+    rules->select(count).toUTF8String(category);
+    return category;
+}
+
+}  // namespace
+
+std::string localized(std::string_view english)
+{
+    if (const auto current = installed()) {
+        const auto& texts = current->catalogue.texts;
+        if (const auto it = texts.find(english); it != texts.end())
+            return it->second;
+    }
+    return std::string(english);
+}
+
+std::string localized(std::string_view english, std::initializer_list<std::string> arguments)
+{
+    return localized(english, std::span<const std::string>(arguments.begin(), arguments.size()));
+}
+
+std::string localized(std::string_view english, std::span<const std::string> values)
+{
+    return fill(localized(english), values);
+}
+
+std::string localizedCount(std::string_view english, double count, std::initializer_list<std::string> arguments)
+{
+    return localizedCount(english, count, std::span<const std::string>(arguments.begin(), arguments.size()));
+}
+
+std::string localizedCount(std::string_view english, double count, std::span<const std::string> values)
+{
+    const auto current = installed();
+    if (!current)
+        return fill(english, values);
+    const auto& plurals = current->catalogue.plurals;
+    const auto entry = plurals.find(english);
+    if (entry == plurals.end())
+        return localized(english, values);
+    const auto& forms = entry->second;
+    auto form = forms.find(pluralCategory(current->rules.get(), count));
+    if (form == forms.end())
+        form = forms.find("other");
+    if (form == forms.end())
+        return localized(english, values);
+    return fill(form->second, values);
+}
+
+void installLocalization(LocalizationCatalogue catalogue)
+{
+    auto replacement = std::make_shared<InstalledCatalogue>();
+    UErrorCode status = U_ZERO_ERROR;
+    replacement->rules.reset(icu::PluralRules::forLocale(icu::Locale(catalogue.language.c_str()), status));
+    if (U_FAILURE(status))
+        replacement->rules.reset();
+    replacement->catalogue = std::move(catalogue);
     std::lock_guard lock(catalogueMutex);
     currentCatalogue = std::move(replacement);
+}
+
+void setLocalizationCatalogue(std::map<std::string, std::string, std::less<>> texts)
+{
+    LocalizationCatalogue catalogue;
+    catalogue.texts = std::move(texts);
+    installLocalization(std::move(catalogue));
 }
 
 }  // namespace rirazovar

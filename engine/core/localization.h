@@ -20,7 +20,31 @@ namespace rirazovar {
 // The same with the arguments in a list made at run time.
 [[nodiscard]] std::string localized(std::string_view english, std::span<const std::string> arguments);
 
-// Replaces the catalogue (English key → translated text). Safe to call from any thread.
+// The message for a count. Its key is the English text of the plural category "other" ("%lld photos");
+// the catalogue holds the text's forms by CLDR plural category ("zero", "one", "two", "few", "many",
+// "other"), and the count picks one through the plural rules of the catalogue's language. A missing
+// form falls back to "other", a missing entry to the text's plain translation, then to the key. The
+// count may be fractional (1.5 picks "other" in English, "one" in French). Placeholders are filled as
+// above; the caller formats the count among the arguments.
+[[nodiscard]] std::string localizedCount(std::string_view english, double count,
+                                         std::initializer_list<std::string> arguments);
+[[nodiscard]] std::string localizedCount(std::string_view english, double count,
+                                         std::span<const std::string> arguments);
+
+// One language's texts: English key → translated text, and for texts with a count, the forms by
+// plural category. English has a catalogue too, holding only the forms of its counted texts.
+struct LocalizationCatalogue {
+    using Texts = std::map<std::string, std::string, std::less<>>;
+    using Forms = std::map<std::string, std::string, std::less<>>;  // plural category → text
+
+    std::string language = "en";  // a language code, "de"; picks the plural rules
+    Texts texts;
+    std::map<std::string, Forms, std::less<>> plurals;
+};
+
+// Replaces the catalogue. Safe to call from any thread.
+void installLocalization(LocalizationCatalogue catalogue);
+// Replaces the catalogue with plain texts only, under English's plural rules.
 void setLocalizationCatalogue(std::map<std::string, std::string, std::less<>> catalogue);
 
 }  // namespace rirazovar

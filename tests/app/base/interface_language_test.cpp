@@ -149,14 +149,17 @@ void InterfaceLanguageTest::aCatalogueKeepsOnlyTexts()
 {
     testing::TemporaryHome home;
     const auto file = home.path() / "xx.json";
-    std::ofstream(file) << R"({"Later": "Plus tard", "Count": 3, "Nested": {"a": "b"}})";
+    std::ofstream(file) << R"({"Later": "Plus tard", "Count": 3, "Nested": {"a": "b", "c": 1}, "Empty": {"one": 2}})";
     const auto catalogue = readLocalizationCatalogue(file);
-    QCOMPARE(catalogue.size(), std::size_t{1});
-    QCOMPARE(catalogue.at("Later"), std::string("Plus tard"));
+    QCOMPARE(catalogue.texts.size(), std::size_t{1});
+    QCOMPARE(catalogue.texts.at("Later"), std::string("Plus tard"));
+    QCOMPARE(catalogue.plurals.size(), std::size_t{1});
+    QCOMPARE(catalogue.plurals.at("Nested").size(), std::size_t{1});
+    QCOMPARE(catalogue.plurals.at("Nested").at("a"), std::string("b"));
 
     std::ofstream(file) << R"({"Later": "Plus tard",)";
-    QVERIFY(readLocalizationCatalogue(file).empty());
-    QVERIFY(readLocalizationCatalogue(home.path() / "missing.json").empty());
+    QVERIFY(readLocalizationCatalogue(file).texts.empty());
+    QVERIFY(readLocalizationCatalogue(home.path() / "missing.json").texts.empty());
 }
 
 RIRAZOVAR_QT_TEST(InterfaceLanguageTest)
