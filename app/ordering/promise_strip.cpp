@@ -12,7 +12,7 @@
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/ordering/delivery_countries.h"
-#include "app/studio/decorative.h"
+#include "app/ordering/read_as_one.h"
 
 namespace rirazovar {
 
@@ -23,12 +23,16 @@ constexpr int iconGap = 8;
 constexpr double iconPoints = 16;
 constexpr double rowPoints = 14;
 
+}  // namespace
+
 // One promise: its icon in ink in an 18-point column, then its title over its line. Read out as one
 // element, "title, line".
 class PromiseCell : public QWidget {
+    Q_OBJECT
 public:
     PromiseCell(const PromiseStrip::Item& item, QWidget* parent) : QWidget(parent), symbol_(item.symbol)
     {
+        readAsOne(*this);
         QFont titleFont = PlatformText::sized(PlatformText::body(), rowPoints);
         titleFont.setWeight(QFont::DemiBold);
         title_ = line(item.title, titleFont);
@@ -38,9 +42,10 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(iconColumn + iconGap, 0, 0, 0);
         column->setSpacing(2);
-        column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         column->addWidget(title_);
         column->addWidget(text);
+        // In a row with a taller promise, the lines keep to the top.
+        column->addStretch();
 
         setAccessibleName(item.title + QStringLiteral(", ") + item.spoken.value_or(item.text));
         repaintOnAppearance(this);
@@ -66,15 +71,12 @@ private:
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setFont(font);
-        markDecorative(*label);
         return label;
     }
 
     std::string symbol_;
     QLabel* title_ = nullptr;
 };
-
-}  // namespace
 
 std::vector<PromiseStrip::Item> PromiseStrip::items()
 {
@@ -138,3 +140,5 @@ void PromiseStrip::resizeEvent(QResizeEvent*)
 }
 
 }  // namespace rirazovar
+
+#include "promise_strip.moc"

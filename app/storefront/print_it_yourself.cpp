@@ -7,7 +7,7 @@
 #include "app/base/qt_text.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
-#include "app/studio/decorative.h"
+#include "app/ordering/read_as_one.h"
 #include "engine/project/poster_tables.h"
 
 namespace rirazovar {
@@ -20,8 +20,6 @@ QLabel* blockLine(const QString& text, const QFont& font, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
-    // The block reads out as one.
-    markDecorative(*label);
     return label;
 }
 
@@ -50,11 +48,12 @@ QStringList PrintItYourself::lines(std::string_view paper, bool portrait)
 PrintItYourself::PrintItYourself(std::string paper, bool portrait, QWidget* parent)
     : QWidget(parent), paper_(std::move(paper)), portrait_(portrait)
 {
+    // Read out as one block: the heading, then the lines.
+    readAsOne(*this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     QFont headingFont = PlatformText::callout();
     headingFont.setWeight(QFont::DemiBold);
@@ -66,6 +65,7 @@ PrintItYourself::PrintItYourself(std::string paper, bool portrait, QWidget* pare
         keepTextColour(*label, StudioPalette::secondaryInk);
         column->addWidget(label);
     }
+    column->addStretch();
     setAccessibleName(heading + u'\n' + instructions.join(u'\n'));
 }
 
