@@ -1,6 +1,5 @@
 #include "app/ordering/promise_strip.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -8,6 +7,7 @@
 
 #include "app/base/localized.h"
 #include "app/look/appearance.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
@@ -35,8 +35,9 @@ public:
         readAsOne(*this);
         QFont titleFont = PlatformText::sized(PlatformText::body(), rowPoints);
         titleFont.setWeight(QFont::DemiBold);
-        title_ = line(item.title, titleFont);
-        auto* text = line(item.text, PlatformText::body());
+        // The lines are read out in the cell's own name.
+        title_ = plainLabel(item.title, titleFont, this);
+        auto* text = plainLabel(item.text, PlatformText::body(), this);
         keepTextColour(*text, StudioPalette::secondaryInk);
 
         auto* column = new QVBoxLayout(this);
@@ -64,16 +65,6 @@ protected:
     }
 
 private:
-    // A wrapping line that the cell's own name reads out.
-    QLabel* line(const QString& text, const QFont& font)
-    {
-        auto* label = new QLabel(text, this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setFont(font);
-        return label;
-    }
-
     std::string symbol_;
     QLabel* title_ = nullptr;
 };

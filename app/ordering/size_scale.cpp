@@ -26,7 +26,7 @@ const SizeScale::Shape personShapes[] = {
     {{8.5, 86, 27, 60}, 9, false},  // body
     {{18, 140, 8, 8}, 2, false},    // neck
     {{10, 0, 11.5, 92}, 5, false},  // left leg
-    {{22.5, 0, 11.5, 92}, 5, false},
+    {{22.5, 0, 11.5, 92}, 5, false},  // right leg
 };
 
 // Right of the person (44 cm) and a gap of 22 cm the papers have the scene to themselves, but for a

@@ -5,25 +5,13 @@
 
 #include "app/base/localized.h"
 #include "app/base/qt_text.h"
+#include "app/look/plain_label.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/ordering/read_as_one.h"
 #include "engine/project/poster_tables.h"
 
 namespace rirazovar {
-
-namespace {
-
-QLabel* blockLine(const QString& text, const QFont& font, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    return label;
-}
-
-}  // namespace
 
 QStringList PrintItYourself::lines(std::string_view paper, bool portrait)
 {
@@ -58,10 +46,10 @@ PrintItYourself::PrintItYourself(std::string paper, bool portrait, QWidget* pare
     QFont headingFont = PlatformText::callout();
     headingFont.setWeight(QFont::DemiBold);
     const QString heading = ui::localized("Printing it yourself");
-    column->addWidget(blockLine(heading, headingFont, this));
+    column->addWidget(plainLabel(heading, headingFont, this));
     const QStringList instructions = lines(paper_, portrait_);
     for (const QString& line : instructions) {
-        auto* label = blockLine(line, PlatformText::callout(), this);
+        auto* label = plainLabel(line, PlatformText::callout(), this);
         keepTextColour(*label, StudioPalette::secondaryInk);
         column->addWidget(label);
     }
