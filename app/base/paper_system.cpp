@@ -3,7 +3,9 @@
 #include <QLocale>
 
 #include "app/base/localized.h"
+#include "app/base/qt_text.h"
 #include "app/base/studio_prefs.h"
+#include "engine/project/poster_tables.h"
 
 namespace rirazovar {
 
@@ -16,13 +18,32 @@ std::optional<PaperSystem> PaperSystem::fromRawValue(const QString& text)
     return std::nullopt;
 }
 
+// The user's measurement setting (LC_MEASUREMENT), whatever language the interface speaks.
+std::function<QLocale::MeasurementSystem()> PaperSystem::localeMeasurement = [] {
+    return QLocale::system().measurementSystem();
+};
+
 PaperSystem PaperSystem::current()
 {
     if (const auto stored = studioPref(QStringLiteral("studio.paperSystem")))
         if (const auto system = fromRawValue(*stored))
             return *system;
-    // The user's measurement setting (LC_MEASUREMENT), whatever language the interface speaks.
-    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? us : iso;
+    // UK measures are metric enough for A-series paper.
+    return localeMeasurement() == QLocale::ImperialUSSystem ? us : iso;
+}
+
+bool PaperSystem::isCentimetreSize(std::string_view paper) { return Engine::centimetreSizes().contains(paper); }
+
+QString PaperSystem::sizeLabel(std::string_view paper, bool portrait)
+{
+    if (isCentimetreSize(paper))
+        return qtext(Engine::paperLabel(paper));
+    const auto centimetres = Engine::centimetreLabel(paper, portrait);
+    if (!centimetres)
+        return qtext(Engine::paperLabel(paper));
+    if (Engine::inches().contains(paper))
+        return qtext(Engine::paperLabel(paper)) + QStringLiteral(" (") + qtext(*centimetres) + u')';
+    return qtext(paper) + QStringLiteral(" \u00B7 ") + qtext(*centimetres);
 }
 
 std::optional<QString> PaperSystem::sizeNote(std::string_view paper)

@@ -9,6 +9,7 @@
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
+#include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
 #include "engine/photos/photo_cache.h"
 
@@ -25,6 +26,8 @@ void AppDelegate::applicationWillFinishLaunching()
     registerDesignControls(StudioViews::shared());
     fillDesignViews(StudioViews::shared());
     registerPhotosTab(StudioViews::shared());
+    // So do the sidebar's size preview and printing instructions.
+    fillStorefrontViews(StudioViews::shared());
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace rirazovar {
 
@@ -50,6 +52,14 @@ struct StudioViews {
     SessionView textStylePicker;
     SessionView nameSizeSlider;
     std::function<QWidget*(StudioSession& session, bool hasCaption)> captionFacePicker;
+
+    // --- The sidebar's size and printing sections ---
+
+    // The size preview: the paper beside a person of 1.70 m, at the one scale that fits every paper of
+    // `scale` (the sizes offered), so that another paper changes the poster and never the person.
+    std::function<QWidget*(const std::string& paper, bool portrait, const std::vector<std::string>& scale)> sizeScale;
+    // How to print the poster elsewhere, at the paper's size in the orientation.
+    std::function<QWidget*(const std::string& paper, bool portrait)> printItYourself;
 
     // --- The content column ---
 

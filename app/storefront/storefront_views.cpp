@@ -1,0 +1,19 @@
+#include "app/storefront/storefront_views.h"
+
+#include "app/ordering/size_scale.h"
+#include "app/storefront/print_it_yourself.h"
+#include "app/studio/studio_views.h"
+
+namespace rirazovar {
+
+void fillStorefrontViews(StudioViews& views)
+{
+    views.sizeScale = [](const std::string& paper, bool portrait, const std::vector<std::string>& scale) -> QWidget* {
+        return new SizeScale({paper, portrait, {}, false, SizeScale::world(scale, portrait)});
+    };
+    views.printItYourself = [](const std::string& paper, bool portrait) -> QWidget* {
+        return new PrintItYourself(paper, portrait);
+    };
+}
+
+}  // namespace rirazovar
