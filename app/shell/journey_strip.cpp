@@ -753,7 +753,29 @@ HowItWorksSheet::HowItWorksSheet(QWidget* parent) : QWidget(parent)
     connect(close_, &QPushButton::clicked, this, &HowItWorksSheet::dismiss);
 }
 
-QSize HowItWorksSheet::sizeHint() const { return {sheetWidth, layout()->totalHeightForWidth(sheetWidth)}; }
+// The scroll area's height does not follow the width (it measured its content at its own): the layout's
+// height is the sheet's.
+QSize HowItWorksSheet::sizeHint() const { return {sheetWidth, layout()->totalSizeHint().height()}; }
+
+bool HowItWorksSheet::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The scroll area measured its content and took a new height.
+    if (event->type() == QEvent::LayoutRequest)
+        fitWindow();
+    return handled;
+}
+
+void HowItWorksSheet::fitWindow()
+{
+    auto* sheet = qobject_cast<StudioSheet*>(window());
+    if (sheet == nullptr || !sheet->isVisible())
+        return;
+    updateGeometry();
+    if (QLayout* layout = sheet->layout())
+        layout->invalidate();
+    sheet->resize(sheet->width(), sheet->sizeHint().height());
+}
 
 void HowItWorksSheet::dismiss()
 {

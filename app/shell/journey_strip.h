@@ -223,8 +223,14 @@ signals:
     // Close was pressed; the sheet it is in has been ended.
     void dismissed();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void dismiss();
+    // The sheet's window takes the height of the content: the scroll area shrinks to a short content,
+    // and the window with it.
+    void fitWindow();
 
     SheetScrollView* scroll_;
     QPushButton* close_;
