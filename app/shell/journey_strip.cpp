@@ -365,10 +365,8 @@ QString JourneyStrip::positionLabel(MakePosition position)
     return ui::localized("Step %lld of %lld", {QString::number(position.index), QString::number(position.count)});
 }
 
-JourneyStrip::Arrangement JourneyStrip::arrangementFor(int innerWidth, int lockupWidth, int fullRowWidth,
-                                                       int compactRowWidth)
+JourneyStrip::Arrangement JourneyStrip::arrangementFor(int innerWidth, int lockupWidth, int fullRowWidth)
 {
-    (void)compactRowWidth;  // the last resort is shown whether it fits or not
     if (2 * (lockupWidth + lockupSpace) + fullRowWidth <= innerWidth)
         return Arrangement::centred;
     if (lockupWidth + lockupSpace + fullRowWidth <= innerWidth)
@@ -397,20 +395,12 @@ JourneyStrip::JourneyStrip(JourneyStripInputs inputs, Select select, QWidget* pa
         subSteps_.at(i)->setObjectName(QStringLiteral("step%1").arg(Journey::rawValue(makeSteps.at(i))));
     }
     position_->setObjectName(QStringLiteral("position"));
-    // Tab goes through the elements left to right.
-    QWidget* previous = chips_.front();
-    for (const JourneyStage stage : Journey::allStages) {
-        QWidget* chip = &stageChip(stage);
-        if (chip != previous)
-            setTabOrder(previous, chip);
-        previous = chip;
-        if (stage == JourneyStage::make) {
-            for (JourneyStripItem* step : subSteps_) {
-                setTabOrder(previous, step);
-                previous = step;
-            }
-        }
-    }
+    // Tab goes through the elements left to right: Make's sub-steps follow its chip.
+    std::vector<QWidget*> order{chips_.front()};
+    order.insert(order.end(), subSteps_.begin(), subSteps_.end());
+    order.insert(order.end(), chips_.begin() + 1, chips_.end());
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     repaintOnAppearance(this);
     refresh();
 }
@@ -581,8 +571,7 @@ void JourneyStrip::refresh()
 
     // The arrangement that fits, then the looks it gives.
     const int inner = width() - 2 * stripPaddingX;
-    arrangement_ = arrangementFor(inner, lockup_->sizeHint().width(), row(Arrangement::centred).width,
-                                  row(Arrangement::compact).width);
+    arrangement_ = arrangementFor(inner, lockup_->sizeHint().width(), row(Arrangement::centred).width);
     for (const JourneyStage stage : Journey::allStages)
         stageChip(stage).setToolTip(stageToolTip(stage, inputs_, arrangement_).value_or(QString()));
     for (const auto& [item, look] : looks(arrangement_))

@@ -136,9 +136,9 @@ public:
     [[nodiscard]] static QString positionText(MakePosition position);
     [[nodiscard]] static QString positionLabel(MakePosition position);
     // The first arrangement whose ideal width fits the width inside the strip's padding: centred needs
-    // the lockup twice, trailing once (each with 12 points of space), compact is the last resort.
-    [[nodiscard]] static Arrangement arrangementFor(int innerWidth, int lockupWidth, int fullRowWidth,
-                                                    int compactRowWidth);
+    // the lockup twice, trailing once (each with 12 points of space) beside the row of full titles;
+    // compact is the last resort, shown whether it fits or not.
+    [[nodiscard]] static Arrangement arrangementFor(int innerWidth, int lockupWidth, int fullRowWidth);
 
     // --- The widget ---
 
