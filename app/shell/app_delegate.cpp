@@ -6,6 +6,7 @@
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
+#include "app/shell/first_time_tips.h"
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
@@ -21,13 +22,14 @@ void AppDelegate::applicationWillFinishLaunching()
     // application's name: nothing to turn off.
 
     registerAppFonts();
-    // The studio's design controls, the design ideas sheet and the Photos tab take their places in every
-    // studio window made from now on.
+    // The studio's design controls, the design ideas sheet, the Photos tab and the first-time tips take
+    // their places in every studio window made from now on.
     registerDesignControls(StudioViews::shared());
     fillDesignViews(StudioViews::shared());
     registerPhotosTab(StudioViews::shared());
     // So do the sidebar's size preview and printing instructions.
     fillStorefrontViews(StudioViews::shared());
+    fillTipsView(StudioViews::shared());
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.
