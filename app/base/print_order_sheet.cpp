@@ -64,7 +64,7 @@ PrintOrderSheet::Address PrintOrderSheet::Address::saved()
 
 void PrintOrderSheet::Address::save() const
 {
-    const std::string text = json().pythonCanonicalText();
+    const std::string text = json().pythonFileText();
     appSettings()->setValue(addressKey, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 

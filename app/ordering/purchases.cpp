@@ -13,7 +13,6 @@
 
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
-#include "app/base/localized.h"
 #include "app/base/task_cancellation.h"
 #include "engine/core/random_key.h"
 
@@ -102,9 +101,10 @@ TransportError::TransportError(Kind kind, int code, std::string message)
 
 TransportError TransportError::from(const CheckoutClient::TransportError& failure, bool deadlinePassed)
 {
-    const auto worded = [&](Kind kind, const char* english) {
-        return TransportError(kind, failure.code, ui::localized(english).toStdString());
-    };
+    // Raw texts, as libcurl's own are: every screen shows a failure through ErrorText::friendly, which
+    // gives the user's words for these in the user's language. Kept in English, so that it recognises
+    // them whatever the language.
+    const auto worded = [&](Kind kind, const char* text) { return TransportError(kind, failure.code, text); };
     switch (failure.code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
