@@ -25,8 +25,12 @@ public:
     [[nodiscard]] QLabel& text() const { return *text_; }
     [[nodiscard]] QPushButton& doneButton() const { return *done_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CheckoutConsentModel& model_;
+    QWidget* scroll_;
     QLabel* text_;
     QPushButton* done_;
 };

@@ -2,10 +2,8 @@
 
 #include <QTest>
 #include <QThread>
-#include <atomic>
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
@@ -38,26 +36,6 @@ QString outcome(const QFuture<JSON>& future)
         return QStringLiteral("failed: ") + QString::fromUtf8(error.what());
     }
 }
-
-// A route that answers only when the test lets it, or after five seconds: a silent service.
-class SilentRoute {
-public:
-    explicit SilentRoute(testing::LoopbackServer& server, const std::string& path)
-    {
-        server.route("GET", path, [released = released_](const Request&) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!released->load() && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return Answer::json(JSON::object());
-        });
-    }
-    ~SilentRoute() { released_->store(true); }
-    SilentRoute(const SilentRoute&) = delete;
-    SilentRoute& operator=(const SilentRoute&) = delete;
-
-private:
-    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
-};
 
 }  // namespace
 
@@ -445,7 +423,7 @@ void PurchasesTest::wordsTransportFailuresForTheUser()
            "No internet connection. Connect and try again."});
 
     // A service that stays silent past a shortened time-out.
-    const SilentRoute silent(shop.server, "/shop/contracts/current");
+    const testing::SilentRoute silent(shop.server, "/shop/contracts/current");
     Purchases::configuration().requestTimeout = std::chrono::milliseconds(200);
     check(Purchases::request("GET", "contracts/current"),
           {"a time-out", Purchases::TransportError::Kind::timedOut, "The request timed out.",
@@ -455,7 +433,7 @@ void PurchasesTest::wordsTransportFailuresForTheUser()
 void PurchasesTest::endsTheTransferWhenTheTaskEnds()
 {
     testing::LoopbackShop shop;
-    const SilentRoute silent(shop.server, "/shop/contracts/current");
+    const testing::SilentRoute silent(shop.server, "/shop/contracts/current");
 
     // Cancelled while the service is silent: the call ends long before the service would answer.
     auto task = std::make_shared<TaskCancellation>();

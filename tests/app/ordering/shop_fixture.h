@@ -4,8 +4,12 @@
 // and waiting for the client's futures, which finish on the GUI thread.
 #include <QFuture>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/ordering/purchases.h"
 #include "engine/core/json.h"
@@ -20,7 +24,8 @@ inline constexpr const char* termsText = "1. Scope\nThese terms apply to every p
 // A terms document for the language; the acceptance text may be left out.
 inline JSON termsDocument(const std::string& locale,
                           std::optional<std::string> acceptance = std::string("I accept the terms of sale & the "
-                                                                              "withdrawal notice."))
+                                                                              "withdrawal notice."),
+                          const std::string& text = termsText)
 {
     JSON consents = JSON::object({{"artwork_approval", "I approve the artwork."},
                                   {"digital_waiver", "I waive withdrawal for the file."},
@@ -29,9 +34,9 @@ inline JSON termsDocument(const std::string& locale,
     if (acceptance)
         consents.set("terms_acceptance", *acceptance);
     return JSON::object({{"version", "2024-06"},
-                         {"sha256", sha256Hex(termsText)},
+                         {"sha256", sha256Hex(text)},
                          {"locale", locale},
-                         {"text", termsText},
+                         {"text", text},
                          {"status", "approved"},
                          {"consents", consents}});
 }
@@ -51,6 +56,26 @@ public:
 
 private:
     Purchases::Configuration saved_;
+};
+
+// A route that answers only when the test lets it, or after five seconds: a silent service.
+class SilentRoute {
+public:
+    explicit SilentRoute(LoopbackServer& server, const std::string& path)
+    {
+        server.route("GET", path, [released = released_](const LoopbackServer::Request&) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!released->load() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return LoopbackServer::Answer::json(JSON::object());
+        });
+    }
+    ~SilentRoute() { released_->store(true); }
+    SilentRoute(const SilentRoute&) = delete;
+    SilentRoute& operator=(const SilentRoute&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Waits, running the GUI thread's events, until the future has finished.
