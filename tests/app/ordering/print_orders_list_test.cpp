@@ -86,22 +86,10 @@ QStringList texts(const PrintOrdersList& list, QLabel* PrintOrdersList::Row::*li
     return shown;
 }
 
-// The list as the sidebar shows it: on the studio's paper, a sidebar column wide.
-struct Column {
-    QWidget window;
+// The list as the sidebar shows it: a sidebar column wide.
+struct Column : testing::PaperWindow<PrintOrdersList> {
+    explicit Column(StudioSession& session) : PaperWindow(300, 16, session), list(view) {}
     PrintOrdersList* list;
-
-    explicit Column(StudioSession& session)
-    {
-        tintWithInk(window);
-        window.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(16, 16, 16, 16);
-        list = new PrintOrdersList(session, &window);
-        layout->addWidget(list);
-        layout->addStretch(1);
-        window.setFixedWidth(300);
-    }
 };
 
 }  // namespace

@@ -347,9 +347,13 @@ void PurchasesTest::streamsThePrintFileToTheNamedTarget()
     QCOMPARE(put[0].method, std::string("PUT"));
     QCOMPARE(put[0].target, std::string("/storage/put.pdf?sig=1"));
     QVERIFY(put[0].body == contents);
+    // The answer's string headers and nothing of the client's own beyond what HTTP needs.
+    QStringList headers;
+    for (const auto& [name, value] : put[0].headers)
+        headers << QString::fromStdString(name).toLower();
+    headers.sort();
+    QCOMPARE(headers, (QStringList{"accept", "content-length", "host", "x-amz-acl"}));
     QCOMPARE(put[0].header("x-amz-acl"), std::optional<std::string>("private"));
-    QCOMPARE(put[0].header("X-Dropped"), std::nullopt);
-    QCOMPARE(put[0].header("Idempotency-Key"), std::nullopt);
     QCOMPARE(shop.server.requests("/storage/post.pdf").front().method, std::string("POST"));
 
     // A storage that does not take the file.

@@ -1,9 +1,12 @@
 #pragma once
 // What the ordering area's tests share: the shop service on a loopback server under "/shop/", with the
 // shop client configured to reach and trust it while the fixture lives; the terms document it serves;
-// and waiting for the client's futures, which finish on the GUI thread.
+// the window its views are shown in; and waiting for the client's futures, which finish on the GUI
+// thread.
 #include <QFuture>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/look/studio_palette.h"
 #include "app/ordering/purchases.h"
 #include "engine/core/json.h"
 #include "engine/core/sha256.h"
@@ -76,6 +80,27 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+// A view of the ordering area as its panel or column shows it: on the studio's paper, with a margin, at a
+// fixed width.
+template <typename View>
+struct PaperWindow {
+    QWidget window;
+    View* view;
+
+    template <typename... Arguments>
+    PaperWindow(int width, int margin, Arguments&... arguments)
+    {
+        tintWithInk(window);
+        window.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(margin, margin, margin, margin);
+        view = new View(arguments..., &window);
+        layout->addWidget(view);
+        layout->addStretch(1);
+        window.setFixedWidth(width);
+    }
 };
 
 // Waits, running the GUI thread's events, until the future has finished.

@@ -32,23 +32,13 @@ bool loaded(const CheckoutConsentModel& model)
     return QTest::qWaitFor([&] { return !model.loading(); }, 20000);
 }
 
-// The consent as the order panel shows it: on the studio's paper, a panel column wide.
-struct Panel {
-    QWidget window;
-    TermsConsent* consent;
-
-    explicit Panel(CheckoutConsentModel& model)
+// The consent as the order panel shows it: a panel column wide.
+struct Panel : testing::PaperWindow<TermsConsent> {
+    explicit Panel(CheckoutConsentModel& model) : PaperWindow(380, 20, model), consent(view)
     {
-        tintWithInk(window);
-        window.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(20, 20, 20, 20);
-        consent = new TermsConsent(model, &window);
-        layout->addWidget(consent);
-        layout->addStretch(1);
-        window.setFixedWidth(380);
         window.resize(380, 130);
     }
+    TermsConsent* consent;
 };
 
 // The window as it is once its layout has taken the last change in.
