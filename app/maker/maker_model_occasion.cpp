@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "app/access/photos_access.h"
+#include "app/base/task_cancellation.h"
 #include "app/maker/maker_model.h"
-#include "app/maker/task_cancellation.h"
 #include "engine/photos/photos_library.h"
 
 namespace rirazovar {

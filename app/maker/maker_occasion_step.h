@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/base/task_cancellation.h"
 #include "app/maker/maker_model.h"
 #include "app/maker/maker_page_parts.h"
 #include "app/maker/maker_year_filter.h"
-#include "app/maker/task_cancellation.h"
 
 namespace rirazovar {
 

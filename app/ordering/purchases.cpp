@@ -1,8 +1,20 @@
 #include "app/ordering/purchases.h"
 
-#include <array>
+#include <curl/curl.h>
 
+#include <QCoreApplication>
+#include <QPromise>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <array>
+#include <atomic>
+#include <type_traits>
+#include <utility>
+
+#include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
+#include "app/base/task_cancellation.h"
+#include "engine/core/random_key.h"
 
 namespace rirazovar::Purchases {
 
@@ -26,7 +38,108 @@ constexpr std::array<LegalPages, 7> legalPages{{
     {"it", "condizioni", "recesso", "note-legali", "privacy"},
 }};
 
+// One call of the engine's client on a pool thread. The client is made here, on the GUI thread, from
+// the configuration and the language as they are now. Its cancel flag is set when the caller's task
+// is cancelled or let go, and when the time-out (if any) passes; the watch that does so lives on the
+// GUI thread until the call ends. The future finishes on the GUI thread.
+template <typename Result, typename Work>
+QFuture<Result> runCall(Work work, const std::shared_ptr<TaskCancellation>& cancellation,
+                        std::optional<std::chrono::milliseconds> timeout)
+{
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto deadlinePassed = std::make_shared<std::atomic<bool>>(false);
+    QObject* application = QCoreApplication::instance();
+    auto* watch = new QObject(application);
+    if (cancellation) {
+        const auto end = [stop] { stop->store(true); };
+        if (cancellation->isCancelled())
+            end();
+        QObject::connect(cancellation.get(), &TaskCancellation::cancelled, watch, end);
+        QObject::connect(cancellation.get(), &QObject::destroyed, watch, end);
+    }
+    if (timeout) {
+        QTimer::singleShot(*timeout, watch, [stop, deadlinePassed] {
+            deadlinePassed->store(true);
+            stop->store(true);
+        });
+    }
+
+    CheckoutClient client(apiBase(), languageCode().toStdString());
+    client.setCertificateAuthorities(configuration().certificateAuthorities);
+    client.setCancelFlag(stop);
+    QFuture<Result> running =
+        QtConcurrent::run([client = std::move(client), work = std::move(work), deadlinePassed](QPromise<Result>& promise) {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    work(client);
+                else
+                    promise.addResult(work(client));
+            } catch (const CheckoutClient::TransportError& failure) {
+                promise.setException(std::make_exception_ptr(TransportError::from(failure, deadlinePassed->load())));
+            } catch (...) {
+                // Refusals, the terms parser's errors and the print file's errors reach the caller as
+                // they are.
+                promise.setException(std::current_exception());
+            }
+        });
+    return running.then(application, [watch](QFuture<Result> done) {
+        delete watch;
+        // Gives the result, or throws the call's failure into the future this returns.
+        if constexpr (std::is_void_v<Result>)
+            done.waitForFinished();
+        else
+            return done.result();
+    });
+}
+
 }  // namespace
+
+TransportError::TransportError(Kind kind, int code, std::string message)
+    : kind(kind), code(code), message(std::move(message))
+{
+}
+
+TransportError TransportError::from(const CheckoutClient::TransportError& failure, bool deadlinePassed)
+{
+    // Raw texts, as libcurl's own are: every screen shows a failure through ErrorText::friendly, which
+    // gives the user's words for these in the user's language. Kept in English, so that it recognises
+    // them whatever the language.
+    const auto worded = [&](Kind kind, const char* text) { return TransportError(kind, failure.code, text); };
+    switch (failure.code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return worded(Kind::noConnection, "The Internet connection appears to be offline.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return worded(Kind::connectionLost, "The network connection was lost.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return worded(Kind::timedOut, "The request timed out.");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return deadlinePassed ? worded(Kind::timedOut, "The request timed out.")
+                              : worded(Kind::cancelled, "The request was cancelled.");
+    default:
+        return TransportError(Kind::other, failure.code, failure.message);
+    }
+}
+
+Configuration& configuration()
+{
+    static Configuration configuration{QStringLiteral(RIRAZOVAR_API_BASE), std::nullopt};
+    return configuration;
+}
+
+std::optional<Url> apiBase()
+{
+    const QString text = configuration().apiBase;
+    if (text.isEmpty())
+        return std::nullopt;
+    auto url = Url::parse(text.toStdString());
+    if (!url || !url->isPlainHTTPS())
+        return std::nullopt;
+    return url;
+}
 
 QString languageCode()
 {
@@ -34,7 +147,25 @@ QString languageCode()
     return isAppLanguage(code) ? code : QStringLiteral("en");
 }
 
-QString websiteHost() { return QStringLiteral(RIRAZOVAR_WEB_HOST); }
+QString installID()
+{
+    static const QString key = QStringLiteral("installID");
+    const auto settings = appSettings();
+    const QVariant stored = settings->value(key);
+    if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty())
+        return stored.toString();
+    const QString made = QString::fromStdString(randomUUID()).toLower();
+    settings->setValue(key, made);
+    return made;
+}
+
+QString websiteHost()
+{
+    const auto base = apiBase();
+    if (!base || !base->host() || base->host()->empty())
+        return QStringLiteral(RIRAZOVAR_WEB_HOST);
+    return QString::fromStdString(*base->host()).replace(QLatin1String("api."), QLatin1String("www."));
+}
 
 QString legalPageSlug(const QString& language, const QString& page)
 {
@@ -61,6 +192,37 @@ QUrl websiteURL(const QString& page)
     url.setHost(websiteHost());
     url.setPath(QLatin1Char('/') + language + QLatin1Char('/') + legalPageSlug(language, page) + QLatin1Char('/'));
     return url;
+}
+
+QFuture<JSON> request(std::string method, std::string path, std::vector<QueryItem> query, std::optional<JSON> body,
+                      std::optional<std::string> idempotency, const std::shared_ptr<TaskCancellation>& cancellation)
+{
+    return runCall<JSON>(
+        [method = std::move(method), path = std::move(path), query = std::move(query), body = std::move(body),
+         idempotency = std::move(idempotency)](const CheckoutClient& client) {
+            return client.request(method, path, query, body, idempotency);
+        },
+        cancellation, configuration().requestTimeout);
+}
+
+QFuture<JSON> checkoutStatus(const std::string& checkout, const std::shared_ptr<TaskCancellation>& cancellation)
+{
+    return runCall<JSON>([checkout](const CheckoutClient& client) { return client.checkoutStatus(checkout); },
+                         cancellation, configuration().requestTimeout);
+}
+
+QFuture<void> uploadPrintPDF(const std::filesystem::path& file, const std::string& checkout, const std::string& profile,
+                             const std::shared_ptr<TaskCancellation>& cancellation)
+{
+    return runCall<void>([file, checkout, profile](const CheckoutClient& client) {
+        client.uploadPrintPDF(file, checkout, profile);
+    }, cancellation, std::nullopt);
+}
+
+QFuture<CheckoutContract> currentTerms(const std::shared_ptr<TaskCancellation>& cancellation)
+{
+    return runCall<CheckoutContract>([](const CheckoutClient& client) { return client.currentContract(); },
+                                     cancellation, configuration().requestTimeout);
 }
 
 }  // namespace rirazovar::Purchases

@@ -6,6 +6,7 @@
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
+#include "app/ordering/print_orders_list.h"
 #include "app/shell/first_time_tips.h"
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
@@ -30,6 +31,8 @@ void AppDelegate::applicationWillFinishLaunching()
     // So do the sidebar's size preview and printing instructions.
     fillStorefrontViews(StudioViews::shared());
     fillTipsView(StudioViews::shared());
+    // The printing section lists the project's print orders.
+    registerPrintOrdersList(StudioViews::shared());
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

@@ -52,6 +52,8 @@ struct StudioViews {
     SessionView textStylePicker;
     SessionView nameSizeSlider;
     std::function<QWidget*(StudioSession& session, bool hasCaption)> captionFacePicker;
+    // The project's print orders, in the printing section.
+    SessionView printOrdersList;
 
     // --- The sidebar's size and printing sections ---
 

@@ -105,12 +105,14 @@ std::vector<std::string> sortedByArea(std::vector<std::string> sizes)
     return sizes;
 }
 
-// Euros in the user's current locale; the euro's own decimals unless fractionDigits says otherwise.
-std::string euros(std::int64_t cents, std::optional<int> fractionDigits)
+// An amount in a currency (its ISO 4217 code) in the user's current locale; the currency's own decimals
+// unless fractionDigits says otherwise.
+std::string money(std::int64_t cents, std::string_view currency, std::optional<int> fractionDigits)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto formatter =
-        icu::number::NumberFormatter::withLocale(icu::Locale::getDefault()).unit(icu::CurrencyUnit(u"EUR", status));
+    icu::UnicodeString code = icu::UnicodeString::fromUTF8(currency);
+    auto formatter = icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+                         .unit(icu::CurrencyUnit(code.getTerminatedBuffer(), status));
     if (fractionDigits)
         formatter = std::move(formatter).precision(icu::number::Precision::fixedFraction(*fractionDigits));
     const icu::UnicodeString text = formatter.formatDouble(static_cast<double>(cents) / 100.0, status).toString(status);
@@ -141,7 +143,7 @@ std::function<std::vector<std::filesystem::path>()> locate = [] { return std::ve
 std::function<std::string()> locale = [] { return std::string("en"); };
 std::function<bool()> usPaper = localeMeasuresInUSSystem;
 
-std::string Product::price() const { return euros(cents, std::nullopt); }
+std::string Product::price() const { return money(cents, "EUR", std::nullopt); }
 
 std::optional<JSON> load(const std::vector<std::filesystem::path>& candidates)
 {
@@ -427,6 +429,9 @@ std::optional<std::string> movedSize(std::string_view from, bool us)
     return match;
 }
 
-std::string wholePrice(std::int64_t cents) { return euros(cents, cents % 100 == 0 ? 0 : 2); }
+std::string wholePrice(std::int64_t cents, std::string_view currency)
+{
+    return money(cents, currency, cents % 100 == 0 ? 0 : 2);
+}
 
 }  // namespace rirazovar::Catalog

@@ -108,7 +108,8 @@ void setRaw(std::optional<JSON> document);
 [[nodiscard]] std::string sizeStepMatch(std::string_view paper, bool us);
 // The size that replaces a retired paper, when that size is sold; none for a paper still sold.
 [[nodiscard]] std::optional<std::string> movedSize(std::string_view from, bool us);
-// Euros in the user's locale: no decimals for whole euros, two otherwise.
-[[nodiscard]] std::string wholePrice(std::int64_t cents);
+// An amount in the user's locale: no decimals for whole amounts, two otherwise. The currency is an ISO
+// 4217 code ("EUR", "CHF"); euros unless another is given.
+[[nodiscard]] std::string wholePrice(std::int64_t cents, std::string_view currency = "EUR");
 
 }  // namespace rirazovar::Catalog

@@ -261,17 +261,34 @@ private:
     std::optional<std::int64_t> size_;
 };
 
-// Passes libcurl's count of bytes sent on as a fraction, each time it grew. A callback that throws
-// ends the transfer, and its exception reaches the caller in place of libcurl's.
+// Passes libcurl's count of bytes sent on as a fraction, each time it grew, and ends the transfer
+// once the caller's cancel flag is set. A callback that throws ends the transfer, and its exception
+// reaches the caller in place of libcurl's.
 struct ProgressReport {
     const CheckoutClient::UploadProgress* report = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
     curl_off_t lastSent = 0;
     std::exception_ptr failure;
+
+    // Sets notify on the transfer when there is progress to report or a flag to watch; a flag set
+    // already ends the call here, before it connects.
+    void watch(Transfer& transfer)
+    {
+        if (cancel != nullptr && cancel->load())
+            throw CheckoutClient::TransportError(CURLE_ABORTED_BY_CALLBACK, curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK));
+        if (report == nullptr && cancel == nullptr)
+            return;
+        transfer.set(CURLOPT_XFERINFOFUNCTION, &ProgressReport::notify);
+        transfer.set(CURLOPT_XFERINFODATA, this);
+        transfer.set(CURLOPT_NOPROGRESS, 0L);
+    }
 
     static int notify(void* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
     {
         auto& progress = *static_cast<ProgressReport*>(self);
-        if (total < 1 || sent <= progress.lastSent)
+        if (progress.cancel != nullptr && progress.cancel->load())
+            return 1;
+        if (progress.report == nullptr || total < 1 || sent <= progress.lastSent)
             return 0;
         progress.lastSent = sent;
         try {
@@ -416,6 +433,9 @@ JSON CheckoutClient::request(std::string_view method, std::string_view path, con
     std::string answerText;
     transfer->set(CURLOPT_WRITEFUNCTION, &collectBody);
     transfer->set(CURLOPT_WRITEDATA, &answerText);
+    ProgressReport watch;
+    watch.cancel = cancelFlag_.get();
+    watch.watch(*transfer);
     transfer->perform();
 
     const std::int64_t status = transfer->status();
@@ -529,12 +549,9 @@ void CheckoutClient::uploadPrintPDF(const std::filesystem::path& file, const std
     transfer->set(CURLOPT_WRITEFUNCTION, &ignoreBody);
 
     ProgressReport report;
-    if (progress) {
-        report.report = &progress;
-        transfer->set(CURLOPT_XFERINFOFUNCTION, &ProgressReport::notify);
-        transfer->set(CURLOPT_XFERINFODATA, &report);
-        transfer->set(CURLOPT_NOPROGRESS, 0L);
-    }
+    report.report = progress ? &progress : nullptr;
+    report.cancel = cancelFlag_.get();
+    report.watch(*transfer);
     try {
         transfer->perform();
     } catch (const TransportError&) {

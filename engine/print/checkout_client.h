@@ -3,10 +3,12 @@
 // current terms of sale, the print file's upload and the credit of a gift code. The service speaks JSON
 // over HTTPS, and nothing else is spoken: a base address that is not plain https leaves the client
 // offline, and requests and redirects are limited to https with the peer and its host name verified.
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +94,13 @@ public:
     // Tests only: a PEM file of the certificates to trust in place of the system's trust store.
     void setCertificateAuthorities(std::optional<std::filesystem::path> file) { certificateAuthorities_ = std::move(file); }
 
+    // A flag the caller sets from any thread to end the calls of this client: libcurl's transfer-info
+    // callback looks at it about once a second and whenever data moves, and a flag already set ends a
+    // call before it connects. Either way the call throws TransportError with CURLE_ABORTED_BY_CALLBACK.
+    using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
+    [[nodiscard]] const CancelFlag& cancelFlag() const { return cancelFlag_; }
+    void setCancelFlag(CancelFlag flag) { cancelFlag_ = std::move(flag); }
+
     // The request under every call: `path` appended to the base, the query items percent-encoded, the
     // body sent as its canonical text. Returns the answer of a 2xx status (an empty or unreadable body
     // is an empty object); throws APIError for any other status and TransportError when no answer came.
@@ -126,6 +135,7 @@ private:
     std::string locale_;
     std::optional<Url> fakeStorage_;
     std::optional<std::filesystem::path> certificateAuthorities_;
+    CancelFlag cancelFlag_;
 };
 
 }  // namespace rirazovar

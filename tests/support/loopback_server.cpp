@@ -142,6 +142,7 @@ struct LoopbackServer::State {
         Request request;
         request.method = incoming.method;
         request.path = incoming.path;
+        request.target = incoming.target;
         if (const std::size_t question = incoming.target.find('?'); question != std::string::npos)
             request.query = incoming.target.substr(question + 1);
         for (const auto& [name, value] : incoming.headers) {
@@ -167,7 +168,14 @@ struct LoopbackServer::State {
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             response.set_header(name, value);
-        response.set_content(answer.body, answer.contentType.empty() ? "text/plain" : answer.contentType.c_str());
+        const char* contentType = answer.contentType.empty() ? "text/plain" : answer.contentType.c_str();
+        if (answer.dropped) {
+            // A provider that gives nothing ends the connection once the headers are out.
+            response.set_content_provider(std::max<std::size_t>(answer.body.size(), 1), contentType,
+                                          [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        response.set_content(answer.body, contentType);
     }
 };
 

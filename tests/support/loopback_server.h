@@ -25,6 +25,7 @@ public:
         std::string method;
         std::string path;   // decoded: "/shop/contracts/current"
         std::string query;  // as sent, percent-encoding included, without the "?"
+        std::string target;  // the request line's target as sent: path, and "?" and the query when given
         Headers headers;    // in the order received
         std::string body;
 
@@ -41,6 +42,9 @@ public:
         std::string body;
         std::string contentType = "application/json";
         Headers headers;
+        // The connection closes after the status line and the headers, without the body they announce
+        // (at least one byte), as a connection lost in the middle of an answer.
+        bool dropped = false;
 
         // The value's canonical text as the body.
         [[nodiscard]] static Answer json(const JSON& value, int status = 200);

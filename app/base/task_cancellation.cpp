@@ -1,4 +1,4 @@
-#include "app/maker/task_cancellation.h"
+#include "app/base/task_cancellation.h"
 
 namespace rirazovar {
 
