@@ -64,10 +64,9 @@ void FileReplacement::write(std::string_view text)
     write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-void FileReplacement::commit()
+void FileReplacement::commit(Flush flush)
 {
-    // The bytes reach the disk before the name does, so a crash never leaves a short file.
-    int error = ::fsync(descriptor_) == 0 ? 0 : errno;
+    int error = flush == Flush::toDisk && ::fsync(descriptor_) != 0 ? errno : 0;
     if (::close(descriptor_) != 0 && error == 0)
         error = errno;
     descriptor_ = -1;
@@ -76,21 +75,20 @@ void FileReplacement::commit()
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         throw fileSystemError("cannot replace", target_, errno);
     temporary_.clear();
-    flushFolder(target_.parent_path());
 }
 
-void replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
+void replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, Flush flush)
 {
     FileReplacement file(target);
     file.write(bytes);
-    file.commit();
+    file.commit(flush);
 }
 
-void replaceFile(const std::filesystem::path& target, std::string_view text)
+void replaceFile(const std::filesystem::path& target, std::string_view text, Flush flush)
 {
     FileReplacement file(target);
     file.write(text);
-    file.commit();
+    file.commit(flush);
 }
 
 void flushFolder(const std::filesystem::path& folder)

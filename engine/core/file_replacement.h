@@ -11,6 +11,11 @@
 
 namespace rirazovar {
 
+// Whether the bytes reach the disk before the new file takes the target's name: always for documents,
+// images and exports, so that a crash of the machine never leaves a short file under the name. A
+// cache that is made again whenever a file of it cannot be read may leave that to the system.
+enum class Flush { toDisk, bySystem };
+
 class FileReplacement {
 public:
     // Creates the missing folders above the target (their errors pass on unchanged) and the temporary
@@ -30,9 +35,9 @@ public:
     // full disk says so) when the file system refuses them.
     void write(std::span<const std::uint8_t> bytes);
     void write(std::string_view text);
-    // Flushes the file to the disk and puts it in place of the target in one rename. Throws as write()
-    // does; the target is unchanged then.
-    void commit();
+    // Flushes the file to the disk (unless told otherwise) and puts it in place of the target in one
+    // rename. Throws as write() does; the target is unchanged then.
+    void commit(Flush flush = Flush::toDisk);
 
 private:
     std::filesystem::path target_;
@@ -43,11 +48,12 @@ private:
 };
 
 // Replaces the target with the bytes through a FileReplacement.
-void replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
-void replaceFile(const std::filesystem::path& target, std::string_view text);
+void replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                 Flush flush = Flush::toDisk);
+void replaceFile(const std::filesystem::path& target, std::string_view text, Flush flush = Flush::toDisk);
 
-// Flushes a folder's list of names, so that a rename inside it outlasts a crash of the machine. A file
-// system that cannot flush a folder is left as it is.
+// Flushes a folder's list of names, so that a rename inside it outlasts a crash of the machine, where
+// the order of two renames matters. A file system that cannot flush a folder is left as it is.
 void flushFolder(const std::filesystem::path& folder);
 
 }  // namespace rirazovar

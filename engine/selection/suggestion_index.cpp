@@ -281,7 +281,8 @@ void SuggestionIndex::writeVectorFile(std::span<const float> values, const std::
     const auto* raw = reinterpret_cast<const std::uint8_t*>(values.data());
     bytes.insert(bytes.end(), raw, raw + values.size_bytes());
 
-    replaceFile(file, bytes);
+    // A vector file that cannot be read is computed again: the system may flush it when it likes.
+    replaceFile(file, bytes, Flush::bySystem);
 }
 
 }  // namespace rirazovar
