@@ -67,20 +67,27 @@ struct Entry {
 };
 
 // The entry as written; none for one that names no file inside the folder or keeps its version
-// outside the journal, which no edit writes.
+// outside the journal, which no edit writes. The file's folder must lie inside the folder; the file
+// itself is taken as the name it is, a link as a link, since a rename replaces the name.
 std::optional<Entry> readEntry(const JSON& entry, const fs::path& folder, const fs::path& journal)
 {
     const auto file = stringMember(entry, "file");
-    const auto path = file ? confinedRelativePath(folder, *file) : std::nullopt;
-    if (!path)
+    if (!file)
         return std::nullopt;
+    const fs::path relative(*file);
+    const std::string name = relative.filename().string();
+    const auto parent = relative.has_parent_path() ? confinedRelativePath(folder, relative.parent_path().string())
+                                                   : std::optional<fs::path>(folder);
+    if (!parent || !isSafeComponent(name))
+        return std::nullopt;
+    const fs::path path = *parent / name;
     const JSON* kept = entry.find("kept");
     if (kept == nullptr || kept->isNull())
-        return Entry{*path, std::nullopt};
-    const auto name = kept->asString();
-    if (!name || !isSafeComponent(*name))
+        return Entry{path, std::nullopt};
+    const auto keptName = kept->asString();
+    if (!keptName || !isSafeComponent(*keptName))
         return std::nullopt;
-    return Entry{*path, journal / *name};
+    return Entry{path, journal / *keptName};
 }
 
 // Puts the kept version back in place of the file: the kept name itself, renamed, or the file
@@ -120,7 +127,6 @@ void discard(const fs::path& folder)
     const fs::path discarded = discardedName(folder);
     if (::rename(journal.c_str(), discarded.c_str()) != 0)
         throw fileSystemError("cannot end the journal of an edit", journal, errno);
-    flushFolder(folder);
     std::error_code ignored;
     fs::remove_all(discarded, ignored);
 }
@@ -175,7 +181,6 @@ EditJournal::EditJournal(fs::path folder, const std::vector<fs::path>& files, co
             kept.push_back(keep(file));
         JSON::object({{"commit", std::move(commit)}, {"files", JSON(std::move(kept))}})
             .writePythonFile(staging / recordName);
-        flushFolder(staging);
         const fs::path journal = folder_ / journalName;
         if (::rename(staging.c_str(), journal.c_str()) != 0)
             throw fileSystemError("cannot make the journal of an edit", journal, errno);
@@ -184,6 +189,7 @@ EditJournal::EditJournal(fs::path folder, const std::vector<fs::path>& files, co
         fs::remove_all(staging, ignored);
         throw;
     }
+    // The journal is on the disk before the first file of the edit changes.
     flushFolder(folder_);
     open_ = true;
 }

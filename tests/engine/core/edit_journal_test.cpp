@@ -89,7 +89,9 @@ TEST(EditJournal, AFinishedEditKeepsItsFilesAndLeavesNoJournal)
 TEST(EditJournal, AnEditThatFailsBeforeItsCommitIsUndoneAtOnce)
 {
     JournalProject project;
-    fs::create_symlink("elsewhere.json", project.root / "data" / "linked.json");
+    // A link that leads out of the project is kept as the link it is, never followed.
+    const fs::path elsewhere = project.scratch / "elsewhere.json";
+    fs::create_symlink(elsewhere, project.root / "data" / "linked.json");
     try {
         const EditJournal edit(project.root, {project.removed, project.manifest, project.root / "data" / "linked.json"},
                                project.current);
@@ -101,7 +103,8 @@ TEST(EditJournal, AnEditThatFailsBeforeItsCommitIsUndoneAtOnce)
     }
     // The file that was there is back, the one that was missing is gone again, a link is a link again.
     EXPECT_EQ(project.state(), oldState);
-    EXPECT_EQ(fs::read_symlink(project.root / "data" / "linked.json"), "elsewhere.json");
+    EXPECT_EQ(fs::read_symlink(project.root / "data" / "linked.json"), elsewhere);
+    EXPECT_FALSE(fs::exists(elsewhere));
     EXPECT_EQ(testing::folderEntries(project.root), (Names{"data", "output"}));
 
     // Once the commit file is replaced, a failure after it keeps the edit.
