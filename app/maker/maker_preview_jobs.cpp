@@ -9,6 +9,7 @@
 #include "engine/composition/print_proof.h"
 #include "engine/composition/renderer.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/localization.h"
 #include "engine/project/project_store.h"
 
@@ -44,20 +45,6 @@ JSON lettered(JSON layout, const MakerPreviewRequest& request)
 
 std::string orientation(bool portrait) { return portrait ? "portrait" : "landscape"; }
 
-// Writes the text to the file through a temporary sibling, so that a reader finds the old or the new one.
-void writeAtomically(const std::filesystem::path& file, std::string_view text)
-{
-    const auto temporary = file.parent_path() / ("." + file.filename().string() + ".partial");
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-        stream.close();
-        if (!stream)
-            throw std::filesystem::filesystem_error("cannot write", temporary,
-                                                    std::make_error_code(std::errc::io_error));
-    }
-    std::filesystem::rename(temporary, file);
-}
 
 }  // namespace
 
@@ -157,7 +144,7 @@ std::filesystem::path installSampleProject(const std::filesystem::path& cache, c
     std::filesystem::remove_all(destination, ignored);
     std::filesystem::create_directories(destination.parent_path());
     std::filesystem::copy(*source, destination, std::filesystem::copy_options::recursive);
-    writeAtomically(versionFile, sampleProjectVersion);
+    replaceFile(versionFile, sampleProjectVersion);
     return destination;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/composition/studio_actions.h"
+#include "engine/core/edit_journal.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
@@ -57,9 +58,6 @@ void StudioActions::restorePhotos(const std::vector<std::string>& ids, const JSO
         std::erase_if(kept, [&](const JSON& other) { return removedPhotoID(other) == id; });
     }
     manifest.set("photos", JSON(std::move(photos)));
-    // The manifest first: between the two writes a photo is in both, and still hidden.
-    manifest.writePythonFile(store.data() / "manifest.json");
-    JSON(std::move(kept)).writePythonFile(store.data() / "removed.json");
 
     // The layout from before the removal comes back only while the removal's own run is current.
     const JSON& first = matched.front();
@@ -68,12 +66,35 @@ void StudioActions::restorePhotos(const std::vector<std::string>& ids, const JSO
     const bool removalIsCurrent =
         removalRun != nullptr && currentID != nullptr ? *removalRun == *currentID : removalRun == currentID;
     const auto beforeID = stringMember(first, "before_id");
-    if (!removalIsCurrent || !beforeID)
+
+    // The manifest, the Removed list and the layout change as one edit: the files are written in place,
+    // so that the earlier layout is opened with the photos back, and the edit commits when
+    // output/current.json is replaced, or, when the layout stays, once both files are written. A
+    // process stopped before that leaves the photos removed and the layout as it was.
+    const std::filesystem::path data = store.data();
+    EditJournal edit(store.root(), {data / "manifest.json", data / "removed.json"}, store.output() / "current.json");
+    // The manifest first: between the two writes a photo is in both, and still hidden.
+    manifest.writePythonFile(data / "manifest.json");
+    JSON(std::move(kept)).writePythonFile(data / "removed.json");
+    if (!removalIsCurrent || !beforeID) {
+        edit.finish();
         return;
-    // The id comes from a file: ProjectStore::layout takes it only as a plain folder inside output/.
-    const JSON earlier = store.layout(*beforeID);
-    const JSON* parent = earlier.find("parent");
-    (void)openFilteredLayout(earlier, store.loadManifest(), run, parent != nullptr ? *parent : JSON());
+    }
+    try {
+        // The id comes from a file: ProjectStore::layout takes it only as a plain folder inside output/.
+        const JSON earlier = store.layout(*beforeID);
+        const JSON* parent = earlier.find("parent");
+        (void)openFilteredLayout(earlier, store.loadManifest(), run, parent != nullptr ? *parent : JSON());
+    } catch (...) {
+        // The photos are back even when the earlier layout cannot be opened: that failure is reported
+        // with the layout as it was. Should the edit not even end, it is undone whole.
+        try {
+            edit.finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    edit.finish();
 }
 
 void StudioActions::restoreOnePhoto(RunDocuments& documents) const

@@ -8,6 +8,8 @@
 #include "engine/composition/studio_actions.h"
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 
@@ -83,11 +85,8 @@ std::optional<JSON> StudioActions::reusePreview(const JSON& old, const JSON& edi
     const auto source = previewFile(old);
     if (!source)
         return std::nullopt;
-    const auto destination = newPreviewFile(run);
-    // Copied beside the destination first, so that the preview is never seen half written.
-    const auto partial = destination.parent_path() / ".preview.jpg.partial";
-    std::filesystem::copy_file(*source, partial, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::rename(partial, destination);
+    // Copied through a file beside the destination, so that the preview is never seen half written.
+    replaceFile(newPreviewFile(run), fileContents(*source));
     return carriedLayout(old, edited, run);
 }
 

@@ -1,6 +1,6 @@
 // What both removal actions share: the layout of the run without the photos, the removal records
 // that keep each photo in data/removed.json, and the commit that writes the run, the records and the
-// new current layout in that order, putting the last two back when a write fails.
+// new current layout in that order, the last two as one edit.
 //
 // Nothing is deleted: the manifest keeps its records, data/removed.json hides them from every load.
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 
 #include "engine/composition/studio_actions.h"
 #include "engine/core/confined_path.h"
+#include "engine/core/edit_journal.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/file_contents.h"
 #include "engine/core/iso_timestamp.h"
@@ -127,43 +128,32 @@ void StudioActions::recordRemoval(const JSON& layout, std::span<const JSON> phot
 {
     const fs::path file = store.data() / "removed.json";
     JSON previous = JSON::array();
-    // The bytes and document of a file that holds no list: kept aside, and put back on a failure.
-    std::vector<std::uint8_t> unlistedBytes;
-    std::optional<JSON> unlisted;
+    // The bytes of a file that holds no list, kept aside before the list replaces it.
+    std::optional<std::vector<std::uint8_t>> unlisted;
     if (fs::exists(file)) {  // throws for anything but a missing file
         std::vector<std::uint8_t> bytes = fileContents(file);
         JSON document = JSON::parse(std::span<const std::uint8_t>(bytes));
-        if (document.asArray()) {
+        if (document.asArray())
             previous = std::move(document);
-        } else {
-            unlisted = std::move(document);
-            unlistedBytes = std::move(bytes);
-        }
+        else
+            unlisted = std::move(bytes);
     }
 
     store.writeLayout(layout, run);
     if (unlisted)
-        keepAside(store.data(), run, unlistedBytes);
+        keepAside(store.data(), run, *unlisted);
 
     JSON::Array records(previous.asArray()->begin(), previous.asArray()->end());
     for (JSON& record : removalRecords(photos, before, run))
         records.push_back(std::move(record));
-    try {
-        JSON(std::move(records)).writePythonFile(file);
-        store.setCurrent(layout);
-    } catch (...) {
-        // Each file gets back what it held, as far as that can be written; the error that ended the
-        // commit is the one to report, so failures of the restore are not.
-        try {
-            (unlisted ? *unlisted : previous).writePythonFile(file);
-        } catch (...) {
-        }
-        try {
-            store.setCurrent(before);
-        } catch (...) {
-        }
-        throw;
-    }
+    // The records and the current layout change as one: the journal keeps data/removed.json as it is,
+    // and only the replacement of output/current.json commits the removal. A write that fails, or a
+    // process stopped before that replacement, puts the kept file back (at once, or when the project
+    // is next opened), so a photo is never hidden while the poster still shows it.
+    EditJournal edit(store.root(), {file}, store.output() / "current.json");
+    JSON(std::move(records)).writePythonFile(file);
+    store.setCurrent(layout);
+    edit.finish();
 }
 
 }  // namespace rirazovar

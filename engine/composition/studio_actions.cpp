@@ -166,7 +166,12 @@ JSON StudioActions::publish(JSON result, const JSON& current, const std::string&
 
 JSON StudioActions::render(const JSON& manifest, const Renderer::Options& options) const
 {
-    return Renderer::render(store, assets, manifest, options);
+    // The render writes its run and leaves output/current.json to the step that links the run to the
+    // layout it replaces: current.json is written once, with its "parent", and a process stopped in
+    // between leaves the layout before current, never one that cut the chain of undo.
+    Renderer::Options unpublished = options;
+    unpublished.publish = false;
+    return Renderer::render(store, assets, manifest, unpublished);
 }
 
 void StudioActions::report(const std::string& message) const

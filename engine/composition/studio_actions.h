@@ -118,9 +118,12 @@ public:
     // otherwise throws EngineError with the refusal.
     static void guardLayoutID(const JSON& payload, const JSON& current, const std::string& refusal);
     // Links the result to the layout it replaces ("parent", and "density" when the result has none),
-    // writes output/<run>/layout.json and output/current.json, and returns what was written.
+    // writes output/<run>/layout.json and then output/current.json, whose replacement makes the run
+    // current, and returns what was written.
     JSON publish(JSON result, const JSON& current, const std::string& run) const;
-    // A render of the manifest with these options on this interpreter's store and assets.
+    // A render of the manifest with these options on this interpreter's store and assets, publish off
+    // whatever the options say: the run's layout.json is written, output/current.json is left to
+    // publish() or to the operation that made the run.
     [[nodiscard]] JSON render(const JSON& manifest, const Renderer::Options& options) const;
 
     // --- Photos into tiles ---
@@ -195,8 +198,9 @@ public:
     [[nodiscard]] JSON::Array removalRecords(std::span<const JSON> photos, const JSON& before,
                                              const std::string& run) const;
     // The commit of a removal: output/<run>/layout.json, then the records appended to
-    // data/removed.json, then output/current.json. When one of the last two writes fails, both files
-    // get back what they held (current.json gets before) and the error is thrown; the run's files stay.
+    // data/removed.json, then output/current.json, the last two as one edit (EditJournal): when one of
+    // them fails, or the process stops before current.json is replaced, data/removed.json gets back
+    // what it held and current.json was never touched; the error is thrown and the run's files stay.
     // A data/removed.json holding no list is first copied beside it as data/removed-<run>.json (never
     // over an earlier copy), and a failure puts that document back.
     void recordRemoval(const JSON& layout, std::span<const JSON> photos, const JSON& before,
@@ -212,8 +216,9 @@ public:
     void removePhotos(const JSON& payload, JSON& current, const JSON& manifest, const std::string& run) const;
     // Puts the removed photos with these ids back at the end of data/manifest.json (an upload as
     // "staged") and out of data/removed.json. When the current layout is the one the first photo's
-    // removal made, the layout from before that removal is opened again. EngineError "This photo is
-    // not in Removed." when no id has a removal record.
+    // removal made, the layout from before that removal is opened again. The files change as one edit
+    // (EditJournal); only a failure to open the earlier layout leaves the photos back and the layout as
+    // it was, and is thrown. EngineError "This photo is not in Removed." when no id has a removal record.
     void restorePhotos(const std::vector<std::string>& ids, const JSON& current, const std::string& run) const;
 
     // --- The actions ---

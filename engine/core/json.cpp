@@ -1,7 +1,6 @@
 #include "engine/core/json.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -11,10 +10,7 @@
 #include <system_error>
 #include <variant>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "engine/core/file_contents.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/python_float.h"
 #include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
@@ -484,31 +480,6 @@ std::string JSON::pythonFileText() const
     return output;
 }
 
-void JSON::writePythonFile(const std::filesystem::path& path) const
-{
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path());
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-
-    const std::string content = pythonFileText();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw fileSystemError("cannot create the temporary file", temporary, errno);
-    if (const int error = writeAll(fd, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()})) {
-        ::close(fd);
-        throw fileSystemError("cannot write the temporary file", temporary, error);
-    }
-    // The bytes reach the disk before the name does, so a crash never leaves a short document.
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw fileSystemError("cannot flush the temporary file", temporary, error);
-    }
-    if (::close(fd) != 0)
-        throw fileSystemError("cannot close the temporary file", temporary, errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        throw fileSystemError("cannot replace the document", path, errno);
-}
+void JSON::writePythonFile(const std::filesystem::path& path) const { replaceFile(path, pythonFileText()); }
 
 }  // namespace rirazovar

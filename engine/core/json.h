@@ -150,8 +150,9 @@ public:
     [[nodiscard]] std::string pythonCanonicalText() const;
     // Two-space indentation, stored key order, non-ASCII as UTF-8, no final line break: every document file.
     [[nodiscard]] std::string pythonFileText() const;
-    // Writes pythonFileText() to "<path>.tmp", flushes it, then renames it over the target, so a reader
-    // sees the old or the whole new document. Missing folders are created. Throws the file system's errors.
+    // Writes pythonFileText() through a FileReplacement: a reader sees the old or the whole new document,
+    // and a link at the path is replaced, never followed. Missing folders are created. Throws the file
+    // system's errors (std::filesystem::filesystem_error, with the reason).
     void writePythonFile(const std::filesystem::path& path) const;
     // Appends text as a quoted string literal with the escapes of both text forms.
     static void appendQuoted(std::string_view text, std::string& output, bool asciiOnly);

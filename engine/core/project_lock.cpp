@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/edit_journal.h"
+
 namespace rirazovar {
 
 namespace fs = std::filesystem;
@@ -54,7 +56,9 @@ Outcome lock(int descriptor, const fs::path& folder, bool wait)
 ProjectLock ProjectLock::acquire(const fs::path& folder)
 {
     const int descriptor = openFolder(folder);
-    return ProjectLock(descriptor, lock(descriptor, folder, true) == Outcome::locked);
+    ProjectLock held(descriptor, lock(descriptor, folder, true) == Outcome::locked);
+    EditJournal::settle(folder);
+    return held;
 }
 
 std::optional<ProjectLock> ProjectLock::tryAcquire(const fs::path& folder)
@@ -65,7 +69,9 @@ std::optional<ProjectLock> ProjectLock::tryAcquire(const fs::path& folder)
         ::close(descriptor);
         return std::nullopt;
     }
-    return ProjectLock(descriptor, outcome == Outcome::locked);
+    ProjectLock held(descriptor, outcome == Outcome::locked);
+    EditJournal::settle(folder);
+    return held;
 }
 
 ProjectLock::ProjectLock(ProjectLock&& other) noexcept

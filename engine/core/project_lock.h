@@ -16,8 +16,10 @@ namespace rirazovar {
 
 class ProjectLock {
 public:
-    // Waits until no other writer holds the folder. Throws std::filesystem::filesystem_error when the
-    // folder cannot be opened.
+    // Waits until no other writer holds the folder, then settles the journal of an edit that was cut
+    // short (EditJournal::settle), so that the holder finds the folder as the last whole edit left it.
+    // Throws std::filesystem::filesystem_error when the folder cannot be opened, and the errors of
+    // the settling.
     [[nodiscard]] static ProjectLock acquire(const std::filesystem::path& folder);
     // The lock when no other writer holds the folder, else none at once. Throws as acquire does.
     [[nodiscard]] static std::optional<ProjectLock> tryAcquire(const std::filesystem::path& folder);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include <jpeglib.h>
 #include <lcms2.h>
@@ -19,7 +20,7 @@
 #include <tbb/parallel_for.h>
 
 #include "engine/core/localization.h"
-#include "engine/core/random_key.h"
+#include "engine/core/file_replacement.h"
 #include "engine/imaging/image_decoding.h"
 #include "engine/imaging/png_encoding.h"
 
@@ -35,12 +36,21 @@ using ImageDecoding::DecodeFailure;
 // The largest file read whole into memory; anything bigger cannot hold an image within the pixel bound.
 constexpr off_t maxFileBytes = off_t{1} << 31;
 
-ReadError errorWithPath(std::string_view english, const std::filesystem::path& path)
+// The message with the path for "%1" and the reason, when it has one, for "%2".
+ReadError errorWithPath(std::string_view english, const std::filesystem::path& path, std::string_view reason = {})
 {
     std::string text = localized(english);
     if (const auto at = text.find("%1"); at != std::string::npos)
         text.replace(at, 2, path.string());
+    if (const auto at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, reason);
     return ReadError(std::move(text));
+}
+
+// A write the file system refused, with its reason ("No space left on device").
+ReadError cannotWrite(const std::filesystem::path& path, std::error_code error)
+{
+    return errorWithPath("cannot write %1: %2", path, error.message());
 }
 
 ReadError cannotIdentify(const std::filesystem::path& path)
@@ -351,85 +361,51 @@ bool encodable(const PillowImage& image)
 
 }  // namespace
 
-// A new file written beside its target under a hidden name, which replaces the target in one step once
-// it is whole: readers of the path see the old file or the whole new one. Removed when dropped before.
-class HiddenSibling {
+// A FileReplacement whose failures are the image writers' own: "cannot write <path>: <reason>".
+class ImageFileReplacement {
 public:
-    // Creates missing folders (their errors are thrown unchanged) and the hidden file
-    // ("cannot write <path>" when it cannot be made).
-    HiddenSibling(std::filesystem::path target, std::string_view extension) : target_(std::move(target))
-    {
-        const std::filesystem::path folder = target_.parent_path();
-        if (!folder.empty())
-            std::filesystem::create_directories(folder);
-        std::string hiddenName = ".";
-        hiddenName.append(randomUUID()).append(".").append(extension);
-        path_ = folder / hiddenName;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd_ < 0)
-            throw errorWithPath("cannot write %1", target_);
-    }
-    ~HiddenSibling()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!path_.empty()) {
-            std::error_code ignored;  // the failure that dropped the file is what the caller is told about
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    HiddenSibling(const HiddenSibling&) = delete;
-    HiddenSibling& operator=(const HiddenSibling&) = delete;
+    explicit ImageFileReplacement(const std::filesystem::path& target) : file_(created(target)) {}
 
-    // Appends bytes; "cannot write <path>" when the file system refuses them.
     void write(std::span<const std::uint8_t> bytes)
     {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                throw errorWithPath("cannot write %1", target_);
-            done += static_cast<std::size_t>(count);
-        }
-        // Large files start on their way to the disk while the rest is still being made, so that
-        // the final flush has little left to wait for.
-        written_ += bytes.size();
-        if (written_ - started_ >= writebackStep) {
-            (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
-                                    SYNC_FILE_RANGE_WRITE);
-            started_ = written_;
+        try {
+            file_.write(bytes);
+        } catch (const std::system_error& error) {
+            throw cannotWrite(file_.target(), error.code());
         }
     }
 
     // Flushes the file to the disk and puts it in place of the target.
     void commit()
     {
-        const bool flushed = ::fsync(fd_) == 0;
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        if (!flushed || !closed)
-            throw errorWithPath("cannot write %1", target_);
-        std::filesystem::rename(path_, target_);
-        path_.clear();
+        try {
+            file_.commit();
+        } catch (const std::system_error& error) {
+            throw cannotWrite(file_.target(), error.code());
+        }
     }
 
 private:
-    static constexpr std::size_t writebackStep = std::size_t{8} << 20;
-    std::filesystem::path target_;
-    std::filesystem::path path_;
-    int fd_ = -1;
-    std::size_t written_ = 0;
-    std::size_t started_ = 0;
+    static FileReplacement created(const std::filesystem::path& target)
+    {
+        // Only the file's own creation is a write failure; the folders' errors pass on as they are.
+        if (target.has_parent_path())
+            std::filesystem::create_directories(target.parent_path());
+        try {
+            return FileReplacement(target);
+        } catch (const std::system_error& error) {
+            throw cannotWrite(target, error.code());
+        }
+    }
+
+    FileReplacement file_;
 };
 
 namespace {
 
-// Writes the bytes through a hidden sibling that then replaces the target.
-void replaceWith(const std::filesystem::path& path, std::string_view extension, const Bytes& bytes)
+void replaceWith(const std::filesystem::path& path, const Bytes& bytes)
 {
-    HiddenSibling file(path, extension);
+    ImageFileReplacement file(path);
     file.write(bytes);
     file.commit();
 }
@@ -532,7 +508,7 @@ void save(const PillowImage& image, const std::filesystem::path& path, std::opti
     const auto encoded = jpeg ? encodeJpeg(image, quality.value_or(75)) : encodePng(image);
     if (!encoded)
         throw errorWithPath("cannot write %1", path);
-    replaceWith(path, extension, *encoded);
+    replaceWith(path, *encoded);
 }
 
 PngWriting::PngWriting(const std::filesystem::path& path, std::int64_t width, std::int64_t height,
@@ -541,7 +517,7 @@ PngWriting::PngWriting(const std::filesystem::path& path, std::int64_t width, st
     if ((bands != 1 && bands != 3) || width < 1 || height < 1)
         throw ReadError(localized("cannot encode image"));
     path_ = path;
-    file_ = std::make_unique<HiddenSibling>(path, "png");
+    file_ = std::make_unique<ImageFileReplacement>(path);
     encoder_ = std::make_unique<PngEncoding::StripEncoder>(
         width, height, bands, dpi.value, [file = file_.get()](std::span<const std::uint8_t> bytes) { file->write(bytes); });
 }

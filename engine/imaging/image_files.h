@@ -52,9 +52,10 @@ struct PixelsAndProfile {
 [[nodiscard]] PillowImage openPhoto(const std::filesystem::path& path);
 
 // Writes a 1- or 3-band image as JPEG (extension "jpg" or "jpeg" in any case, quality 0…100, 75 when
-// absent) or else PNG. Readers of the path see the old file or the whole new one: the image goes to
-// a hidden sibling first and replaces the target in one step. Creates missing folders. Throws
-// ReadError, or std::filesystem::filesystem_error for folder and replacement failures.
+// absent) or else PNG. Readers of the path see the old file or the whole new one: the image goes
+// through a FileReplacement, a hidden sibling that replaces the target in one step. Creates missing
+// folders. Throws ReadError ("cannot write <path>: <the system's reason>" when the file system refuses
+// the file), or std::filesystem::filesystem_error when a folder cannot be made.
 void save(const PillowImage& image, const std::filesystem::path& path, std::optional<int> quality = {});
 
 // A 1- or 3-band image as the bytes of a baseline JPEG file (quality 0…100), made in memory; none when
@@ -68,10 +69,10 @@ struct Dpi {
 
 // Writes a 1- or 3-band image as PNG whatever the extension: grey, or RGB marked sRGB, with the
 // resolution recorded, encoded in parallel for print-size canvases. Replaces the target in one step
-// like the save above, through a hidden sibling "." + UUID + ".png"; throws the same errors.
+// like the save above; throws the same errors.
 void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi);
 
-class HiddenSibling;
+class ImageFileReplacement;
 
 // The same file as save(image, path, dpi) gives, written while the image is still being drawn from the
 // top down: the rows handed over as final are encoded in parallel tasks and written to the hidden
@@ -93,7 +94,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::unique_ptr<HiddenSibling> file_;
+    std::unique_ptr<ImageFileReplacement> file_;
     std::unique_ptr<PngEncoding::StripEncoder> encoder_;
 };
 

@@ -22,6 +22,7 @@
 #include "engine/composition/poster_colours.h"
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/sha256.h"
@@ -158,7 +159,6 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
     const std::string fileName = slug + "-" + paper + "-" + partner.name + ".pdf";
     const fs::path pdfFile = *runFolder / fileName;
     const fs::path reportFile = *runFolder / (slug + "-" + paper + "-" + partner.name + ".json");
-    const fs::path temporaryFile = *runFolder / (fileName + ".tmp");
     const auto result = [&](JSON report) {
         return JSON::object({{"partner_pdf", std::string(outputPrefix) + id + "/" + fileName},
                              {"partner_pdf_report", std::move(report)}});
@@ -289,10 +289,10 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
     }
 
     fs::create_directories(*runFolder);
-    // From here every way out removes the temporary file. One left by an export that was cut short goes
-    // first, so the new file never writes through whatever lies under that name.
-    const PrinterPDF::RemovedOnExit removal(temporaryFile);
-    PrinterPDF::removeQuietly(temporaryFile);
+    // The PDF goes into a new file of a fresh name beside its target (never through a link), which
+    // replaces the target once checked; every way out before that removes it.
+    FileReplacement pdf(pdfFile);
+    const fs::path& temporaryFile = pdf.temporary();
     table.write(temporaryFile, catalog, info);
     table = PrinterPDF::ObjectTable();
 
@@ -311,7 +311,7 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
         {"created_at", date},
     });
 
-    fs::rename(temporaryFile, pdfFile);
+    pdf.commit();
     report.writePythonFile(reportFile);
     return result(std::move(report));
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/json_members.h"
 #include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
@@ -162,7 +163,6 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
     const std::string fileName = stem + ".pdf";
     const fs::path pdfFile = *runFolder / fileName;
     const fs::path reportFile = *runFolder / (stem + ".json");
-    const fs::path temporaryFile = *runFolder / (fileName + ".tmp");
     const auto result = [&](JSON report) {
         return JSON::object({{"printer_pdf", std::string(outputPrefix) + id + "/" + fileName},
                              {"printer_pdf_report", std::move(report)}});
@@ -208,10 +208,10 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
 
     fs::create_directories(*runFolder);
     tell(localized("Writing and validating the printer PDF…"));
-    // From here every way out removes the temporary file. One left by an export that was cut short goes
-    // first, so the new file never writes through whatever lies under that name.
-    const RemovedOnExit removal(temporaryFile);
-    removeQuietly(temporaryFile);
+    // The PDF goes into a new file of a fresh name beside its target (never through a link), which
+    // replaces the target once checked; every way out before that removes it.
+    FileReplacement pdf(pdfFile);
+    const fs::path& temporaryFile = pdf.temporary();
     table.write(temporaryFile, objects.catalog, objects.info);
     table = ObjectTable();
 
@@ -224,7 +224,7 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
     report.set("pdf_sha256", sha256OfFile(temporaryFile).hex);
     report.set("created_at", date);
 
-    fs::rename(temporaryFile, pdfFile);
+    pdf.commit();
     report.writePythonFile(reportFile);
     return result(std::move(report));
 }

@@ -2,7 +2,10 @@
 
 #include <unordered_set>
 
+#include "engine/core/confined_path.h"
+#include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
+#include "engine/core/localization.h"
 
 namespace rirazovar {
 
@@ -16,6 +19,19 @@ bool isFilledObject(const JSON& value)
 }
 
 }  // namespace
+
+std::filesystem::path ProjectStore::data() const { return ownFolder("data"); }
+
+std::filesystem::path ProjectStore::output() const { return ownFolder("output"); }
+
+std::filesystem::path ProjectStore::ownFolder(std::string_view name) const
+{
+    auto folder = confinedPath(root_, name);
+    if (!folder)
+        throw EngineError(localized("The folder “%@” of this project leads to a place outside the project.",
+                                    {std::string(name)}));
+    return std::move(*folder);
+}
 
 JSON ProjectStore::rawManifest() const { return JSON::parseFile(data() / "manifest.json"); }
 

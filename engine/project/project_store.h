@@ -31,10 +31,12 @@ public:
     explicit ProjectStore(std::filesystem::path root) : root_(std::move(root)) {}
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
-    // root/data: the manifest, settings and removed photos.
-    [[nodiscard]] std::filesystem::path data() const { return root_ / "data"; }
+    // root/data: the manifest, settings and removed photos. Like every path built from the project it
+    // must stay inside the root once links are resolved: a "data" that leads elsewhere is refused
+    // (EngineError) rather than read or written, as is such an "output".
+    [[nodiscard]] std::filesystem::path data() const;
     // root/output: layouts of the runs, previews, the current layout, saved compositions.
-    [[nodiscard]] std::filesystem::path output() const { return root_ / "output"; }
+    [[nodiscard]] std::filesystem::path output() const;
 
     // --- Manifest and removed photos ---
 
@@ -99,6 +101,8 @@ public:
     JSON restoreComposition(std::string_view key, const JSON& before, std::string_view run) const;
 
 private:
+    // root/name, or EngineError when it leads outside the root.
+    [[nodiscard]] std::filesystem::path ownFolder(std::string_view name) const;
     // output/<run>, or EngineError when run is no plain folder name inside output/.
     [[nodiscard]] std::filesystem::path runFolder(std::string_view run) const;
 

@@ -9,6 +9,7 @@
 #include <tbb/parallel_for.h>
 
 #include "engine/core/confined_path.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/file_stamp.h"
 #include "engine/core/photo_id.h"
 #include "engine/core/sha256.h"
@@ -280,17 +281,8 @@ void SuggestionIndex::writeVectorFile(std::span<const float> values, const std::
     const auto* raw = reinterpret_cast<const std::uint8_t*>(values.data());
     bytes.insert(bytes.end(), raw, raw + values.size_bytes());
 
-    auto temporary = file;
-    temporary.replace_extension("tmp");
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        stream.close();
-        if (!stream)
-            throw std::filesystem::filesystem_error("Cannot write the vector file", temporary,
-                                                    std::make_error_code(std::errc::io_error));
-    }
-    std::filesystem::rename(temporary, file);
+    // A vector file that cannot be read is computed again: the system may flush it when it likes.
+    replaceFile(file, bytes, Flush::bySystem);
 }
 
 }  // namespace rirazovar

@@ -64,7 +64,7 @@ public:
     // The NPY file (version 1.0, little-endian float32, one dimension) of a vector, and back; reading
     // gives none for anything it cannot read, never an error.
     [[nodiscard]] static std::optional<Vector> readVectorFile(const std::filesystem::path& file);
-    // Writes through the sibling "<key>.tmp" and renames it over the target. Throws filesystem_error.
+    // Writes the file through a FileReplacement. Throws filesystem_error.
     static void writeVectorFile(std::span<const float> values, const std::filesystem::path& file);
     // The cache key of a photo id and its preview, none when the preview is missing.
     [[nodiscard]] std::optional<std::pair<std::string, std::filesystem::path>> cacheKey(std::string_view id) const;

@@ -15,6 +15,7 @@
 
 #include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/file_stamp.h"
 #include "engine/core/iso_timestamp.h"
 #include "engine/core/json_members.h"
@@ -306,16 +307,11 @@ std::filesystem::path screenVideo(std::string_view id, const std::filesystem::pa
     std::error_code error;
     if (std::filesystem::exists(copy, error))
         return copy;
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path partial = folder / (stem + ".part.mp4");
-    try {
-        writeScreenCopy(*source, partial);
-        std::filesystem::rename(partial, copy);
-    } catch (...) {
-        std::error_code ignored;  // the failure itself is what the caller hears about
-        std::filesystem::remove(partial, ignored);
-        throw;
-    }
+    // The encoder writes into a new file of a fresh name, which replaces the copy once it is whole
+    // (and goes when anything fails).
+    FileReplacement file(copy);
+    writeScreenCopy(*source, file.temporary());
+    file.commit();
     return copy;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rirazovar::testing {
 
@@ -19,6 +20,9 @@ namespace rirazovar::testing {
 [[nodiscard]] bool sharedFixturesRequired();
 
 [[nodiscard]] std::string readText(const std::filesystem::path& path);
+// The names of everything in the folder, hidden ones too, sorted: a writer that leaves nothing behind
+// leaves the same list.
+[[nodiscard]] std::vector<std::string> folderEntries(const std::filesystem::path& folder);
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it when the
 // value goes out of scope.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
 #include "tests/engine/composition/photo_pool_fixture.h"
+#include "tests/engine/composition/rename_interruption.h"
 #include "tests/support/assets.h"
 #include "tests/support/project_folder.h"
 
@@ -204,10 +207,9 @@ TEST(ReimportPhotos, AFailureAfterTheImportWroteItsManifestPutsTheEarlierOneBack
         std::string failure;
     } cases[] = {
         {"the merge cannot write",
-         [](const PoolProject& project) {
-             fs::create_directory(project.manifestFile().string() + ".tmp");
-         },
-         "filesystem error: cannot create the temporary file: Is a directory"},
+         // The next rename, the merge's, fails as on a full disk.
+         [](const PoolProject&) { testing::failRename(1, ENOSPC); },
+         "filesystem error: cannot replace: " + std::generic_category().message(ENOSPC)},
         {"the import fails after its write",
          [](const PoolProject&) { throw std::runtime_error("the import stopped"); }, "the import stopped"},
     };
@@ -226,6 +228,7 @@ TEST(ReimportPhotos, AFailureAfterTheImportWroteItsManifestPutsTheEarlierOneBack
         } catch (const std::exception& error) {
             failure = error.what();
         }
+        testing::countRenames();
         EXPECT_TRUE(failure.starts_with(c.failure)) << c.name << ": " << failure;
         EXPECT_EQ(testing::readText(project.manifestFile()), before) << c.name;
         EXPECT_FALSE(fs::exists(project.manifestFile().string() + ".previous")) << c.name;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
+#include "engine/core/project_lock.h"
 #include "tests/engine/composition/removal_fixture.h"
+#include "tests/engine/composition/rename_interruption.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -171,28 +175,32 @@ TEST(RemovalRuns, TheCommitWritesTheRunThenTheRecordsThenTheCurrentLayout)
     EXPECT_EQ(project.text("data/manifest.json"), manifest);
 }
 
-TEST(RemovalRuns, AFailingWriteOfTheCommitPutsBothFilesBack)
+TEST(RemovalRuns, AFailingWriteOfTheCommitLeavesBothFilesAsTheyWere)
 {
-    // A folder where the write's temporary file goes makes that write fail; the reads before it work.
-    const struct {
-        const char* inTheWay;
-        bool currentFromBefore;  // current.json was written back from the layout before the removal
-    } cases[] = {
-        {"data/removed.json.tmp", true},
-        // The restore of current.json meets the same folder and fails unseen; the file was never replaced.
-        {"output/current.json.tmp", false},
-    };
-    for (const auto& c : cases) {
+    // The file system refuses one of the two files, as a full disk would.
+    for (const char* failing : {"data/removed.json", "output/current.json"}) {
         CommitProject project;
         const auto removed = project.text("data/removed.json");
         const auto current = project.text("output/current.json");
-        fs::create_directories(project.root() / c.inTheWay);
-
-        EXPECT_THROW(project.commit(), fs::filesystem_error) << c.inTheWay;
-        EXPECT_EQ(project.text("data/removed.json"), removed) << c.inTheWay;
-        EXPECT_EQ(project.text("output/current.json"),
-                  c.currentFromBefore ? project.before.pythonFileText() : current) << c.inTheWay;
-        EXPECT_EQ(project.store().layout("run-1"), project.layout) << c.inTheWay;
+        std::string message;
+        {
+            const testing::RenameOntoFails refused(project.root() / failing, ENOSPC);
+            try {
+                project.commit();
+            } catch (const fs::filesystem_error& error) {
+                message = error.what();
+            }
+        }
+        // The write's own reason is told: the disk is full.
+        EXPECT_NE(message.find(std::generic_category().message(ENOSPC)), std::string::npos) << failing << message;
+        EXPECT_NE(message.find(failing), std::string::npos) << failing << message;
+        EXPECT_EQ(project.text("data/removed.json"), removed) << failing;
+        EXPECT_EQ(project.text("output/current.json"), current) << failing;
+        EXPECT_EQ(project.store().layout("run-1"), project.layout) << failing;
+        // Where even putting a file back meets the refusal, the next writer to open the project does it.
+        { const ProjectLock lock = ProjectLock::acquire(project.root()); }
+        EXPECT_EQ(project.text("data/removed.json"), removed) << failing;
+        EXPECT_EQ(testing::folderEntries(project.root()), (Texts{"data", "output"})) << failing;
     }
 }
 
@@ -210,12 +218,14 @@ TEST(RemovalRuns, ARemovedFileHoldingNoListIsKeptBesideBeforeItIsReplaced)
     EXPECT_EQ(project.text("data/removed.json"),
               JSON(project.actions.removalRecords(project.photos, project.before, "run-1")).pythonFileText());
 
-    // A failed commit puts the document back, not an empty list.
+    // A failed commit puts the document back, not an empty list: the new current layout is refused.
     CommitProject failing;
     failing.write("data/removed.json", unlisted);
-    fs::create_directories(failing.root() / "output" / "current.json.tmp");
-    EXPECT_THROW(failing.commit(), fs::filesystem_error);
-    EXPECT_EQ(JSON::parseFile(failing.root() / "data" / "removed.json"), JSON::parse(unlisted));
+    {
+        const testing::RenameOntoFails refused(failing.root() / "output" / "current.json", ENOSPC);
+        EXPECT_THROW(failing.commit(), fs::filesystem_error);
+    }
+    EXPECT_EQ(failing.text("data/removed.json"), unlisted);
     EXPECT_EQ(failing.text("data/removed-run-1.json"), unlisted);
 
     // A file that is a list is not copied.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/json.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -105,16 +106,15 @@ TEST(JSONWriter, WritesFilesWholeThroughATemporarySibling)
     const auto target = folder / "data/deeper/project.json";
     JSON::object({{"a", 1}}).writePythonFile(target);
     EXPECT_EQ(testing::readText(target), "{\n  \"a\": 1\n}");
-    EXPECT_FALSE(std::filesystem::exists(folder / "data/deeper/project.json.tmp"));
+    EXPECT_EQ(testing::folderEntries(folder / "data/deeper"), std::vector<std::string>{"project.json"});
 
-    // A stale temporary file from a failed write is overwritten, and the target replaced.
-    {
-        std::ofstream stale(folder / "data/deeper/project.json.tmp");
-        stale << "garbage that is longer than the new document";
-    }
+    // A link planted where the temporary file once had its fixed name is never written through.
+    std::filesystem::create_symlink(folder / "elsewhere.json", folder / "data/deeper/project.json.tmp");
     JSON::array({"\xC3\xA9"}).writePythonFile(target);
     EXPECT_EQ(testing::readText(target), "[\n  \"\xC3\xA9\"\n]");
-    EXPECT_FALSE(std::filesystem::exists(folder / "data/deeper/project.json.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere.json"));
+    EXPECT_EQ(testing::folderEntries(folder / "data/deeper"),
+              (std::vector<std::string>{"project.json", "project.json.tmp"}));
 }
 
 TEST(JSONWriter, AFailedWriteLeavesTheOldDocument)
@@ -123,10 +123,13 @@ TEST(JSONWriter, AFailedWriteLeavesTheOldDocument)
     const auto target = folder / "project.json";
     JSON::object({{"version", 1}}).writePythonFile(target);
 
-    // The temporary sibling's name is taken by a folder, so the write fails before the target is touched.
-    std::filesystem::create_directory(folder / "project.json.tmp");
-    EXPECT_THROW(JSON::object({{"version", 2}}).writePythonFile(target), std::filesystem::filesystem_error);
+    // The file system refuses the new document's bytes, so the write fails before the target is touched.
+    {
+        const testing::FileSizeLimit limit(8);
+        EXPECT_THROW(JSON::object({{"version", 2}}).writePythonFile(target), std::filesystem::filesystem_error);
+    }
     EXPECT_EQ(testing::readText(target), "{\n  \"version\": 1\n}");
+    EXPECT_EQ(testing::folderEntries(folder.path()), std::vector<std::string>{"project.json"});
 
     // A folder that cannot be made (a file stands in the way) is an error too.
     EXPECT_THROW(JSON().writePythonFile(folder / "project.json" / "inner.json"), std::filesystem::filesystem_error);

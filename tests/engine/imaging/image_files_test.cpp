@@ -1,11 +1,15 @@
 #include "engine/imaging/image_files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -355,6 +359,35 @@ TEST(ImageFiles, SaveReplacesTheTargetAndHonoursQuality)
     const auto standard = std::filesystem::file_size(folder / "q.jpg");
     ImageFiles::save(image, folder / "q.jpg", 75);
     EXPECT_EQ(std::filesystem::file_size(folder / "q.jpg"), standard);
+}
+
+TEST(ImageFiles, AWriteTheFileSystemRefusesSaysWhyAndLeavesTheTarget)
+{
+    TemporaryFolder folder;
+    const auto before = testing::patternImage(0, 2, 8, 8, 3);
+    const auto image = testing::patternImage(1, 9, 300, 200, 3);
+    const std::string reason = std::generic_category().message(EFBIG);
+    // A preview and a print file, the second written while it is drawn.
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> write;
+    } cases[] = {
+        {"preview.jpg", [&](const std::filesystem::path& target) { ImageFiles::save(image, target, 94); }},
+        {"print-a2.png", [&](const std::filesystem::path& target) { ImageFiles::save(image, target, ImageFiles::Dpi{300}); }},
+    };
+    for (const auto& c : cases) {
+        const auto target = folder / c.name;
+        ImageFiles::save(before, target, ImageFiles::Dpi{300});
+        const std::string old = testing::readText(target);
+        std::string error;
+        {
+            const testing::FileSizeLimit limit(old.size() + 16);
+            error = errorOf([&] { c.write(target); });
+        }
+        EXPECT_EQ(error, "cannot write " + target.string() + ": " + reason) << c.name;
+        EXPECT_EQ(testing::readText(target), old) << c.name;
+    }
+    EXPECT_EQ(testing::folderEntries(folder.path()), (std::vector<std::string>{"preview.jpg", "print-a2.png"}));
 }
 
 TEST(ImageFiles, SaveRefusesImagesWithoutAFileForm)

@@ -1,6 +1,8 @@
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "engine/core/json.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/project_store.h"
+#include "tests/support/engine_errors.h"
 #include "tests/support/project_folder.h"
 
 namespace rirazovar {
@@ -21,6 +24,43 @@ TEST(ProjectStore, FoldersLieBelowTheRoot)
     EXPECT_EQ(store.root(), "/projects/one");
     EXPECT_EQ(store.data(), "/projects/one/data");
     EXPECT_EQ(store.output(), "/projects/one/output");
+}
+
+TEST(ProjectStore, AFolderOfTheProjectThatLeadsOutsideIsRefused)
+{
+    const std::string refusal = "The folder “%@” of this project leads to a place outside the project.";
+    using Call = std::function<void(const ProjectStore&)>;
+    const struct {
+        const char* folder;
+        std::vector<Call> calls;  // every document of the folder, read or written, goes through it
+    } cases[] = {
+        {"data",
+         {[](const ProjectStore& store) { (void)store.rawManifest(); },
+          [](const ProjectStore& store) { (void)store.removedPhotos(); },
+          [](const ProjectStore& store) { (void)store.loadSettings(JSON::object()); },
+          [](const ProjectStore& store) { (void)store.saveSettings(JSON::object(), JSON::object()); }}},
+        {"output",
+         {[](const ProjectStore& store) { (void)store.currentLayout(); },
+          [](const ProjectStore& store) { store.setCurrent(JSON::object({{"id", "r1"}})); },
+          [](const ProjectStore& store) { store.writeLayout(JSON::object(), "r1"); }}},
+    };
+    for (const auto& c : cases) {
+        const TemporaryProject project;
+        const std::filesystem::path elsewhere = project.outside() / "elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        project.write("elsewhere.txt", "");  // the root exists
+        std::filesystem::create_symlink(elsewhere, project.root() / c.folder);
+        const std::string expected = std::string(refusal).replace(refusal.find("%@"), 2, c.folder);
+        for (const auto& call : c.calls)
+            EXPECT_EQ(testing::engineErrorOf([&] { call(project.store()); }), expected) << c.folder;
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.folder;
+    }
+
+    // A link that stays inside the project is a folder of the project like any other.
+    const TemporaryProject project;
+    project.write("kept/data/manifest.json", R"({"photos": []})");
+    std::filesystem::create_symlink("kept/data", project.root() / "data");
+    EXPECT_EQ(project.store().rawManifest(), JSON::parse(R"({"photos": []})"));
 }
 
 TEST(ProjectStore, LoadManifestFiltersRemovedPhotosByIdAndDigest)

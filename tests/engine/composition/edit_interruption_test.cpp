@@ -1,0 +1,372 @@
+// Edits stopped or failing at each rename in turn, the way a crash, a kill or a full disk meets them:
+// a child process runs the edit on a copy of a project and is stopped (or sees a failure) at its nth
+// rename; the project must then open in the state before the edit or in the state after it, whole,
+// with undo doing from there what it does from that state.
+//
+// Only child processes render: the test process itself never starts the renderer's threads, so every
+// child starts from a process that had none.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/composition/studio_actions.h"
+#include "engine/core/json.h"
+#include "engine/core/json_members.h"
+#include "engine/core/project_lock.h"
+#include "tests/engine/composition/removal_fixture.h"
+#include "tests/engine/composition/rename_interruption.h"
+#include "tests/support/assets.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+std::atomic<int> renames{0};
+std::atomic<int> stopAt{0};
+std::atomic<int> failAt{0};
+std::atomic<int> failError{0};
+std::mutex failingOntoLock;
+std::string failingOnto;
+int failingOntoError = 0;
+
+}  // namespace
+
+// The one rename of this program; see rename_interruption.h.
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    const int count = ++renames;
+    if (count == stopAt.load())
+        ::kill(::getpid(), SIGKILL);
+    if (count == failAt.load()) {
+        errno = failError.load();
+        return -1;
+    }
+    {
+        const std::lock_guard guard(failingOntoLock);
+        if (!failingOnto.empty() && failingOnto == to) {
+            errno = failingOntoError;
+            return -1;
+        }
+    }
+    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+namespace rirazovar::testing {
+
+int renamesCounted() { return renames.load(); }
+
+void countRenames()
+{
+    stopAt = 0;
+    failAt = 0;
+    renames = 0;
+}
+
+void stopAtRename(int nth)
+{
+    countRenames();
+    stopAt = nth;
+}
+
+void failRename(int nth, int error)
+{
+    countRenames();
+    failError = error;
+    failAt = nth;
+}
+
+RenameOntoFails::RenameOntoFails(const std::filesystem::path& target, int error)
+{
+    const std::lock_guard guard(failingOntoLock);
+    failingOnto = target.string();
+    failingOntoError = error;
+}
+
+RenameOntoFails::~RenameOntoFails()
+{
+    const std::lock_guard guard(failingOntoLock);
+    failingOnto.clear();
+}
+
+}  // namespace rirazovar::testing
+
+namespace rirazovar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RemovalProject;
+
+// Runs the body in a child process; its wait status. The body's own objects go when it returns.
+int inChild(const std::function<void()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            body();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        throw std::system_error(errno, std::generic_category(), "waitpid");
+    return status;
+}
+
+bool exitedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+void copyProject(const fs::path& from, const fs::path& to)
+{
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+std::string textOrMissing(const fs::path& file)
+{
+    return fs::exists(file) ? testing::readText(file) : "(missing)";
+}
+
+// The documents that make a project's state, as the studio reads them.
+struct Documents {
+    std::string manifest;
+    std::string removed;
+    std::string current;
+    std::string settings;
+
+    explicit Documents(const fs::path& root)
+        : manifest(textOrMissing(root / "data" / "manifest.json")),
+          removed(textOrMissing(root / "data" / "removed.json")),
+          current(textOrMissing(root / "output" / "current.json")),
+          settings(textOrMissing(root / "data" / "project.json"))
+    {
+    }
+
+    // The same poster: the settings may differ where an edit saves them before its render.
+    [[nodiscard]] bool samePoster(const Documents& other) const
+    {
+        return manifest == other.manifest && removed == other.removed && current == other.current;
+    }
+    [[nodiscard]] bool operator==(const Documents& other) const = default;
+};
+
+// An interpreter on a project folder as the session makes one, with a fixed run id and clock.
+StudioActions actionsOn(const fs::path& root, const std::string& run)
+{
+    StudioActions actions(ProjectStore(root), testing::assetsFolder(),
+                          testing::assetsFolder() / "color" / "ISOcoated_v2_eci.icc");
+    actions.newRunID = [run] { return run; };
+    actions.now = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1748779200)); };
+    return actions;
+}
+
+// What "undo" does from a project: the documents after it, or its refusal. Runs on the folder itself.
+struct UndoOutcome {
+    std::string refusal;
+    std::optional<Documents> documents;
+    // The same refusal, or the same poster.
+    [[nodiscard]] bool operator==(const UndoOutcome& other) const
+    {
+        return refusal == other.refusal && documents->samePoster(*other.documents);
+    }
+};
+
+UndoOutcome undoOn(const fs::path& root)
+{
+    const fs::path refusalFile = root.parent_path() / (root.filename().string() + "-refusal");
+    const int status = inChild([&] {
+        try {
+            actionsOn(root, "undo-run").run("undo", JSON::object());
+        } catch (const std::exception& error) {
+            std::ofstream(refusalFile) << error.what();
+        }
+    });
+    EXPECT_TRUE(exitedWell(status)) << root;
+    UndoOutcome outcome;
+    outcome.refusal = textOrMissing(refusalFile);
+    outcome.documents.emplace(root);
+    return outcome;
+}
+
+// A project opened as whole: the current layout is its run's layout with its preview, its parent
+// can be read, no journal is left, and no photo hidden as removed is on the poster.
+void expectWhole(const fs::path& root, const std::string& where)
+{
+    const JSON current = JSON::parseFile(root / "output" / "current.json");
+    const std::string id = stringMember(current, "id").value_or("");
+    EXPECT_EQ(JSON::parseFile(root / "output" / id / "layout.json"), current) << where;
+    EXPECT_TRUE(fs::is_regular_file(root / "output" / id / "preview.jpg")) << where;
+    if (const auto parent = stringMember(current, "parent"); parent && !parent->empty()) {
+        EXPECT_TRUE(fs::is_regular_file(root / "output" / *parent / "layout.json")) << where;
+    }
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".edit-journal")) << where << entry.path();
+    const JSON removed = ProjectStore(root).removedPhotos();
+    const auto onPoster = testing::tileIDs(current);
+    for (const JSON& record : *removed.asArray()) {
+        const std::string photo = stringMember(*record.find("photo"), "id").value_or("");
+        EXPECT_EQ(std::count(onPoster.begin(), onPoster.end(), photo), 0) << where << ": " << photo;
+    }
+}
+
+struct Scenario {
+    // The edits that make the state the edit starts from, on the studio fixture.
+    std::function<void(RemovalProject& project)> before;
+    std::string action;
+    // The payload, drawn from the current layout of the state it starts from.
+    std::function<JSON(const JSON& current)> payload;
+    // Photos restored stay back when the earlier layout cannot then be opened: a failure may leave
+    // the photos of the state after the edit with the layout of the state before it.
+    bool photosStayBack = false;
+};
+
+// The photo of a tile in the middle of the poster: removing it changes a tile.
+std::string tilePhoto(const JSON& current) { return testing::tileIDs(current).at(3); }
+
+void checkEveryRename(const Scenario& scenario)
+{
+    const testing::TemporaryFolder scratch;
+    const fs::path start = scratch / "start";
+    ASSERT_TRUE(exitedWell(inChild([&] {
+        RemovalProject project;
+        if (scenario.before)
+            scenario.before(project);
+        copyProject(project.root(), start);
+    })));
+    const JSON payload = scenario.payload(JSON::parseFile(start / "output" / "current.json"));
+
+    // The edit whole, and the renames it makes.
+    const fs::path finished = scratch / "finished";
+    copyProject(start, finished);
+    const fs::path countFile = scratch / "renames";
+    ASSERT_TRUE(exitedWell(inChild([&] {
+        testing::countRenames();
+        actionsOn(finished, "edit-run").run(scenario.action, payload);
+        std::ofstream(countFile) << testing::renamesCounted();
+    })));
+    const int renameCount = std::stoi(testing::readText(countFile));
+    ASSERT_GE(renameCount, 1);
+    const Documents before(start), after(finished);
+    ASSERT_FALSE(before.samePoster(after));
+    expectWhole(start, "before");
+    expectWhole(finished, "after");
+
+    // What undo does from each whole state.
+    const auto undoFrom = [&](const fs::path& state, const std::string& name) {
+        const fs::path copy = scratch / name;
+        copyProject(state, copy);
+        return undoOn(copy);
+    };
+    const UndoOutcome undoBefore = undoFrom(start, "undo-before");
+    const UndoOutcome undoAfter = undoFrom(finished, "undo-after");
+
+    for (int nth = 1; nth <= renameCount; ++nth) {
+        const std::string where = scenario.action + " stopped at rename " + std::to_string(nth);
+        const fs::path trial = scratch / ("stopped-" + std::to_string(nth));
+        copyProject(start, trial);
+        const int status = inChild([&] {
+            testing::stopAtRename(nth);
+            actionsOn(trial, "edit-run").run(scenario.action, payload);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
+
+        // Opening the project settles what the edit left.
+        { const ProjectLock lock = ProjectLock::acquire(trial); }
+        const Documents opened(trial);
+        const bool old = opened.samePoster(before);
+        EXPECT_TRUE(old || opened == after) << where;
+        EXPECT_TRUE(opened.settings == before.settings || opened.settings == after.settings) << where;
+        expectWhole(trial, where);
+        EXPECT_EQ(undoOn(trial), old ? undoBefore : undoAfter) << where;
+        fs::remove_all(trial);
+    }
+
+    // A rename that fails, as on a full disk, ends the edit with the reason before its commit, or
+    // leaves the edit whole once it is committed.
+    const std::string diskFull = std::generic_category().message(ENOSPC);
+    for (int nth = 1; nth <= renameCount; ++nth) {
+        const std::string where = scenario.action + " failing at rename " + std::to_string(nth);
+        const fs::path trial = scratch / ("failing-" + std::to_string(nth));
+        const fs::path failureFile = scratch / ("failure-" + std::to_string(nth));
+        copyProject(start, trial);
+        ASSERT_TRUE(exitedWell(inChild([&] {
+            testing::failRename(nth, ENOSPC);
+            try {
+                actionsOn(trial, "edit-run").run(scenario.action, payload);
+            } catch (const std::exception& error) {
+                std::ofstream(failureFile) << error.what();
+            }
+        }))) << where;
+        const Documents left(trial);
+        if (fs::exists(failureFile)) {
+            EXPECT_NE(testing::readText(failureFile).find(diskFull), std::string::npos) << where;
+            const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
+                                    left.removed == after.removed && left.current == before.current;
+            EXPECT_TRUE(left.samePoster(before) || photosBack) << where;
+        } else {
+            EXPECT_EQ(left, after) << where;
+        }
+        { const ProjectLock lock = ProjectLock::acquire(trial); }
+        expectWhole(trial, where);
+        fs::remove_all(trial);
+    }
+}
+
+TEST(EditInterruption, RemovingAPhoto)
+{
+    checkEveryRename({{}, "remove-photo", [](const JSON& current) {
+                          return JSON::object({{"id", tilePhoto(current)}});
+                      }});
+}
+
+TEST(EditInterruption, RestoringARemovedPhoto)
+{
+    checkEveryRename({[](RemovalProject& project) {
+                          project.run("remove-photo", JSON::object({{"id", tilePhoto(project.current())}}));
+                      },
+                      "restore-photo",
+                      [](const JSON& current) { return JSON::object({{"id", *current["removed_photo_id"]}}); },
+                      true});
+}
+
+TEST(EditInterruption, ReplacingATile)
+{
+    checkEveryRename({{}, "replace", [](const JSON&) { return JSON::object({{"slot", 3}}); }});
+}
+
+TEST(EditInterruption, ChangingTheSettings)
+{
+    checkEveryRename({{}, "settings", [](const JSON&) { return JSON::object({{"caption", "Fifty years of rain"}}); }});
+}
+
+TEST(EditInterruption, UndoingARemovalAndAReplacement)
+{
+    for (const char* edit : {"remove-photo", "replace"}) {
+        SCOPED_TRACE(edit);
+        checkEveryRename({[edit](RemovalProject& project) {
+                              const JSON current = project.current();
+                              project.run(edit, std::string_view(edit) == "replace"
+                                                    ? JSON::object({{"slot", 3}})
+                                                    : JSON::object({{"id", tilePhoto(current)}}));
+                          },
+                          "undo", [](const JSON&) { return JSON::object(); }, true});
+    }
+}
+
+}  // namespace
+}  // namespace rirazovar

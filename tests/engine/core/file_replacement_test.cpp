@@ -1,0 +1,120 @@
+#include "engine/core/file_replacement.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/file_size_limit.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(FileReplacement, TheTargetIsReplacedWholeAndNoLinkIsFollowed)
+{
+    // What lies in the folder before the write, beside the target "current.json" ("old") and a file
+    // outside the folder ("kept") that nothing may change.
+    const struct {
+        const char* name;
+        void (*plant)(const fs::path& folder, const fs::path& outside);
+        Names after;
+    } cases[] = {
+        {"nothing", [](const fs::path&, const fs::path&) {}, {"current.json"}},
+        {"a temporary a stopped write left",
+         [](const fs::path& folder, const fs::path&) { writeText(folder / "current.json.tmp", "half"); },
+         {"current.json", "current.json.tmp"}},
+        {"a folder under the old fixed name",
+         [](const fs::path& folder, const fs::path&) { fs::create_directory(folder / "current.json.tmp"); },
+         {"current.json", "current.json.tmp"}},
+        {"a link under the old fixed name",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_symlink(outside, folder / "current.json.tmp");
+         },
+         {"current.json", "current.json.tmp"}},
+        {"a link in place of the target",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::remove(folder / "current.json");
+             fs::create_symlink(outside, folder / "current.json");
+         },
+         {"current.json"}},
+    };
+    for (const auto& c : cases) {
+        const testing::TemporaryFolder scratch;
+        const fs::path folder = scratch / "output";
+        const fs::path outside = scratch / "kept.json";
+        fs::create_directory(folder);
+        writeText(folder / "current.json", "old");
+        writeText(outside, "kept");
+        c.plant(folder, outside);
+
+        replaceFile(folder / "current.json", std::string_view("new"));
+        EXPECT_EQ(testing::readText(folder / "current.json"), "new") << c.name;
+        EXPECT_FALSE(fs::is_symlink(folder / "current.json")) << c.name;
+        EXPECT_EQ(testing::readText(outside), "kept") << c.name;
+        EXPECT_EQ(testing::folderEntries(folder), c.after) << c.name;
+    }
+}
+
+TEST(FileReplacement, ARefusedWriteLeavesTheTargetAndSaysWhy)
+{
+    const testing::TemporaryFolder scratch;
+    const fs::path target = scratch / "preview.jpg";
+    writeText(target, "old");
+    const std::string reason = std::generic_category().message(EFBIG);
+
+    std::string message;
+    {
+        const testing::FileSizeLimit limit(4);
+        try {
+            replaceFile(target, std::string_view("longer than the limit"));
+        } catch (const fs::filesystem_error& error) {
+            message = error.what();
+        }
+    }
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_NE(message.find(target.string()), std::string::npos) << message;
+    EXPECT_EQ(testing::readText(target), "old");
+    EXPECT_EQ(testing::folderEntries(scratch.path()), Names{"preview.jpg"});
+}
+
+TEST(FileReplacement, AReplacementDroppedBeforeItsCommitLeavesNothing)
+{
+    const testing::TemporaryFolder scratch;
+    const fs::path target = scratch / "print" / "print-a2.png";
+    {
+        FileReplacement file(target);
+        file.write(std::string_view("part of a print"));
+        // A hidden name of its own in the target's folder, made with the folder.
+        EXPECT_EQ(file.temporary().parent_path(), target.parent_path());
+        EXPECT_TRUE(file.temporary().filename().string().starts_with("."));
+        EXPECT_EQ(testing::readText(file.temporary()), "part of a print");
+    }
+    EXPECT_EQ(testing::folderEntries(scratch / "print"), Names{});
+
+    // Each replacement has a temporary of its own: two at once do not meet.
+    FileReplacement first(target);
+    FileReplacement second(target);
+    EXPECT_NE(first.temporary(), second.temporary());
+    first.write(std::string_view("first"));
+    second.write(std::string_view("second"));
+    second.commit();
+    first.commit();
+    EXPECT_EQ(testing::readText(target), "first");
+    EXPECT_EQ(testing::folderEntries(scratch / "print"), Names{"print-a2.png"});
+}
+
+}  // namespace
+}  // namespace rirazovar
