@@ -222,7 +222,7 @@ std::unordered_map<std::string, JSON> libraryPlaces(std::span<const JSON> photos
             ids.push_back(photoID(record));
     }
     std::unordered_map<std::string, JSON> places;
-    if (ids.empty())
+    if (ids.empty() || library.empty())
         return places;
     try {
         for (auto& [id, place] : PhotosLibrary::open(library).places(ids))
@@ -277,7 +277,8 @@ std::map<std::string, JSON> locations(std::span<const JSON> photos, const fs::pa
 {
     const fs::path geo = data / "geo";
     const fs::path towns = geo / "towns.json";
-    const std::int64_t libraryStamp = modificationStamp(library / "database" / "Photos.sqlite");
+    // Without a library folder the stamp is that of no file, not of one beside the working folder.
+    const std::int64_t libraryStamp = library.empty() ? 0 : modificationStamp(library / "database" / "Photos.sqlite");
     const std::int64_t townsStamp = modificationStamp(towns);
 
     JSON::Array inputs;
