@@ -96,15 +96,13 @@ void setDate(ExifData* exif, ExifIfd ifd, ExifTag tag, const std::string& text)
     exif_entry_unref(entry);
 }
 
-}  // namespace
-
-Bytes exifWithDates(const std::string& original, const std::string& dateTime)
+// A little-endian block of the entries `add` puts into libexif's data, exactly as given.
+Bytes savedBlock(const std::function<void(ExifData*)>& add)
 {
     ExifData* exif = exif_data_new();
     exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    setDate(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, original);
-    setDate(exif, EXIF_IFD_0, EXIF_TAG_DATE_TIME, dateTime);
+    add(exif);
     unsigned char* data = nullptr;
     unsigned int size = 0;
     exif_data_save_data(exif, &data, &size);
@@ -113,6 +111,16 @@ Bytes exifWithDates(const std::string& original, const std::string& dateTime)
     std::free(data);
     exif_data_unref(exif);
     return block;
+}
+
+}  // namespace
+
+Bytes exifWithDates(const std::string& original, const std::string& dateTime)
+{
+    return savedBlock([&](ExifData* exif) {
+        setDate(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, original);
+        setDate(exif, EXIF_IFD_0, EXIF_TAG_DATE_TIME, dateTime);
+    });
 }
 
 std::vector<GPSTags::Rational> GPSTags::dms(std::uint32_t degrees, std::uint32_t minutes, double seconds)
@@ -161,20 +169,12 @@ void addReference(ExifData* exif, ExifTag tag, const std::string& text)
 
 Bytes exifWithGPS(const GPSTags& tags)
 {
-    ExifData* exif = exif_data_new();
-    exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    addReference(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), tags.latitudeReference);
-    addRationals(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), tags.latitude);
-    addReference(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE_REF), tags.longitudeReference);
-    addRationals(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE), tags.longitude);
-    unsigned char* data = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(exif, &data, &size);
-    Bytes block(data + 6, data + size);
-    std::free(data);
-    exif_data_unref(exif);
-    return block;
+    return savedBlock([&](ExifData* exif) {
+        addReference(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), tags.latitudeReference);
+        addRationals(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), tags.latitude);
+        addReference(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE_REF), tags.longitudeReference);
+        addRationals(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE), tags.longitude);
+    });
 }
 
 Bytes jpegWithExif(const Bytes& jpeg, const Bytes& exif)
