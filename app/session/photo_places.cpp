@@ -5,6 +5,7 @@
 #include "app/session/session_tasks.h"
 #include "app/session/studio_session.h"
 #include "engine/core/json_members.h"
+#include "engine/shows/place_labels.h"
 
 namespace rirazovar {
 
@@ -13,10 +14,8 @@ using session::onGuiThread;
 
 PhotoPlaces::PlaceFinder PhotoPlaces::showDataLocations()
 {
-    // Comes with the show data issue: ShowData::locations, the places of the photos from the library's
-    // own records and the gazetteer. Until then no photo has a known place.
-    return [](const std::vector<JSON>&, const std::filesystem::path&, const std::filesystem::path&,
-              const std::string&) { return std::map<std::string, JSON>(); };
+    return [](const std::vector<JSON>& photos, const std::filesystem::path& data, const std::filesystem::path& library,
+              const std::string& cache) { return ShowData::locations(photos, data, library, cache); };
 }
 
 PhotoPlaces::PhotoPlaces(PlaceFinder find, QObject* parent) : QObject(parent), find_(std::move(find)) {}

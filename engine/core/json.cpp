@@ -466,6 +466,54 @@ void JSON::write(std::string& output, int indent, bool sortKeys, bool asciiOnly,
     }
 }
 
+namespace {
+
+// The compact form walks the value through its public views, apart from the two indented forms.
+void appendCompact(const JSON& value, std::string& output)
+{
+    switch (value.kind()) {
+    case JSON::Kind::boolean: output += *value.asBool() ? "true" : "false"; return;
+    case JSON::Kind::null: output += "null"; return;
+    case JSON::Kind::number: output += *value.numberText(); return;
+    case JSON::Kind::string: JSON::appendQuoted(*value.asStringView(), output, true); return;
+    case JSON::Kind::array: {
+        output += '[';
+        bool first = true;
+        for (const JSON& element : *value.asArray()) {
+            if (!first)
+                output += ',';
+            first = false;
+            appendCompact(element, output);
+        }
+        output += ']';
+        return;
+    }
+    case JSON::Kind::object: {
+        output += '{';
+        bool first = true;
+        for (const auto& [key, member] : *value.asObject()) {
+            if (!first)
+                output += ',';
+            first = false;
+            JSON::appendQuoted(key, output, true);
+            output += ':';
+            appendCompact(member, output);
+        }
+        output += '}';
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+std::string JSON::pythonCompactText() const
+{
+    std::string output;
+    appendCompact(*this, output);
+    return output;
+}
+
 std::string JSON::pythonCanonicalText() const
 {
     std::string output;

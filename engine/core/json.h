@@ -148,6 +148,9 @@ public:
     // One line, keys sorted by code point, everything outside printable ASCII escaped: for hashing,
     // comparing and sending.
     [[nodiscard]] std::string pythonCanonicalText() const;
+    // One line without spaces (separators "," and ":"), stored key order, everything outside printable
+    // ASCII escaped: the compact text of documents inside binary files.
+    [[nodiscard]] std::string pythonCompactText() const;
     // Two-space indentation, stored key order, non-ASCII as UTF-8, no final line break: every document file.
     [[nodiscard]] std::string pythonFileText() const;
     // Writes pythonFileText() through a FileReplacement: a reader sees the old or the whole new document,

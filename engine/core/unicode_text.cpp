@@ -139,8 +139,18 @@ std::string uppercased(std::string_view text)
 
 std::string lowercased(std::string_view text)
 {
+    if (UTF8::isASCII(text))
+        return UTF8::asciiLowercased(text);
     icu::UnicodeString unicode = unicodeOf(text);
     return utf8Of(unicode.toLower(posixLocale()));
+}
+
+std::string caseFolded(std::string_view text)
+{
+    if (UTF8::isASCII(text))
+        return UTF8::asciiLowercased(text);
+    icu::UnicodeString unicode = unicodeOf(text);
+    return utf8Of(unicode.foldCase(U_FOLD_CASE_DEFAULT));
 }
 
 std::string folded(std::string_view text)

@@ -23,6 +23,11 @@ namespace rirazovar::UnicodeText {
 [[nodiscard]] std::string uppercased(std::string_view text);
 [[nodiscard]] std::string lowercased(std::string_view text);
 
+// Full case folding without a locale, and nothing more: upper case becomes lower case, "ß" becomes "ss",
+// final sigma becomes sigma, accents stay ("Émile" folds to "émile"). The form in which names that may
+// differ in letter case alone are compared.
+[[nodiscard]] std::string caseFolded(std::string_view text);
+
 // Case and diacritic folding without a locale, the form in which searches compare texts: full case
 // folding (upper case becomes lower case, "ß" becomes "ss"), then the nonspacing marks of the canonical
 // decomposition removed ("Émile" and "EMILE" both fold to "emile"), recomposed.

@@ -42,6 +42,15 @@ void takeDates(Facts& facts, Bytes exif)
     facts.dateTime = std::move(dates.modified);
 }
 
+// Where the file's EXIF block goes when the caller asks for it (a null target when it does not).
+using Block = std::vector<std::uint8_t>;
+
+void keepBlock(Block* target, Bytes exif)
+{
+    if (target != nullptr)
+        target->assign(exif.begin(), exif.end());
+}
+
 // ---- JPEG ----------------------------------------------------------------------------------------
 
 struct JpegErrors {
@@ -79,7 +88,7 @@ bool readJpegHeader(JpegProbe& probe, Bytes bytes)
     return jpeg_read_header(&probe.info, TRUE) == JPEG_HEADER_OK;
 }
 
-std::optional<Facts> probeJpeg(Bytes bytes)
+std::optional<Facts> probeJpeg(Bytes bytes, Block* exif)
 {
     auto probe = std::make_unique<JpegProbe>();
     probe->info.err = jpeg_std_error(&probe->errors.manager);
@@ -92,6 +101,7 @@ std::optional<Facts> probeJpeg(Bytes bytes)
         const Bytes segment(marker->data, marker->data_length);
         if (marker->marker == JPEG_APP0 + 1 && startsWith(segment, std::string_view("Exif\0\0", 6))) {
             takeDates(facts, segment);
+            keepBlock(exif, segment);
             break;
         }
     }
@@ -157,7 +167,7 @@ Bytes pngExif(Bytes bytes)
     return {};
 }
 
-std::optional<Facts> probePng(Bytes bytes)
+std::optional<Facts> probePng(Bytes bytes, Block* exif)
 {
     PngProbe probe;
     probe.bytes = bytes;
@@ -169,14 +179,16 @@ std::optional<Facts> probePng(Bytes bytes)
         return std::nullopt;
     Facts facts{Type::png, 1, png_get_image_width(probe.png, probe.info), png_get_image_height(probe.png, probe.info),
                 {}, {}};
-    if (const Bytes exif = pngExif(bytes); !exif.empty())
-        takeDates(facts, exif);
+    if (const Bytes block = pngExif(bytes); !block.empty()) {
+        takeDates(facts, block);
+        keepBlock(exif, block);
+    }
     return facts;
 }
 
 // ---- TIFF ----------------------------------------------------------------------------------------
 
-std::optional<Facts> probeTiff(Bytes bytes)
+std::optional<Facts> probeTiff(Bytes bytes, Block* exif)
 {
     TiffMemory::Source source{bytes};
     const TiffMemory::File tiff = TiffMemory::open(source);
@@ -190,6 +202,8 @@ std::optional<Facts> probeTiff(Bytes bytes)
     char* text = nullptr;
     if (TIFFGetField(tiff.get(), TIFFTAG_DATETIME, &text) && text != nullptr)
         facts.dateTime = std::string(text);
+    if (toff_t gpsDirectory = 0; exif != nullptr && TIFFGetField(tiff.get(), TIFFTAG_GPSIFD, &gpsDirectory))
+        *exif = ExifBlock::fromTiffGPSDirectory(bytes, gpsDirectory);
     toff_t exifDirectory = 0;
     const bool hasExif = TIFFGetField(tiff.get(), TIFFTAG_EXIFIFD, &exifDirectory) != 0;
     facts.imageCount = TIFFNumberOfDirectories(tiff.get());
@@ -202,7 +216,7 @@ std::optional<Facts> probeTiff(Bytes bytes)
 
 // ---- WebP ----------------------------------------------------------------------------------------
 
-std::optional<Facts> probeWebp(Bytes bytes)
+std::optional<Facts> probeWebp(Bytes bytes, Block* exif)
 {
     WebPBitstreamFeatures features{};
     if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
@@ -215,6 +229,7 @@ std::optional<Facts> probeWebp(Bytes bytes)
     WebPChunkIterator chunk{};
     if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &chunk)) {
         takeDates(facts, Bytes(chunk.chunk.bytes, chunk.chunk.size));
+        keepBlock(exif, Bytes(chunk.chunk.bytes, chunk.chunk.size));
         WebPDemuxReleaseChunkIterator(&chunk);
     }
     return facts;
@@ -259,7 +274,7 @@ struct HeifProbe {
     }
 };
 
-std::optional<Facts> probeHeif(Bytes bytes)
+std::optional<Facts> probeHeif(Bytes bytes, Block* exif)
 {
     if (bytes.size() < 12)
         return std::nullopt;
@@ -281,33 +296,49 @@ std::optional<Facts> probeHeif(Bytes bytes)
             // The item opens with the offset of the TIFF header from the end of that field.
             if (heif_image_handle_get_metadata(probe.handle, exifItem, item.data()).code == heif_error_Ok) {
                 const std::uint32_t offset = bigEndian32(item, 0);
-                if (offset < size - 4)
+                if (offset < size - 4) {
                     takeDates(facts, Bytes(item).subspan(4 + std::size_t{offset}));
+                    keepBlock(exif, Bytes(item).subspan(4 + std::size_t{offset}));
+                }
             }
         }
     }
     return facts;
 }
 
-}  // namespace
-
-std::optional<Facts> probe(Bytes bytes) noexcept
+// The facts of a file, and its EXIF block when exif is not null.
+std::optional<Facts> examine(Bytes bytes, Block* exif) noexcept
 {
     try {
         if (startsWith(bytes, "\xFF\xD8\xFF"))
-            return probeJpeg(bytes);
+            return probeJpeg(bytes, exif);
         if (startsWith(bytes, "\x89PNG\r\n\x1A\n"))
-            return probePng(bytes);
+            return probePng(bytes, exif);
         if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4)))
-            return probeTiff(bytes);
+            return probeTiff(bytes, exif);
         if (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8))
-            return probeWebp(bytes);
+            return probeWebp(bytes, exif);
         if (startsWith(bytes, "ftyp", 4))
-            return probeHeif(bytes);
+            return probeHeif(bytes, exif);
     } catch (const std::exception&) {
         // Memory for a library's tables ran out: the header is not one that can be used.
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Facts> probe(Bytes bytes) noexcept
+{
+    return examine(bytes, nullptr);
+}
+
+std::vector<std::uint8_t> exifBlock(Bytes bytes) noexcept
+{
+    Block exif;
+    if (!examine(bytes, &exif))
+        exif.clear();
+    return exif;
 }
 
 }  // namespace rirazovar::ImageHeader

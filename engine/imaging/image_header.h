@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace rirazovar::ImageHeader {
 
@@ -35,5 +36,11 @@ struct Facts {
 // The facts of a JPEG, PNG, TIFF, WebP or HEIF file, told by its leading bytes; none when the bytes
 // are none of these or the format's library refuses the header. Reads no pixel data. Never throws.
 [[nodiscard]] std::optional<Facts> probe(std::span<const std::uint8_t> bytes) noexcept;
+
+// The EXIF block of a file, found where the probe finds the capture dates (the JPEG APP1 segment, the PNG
+// eXIf chunk, the WebP EXIF chunk, the HEIF Exif item), for ExifBlock to read. A TIFF file keeps its
+// EXIF in directories of its own: its block holds its GPS directory. Empty when the file carries none
+// or the probe refuses it. Reads no pixel data. Never throws.
+[[nodiscard]] std::vector<std::uint8_t> exifBlock(std::span<const std::uint8_t> bytes) noexcept;
 
 }  // namespace rirazovar::ImageHeader

@@ -96,15 +96,13 @@ void setDate(ExifData* exif, ExifIfd ifd, ExifTag tag, const std::string& text)
     exif_entry_unref(entry);
 }
 
-}  // namespace
-
-Bytes exifWithDates(const std::string& original, const std::string& dateTime)
+// A little-endian block of the entries `add` puts into libexif's data, exactly as given.
+Bytes savedBlock(const std::function<void(ExifData*)>& add)
 {
     ExifData* exif = exif_data_new();
     exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
-    setDate(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, original);
-    setDate(exif, EXIF_IFD_0, EXIF_TAG_DATE_TIME, dateTime);
+    add(exif);
     unsigned char* data = nullptr;
     unsigned int size = 0;
     exif_data_save_data(exif, &data, &size);
@@ -113,6 +111,70 @@ Bytes exifWithDates(const std::string& original, const std::string& dateTime)
     std::free(data);
     exif_data_unref(exif);
     return block;
+}
+
+}  // namespace
+
+Bytes exifWithDates(const std::string& original, const std::string& dateTime)
+{
+    return savedBlock([&](ExifData* exif) {
+        setDate(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, original);
+        setDate(exif, EXIF_IFD_0, EXIF_TAG_DATE_TIME, dateTime);
+    });
+}
+
+std::vector<GPSTags::Rational> GPSTags::dms(std::uint32_t degrees, std::uint32_t minutes, double seconds)
+{
+    return {{degrees, 1}, {minutes, 1}, {static_cast<std::uint32_t>(seconds * 100 + 0.5), 100}};
+}
+
+namespace {
+
+void addGPSEntry(ExifData* exif, ExifTag tag, ExifFormat format, unsigned long components, const Bytes& data)
+{
+    ExifEntry* entry = exif_entry_new();
+    entry->tag = tag;
+    entry->format = format;
+    entry->components = components;
+    entry->size = static_cast<unsigned int>(data.size());
+    // libexif frees the data with its default allocator, the C library's.
+    entry->data = static_cast<unsigned char*>(std::calloc(1, data.size()));
+    std::memcpy(entry->data, data.data(), data.size());
+    exif_content_add_entry(exif->ifd[EXIF_IFD_GPS], entry);
+    exif_entry_unref(entry);
+}
+
+void addRationals(ExifData* exif, ExifTag tag, const std::vector<GPSTags::Rational>& rationals)
+{
+    if (rationals.empty())
+        return;
+    Bytes data;
+    for (const auto& [numerator, denominator] : rationals) {
+        appendLittleEndian(data, numerator, 4);
+        appendLittleEndian(data, denominator, 4);
+    }
+    addGPSEntry(exif, tag, EXIF_FORMAT_RATIONAL, rationals.size(), data);
+}
+
+void addReference(ExifData* exif, ExifTag tag, const std::string& text)
+{
+    if (text.empty())
+        return;
+    Bytes data(text.begin(), text.end());
+    data.push_back(0);
+    addGPSEntry(exif, tag, EXIF_FORMAT_ASCII, data.size(), data);
+}
+
+}  // namespace
+
+Bytes exifWithGPS(const GPSTags& tags)
+{
+    return savedBlock([&](ExifData* exif) {
+        addReference(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), tags.latitudeReference);
+        addRationals(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE), tags.latitude);
+        addReference(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE_REF), tags.longitudeReference);
+        addRationals(exif, static_cast<ExifTag>(EXIF_TAG_GPS_LONGITUDE), tags.longitude);
+    });
 }
 
 Bytes jpegWithExif(const Bytes& jpeg, const Bytes& exif)
@@ -200,6 +262,28 @@ Bytes pngHeader(std::uint32_t width, std::uint32_t height)
     return file;
 }
 
+namespace {
+
+// The image directory of an uncompressed RGB picture, with the tags set on it before, and its strip;
+// closes the file.
+void writeImageDirectory(TIFF* tiff, const PillowImage& image)
+{
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.height()));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(image.height()));
+    for (std::int64_t y = 0; y < image.height(); ++y) {
+        Bytes row(image.pixels().begin() + y * image.width() * 3, image.pixels().begin() + (y + 1) * image.width() * 3);
+        TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+    }
+    TIFFClose(tiff);
+}
+
+}  // namespace
+
 void writeTiffWithDates(const std::filesystem::path& path, const PillowImage& image, const std::string& original,
                         const std::string& dateTime)
 {
@@ -216,22 +300,41 @@ void writeTiffWithDates(const std::filesystem::path& path, const PillowImage& im
         TIFFFreeDirectory(tiff);
         TIFFCreateDirectory(tiff);
     }
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(image.width()));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(image.height()));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(image.height()));
     if (!dateTime.empty())
         TIFFSetField(tiff, TIFFTAG_DATETIME, dateTime.c_str());
     if (exifOffset != 0)
         TIFFSetField(tiff, TIFFTAG_EXIFIFD, exifOffset);
-    for (std::int64_t y = 0; y < image.height(); ++y) {
-        Bytes row(image.pixels().begin() + y * image.width() * 3, image.pixels().begin() + (y + 1) * image.width() * 3);
-        TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
-    }
-    TIFFClose(tiff);
+    writeImageDirectory(tiff, image);
+}
+
+void writeTiffWithGPS(const std::filesystem::path& path, const PillowImage& image, const GPSTags& tags)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr)
+        throw std::runtime_error("cannot write " + path.string());
+    const auto values = [](const std::vector<GPSTags::Rational>& rationals) {
+        std::vector<double> made;
+        for (const auto& [numerator, denominator] : rationals)
+            made.push_back(static_cast<double>(numerator) / static_cast<double>(denominator));
+        return made;
+    };
+    // The GPS directory goes first, so that the image directory can name its offset when it is written.
+    TIFFCreateGPSDirectory(tiff);
+    if (!tags.latitudeReference.empty())
+        TIFFSetField(tiff, GPSTAG_LATITUDEREF, tags.latitudeReference.c_str());
+    if (const auto latitude = values(tags.latitude); latitude.size() == 3)
+        TIFFSetField(tiff, GPSTAG_LATITUDE, latitude.data());
+    if (!tags.longitudeReference.empty())
+        TIFFSetField(tiff, GPSTAG_LONGITUDEREF, tags.longitudeReference.c_str());
+    if (const auto longitude = values(tags.longitude); longitude.size() == 3)
+        TIFFSetField(tiff, GPSTAG_LONGITUDE, longitude.data());
+    std::uint64_t gpsOffset = 0;
+    if (!TIFFWriteCustomDirectory(tiff, &gpsOffset))
+        throw std::runtime_error("cannot write the GPS directory");
+    TIFFFreeDirectory(tiff);
+    TIFFCreateDirectory(tiff);
+    TIFFSetField(tiff, TIFFTAG_GPSIFD, gpsOffset);
+    writeImageDirectory(tiff, image);
 }
 
 Bytes fileBytes(const std::function<void(const std::filesystem::path&)>& write)

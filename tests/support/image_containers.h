@@ -1,11 +1,12 @@
 #pragma once
 // Image files put together by hand where the format's own writer offers no way: EXIF blocks carrying
-// capture dates, spliced into JPEG, PNG and WebP files; animated WebP; PNG headers that claim any size;
-// a TIFF with its own date tags.
+// capture dates or GPS positions, spliced into JPEG, PNG and WebP files; animated WebP; PNG headers that
+// claim any size; a TIFF with its own date or GPS tags.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/imaging/pillow_image.h"
@@ -18,6 +19,23 @@ using Bytes = std::vector<std::uint8_t>;
 // EXIF "DateTimeOriginal" and the TIFF "DateTime" texts (19 characters, "2023:05:01 12:30:45"); an
 // empty text writes no tag.
 [[nodiscard]] Bytes exifWithDates(const std::string& original, const std::string& dateTime);
+
+// The GPS tags of an EXIF block, written as given so that a test can break them: each coordinate as
+// unsigned rationals (numerator, denominator), as many as listed (none writes no tag); each reference
+// as an ASCII text (empty writes no tag).
+struct GPSTags {
+    using Rational = std::pair<std::uint32_t, std::uint32_t>;
+    std::vector<Rational> latitude;
+    std::string latitudeReference;
+    std::vector<Rational> longitude;
+    std::string longitudeReference;
+
+    // Whole degrees and minutes and seconds in hundredths, with N, S, E or W.
+    [[nodiscard]] static std::vector<Rational> dms(std::uint32_t degrees, std::uint32_t minutes, double seconds);
+};
+
+// An EXIF block in little-endian order (no "Exif\0\0" header) with a GPS directory of these tags.
+[[nodiscard]] Bytes exifWithGPS(const GPSTags& tags);
 
 // The file with the block as an APP1 segment right after the start of image.
 [[nodiscard]] Bytes jpegWithExif(const Bytes& jpeg, const Bytes& exif);
@@ -37,6 +55,10 @@ using Bytes = std::vector<std::uint8_t>;
 // (each left out when empty).
 void writeTiffWithDates(const std::filesystem::path& path, const PillowImage& image, const std::string& original,
                         const std::string& dateTime);
+
+// An uncompressed RGB TIFF whose own GPS directory holds the tags (libtiff writes each coordinate from
+// the values of its rationals, so every denominator must be non-zero).
+void writeTiffWithGPS(const std::filesystem::path& path, const PillowImage& image, const GPSTags& tags);
 
 // The bytes a writer puts into a file, such as [&](const auto& path) { writeJpeg(path, image); }.
 [[nodiscard]] Bytes fileBytes(const std::function<void(const std::filesystem::path&)>& write);

@@ -9,6 +9,7 @@
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
+#include "tests/support/place_fixtures.h"
 
 namespace rirazovar {
 
@@ -119,6 +120,7 @@ private slots:
     void publishesOnlyTheNewestAnswer();
     void labelsARecord();
     void isMadeOncePerSession();
+    void findsThePlacesInTheLibrary();
 };
 
 void PhotoPlacesTest::listsEveryPhotoWithTheRemovedOnes()
@@ -313,11 +315,30 @@ void PhotoPlacesTest::isMadeOncePerSession()
     QVERIFY(places.byID().empty());
     QVERIFY(places.loaded().empty());
 
-    // Until the show data finds places, no photo has one.
+    // No library lies there: no photo has a place.
     places.load(session);
     QCOMPARE(places.loaded(), std::string("/Photos/Family.photoslibrary:1:a1:a1"));
     testing::settle();
     QVERIFY(places.byID().empty());
+}
+
+void PhotoPlacesTest::findsThePlacesInTheLibrary()
+{
+    testing::TemporaryHome home;
+    SessionProject project;
+    testing::PhotosLibraryFixture fixture;
+    fixture.files = false;
+    fixture.add(testing::placedPhoto(52.3740, 4.8897, {"Jordaan", "Amsterdam", "Netherlands", "NL"}));
+    fixture.add(testing::PhotosLibraryFixture::Asset{});
+    const fs::path library = fixture.write(project.root().parent_path());
+    const std::string placed = testing::PhotosLibraryFixture::assetUUID(1);
+    setManifest(project, library.string(), {photoRecord(placed), photoRecord(testing::PhotosLibraryFixture::assetUUID(2))});
+    FakeActions engine;
+    StudioSession session(project.root(), engine.call());
+    PhotoPlaces places;
+    places.load(session);
+    QTRY_COMPARE(places.byID(), (Places{{placed, Place{"Amsterdam", "Jordaan, Amsterdam, Netherlands"}}}));
+    QVERIFY(fs::exists(project.store().data() / "places.json"));
 }
 
 RIRAZOVAR_QT_TEST(PhotoPlacesTest)

@@ -78,6 +78,33 @@ TEST(JSONWriter, NumbersMadeFromFloatingValues)
     EXPECT_EQ(JSON::array({JSON::fromInt(1), JSON::fromDouble(1)}).pythonCanonicalText(), "[1, 1.0]");
 }
 
+TEST(JSONWriter, CompactTextKeepsStoredOrderWithoutSpaces)
+{
+    const struct {
+        JSON value;
+        const char* compact;
+    } cases[] = {
+        {JSON::object(), "{}"},
+        {JSON::array(), "[]"},
+        {JSON::object({{"b", 1}, {"a", JSON::array({true, false, nullptr})}}), R"({"b":1,"a":[true,false,null]})"},
+        {JSON::object({{"\u00e9", "x"}}), R"({"\u00e9":"x"})"},
+        {JSON("\U0001F600"), R"("\ud83d\ude00")"},
+        {JSON::array({JSON::number("0"), JSON(0.5), JSON(-0.665), JSON::array({JSON::object()})}), "[0,0.5,-0.665,[{}]]"},
+        {JSON(" a, b: c "), R"(" a, b: c ")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.pythonCompactText(), c.compact) << c.compact;
+    // Every document of the golden table reads back from its compact text.
+    const std::string lines = testing::readText(testing::sourceData("engine/core/data/json_golden.jsonl"));
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        const JSON record = JSON::parse(std::string_view(lines).substr(start, end - start));
+        start = end + 1;
+        const JSON value = JSON::parse(*record[1]->asString());
+        EXPECT_EQ(JSON::parse(value.pythonCompactText()), value) << *record[0]->asString();
+    }
+}
+
 // Python's json.dumps wrote the expected texts of every case once (make_json_golden.py beside the
 // data): sort_keys for the canonical text, indent=2 with ensure_ascii=False for the file text.
 TEST(JSONWriter, MatchesPythonOnGoldenTable)

@@ -63,6 +63,27 @@ TEST(UnicodeTextFolding, FoldsCaseAndDiacriticsAlikeInEveryLanguage)
         EXPECT_EQ(UnicodeText::folded(c.text), c.folded) << c.text;
 }
 
+TEST(UnicodeTextFolding, CaseFoldingKeepsAccents)
+{
+    const struct {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"Amsterdam", "amsterdam"},
+        {"\u00c9mile", "\u00e9mile"},                // É composed stays an accented letter
+        {"E\u0301MILE", "e\u0301mile"},              // a combining accent stays as it was spelled
+        {"Stra\u00dfe", "strasse"},                  // full folding
+        {"ISTANBUL", "istanbul"},                    // no dotless i as in Turkish
+        {"\u0130zmir", "i\u0307zmir"},               // capital dotted I keeps its dot as a mark
+        {"\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c3"},  // final sigma as sigma
+        {"\u1e9e", "ss"},                            // capital sharp s
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnicodeText::caseFolded(c.text), c.folded) << c.text;
+    EXPECT_EQ(UnicodeText::caseFolded("\u03bf\u03b4\u03bf\u03c2"), UnicodeText::caseFolded("\u039f\u0394\u039f\u03a3"));
+}
+
 TEST(UnicodeTextFolding, SplitsAtEverythingButLettersMarksAndNumbers)
 {
     const struct {
