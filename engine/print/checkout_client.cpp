@@ -359,7 +359,8 @@ UploadTarget uploadTarget(const JSON& answer, const std::optional<Url>& fakeStor
     for (const auto& [name, value] : *headers->asObject()) {
         if (!isToken(name))
             throw invalidTarget();
-        const auto sameName = [&](const auto& header) { return UTF8::asciiLowercased(header.first) == UTF8::asciiLowercased(name); };
+        const std::string lowercased = UTF8::asciiLowercased(name);
+        const auto sameName = [&](const auto& header) { return UTF8::asciiLowercased(header.first) == lowercased; };
         const auto existing = std::find_if(target.headers.begin(), target.headers.end(), sameName);
         const auto headerValue = value.asString();
         if (!headerValue) {
