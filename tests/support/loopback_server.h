@@ -2,6 +2,7 @@
 // A local HTTPS server that stands in for the outside services in tests: it listens on 127.0.0.1 on a
 // free port with a certificate made when it starts, answers each method and path as the test sets it,
 // and records every request it receives. Nothing in a test needs to reach the network.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,6 +42,10 @@ public:
         std::string body;
         std::string contentType = "application/json";
         Headers headers;
+        // The body sent `repeat` times over, each time after `pause`: a server that drips its answer,
+        // or one that sends far more than any answer needs, without holding it whole.
+        std::size_t repeat = 1;
+        std::chrono::milliseconds pause{0};
 
         // The value's canonical text as the body.
         [[nodiscard]] static Answer json(const JSON& value, int status = 200);
