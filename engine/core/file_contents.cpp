@@ -11,7 +11,9 @@
 namespace rirazovar {
 
 ReadableFile::ReadableFile(const std::filesystem::path& path)
-    : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come; a regular file
+    // reads the same either way.
+    : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
 {
     if (descriptor_ < 0)
         throw fileSystemError("cannot open the file", path_, errno);
@@ -21,6 +23,8 @@ ReadableFile::ReadableFile(const std::filesystem::path& path)
         error = errno;
     else if (S_ISDIR(status.st_mode))
         error = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        error = EINVAL;  // a FIFO, socket or device: no file with contents of its own
     if (error != 0) {
         ::close(descriptor_);
         throw fileSystemError("cannot read the file", path_, error);

@@ -10,8 +10,9 @@
 
 namespace rirazovar {
 
-// A file opened for reading, closed when the value goes. Throws std::filesystem::filesystem_error when
-// the file cannot be opened or measured, or is a folder.
+// A regular file opened for reading, closed when the value goes. Throws std::filesystem::filesystem_error
+// when the file cannot be opened or measured, or is a folder (EISDIR) or anything else that is no regular
+// file (EINVAL: a FIFO, a socket, a device), at once and without waiting for a writer.
 class ReadableFile {
 public:
     explicit ReadableFile(const std::filesystem::path& path);
@@ -31,8 +32,8 @@ private:
     std::int64_t size_ = 0;
 };
 
-// Every byte of the file, read to its end (also when it grew since it was opened). Throws
-// std::filesystem::filesystem_error when the file cannot be opened or read, a folder among them.
+// Every byte of the regular file, read to its end (also when it grew since it was opened). Throws
+// std::filesystem::filesystem_error when the file cannot be opened or read, or is no regular file.
 [[nodiscard]] std::vector<std::uint8_t> fileContents(const std::filesystem::path& path);
 
 // Writes every byte to the descriptor, again after a call the system interrupted (EINTR). 0 once all

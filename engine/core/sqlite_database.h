@@ -19,14 +19,20 @@ struct sqlite3;
 
 namespace rirazovar {
 
-// SQLite's own English message, passed through unchanged ("cannot open" when no connection came back).
+// SQLite's own English message, passed through unchanged ("cannot open" when no connection came back),
+// with its extended result code.
 class SQLiteError : public std::exception {
 public:
-    explicit SQLiteError(std::string message) : message(std::move(message)) {}
+    explicit SQLiteError(std::string message, int code = 1) : message(std::move(message)), code(code) {}
 
     std::string message;
+    int code;  // SQLite's extended result code; SQLITE_ERROR (1) where none was given
 
     [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
+    // True when another program holds the database for now and a later try may succeed: a lock that
+    // did not come free in time, a write of it that has not finished (a hot journal, a log that needs
+    // recovering), or the write-ahead log's locks held past SQLite's own retries.
+    [[nodiscard]] bool isBusy() const noexcept;
 };
 
 class SQLiteValue {
@@ -93,8 +99,14 @@ class SQLiteDatabase {
 public:
     using Arguments = std::vector<SQLiteValue>;
 
-    // A read-only, query-only connection to an existing database: it never creates or changes a file
-    // beside the database. Throws SQLiteError.
+    // A read-only, query-only connection to an existing database of another program. Whatever state
+    // its files are in, the opening and every query leave them as they were: no file beside the
+    // database is created, changed or deleted, the database's own bytes included. Only a regular file
+    // that starts with SQLite's header is opened ("file is not a database" at once for anything else,
+    // a FIFO among them); a write-ahead log beside it is read, also when its shared-memory index is
+    // missing, which is then kept in the connection's own memory. The schema is read before the
+    // connection is handed out, so a lock that another program holds longer than the timeout fails
+    // here (SQLiteError::isBusy). Throws SQLiteError.
     [[nodiscard]] static SQLiteDatabase openReadOnly(const std::filesystem::path& path, double timeoutSeconds);
     // A connection in write-ahead-log mode; a missing file is created empty. Throws SQLiteError.
     [[nodiscard]] static SQLiteDatabase openWritable(const std::filesystem::path& path, double timeoutSeconds);

@@ -15,6 +15,7 @@
 #include <webp/demux.h>
 
 #include "engine/imaging/exif_block.h"
+#include "engine/imaging/png_memory_reading.h"
 #include "engine/imaging/tiff_memory.h"
 
 namespace rirazovar::ImageDecoding {
@@ -230,57 +231,37 @@ bool readJpegRows(JpegRowReading& reading, std::uint8_t* out, std::int64_t rows,
 // ---- PNG -----------------------------------------------------------------------------------------
 
 struct PngReading {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::span<const std::uint8_t> bytes;
-    std::size_t offset = 0;
+    explicit PngReading(std::span<const std::uint8_t> bytes) : file(bytes) {}
+    PngMemoryReading file;
     DecodedImage image;
     std::vector<png_bytep> rows;
     bool headerRead = false;
-    ~PngReading() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
-
-void pngRead(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
-    if (length > reading->bytes.size() - reading->offset)
-        png_error(png, "truncated");
-    std::memcpy(data, reading->bytes.data() + reading->offset, length);
-    reading->offset += length;
-}
-
-void pngFatal(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
 
 bool readPng(PngReading& reading)
 {
-    if (setjmp(png_jmpbuf(reading.png)))
+    png_structp png = reading.file.png();
+    png_infop info = reading.file.info();
+    if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_read_fn(reading.png, &reading, pngRead);
-    // Ancillary chunks (profiles, text) are bounded too: a lying length must not reserve memory.
-    png_set_chunk_malloc_max(reading.png, 16u << 20);
-    png_set_user_limits(reading.png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
-    png_read_info(reading.png, reading.info);
+    png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+    png_read_info(png, info);
     DecodedImage& image = reading.image;
-    image.width = png_get_image_width(reading.png, reading.info);
-    image.height = png_get_image_height(reading.png, reading.info);
-    const int colourType = png_get_color_type(reading.png, reading.info);
-    const int depth = png_get_bit_depth(reading.png, reading.info);
+    image.width = png_get_image_width(png, info);
+    image.height = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(reading.png);
+        png_set_palette_to_rgb(png);
     if ((colourType & PNG_COLOR_MASK_COLOR) == 0 && depth < 8)
-        png_set_expand_gray_1_2_4_to_8(reading.png);
-    if (png_get_valid(reading.png, reading.info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(reading.png);
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
     if (depth == 16)
-        png_set_scale_16(reading.png);
-    const int passes = png_set_interlace_handling(reading.png);
-    png_read_update_info(reading.png, reading.info);
-    const int channels = png_get_channels(reading.png, reading.info);
+        png_set_scale_16(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int channels = png_get_channels(png, info);
     image.model = channels <= 2 ? ColourModel::gray : ColourModel::rgb;
     image.alpha = channels == 2 || channels == 4;
 
@@ -288,42 +269,37 @@ bool readPng(PngReading& reading)
     int compression = 0;
     png_bytep profile = nullptr;
     png_uint_32 profileSize = 0;
-    if (png_get_iCCP(reading.png, reading.info, &name, &compression, &profile, &profileSize) && profile != nullptr)
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileSize) && profile != nullptr)
         image.iccProfile.assign(profile, profile + profileSize);
     reading.headerRead = true;
     if (passes > 1) {
         // Interlaced passes revisit every row, so the whole image is needed at once.
         allocatePixels(image);
-        if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(image.width * channels))
+        if (png_get_rowbytes(png, info) != static_cast<std::size_t>(image.width * channels))
             return false;
         reading.rows.resize(static_cast<std::size_t>(image.height));
         for (std::int64_t y = 0; y < image.height; ++y)
             reading.rows[static_cast<std::size_t>(y)] = image.pixels.data() + y * image.width * channels;
-        png_read_image(reading.png, reading.rows.data());
+        png_read_image(png, reading.rows.data());
     } else {
         reservePixels(image);
-        if (png_get_rowbytes(reading.png, reading.info) != static_cast<std::size_t>(image.width * channels))
+        if (png_get_rowbytes(png, info) != static_cast<std::size_t>(image.width * channels))
             return false;
         for (std::int64_t y = 0; y < image.height; ++y)
-            png_read_row(reading.png, appendRow(image), nullptr);
+            png_read_row(png, appendRow(image), nullptr);
     }
-    png_read_end(reading.png, reading.info);
+    png_read_end(png, info);
     png_bytep exif = nullptr;
     png_uint_32 exifSize = 0;
-    if (png_get_eXIf_1(reading.png, reading.info, &exifSize, &exif) && exif != nullptr)
+    if (png_get_eXIf_1(png, info, &exifSize, &exif) && exif != nullptr)
         image.orientation = ExifBlock::orientation({exif, exifSize});
     return true;
 }
 
 DecodedImage decodePng(std::span<const std::uint8_t> bytes)
 {
-    auto reading = std::make_unique<PngReading>();
-    reading->bytes = bytes;
-    reading->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFatal, pngWarning);
-    if (reading->png == nullptr)
-        fail(Stage::identify);
-    reading->info = png_create_info_struct(reading->png);
-    if (reading->info == nullptr)
+    auto reading = std::make_unique<PngReading>(bytes);
+    if (!reading->file.ready())
         fail(Stage::identify);
     try {
         if (readPng(*reading))
@@ -445,25 +421,28 @@ DecodedImage decodeTiff(std::span<const std::uint8_t> bytes)
 
 DecodedImage decodeWebp(std::span<const std::uint8_t> bytes)
 {
+    // Nothing is made for the pixels before the whole file is found well formed and holding one still
+    // image whose own bitstream gives its size: the container's canvas alone may claim far more than
+    // the file holds (the canvas of an animation, which this reader does not decode, or a file cut short).
+    const WebPData data{bytes.data(), bytes.size()};
+    const std::unique_ptr<WebPDemuxer, decltype(&WebPDemuxDelete)> demux(WebPDemux(&data), WebPDemuxDelete);
     WebPBitstreamFeatures features{};
-    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
+    if (!demux || WebPDemuxGetI(demux.get(), WEBP_FF_FRAME_COUNT) != 1 ||
+        (WebPDemuxGetI(demux.get(), WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG) != 0 ||
+        WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK || features.has_animation != 0)
         fail(Stage::identify);
     DecodedImage image;
     image.width = features.width;
     image.height = features.height;
     image.alpha = features.has_alpha != 0;
-    const WebPData data{bytes.data(), bytes.size()};
-    if (WebPDemuxer* demux = WebPDemux(&data)) {
-        WebPChunkIterator chunk{};
-        if (WebPDemuxGetChunk(demux, "ICCP", 1, &chunk)) {
-            image.iccProfile.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
-            WebPDemuxReleaseChunkIterator(&chunk);
-        }
-        if (WebPDemuxGetChunk(demux, "EXIF", 1, &chunk)) {
-            image.orientation = ExifBlock::orientation({chunk.chunk.bytes, chunk.chunk.size});
-            WebPDemuxReleaseChunkIterator(&chunk);
-        }
-        WebPDemuxDelete(demux);
+    WebPChunkIterator chunk{};
+    if (WebPDemuxGetChunk(demux.get(), "ICCP", 1, &chunk)) {
+        image.iccProfile.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+        WebPDemuxReleaseChunkIterator(&chunk);
+    }
+    if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &chunk)) {
+        image.orientation = ExifBlock::orientation({chunk.chunk.bytes, chunk.chunk.size});
+        WebPDemuxReleaseChunkIterator(&chunk);
     }
     allocatePixels(image);
     const int stride = static_cast<int>(image.width * image.channels());

@@ -1,7 +1,6 @@
 #include "engine/imaging/image_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/file_replacement.h"
 #include "engine/imaging/image_decoding.h"
@@ -34,7 +34,7 @@ using ImageDecoding::DecodedImage;
 using ImageDecoding::DecodeFailure;
 
 // The largest file read whole into memory; anything bigger cannot hold an image within the pixel bound.
-constexpr off_t maxFileBytes = off_t{1} << 31;
+constexpr std::int64_t maxFileBytes = std::int64_t{1} << 31;
 
 // The message with the path for "%1" and the reason, when it has one, for "%2".
 ReadError errorWithPath(std::string_view english, const std::filesystem::path& path, std::string_view reason = {})
@@ -58,35 +58,27 @@ ReadError cannotIdentify(const std::filesystem::path& path)
     return errorWithPath("cannot identify image file '%1'", path);
 }
 
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Reads the whole file into bytes, reusing their storage; false when it is no readable regular file
-// within the size bound.
+// within the size bound (a FIFO is refused without waiting for a writer).
 bool readWholeFile(const std::filesystem::path& path, Bytes& bytes)
 {
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    struct stat status {};
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileBytes)
-        return false;
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::read(file.fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        done += static_cast<std::size_t>(count);
+    try {
+        ReadableFile file(path);
+        if (file.size() > maxFileBytes)
+            return false;
+        bytes.resize(static_cast<std::size_t>(file.size()));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const std::size_t count = file.read(std::span(bytes).subspan(done));
+            if (count == 0)
+                break;
+            done += count;
+        }
+        bytes.resize(done);  // a file that shrank while being read is read as far as it goes
+        return true;
+    } catch (const std::filesystem::filesystem_error&) {
+        return false;  // the caller's error names the file
     }
-    bytes.resize(done);  // a file that shrank while being read is read as far as it goes
-    return true;
 }
 
 // A buffer the thread keeps between calls, lent to one call at a time (a nested call gets a fresh

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "engine/imaging/exif_block.h"
+#include "engine/imaging/png_memory_reading.h"
 #include "engine/imaging/tiff_memory.h"
 
 namespace rirazovar::ImageHeader {
@@ -110,40 +111,14 @@ std::optional<Facts> probeJpeg(Bytes bytes, Block* exif)
 
 // ---- PNG -----------------------------------------------------------------------------------------
 
-struct PngProbe {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    Bytes bytes;
-    std::size_t offset = 0;
-    ~PngProbe() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-void pngRead(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* probe = static_cast<PngProbe*>(png_get_io_ptr(png));
-    if (length > probe->bytes.size() - probe->offset)
-        png_error(png, "truncated");
-    std::memcpy(data, probe->bytes.data() + probe->offset, length);
-    probe->offset += length;
-}
-
-void pngFatal(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
 // Reads the chunks up to the image data, as the library checks them.
-bool readPngHeader(PngProbe& probe)
+bool readPngHeader(PngMemoryReading& reading)
 {
-    if (setjmp(png_jmpbuf(probe.png)))
+    if (setjmp(png_jmpbuf(reading.png())))
         return false;
-    png_set_read_fn(probe.png, &probe, pngRead);
     // The format's own limits, not the library's smaller defaults: the size is the caller's to judge.
-    png_set_user_limits(probe.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    png_set_chunk_malloc_max(probe.png, 16u << 20);
-    png_read_info(probe.png, probe.info);
+    png_set_user_limits(reading.png(), PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_read_info(reading.png(), reading.info());
     return true;
 }
 
@@ -169,16 +144,11 @@ Bytes pngExif(Bytes bytes)
 
 std::optional<Facts> probePng(Bytes bytes, Block* exif)
 {
-    PngProbe probe;
-    probe.bytes = bytes;
-    probe.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFatal, pngWarning);
-    if (probe.png == nullptr)
+    PngMemoryReading reading(bytes);
+    if (!reading.ready() || !readPngHeader(reading))
         return std::nullopt;
-    probe.info = png_create_info_struct(probe.png);
-    if (probe.info == nullptr || !readPngHeader(probe))
-        return std::nullopt;
-    Facts facts{Type::png, 1, png_get_image_width(probe.png, probe.info), png_get_image_height(probe.png, probe.info),
-                {}, {}};
+    Facts facts{Type::png, 1, png_get_image_width(reading.png(), reading.info()),
+                png_get_image_height(reading.png(), reading.info()), {}, {}};
     if (const Bytes block = pngExif(bytes); !block.empty()) {
         takeDates(facts, block);
         keepBlock(exif, block);

@@ -29,7 +29,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr double busyTimeout = 20.0;
 constexpr std::string_view queryFailed = "query failed";
 
 // Names of tables worth counting: the groupings Photos keeps (trips, days, moments, memories) and
@@ -552,7 +551,7 @@ bool fileExists(const std::filesystem::path& path)
 std::optional<SQLiteDatabase> openedIndex(const std::filesystem::path& path)
 {
     try {
-        return SQLiteDatabase::openReadOnly(path, busyTimeout);
+        return SQLiteDatabase::openReadOnly(path, PhotosLibrary::busyTimeout);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -13,9 +13,6 @@ namespace rirazovar {
 
 namespace {
 
-// The reader waits this long for a lock that the Photos application holds.
-constexpr double busyTimeout = 20.0;
-
 bool contains(const std::vector<std::string>& names, std::string_view name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -39,6 +36,16 @@ std::string PhotosLibrary::accessError()
     // permissions (a library copied or mounted from a Mac with another owner).
     return localized("The Photos library can’t be read: its folder’s permissions don’t allow this user to read "
                      "it. Allow reading the library folder and everything in it, then try again.");
+}
+
+std::string PhotosLibrary::busyMessage()
+{
+    return localized("Photos is using this library right now. Try again in a moment.");
+}
+
+std::string PhotosLibrary::readingMessage(const SQLiteError& error)
+{
+    return error.isBusy() ? busyMessage() : schemaMessage();
 }
 
 std::string PhotosLibrary::schemaMessage()
@@ -65,7 +72,8 @@ PhotosLibrary PhotosLibrary::open(const std::filesystem::path& folder)
         throw EngineError(notFoundMessage(library));
 
     // Tell refused access apart from a damaged database before SQLite turns both into one message.
-    const int descriptor = ::open(databasePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO in the database's place would hold the opening for ever.
+    const int descriptor = ::open(databasePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor >= 0) {
         ::close(descriptor);
     } else if (errno == EPERM || errno == EACCES) {
@@ -75,8 +83,8 @@ PhotosLibrary PhotosLibrary::open(const std::filesystem::path& folder)
     std::shared_ptr<const SQLiteDatabase> database;
     try {
         database = std::make_shared<const SQLiteDatabase>(SQLiteDatabase::openReadOnly(databasePath, busyTimeout));
-    } catch (const SQLiteError&) {
-        throw EngineError(schemaMessage());
+    } catch (const SQLiteError& error) {
+        throw EngineError(readingMessage(error));
     }
 
     PhotosLibrary opened(library, std::move(database), Quality{});
@@ -106,7 +114,9 @@ std::vector<std::string> PhotosLibrary::columnNames(std::string_view table) cons
 {
     try {
         return database_->columns(table);
-    } catch (const SQLiteError&) {
+    } catch (const SQLiteError& error) {
+        if (error.isBusy())
+            throw EngineError(busyMessage());
         return {};  // a table that cannot be probed counts as having no columns
     }
 }

@@ -146,7 +146,12 @@ public:
     // trash, not hidden, and a photo (kind 0).
     static constexpr std::string_view visibilityFilter = "a.ZTRASHEDSTATE=0 AND a.ZHIDDEN=0 AND a.ZKIND=0";
 
-    // Opens the library folder read-only. Throws EngineError with the not-found, access or schema message.
+    // How long a reader of the library's databases waits for a lock that another program holds before it
+    // reports the library busy.
+    static constexpr double busyTimeout = 3.0;
+
+    // Opens the library folder read-only; no file of the library is created, changed or deleted, also
+    // when the library is damaged. Throws EngineError with the not-found, access, busy or schema message.
     [[nodiscard]] static PhotosLibrary open(const std::filesystem::path& folder);
 
     // The library folder with symbolic links resolved.
@@ -158,24 +163,31 @@ public:
     // The read-only connection, for the engine's own reading code.
     [[nodiscard]] const SQLiteDatabase& database() const { return *database_; }
 
-    // The messages of refused access and of a schema the reader cannot read, localised.
+    // The messages of refused access, of a library that another program holds for now and of a schema
+    // the reader cannot read, localised.
     [[nodiscard]] static std::string accessError();
+    [[nodiscard]] static std::string busyMessage();
     [[nodiscard]] static std::string schemaMessage();
+    // The busy message for a busy database (SQLiteError::isBusy), else the schema message.
+    [[nodiscard]] static std::string readingMessage(const SQLiteError& error);
 
-    // Runs a reading operation; an SQLiteError becomes the schema message, every other error passes.
+    // Runs a reading operation; an SQLiteError becomes the busy or the schema message, every other
+    // error passes.
     template <typename Operation>
     static auto mappingSchemaErrors(Operation&& operation) -> decltype(operation())
     {
         try {
             return operation();
-        } catch (const SQLiteError&) {
-            throw EngineError(schemaMessage());
+        } catch (const SQLiteError& error) {
+            throw EngineError(readingMessage(error));
         }
     }
 
     // ---- schema ----
 
     // The table's column names in table order; empty when the table does not exist or cannot be read.
+    // A database that another program holds is no missing table: it throws EngineError with the busy
+    // message.
     [[nodiscard]] std::vector<std::string> columnNames(std::string_view table) const;
     // The columns the reader needs, by table (iterated in code-point order of the table names).
     [[nodiscard]] static const std::map<std::string, std::vector<std::string>>& requiredColumns();

@@ -18,7 +18,6 @@ namespace rirazovar {
 
 namespace {
 
-constexpr double busyTimeout = 20.0;
 // Rows of the index sampled to find its UUID layout.
 constexpr int sampleSize = 24;
 // Groups one word may stand for.
@@ -149,7 +148,11 @@ std::optional<PhotosSearchIndex> PhotosSearchIndex::open(const PhotosLibrary& li
 
     std::optional<SQLiteDatabase> index;
     try {
-        index = SQLiteDatabase::openReadOnly(path, busyTimeout);
+        index = SQLiteDatabase::openReadOnly(path, PhotosLibrary::busyTimeout);
+    } catch (const SQLiteError& error) {
+        if (error.isBusy())
+            throw EngineError(PhotosLibrary::busyMessage());
+        throw EngineError(localized("Photos’ search index could not be read."));
     } catch (const std::exception&) {
         throw EngineError(localized("Photos’ search index could not be read."));
     }
@@ -157,7 +160,9 @@ std::optional<PhotosSearchIndex> PhotosSearchIndex::open(const PhotosLibrary& li
     const auto columnsOf = [&](std::string_view table) {
         try {
             return index->columns(table);
-        } catch (const SQLiteError&) {
+        } catch (const SQLiteError& error) {
+            if (error.isBusy())
+                throw EngineError(PhotosLibrary::busyMessage());
             return std::vector<std::string>{};  // a table that cannot be read has no columns
         }
     };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -129,8 +130,9 @@ struct Transfer {
     }
 };
 
-// A handle that speaks https only, to verified peers, with the given time-out for a silent transfer.
-std::unique_ptr<Transfer> secureTransfer(const std::string& address, long timeout,
+// A handle that speaks https only, to verified peers, with the given time-out for a silent transfer
+// and the deadline for the whole of it.
+std::unique_ptr<Transfer> secureTransfer(const std::string& address, long timeout, std::chrono::milliseconds deadline,
                                          const std::optional<std::filesystem::path>& certificateAuthorities)
 {
     prepareLibcurl();
@@ -156,14 +158,28 @@ std::unique_ptr<Transfer> secureTransfer(const std::string& address, long timeou
     transfer->set(CURLOPT_CONNECTTIMEOUT, timeout);
     transfer->set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     transfer->set(CURLOPT_LOW_SPEED_TIME, timeout);
+    // A peer that sends a byte now and then would pass the silence test for ever.
+    transfer->set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::chrono::milliseconds::rep>(deadline.count(), 1)));
     return transfer;
 }
 
-std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* body)
-{
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
+// The answer's bytes up to a limit; a longer answer ends the transfer.
+struct AnswerBody {
+    std::string text;
+    std::size_t limit = 0;
+    bool tooLong = false;
+
+    static std::size_t collect(char* data, std::size_t size, std::size_t count, void* self)
+    {
+        auto& body = *static_cast<AnswerBody*>(self);
+        if (size * count > body.limit - body.text.size()) {
+            body.tooLong = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        body.text.append(data, size * count);
+        return size * count;
+    }
+};
 
 std::size_t ignoreBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
@@ -376,7 +392,8 @@ UploadTarget uploadTarget(const JSON& answer, const std::optional<Url>& fakeStor
     for (const auto& [name, value] : *headers->asObject()) {
         if (!isToken(name))
             throw invalidTarget();
-        const auto sameName = [&](const auto& header) { return UTF8::asciiLowercased(header.first) == UTF8::asciiLowercased(name); };
+        const std::string lowercased = UTF8::asciiLowercased(name);
+        const auto sameName = [&](const auto& header) { return UTF8::asciiLowercased(header.first) == lowercased; };
         const auto existing = std::find_if(target.headers.begin(), target.headers.end(), sameName);
         const auto headerValue = value.asString();
         if (!headerValue) {
@@ -414,7 +431,8 @@ JSON CheckoutClient::request(std::string_view method, std::string_view path, con
     if (!apiBase_)
         throw APIError(0, "offline", localized("Purchases aren’t available in this version."));
 
-    auto transfer = secureTransfer(serviceAddress(*apiBase_, path, query), serviceTimeout, certificateAuthorities_);
+    auto transfer = secureTransfer(serviceAddress(*apiBase_, path, query), serviceTimeout, limits_.serviceDeadline,
+                                   certificateAuthorities_);
     // Copied by libcurl, so the text may go when the options are set.
     const std::string bodyText = body ? body->pythonCanonicalText() : std::string();
     if (body) {
@@ -430,23 +448,37 @@ JSON CheckoutClient::request(std::string_view method, std::string_view path, con
     }
     if (idempotency)
         transfer->addHeader("Idempotency-Key: " + *idempotency);
-    std::string answerText;
-    transfer->set(CURLOPT_WRITEFUNCTION, &collectBody);
-    transfer->set(CURLOPT_WRITEDATA, &answerText);
+    AnswerBody answerBody{{}, limits_.answerBytes, false};
+    transfer->set(CURLOPT_WRITEFUNCTION, &AnswerBody::collect);
+    transfer->set(CURLOPT_WRITEDATA, &answerBody);
     ProgressReport watch;
     watch.cancel = cancelFlag_.get();
     watch.watch(*transfer);
-    transfer->perform();
+    try {
+        transfer->perform();
+    } catch (const TransportError&) {
+        if (!answerBody.tooLong)
+            throw;
+    }
 
     const std::int64_t status = transfer->status();
-    // The content type is not looked at: an empty or unreadable body is an empty object.
-    JSON answer = JSON::object();
-    try {
-        answer = JSON::parse(answerText);
-    } catch (const JSONParseError&) {
+    // The content type is not looked at: an empty body is an empty object, and one that is no JSON
+    // (or too long for an answer of the service) none.
+    std::optional<JSON> parsed;
+    if (!answerBody.tooLong) {
+        try {
+            parsed = answerBody.text.empty() ? JSON::object() : JSON::parse(answerBody.text);
+        } catch (const JSONParseError&) {
+        }
     }
-    if (status >= 200 && status <= 299)
-        return answer;
+    if (status >= 200 && status <= 299) {
+        // Something answered, but not the service: a success it cannot read is no success.
+        if (!parsed)
+            throw APIError(status, "unreadable",
+                           localized("The purchase service didn’t answer (%lld).", {std::to_string(status)}));
+        return std::move(*parsed);
+    }
+    const JSON answer = parsed.value_or(JSON::object());
 
     std::string code = stringMember(answer, "error").value_or("http_" + std::to_string(status));
     std::string message;
@@ -528,7 +560,10 @@ void CheckoutClient::uploadPrintPDF(const std::filesystem::path& file, const std
                                               {"pdf_profile", profile}}));
     const UploadTarget target = uploadTarget(answer, fakeStorage_);
 
-    auto transfer = secureTransfer(target.address, uploadTimeout, certificateAuthorities_);
+    const auto fileTime = std::chrono::milliseconds(source.size().value_or(0) * 1000 /
+                                                    std::max<std::int64_t>(limits_.slowestUploadBytesPerSecond, 1));
+    auto transfer = secureTransfer(target.address, uploadTimeout, limits_.uploadDeadline + fileTime,
+                                   certificateAuthorities_);
     transfer->set(CURLOPT_UPLOAD, 1L);
     if (target.method != "PUT")
         transfer->set(CURLOPT_CUSTOMREQUEST, target.method.c_str());

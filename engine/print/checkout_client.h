@@ -4,6 +4,7 @@
 // over HTTPS, and nothing else is spoken: a base address that is not plain https leaves the client
 // offline, and requests and redirects are limited to https with the peer and its host name verified.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -33,7 +34,8 @@ public:
 
         std::int64_t status;  // 0 where no answer refused it
         // The service's "error" text, or the client's own: "offline" (no service), "http_<status>" (a
-        // refusal without an "error" text), "invalid" (an unusable upload target), "upload" (the
+        // refusal without an "error" text), "unreadable" (an answer of success that is no JSON, or
+        // larger than any answer of the service), "invalid" (an unusable upload target), "upload" (the
         // storage refused the file).
         std::string code;
         // For the user, shown as it stands: a text of the service is passed on as it was sent, and
@@ -52,6 +54,17 @@ public:
         std::string message;
 
         [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
+    };
+
+    // How long a call may take in all, from the connection to the answer's last byte, and how large an
+    // answer may be. A call that runs past its deadline fails as a time-out of the transport; an
+    // answer beyond the size is unreadable. The defaults lie far above anything the service needs.
+    struct Limits {
+        std::chrono::milliseconds serviceDeadline = std::chrono::minutes(2);
+        // The print file's upload: this much, and the time the file takes at the slowest rate below.
+        std::chrono::milliseconds uploadDeadline = std::chrono::minutes(10);
+        std::int64_t slowestUploadBytesPerSecond = 32 * 1024;
+        std::size_t answerBytes = std::size_t{4} << 20;
     };
 
     // A name and a value of the address's query, percent-encoded when the address is made.
@@ -93,6 +106,8 @@ public:
     void setFakeStorage(std::optional<Url> storage) { fakeStorage_ = std::move(storage); }
     // Tests only: a PEM file of the certificates to trust in place of the system's trust store.
     void setCertificateAuthorities(std::optional<std::filesystem::path> file) { certificateAuthorities_ = std::move(file); }
+    // Tests only: other limits than the defaults, set before calls begin.
+    void setLimits(const Limits& limits) { limits_ = limits; }
 
     // A flag the caller sets from any thread to end the calls of this client: libcurl's transfer-info
     // callback looks at it about once a second and whenever data moves, and a flag already set ends a
@@ -102,8 +117,9 @@ public:
     void setCancelFlag(CancelFlag flag) { cancelFlag_ = std::move(flag); }
 
     // The request under every call: `path` appended to the base, the query items percent-encoded, the
-    // body sent as its canonical text. Returns the answer of a 2xx status (an empty or unreadable body
-    // is an empty object); throws APIError for any other status and TransportError when no answer came.
+    // body sent as its canonical text. Returns the answer of a 2xx status (an empty body is an empty
+    // object; one that is no JSON, or is larger than the answer limit, throws APIError "unreadable");
+    // throws APIError for any other status and TransportError when no answer came in time.
     JSON request(std::string_view method, std::string_view path, const std::vector<QueryItem>& query = {},
                  const std::optional<JSON>& body = std::nullopt,
                  const std::optional<std::string>& idempotency = std::nullopt) const;
@@ -136,6 +152,7 @@ private:
     std::optional<Url> fakeStorage_;
     std::optional<std::filesystem::path> certificateAuthorities_;
     CancelFlag cancelFlag_;
+    Limits limits_;
 };
 
 }  // namespace rirazovar

@@ -29,12 +29,15 @@ inline constexpr std::array<std::string_view, 14> mediaExtensions{
 inline constexpr std::size_t maxFilesAtOnce = 1000;
 
 // What the unpacking of one expansion may write, counted on the bytes written, never on the sizes an
-// archive declares. A file that would grow beyond entryBytes is dropped and the unpacking goes on;
-// reaching totalBytes or files ends the unpacking, keeping the files written whole.
+// archive declares, and on the folders made for the files. A file that would grow beyond entryBytes,
+// or lies more than depth folders deep, is dropped and the unpacking goes on; reaching totalBytes,
+// files or folders ends the unpacking, keeping the files written whole.
 struct UnpackLimits {
     std::uint64_t entryBytes = std::uint64_t{2} << 30;   // one file: as large as an imported video may be
     std::uint64_t totalBytes = std::uint64_t{16} << 30;  // all files of one expansion
     std::size_t files = maxFilesAtOnce + 1;              // enough for the caller's refusal of too many
+    std::size_t folders = 2 * maxFilesAtOnce;            // a folder or two for every file taken
+    std::size_t depth = 32;                              // folders above a file, far more than any album needs
 };
 
 struct Expansion {

@@ -41,42 +41,46 @@ bool isMediaFile(const fs::path& path)
 // The media files below a folder, depth first, the entries of each folder in the order of their names
 // (so that the order does not hang on the file system). Only an entry's own status counts: links are
 // neither followed nor taken. Hidden entries and "__MACOSX" are passed over with all below them; a
-// folder that cannot be read gives nothing.
+// folder that cannot be read gives nothing. Each open folder keeps only its entries' names and the
+// path is kept once, so a deep tree costs memory in proportion to its depth.
 void gather(const fs::path& folder, std::vector<fs::path>& files)
 {
     struct Level {
-        std::vector<fs::directory_entry> entries;
+        std::vector<std::string> names;
         std::size_t next = 0;
     };
     const auto levelOf = [](const fs::path& path) {
         Level level;
         std::error_code error;
         for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
-            level.entries.push_back(*it);
-        std::sort(level.entries.begin(), level.entries.end(),
-                  [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+            level.names.push_back(it->path().filename().string());
+        std::sort(level.names.begin(), level.names.end());
         return level;
     };
+    fs::path current = folder;
     std::vector<Level> stack;
-    stack.push_back(levelOf(folder));
+    stack.push_back(levelOf(current));
     while (!stack.empty()) {
         Level& level = stack.back();
-        if (level.next == level.entries.size()) {
+        if (level.next == level.names.size()) {
             stack.pop_back();
+            current = current.parent_path();
             continue;
         }
-        const fs::directory_entry& entry = level.entries[level.next++];
-        const std::string name = entry.path().filename().string();
+        const std::string& name = level.names[level.next++];
         if (name.starts_with('.') || name == "__MACOSX")
             continue;
+        fs::path path = current / name;
         std::error_code error;
-        const fs::file_status status = entry.symlink_status(error);
+        const fs::file_status status = fs::symlink_status(path, error);
         if (error)
             continue;
-        if (fs::is_directory(status))
-            stack.push_back(levelOf(entry.path()));  // invalidates `level` and `entry`
-        else if (fs::is_regular_file(status) && isMediaFile(entry.path()))
-            files.push_back(entry.path());
+        if (fs::is_directory(status)) {
+            current = std::move(path);
+            stack.push_back(levelOf(current));  // invalidates `level` and `name`
+        } else if (fs::is_regular_file(status) && isMediaFile(path)) {
+            files.push_back(std::move(path));
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -25,9 +27,10 @@ using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 using Entry = std::unique_ptr<archive_entry, decltype(&archive_entry_free)>;
 
 // The relative path an entry is written to, or none when it is not written: anything but a regular
-// file, an encrypted entry, an absolute name or one with a ".." part, and what a folder gathering
-// passes over (hidden parts, "__MACOSX", names without a media extension).
-std::optional<fs::path> destinationOf(archive_entry* entry)
+// file, an encrypted entry, an absolute name or one with a ".." part, one more folders deep than the
+// limit, and what a folder gathering passes over (hidden parts, "__MACOSX", names without a media
+// extension).
+std::optional<fs::path> destinationOf(archive_entry* entry, std::size_t depth)
 {
     if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
         archive_entry_symlink(entry) != nullptr || archive_entry_is_encrypted(entry))
@@ -40,13 +43,14 @@ std::optional<fs::path> destinationOf(archive_entry* entry)
     fs::path destination;
     std::string_view rest(raw);
     std::string_view last;
+    std::size_t parts = 0;
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
         const std::string_view part = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         if (part.empty() || part == ".")
             continue;
-        if (part == ".." || part.front() == '.' || part == "__MACOSX")
+        if (part == ".." || part.front() == '.' || part == "__MACOSX" || ++parts > depth + 1)
             return std::nullopt;
         destination /= part;
         last = part;
@@ -99,18 +103,31 @@ void unpackHere(const fs::path& archivePath, const fs::path& base, int extraFlag
     archive_write_disk_set_options(disk.get(),
                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS | extraFlags);
 
+    // The folders made so far for this archive's files, by their relative path.
+    std::unordered_set<std::string> folders;
     while (!tally.full) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF || status < ARCHIVE_WARN)
             break;
-        const auto destination = destinationOf(entry);
+        const auto destination = destinationOf(entry, limits.depth);
         if (!destination)
             continue;  // its data is skipped by the next header
         if (tally.files >= limits.files) {
             tally.full = true;
             break;
         }
+        // The disk writer makes every missing folder above the file.
+        std::vector<std::string> newFolders;
+        for (fs::path above = destination->parent_path(); !above.empty(); above = above.parent_path())
+            if (!folders.contains(above.string()))
+                newFolders.push_back(above.string());
+        if (tally.folders + newFolders.size() > limits.folders) {
+            tally.full = true;
+            break;
+        }
+        tally.folders += newFolders.size();
+        folders.insert(newFolders.begin(), newFolders.end());
         const fs::path path = base / *destination;
         // A fresh entry carries only the name and kind: no size an archive declares (the disk writer
         // would extend the file to it), no owner, mode or times.
@@ -136,6 +153,12 @@ void unpackHere(const fs::path& archivePath, const fs::path& base, int extraFlag
 bool unpack(const fs::path& archive, const fs::path& folder, const Uploads::UnpackLimits& limits, Tally& tally,
             Paths paths)
 {
+    // The relative way opens the archive after its thread has moved into the folder: a relative name
+    // is resolved first, from the caller's working folder.
+    std::error_code error;
+    fs::path source = fs::absolute(archive, error);
+    if (error)
+        source = archive;
     bool ran = false;
     // A thread of its own: the relative way changes the working folder, which must not move under the
     // other threads of the process.
@@ -152,15 +175,15 @@ bool unpack(const fs::path& archive, const fs::path& folder, const Uploads::Unpa
                 if (!entered)
                     return;
                 ran = true;
-                unpackHere(archive, fs::path(), ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS, limits, tally);
+                unpackHere(source, fs::path(), ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS, limits, tally);
             } else {
                 // Every part of the resolved path is a real folder, so the check against writing
                 // through links looks at nothing but what the archive makes.
-                std::error_code error;
-                const fs::path base = fs::canonical(folder, error);
+                std::error_code failure;
+                const fs::path base = fs::canonical(folder, failure);
                 ran = true;
-                if (!error)
-                    unpackHere(archive, base, 0, limits, tally);
+                if (!failure)
+                    unpackHere(source, base, 0, limits, tally);
             }
         } catch (const std::exception&) {
             // Unpacking never fails: what could not be written is left out of the list.

@@ -13,6 +13,7 @@ namespace rirazovar::ZipUnpacking {
 struct Tally {
     std::uint64_t bytes = 0;  // every byte written, also those of files dropped again
     std::size_t files = 0;    // files written whole
+    std::size_t folders = 0;  // folders made for the files
     bool full = false;        // a limit of the expansion was reached: nothing more is unpacked
 };
 
@@ -23,10 +24,11 @@ struct Tally {
 enum class Paths { relative, absolute };
 
 // Writes the regular files of the zip archive whose names are safe relative paths (no "..", not
-// absolute, no hidden part, nothing under "__MACOSX") and end in a media extension, below folder,
-// which must exist. Links, devices, folders and encrypted entries are passed over, and no owner,
-// permission, attribute or time is restored. Never fails: an archive that cannot be read, or an
-// entry that cannot be written whole, gives no file.
+// absolute, no hidden part, nothing under "__MACOSX", no more folders deep than the limit) and end in
+// a media extension, below folder, which must exist. Links, devices, folders and encrypted entries are
+// passed over, and no owner, permission, attribute or time is restored. A relative archive name is
+// taken from the caller's working folder. Never fails: an archive that cannot be read, or an entry
+// that cannot be written whole, gives no file.
 void unpack(const std::filesystem::path& archive, const std::filesystem::path& folder,
             const Uploads::UnpackLimits& limits, Tally& tally);
 

@@ -283,6 +283,30 @@ void writeImageDirectory(TIFF* tiff, const PillowImage& image)
 }
 
 }  // namespace
+Bytes pngWithLongChunk(const char* type, std::uint32_t declaredLength)
+{
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, 16);
+    appendBigEndian32(header, 16);
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    const Bytes chunk = pngChunk("IHDR", header);
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    appendBigEndian32(file, declaredLength);
+    appendText(file, type);
+    file.insert(file.end(), {'a', 'b', 'c'});
+    return file;
+}
+
+Bytes webpCanvas(std::int64_t width, std::int64_t height, bool animation)
+{
+    Bytes chunks = vp8xChunk(animation ? 0x02 : 0x00, width, height);
+    if (animation) {
+        const Bytes parameters = riffChunk("ANIM", Bytes{255, 255, 255, 255, 0, 0});
+        chunks.insert(chunks.end(), parameters.begin(), parameters.end());
+    }
+    return riffFile(chunks);
+}
 
 void writeTiffWithDates(const std::filesystem::path& path, const PillowImage& image, const std::string& original,
                         const std::string& dateTime)

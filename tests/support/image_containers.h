@@ -50,6 +50,13 @@ struct GPSTags {
 // A PNG whose header says RGB of that size, followed by a few bytes of image data only: a reader
 // accepts the header and fails at the first missing row.
 [[nodiscard]] Bytes pngHeader(std::uint32_t width, std::uint32_t height);
+// The header of a small PNG followed by a chunk of the type that declares the length but holds three
+// bytes, as a file cut short or a hostile one does.
+[[nodiscard]] Bytes pngWithLongChunk(const char* type, std::uint32_t declaredLength);
+
+// The extended WebP header of a canvas of that size with nothing of an image after it: for an
+// animation, an animation without frames.
+[[nodiscard]] Bytes webpCanvas(std::int64_t width, std::int64_t height, bool animation);
 
 // An uncompressed RGB TIFF with a TIFF "DateTime" tag and an EXIF directory holding "DateTimeOriginal"
 // (each left out when empty).

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -168,19 +169,30 @@ struct LoopbackServer::State {
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             response.set_header(name, value);
-        const char* contentType = answer.contentType.empty() ? "text/plain" : answer.contentType.c_str();
+        const std::string contentType = answer.contentType.empty() ? "text/plain" : answer.contentType;
         if (answer.dropped) {
             // A provider that gives nothing ends the connection once the headers are out.
             response.set_content_provider(std::max<std::size_t>(answer.body.size(), 1), contentType,
                                           [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             return;
         }
-        response.set_content(answer.body, contentType);
+        if (answer.repeat == 1 && answer.pause.count() == 0) {
+            response.set_content(answer.body, contentType);
+            return;
+        }
+        // Sent piece by piece; a client that gives up ends the sending at the next piece.
+        response.set_content_provider(answer.body.size() * answer.repeat, contentType,
+                                      [answer](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                          std::this_thread::sleep_for(answer.pause);
+                                          return sink.write(answer.body.data(), answer.body.size());
+                                      });
     }
 };
 
 LoopbackServer::LoopbackServer() : certificateFile_(folder_ / "loopback.pem"), state_(std::make_unique<State>())
 {
+    // A client that gives up in the middle of an answer must not end the test program on the next write.
+    std::signal(SIGPIPE, SIG_IGN);
     auto [key, certificate] = makeCertificate();
     writePEM(certificate.get(), certificateFile_);
     // The server takes its own references to the certificate and the key.

@@ -2,6 +2,7 @@
 // A local HTTPS server that stands in for the outside services in tests: it listens on 127.0.0.1 on a
 // free port with a certificate made when it starts, answers each method and path as the test sets it,
 // and records every request it receives. Nothing in a test needs to reach the network.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ public:
         // The connection closes after the status line and the headers, without the body they announce
         // (at least one byte), as a connection lost in the middle of an answer.
         bool dropped = false;
+        // The body sent `repeat` times over, each time after `pause`: a server that drips its answer,
+        // or one that sends far more than any answer needs, without holding it whole.
+        std::size_t repeat = 1;
+        std::chrono::milliseconds pause{0};
 
         // The value's canonical text as the body.
         [[nodiscard]] static Answer json(const JSON& value, int status = 200);

@@ -13,6 +13,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include "engine/core/sha256.h"
 #include "engine/core/sqlite_database.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
@@ -208,6 +209,22 @@ std::vector<std::string> listing(const std::filesystem::path& folder)
         names.push_back(std::filesystem::relative(entry.path(), folder).string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> fingerprint(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        switch (entry.symlink_status().type()) {
+        case std::filesystem::file_type::regular: entries[name] = sha256OfFile(entry.path()).hex; break;
+        case std::filesystem::file_type::directory: entries[name] = "folder"; break;
+        case std::filesystem::file_type::symlink: entries[name] = "link to " + std::filesystem::read_symlink(entry.path()).string(); break;
+        case std::filesystem::file_type::fifo: entries[name] = "FIFO"; break;
+        default: entries[name] = "other"; break;
+        }
+    }
+    return entries;
 }
 
 // ---- the library ------------------------------------------------------------------------------------

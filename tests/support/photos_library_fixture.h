@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -251,6 +252,11 @@ std::filesystem::path copyOfRealLibrary(const std::filesystem::path& folder);
 
 // The names of the files and folders under a folder, recursively, relative to it, sorted.
 [[nodiscard]] std::vector<std::string> listing(const std::filesystem::path& folder);
+
+// What lies under a folder, by name relative to it: a regular file as the digest of its bytes, a link
+// as its target, anything else as its kind; links are not followed and a FIFO is never opened. Equal
+// fingerprints taken before and after something ran show that it created, changed and deleted nothing.
+[[nodiscard]] std::map<std::string, std::string> fingerprint(const std::filesystem::path& folder);
 
 // A small baseline JPEG of one colour.
 void writeJPEG(const std::filesystem::path& path, int width, int height, std::array<std::uint8_t, 3> colour);

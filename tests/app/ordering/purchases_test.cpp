@@ -209,7 +209,7 @@ void PurchasesTest::turnsRefusalsIntoOneError()
         {"an error that is a number", 503, R"({"error": 17})", "application/json",
          "503 http_503 The purchase service didn’t answer (503)."},
         {"200 with an empty body", 200, "", "application/json", "{}"},
-        {"200 that is no JSON", 200, "OK", "text/plain", "{}"},
+        {"200 that is no JSON", 200, "OK", "text/plain", "200 unreadable The purchase service didn’t answer (200)."},
     };
     for (const auto& c : cases) {
         shop.server.answer("GET", "/shop/licence", Answer{c.status, c.body, c.contentType, {}});

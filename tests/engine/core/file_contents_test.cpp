@@ -1,6 +1,9 @@
 #include "engine/core/file_contents.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +40,45 @@ TEST(FileContents, WriteAllWritesEveryByteOrGivesTheErrno)
     EXPECT_EQ(writeAll(readOnly, bytes), EBADF);
     ::close(readOnly);
     EXPECT_EQ(fileContents(file), bytes) << "the descriptor opened for reading wrote nothing";
+}
+
+// What stands where a file is expected but is none is refused at once: a FIFO without a writer would
+// otherwise hold the reader for ever.
+TEST(FileContents, ReadsOnlyRegularFilesAndRefusesOthersAtOnce)
+{
+    const testing::TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (folder / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const struct {
+        fs::path path;
+        int error;
+    } cases[] = {
+        {folder / "fifo", EINVAL}, {folder / "folder", EISDIR}, {"/dev/zero", EINVAL}, {folder / "socket", ENXIO},
+    };
+    for (const auto& c : cases) {
+        // In a child with an alarm, so that a reader that waits fails the test instead of hanging it.
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                try {
+                    (void)fileContents(c.path);
+                } catch (const fs::filesystem_error& error) {
+                    std::_Exit(error.code().value() == c.error ? 0 : 2);
+                }
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.path;
+    }
+    ::close(listening);
 }
 
 TEST(FileContents, AFileSystemErrorNamesWhatFailedThePathAndTheErrno)

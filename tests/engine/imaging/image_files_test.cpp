@@ -1,6 +1,9 @@
 #include "engine/imaging/image_files.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/address_space.h"
+#include "tests/support/image_containers.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -233,6 +238,59 @@ TEST(ImageFiles, BrokenFilesFailWithTheirPath)
               "cannot identify image file '" + (folder / "missing.jpg").string() + "'");
     EXPECT_EQ(errorOf([&] { (void)ImageFiles::openPhoto(folder.path()); }),
               "cannot identify image file '" + folder.path().string() + "'");
+}
+
+// A file that claims a huge image but holds none gets no room made for its pixels: every reader
+// refuses it at once, before any canvas, and the process's memory hardly grows.
+TEST(ImageFiles, AHugeClaimWithoutTheImageMakesNoCanvas)
+{
+    TemporaryFolder folder;
+    const struct {
+        const char* name;
+        testing::Bytes bytes;
+    } cases[] = {
+        {"animation canvas.webp", testing::webpCanvas(61697, 3841, true)},
+        {"canvas without its image.webp", testing::webpCanvas(61697, 3841, false)},
+        {"long text chunk.png", testing::pngWithLongChunk("tEXt", 1'600'000'000)},
+        {"long profile chunk.png", testing::pngWithLongChunk("zTXt", 1'600'000'000)},
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> read;
+    } readers[] = {
+        {"openPhoto", [](const auto& path) { (void)ImageFiles::openPhoto(path); }},
+        {"rawPixels", [](const auto& path) { (void)ImageFiles::rawPixels(path); }},
+        {"rawPixelsResized",
+         [](const auto& path) { (void)ImageFiles::rawPixelsResized(path, 20, 20, PillowImage::Filter::bicubic); }},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder / c.name;
+        testing::writeBytes(path, c.bytes);
+        for (const auto& reader : readers) {
+            EXPECT_EQ(errorOf([&] { reader.read(path); }), "cannot identify image file '" + path.string() + "'")
+                << c.name << ", " << reader.name;
+            const std::int64_t growth = testing::addressSpaceGrowth([&] { reader.read(path); });
+            EXPECT_GE(growth, 0) << c.name << ", " << reader.name;
+            EXPECT_LT(growth, 64 * 1024) << c.name << ", " << reader.name << ": kilobytes reserved";
+        }
+    }
+}
+
+// A FIFO where a photo is expected would hold a reader until something writes to it.
+TEST(ImageFiles, AFIFOInPlaceOfAPhotoIsRefusedAtOnce)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "photo.jpg";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            std::_Exit(errorOf([&] { (void)ImageFiles::openPhoto(path); }) ==
+                               "cannot identify image file '" + path.string() + "'"
+                           ? 0
+                           : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // What the printer PDF reads of the saved print: the pixels as stored, always three bands, and the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/imaging/image_header.h"
+#include "tests/support/address_space.h"
 #include "tests/support/image_containers.h"
 #include "tests/support/image_fixtures.h"
 
@@ -151,6 +152,19 @@ TEST(ImageHeader, ReportsAHugeSizeAsTheHeaderStatesIt)
         ASSERT_TRUE(facts) << width << " × " << height;
         EXPECT_EQ(facts->width, width);
         EXPECT_EQ(facts->height, height);
+    }
+}
+
+// A chunk before the image data that claims more than the chunk limit ends the reading: the probe
+// reserves nothing for it, whatever the chunk's kind.
+TEST(ImageHeader, AChunkClaimingGigabytesReservesNothing)
+{
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "eXIf", "iCCP", "sPLT", "prVt"}) {
+        const Bytes file = testing::pngWithLongChunk(type, 1'600'000'000);
+        EXPECT_FALSE(ImageHeader::probe(file)) << type;
+        const std::int64_t growth = testing::addressSpaceGrowth([&] { (void)ImageHeader::probe(file); });
+        EXPECT_GE(growth, 0) << type;
+        EXPECT_LT(growth, 64 * 1024) << type << ": kilobytes reserved";
     }
 }
 

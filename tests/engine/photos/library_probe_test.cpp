@@ -482,11 +482,18 @@ TEST(LibraryProbeSearchIndex, AMissingOrBrokenIndexLeavesItsMembersOut)
         bool schema;  // "psi_indexes" and "psi_tables_sql" are there
     } cases[] = {
         {"no file", [](SearchIndexFixture&, const std::filesystem::path&) {}, false, false},
-        // Opens, as SQLite reads a file only when asked something; then every question fails.
+        // Refused before it is opened, as no file is.
         {"not a database",
          [](SearchIndexFixture&, const std::filesystem::path& library) {
              std::filesystem::create_directories(library / "database" / "search");
              std::ofstream(library / "database" / "search" / "psi.sqlite") << std::string(4096, 'x');
+         },
+         false, false},
+        // Opens; then every question fails.
+        {"an empty database",
+         [](SearchIndexFixture&, const std::filesystem::path& library) {
+             std::filesystem::create_directories(library / "database" / "search");
+             (void)SQLiteDatabase::openWritable(library / "database" / "search" / "psi.sqlite", 20);
          },
          true, true},
         {"no assets table",
@@ -511,7 +518,7 @@ TEST(LibraryProbeSearchIndex, AMissingOrBrokenIndexLeavesItsMembersOut)
             EXPECT_EQ(at(report, {"search_index"}), JSON("absent or unreadable")) << c.name;
         else
             EXPECT_EQ(compact(at(report, {"search_index", "rows_assets"})), "-1") << c.name;
-        if (c.name == std::string_view("not a database")) {
+        if (c.name == std::string_view("an empty database")) {
             EXPECT_EQ(compact(at(report, {"search_index"})),
                       R"({"tables": [],"columns_groups": [],"rows_groups": -1,"columns_assets": [],"rows_assets": -1,)"
                       R"("columns_ga": [],"rows_ga": -1,"columns_collections": [],"rows_collections": -1,)"

@@ -1,11 +1,17 @@
 #include "engine/photos/photos_library.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -113,20 +119,15 @@ TEST(PhotosLibrary, ADatabaseTheUserMayNotReadGivesTheAccessMessage)
     EXPECT_NE(expected.find("permissions"), std::string::npos);
 }
 
-TEST(PhotosLibrary, ADatabaseThatIsNoDatabaseOpensWithoutQualityAndFailsToRead)
+TEST(PhotosLibrary, ADatabaseThatIsNoDatabaseIsRefusedWithTheSchemaMessage)
 {
     TemporaryFolder folder;
     std::filesystem::create_directories(folder / "Broken.photoslibrary" / "database");
     std::ofstream(folder / "Broken.photoslibrary" / "database" / "Photos.sqlite") << "this is not a database, not at all";
-    const auto library = PhotosLibrary::open(folder / "Broken.photoslibrary");
-    EXPECT_FALSE(library.quality().any());
-    try {
-        (void)library.albumJoinTable();
-        FAIL() << "found a link table in a broken database";
-    } catch (const EngineError& error) {
-        EXPECT_EQ(error.message, schemaMessage);
-    }
-    EXPECT_EQ(library.schemaProblems().size(), 31u);
+    EXPECT_EQ(openingError(folder / "Broken.photoslibrary"), schemaMessage);
+    // A whole header's length of anything else is no database either.
+    std::ofstream(folder / "Broken.photoslibrary" / "database" / "Photos.sqlite") << std::string(4096, 'x');
+    EXPECT_EQ(openingError(folder / "Broken.photoslibrary"), schemaMessage);
 }
 
 TEST(PhotosLibrary, SchemaProblemsNameEveryMissingRequiredColumn)
@@ -456,12 +457,202 @@ TEST(PhotosLibrary, OpensALogModeLibraryWhoseIndexCannotBeUsedOnAReadOnlyMount)
         EXPECT_NE(sqlite3_exec(plain, "SELECT count(*) FROM ZASSET", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(plain);
 
-        // The library opens all the same, reading the database file as it stands (without its log).
+        // The library opens all the same, with its log: the reader opens every file for reading only
+        // and never needs to write the index.
         const auto library = PhotosLibrary::open(path);
         EXPECT_TRUE(library.quality().any());
-        EXPECT_GT(library.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n").value_or(0), 0);
+        EXPECT_EQ(library.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n").value_or(0), 16);
+        EXPECT_EQ(library.peopleFromDatabase(1).size(), 3u);
     }
     EXPECT_EQ(testing::listing(path), before);
+}
+
+
+const std::string busyMessage = "Photos is using this library right now. Try again in a moment.";
+
+// "<photos> photos, <people> people" as the opened library counts them, or the message of its failure.
+std::string openingOutcome(const std::filesystem::path& library)
+{
+    try {
+        const auto opened = PhotosLibrary::open(library);
+        const auto photos = opened.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n").value_or(-1);
+        return std::to_string(photos) + " photos, " + std::to_string(opened.peopleFromDatabase(1).size()) + " people";
+    } catch (const EngineError& error) {
+        return error.message;
+    } catch (const SQLiteError& error) {
+        return "query failed: " + error.message;
+    }
+}
+
+// The opening runs in a child that an alarm ends, so that an opening that waits for ever fails the
+// test instead of hanging it. The child tells the outcome it found when it is not the expected one.
+void expectOutcome(const std::filesystem::path& library, const std::string& expected, const char* name)
+{
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            const std::string outcome = openingOutcome(library);
+            if (outcome == expected)
+                std::_Exit(0);
+            std::fprintf(stderr, "%s\n", outcome.c_str());
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << name;
+}
+
+void overwrite(const std::filesystem::path& file, std::size_t size)
+{
+    std::string noise(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        noise[i] = static_cast<char>((i * 151 + 7) % 251);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << noise;
+}
+
+void makeFIFO(const std::filesystem::path& file)
+{
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
+}
+
+// The library belongs to Photos: whatever state its database files are in, opening and reading it
+// creates, changes and deletes nothing in its folder. Damages that leave a readable database open it,
+// the others are refused, and nothing waits on a FIFO.
+TEST(PhotosLibrary, OpeningADamagedLibraryChangesNothingInIt)
+{
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
+    namespace fs = std::filesystem;
+    const std::string whole = "16 photos, 3 people";      // the database with its log
+    const std::string withoutLog = "16 photos, 5 people";  // the database file alone
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& database)> damage;
+        std::string outcome;
+    } cases[] = {
+        {"intact", [](const fs::path&) {}, whole},
+        {"the log without its index", [](const fs::path& d) { fs::remove(d / "Photos.sqlite-shm"); }, whole},
+        {"the index emptied", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite-shm", 0); }, whole},
+        {"the index of noise", [](const fs::path& d) { overwrite(d / "Photos.sqlite-shm", 32768); }, whole},
+        {"the index a FIFO", [](const fs::path& d) { makeFIFO(d / "Photos.sqlite-shm"); }, whole},
+        {"the index a link", [](const fs::path& d) {
+             fs::remove(d / "Photos.sqlite-shm");
+             fs::create_symlink("/dev/zero", d / "Photos.sqlite-shm");
+         }, whole},
+        {"no log", [](const fs::path& d) { fs::remove(d / "Photos.sqlite-wal"); }, withoutLog},
+        {"the log emptied", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite-wal", 0); }, withoutLog},
+        {"the log of noise", [](const fs::path& d) { overwrite(d / "Photos.sqlite-wal", 65536); }, withoutLog},
+        {"the log a FIFO", [](const fs::path& d) { makeFIFO(d / "Photos.sqlite-wal"); }, withoutLog},
+        {"the log cut in its first frame", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite-wal", 2000); },
+         withoutLog},
+        {"the database emptied", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite", 0); }, schemaMessage},
+        {"the database shorter than its header", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite", 50); },
+         schemaMessage},
+        {"the database a folder", [](const fs::path& d) {
+             fs::remove(d / "Photos.sqlite");
+             fs::create_directory(d / "Photos.sqlite");
+         }, schemaMessage},
+        {"the database a FIFO", [](const fs::path& d) { makeFIFO(d / "Photos.sqlite"); }, schemaMessage},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const auto library = testing::copyOfRealLibrary(folder.path());
+        c.damage(library / "database");
+        const auto before = testing::fingerprint(library);
+        expectOutcome(library, c.outcome, c.name);
+        EXPECT_EQ(testing::fingerprint(library), before) << c.name;
+    }
+}
+
+// Another program that holds the library keeps it for a while: the opening says so within a few
+// seconds instead of waiting long and then calling the library unsupported, and changes nothing.
+TEST(PhotosLibrary, ALibraryThatAnotherProgramHoldsIsReportedBusy)
+{
+    NEEDS_SHARED_FIXTURE(testing::realLibrary);
+    namespace fs = std::filesystem;
+    const auto raw = [](const fs::path& database) {
+        sqlite3* handle = nullptr;
+        EXPECT_EQ(sqlite3_open(database.c_str(), &handle), SQLITE_OK);
+        return std::unique_ptr<sqlite3, decltype(&sqlite3_close)>(handle, &sqlite3_close);
+    };
+    const auto run = [](sqlite3* handle, const char* sql) {
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle) << ": " << sql;
+    };
+    const auto expectBusy = [](const fs::path& library, const char* name) {
+        const auto before = testing::fingerprint(library);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(openingError(library), busyMessage) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << name;
+        EXPECT_EQ(testing::fingerprint(library), before) << name;
+    };
+
+    {
+        // A library in rollback mode whose writer holds it exclusively.
+        TemporaryFolder folder;
+        const auto library = writeLibrary(folder);
+        const auto writer = raw(library / "database" / "Photos.sqlite");
+        run(writer.get(), "BEGIN EXCLUSIVE");
+        expectBusy(library, "an exclusive lock");
+        run(writer.get(), "ROLLBACK");
+    }
+    {
+        // A write that did not finish: the journal beside the database is hot, and only a writer may
+        // roll it back. The library is copied while the write is under way.
+        TemporaryFolder folder;
+        PhotosLibraryFixture fixture;
+        fixture.add(PhotosLibraryFixture::Asset{});
+        const auto library = fixture.write(folder / "live");
+        const auto writer = raw(library / "database" / "Photos.sqlite");
+        run(writer.get(), "PRAGMA cache_size=1");
+        run(writer.get(), "BEGIN");
+        run(writer.get(), "UPDATE ZASSET SET ZWIDTH = ZWIDTH + 1");
+        run(writer.get(), "CREATE TABLE ZFILLER (x)");
+        run(writer.get(), "INSERT INTO ZFILLER WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                          "SELECT zeroblob(512) FROM n");
+        ASSERT_TRUE(fs::exists(library / "database" / "Photos.sqlite-journal"));
+        fs::copy(folder / "live", folder / "copied", fs::copy_options::recursive);
+        run(writer.get(), "ROLLBACK");
+        expectBusy(folder / "copied" / "Test.photoslibrary", "a hot journal");
+    }
+    {
+        // The real library in write-ahead-log mode, held by a writer in exclusive locking mode.
+        TemporaryFolder folder;
+        const auto library = testing::copyOfRealLibrary(folder.path());
+        const auto writer = raw(library / "database" / "Photos.sqlite");
+        run(writer.get(), "PRAGMA locking_mode=EXCLUSIVE");
+        run(writer.get(), "BEGIN EXCLUSIVE");
+        expectBusy(library, "a log held exclusively");
+        run(writer.get(), "ROLLBACK");
+    }
+    {
+        // Another process holds the log index's lock for writing, as while it rebuilds the index.
+        TemporaryFolder folder;
+        const auto library = testing::copyOfRealLibrary(folder.path());
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int index = ::open((library / "database" / "Photos.sqlite-shm").c_str(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 128;
+            lock.l_len = 1;
+            const char held = index >= 0 && ::fcntl(index, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            (void)::write(ready[1], &held, 1);
+            ::pause();
+            std::_Exit(0);
+        }
+        char held = 0;
+        ASSERT_EQ(::read(ready[0], &held, 1), 1);
+        EXPECT_EQ(held, 'y');
+        expectBusy(library, "the index held by another process");
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        EXPECT_EQ(openingOutcome(library), "16 photos, 3 people") << "once the index came free";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/print/checkout_client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -103,7 +104,8 @@ TEST_F(CheckoutClientTest, MapsTheServiceAnswersToResultsAndRefusals)
         const char* error;
     } cases[] = {
         {"2xx with an empty body", 200, "", "application/json", "{}", nullptr},
-        {"2xx that is no JSON", 201, "<html>Welcome</html>", "text/html", "{}", nullptr},
+        {"2xx that is no JSON", 201, "<html>Welcome</html>", "text/html", nullptr,
+         "201 unreadable The purchase service didn’t answer (201)."},
         {"2xx with JSON", 200, R"({"status": "paid", "order": {"id": 9}})", "text/plain",
          R"({"order": {"id": 9}, "status": "paid"})", nullptr},
         {"422 with both texts", 422, R"({"error": "address_invalid", "message": "The postcode is <b>wrong</b>."})",
@@ -137,7 +139,6 @@ TEST_F(CheckoutClientTest, ReadsOnlyTheMembersItNeedsOfAnAnswer)
         std::int64_t credit;
     } cases[] = {
         {"", "open", 0},
-        {"not json", "open", 0},
         {R"({"status": "paid", "credit_cents": 2500})", "paid", 2500},
         {R"({"status": 3, "credit_cents": "2500"})", "open", 0},
         {R"({"status": "shipped", "credit_cents": 1250.0})", "shipped", 1250},
@@ -549,6 +550,54 @@ TEST_F(CheckoutClientTest, PassesTransportFailuresOnWithoutRetrying)
     shop.answer("GET", "/shop/licence", Answer{307, "", "text/plain", {{"Location", shop.origin() + "/shop/moved"}}});
     shop.answer("GET", "/shop/moved", Answer::json(JSON::object({{"status", "paid"}})));
     EXPECT_EQ(client().poll("c-1"), "paid");
+}
+
+// A server that drips its answer, or sends far more than any answer of the service, holds no call for
+// long and fills no memory: each call has a deadline and each answer a size limit.
+TEST_F(CheckoutClientTest, GivesUpOnAnswersTooSlowOrTooLarge)
+{
+    CheckoutClient shopClient = client();
+    CheckoutClient::Limits limits;
+    limits.serviceDeadline = std::chrono::milliseconds(1500);
+    limits.uploadDeadline = std::chrono::milliseconds(1500);
+    limits.answerBytes = 64 * 1024;
+    shopClient.setLimits(limits);
+    const auto within = [](const std::function<void()>& call, const char* name) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6)) << name;
+    };
+
+    // Two bytes a second of an answer that would be well formed, for minutes.
+    const Answer dripping{200, "  ", "application/json", {}, false, 400, std::chrono::milliseconds(1000)};
+    shop.answer("GET", "/shop/licence", dripping);
+    within([&] { EXPECT_THROW(static_cast<void>(shopClient.poll("c-1")), CheckoutClient::TransportError); },
+           "a dripping answer");
+
+    // A gigabyte of blanks, sent as fast as it goes.
+    const std::string blanks(64 * 1024, ' ');
+    shop.answer("GET", "/shop/licence", Answer{200, blanks, "application/json", {}, false, 16384});
+    within([&] {
+        EXPECT_EQ(apiErrorOf([&] { static_cast<void>(shopClient.poll("c-1")); }),
+                  "200 unreadable The purchase service didn’t answer (200).");
+    }, "a huge success");
+    shop.answer("GET", "/shop/licence", Answer{503, blanks, "application/json", {}, false, 16384});
+    within([&] {
+        EXPECT_EQ(apiErrorOf([&] { static_cast<void>(shopClient.poll("c-1")); }),
+                  "503 http_503 The purchase service didn’t answer (503).");
+    }, "a huge refusal");
+
+    // The storage that takes the print file and then drips its answer.
+    const std::filesystem::path pdf = folder / "poster.pdf";
+    writeFile(pdf, 100);
+    uploadTarget(JSON::object({{"url", shop.origin() + "/storage/p.pdf"}}));
+    shop.answer("PUT", "/storage/p.pdf", dripping);
+    within([&] { EXPECT_THROW(shopClient.uploadPrintPDF(pdf, "c-1", "gelato"), CheckoutClient::TransportError); },
+           "a dripping storage");
+
+    // The defaults are far above any answer of the service, and give a large file time on a slow line.
+    EXPECT_EQ(CheckoutClient::Limits{}.serviceDeadline, std::chrono::minutes(2));
+    EXPECT_EQ(CheckoutClient::Limits{}.answerBytes, std::size_t{4} << 20);
 }
 
 TEST_F(CheckoutClientTest, RunsCallsAtTheSameTime)

@@ -162,6 +162,34 @@ TEST(UploadsExpand, TheLimitsHoldOverAllArchivesOfOneCall)
     EXPECT_EQ(Uploads::UnpackLimits{}.files, Uploads::maxFilesAtOnce + 1);
 }
 
+// Nesting costs an archive a few bytes per folder: with the default limits, files nested thousands of
+// folders deep make no folder at all, and the one file within the depth limit still comes back.
+TEST(UploadsExpand, DeeplyNestedArchivesMakeFewFolders)
+{
+    const Choice choice;
+    std::vector<ZipEntry> entries;
+    for (int chain = 0; chain < 20; ++chain) {
+        std::string name = "chain" + std::to_string(chain) + "/";
+        for (int level = 0; level < 1500; ++level)
+            name += "d/";
+        entries.push_back({name + "deep.jpg", "deep"});
+    }
+    std::string shallow;
+    for (std::size_t level = 0; level < Uploads::UnpackLimits{}.depth; ++level)
+        shallow += "s/";
+    entries.push_back({shallow + "shallow.jpg", "shallow"});
+    const std::vector<fs::path> urls = {choice.zip("deep.zip", entries)};
+    const auto expansion = Uploads::expand(urls, true);
+    ASSERT_TRUE(expansion.temporary);
+    ASSERT_EQ(expansion.files.size(), 1u);
+    EXPECT_EQ(expansion.files.front().filename(), "shallow.jpg");
+    std::size_t folders = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(*expansion.temporary / "1"))
+        folders += entry.is_directory() ? 1 : 0;
+    EXPECT_EQ(folders, Uploads::UnpackLimits{}.depth);
+    fs::remove_all(*expansion.temporary);
+}
+
 TEST(UploadsExpand, WithoutAPrivateFolderArchivesGiveNothing)
 {
     const Choice choice;

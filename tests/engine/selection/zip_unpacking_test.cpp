@@ -195,6 +195,76 @@ TEST(ZipUnpacking, LimitsHoldOnTheBytesWritten)
     }
 }
 
+// Each file's folders are made for it, so an archive could make many and deep ones with few bytes:
+// the folders made count among the limits, and a file deeper than the limit is passed over.
+TEST(ZipUnpacking, FoldersAndDepthCountAmongTheLimits)
+{
+    const std::vector<ZipEntry> entries = {
+        {"a/1.jpg", "1"}, {"a/b/2.jpg", "2"}, {"a/b/c/3.jpg", "3"}, {"d/4.jpg", "4"}, {"e/f/5.jpg", "5"}, {"6.jpg", "6"},
+    };
+    const struct {
+        const char* name;
+        std::size_t folders, depth;
+        std::vector<std::string> files;
+        std::size_t made;
+        bool full;
+    } cases[] = {
+        {"a file too deep", 100, 2, {"6.jpg", "a/1.jpg", "a/b/2.jpg", "d/4.jpg", "e/f/5.jpg"}, 5, false},
+        {"too many folders", 3, 32, {"a/1.jpg", "a/b/2.jpg", "a/b/c/3.jpg"}, 3, true},
+        {"exactly at the limits", 6, 3, {"6.jpg", "a/1.jpg", "a/b/2.jpg", "a/b/c/3.jpg", "d/4.jpg", "e/f/5.jpg"}, 6, false},
+    };
+    for (const Paths paths : bothWays) {
+        for (const auto& c : cases) {
+            Unpacking unpacking;
+            testing::writeZip(unpacking.archive(), entries);
+            if (!unpacking.unpack(paths, {1 << 20, 1 << 20, 10, c.folders, c.depth})) {
+                ASSERT_EQ(paths, Paths::relative) << "the absolute way is always open";
+                continue;
+            }
+            std::vector<std::string> files;
+            std::size_t folders = 0;
+            for (const auto& entry : fs::recursive_directory_iterator(unpacking.folder())) {
+                if (entry.is_directory())
+                    ++folders;
+                else
+                    files.push_back(entry.path().lexically_relative(unpacking.folder()).string());
+            }
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, c.files) << c.name << ", " << nameOf(paths);
+            EXPECT_EQ(folders, c.made) << c.name << ", " << nameOf(paths);
+            EXPECT_EQ(unpacking.tally.folders, c.made) << c.name << ", " << nameOf(paths);
+            EXPECT_EQ(unpacking.tally.full, c.full) << c.name << ", " << nameOf(paths);
+        }
+    }
+}
+
+// A working folder that is the given one for the life of the value.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+TEST(ZipUnpacking, ARelativeArchiveNameIsTakenFromTheCallersWorkingFolder)
+{
+    for (const Paths paths : bothWays) {
+        Unpacking unpacking;
+        testing::writeZip(unpacking.archive(), {{"photos/1.jpg", "one"}});
+        const WorkingFolder working(unpacking.scratch.path());
+        if (!ZipUnpacking::unpack("archive.zip", "unpacked", {}, unpacking.tally, paths)) {
+            ASSERT_EQ(paths, Paths::relative) << "the absolute way is always open";
+            continue;
+        }
+        EXPECT_EQ(testing::readText(unpacking.folder() / "photos/1.jpg"), "one") << nameOf(paths);
+        EXPECT_EQ(unpacking.tally.files, 1u) << nameOf(paths);
+    }
+}
+
 TEST(ZipUnpacking, AFullTallyUnpacksNothingMore)
 {
     Unpacking unpacking;
