@@ -1,5 +1,7 @@
 #include "app/studio/drawer/suggestions_model.h"
 
+#include <utility>
+
 #include "app/base/localized.h"
 #include "app/session/session_tasks.h"
 #include "app/session/studio_session.h"
@@ -10,7 +12,7 @@ namespace rirazovar {
 
 namespace {
 
-QString number(std::int64_t value) { return QString::number(value); }
+QString numberText(std::int64_t value) { return QString::number(value); }
 
 // A member that must be an integer; 0 for anything else.
 std::int64_t integerOrZero(const JSON& value, std::string_view key) { return integerMember(value, key).value_or(0); }
@@ -48,17 +50,18 @@ void SuggestionsModel::load(StudioSession& session, const std::string& incoming,
     publish(status_, ui::localized("Finding visual matches in your mosaic…"), &SuggestionsModel::statusChanged);
     publish(searching_, true, &SuggestionsModel::searchingChanged);
     publish(items_, Items{}, &SuggestionsModel::itemsChanged);
-    Request request{number, Query{session.suggestionIndex(), session.manifest(), session.layout(), incoming, mode_, offset_},
-                    &session};
     // Whoever heard the changes above may have started another request already.
-    if (!current(request))
+    if (number != request_)
         return;
-    ask(request);
+    asking_ = Request{number, Query{session.suggestionIndex(), session.manifest(), session.layout(), incoming, mode_, offset_},
+                      &session};
+    ask();
 }
 
 void SuggestionsModel::clear()
 {
     ++request_;
+    asking_.reset();
     publish(items_, Items{}, &SuggestionsModel::itemsChanged);
     publish(status_, QString(), &SuggestionsModel::statusChanged);
     publish(searching_, false, &SuggestionsModel::searchingChanged);
@@ -73,24 +76,26 @@ void SuggestionsModel::showMore(StudioSession& session, const std::string& incom
     load(session, incoming, false);
 }
 
-void SuggestionsModel::ask(const Request& request)
+void SuggestionsModel::ask()
 {
-    session::inBackground([self = QPointer<SuggestionsModel>(this), search = search, request] {
+    session::inBackground([self = QPointer<SuggestionsModel>(this), search = search, query = asking_->query,
+                           number = asking_->number] {
         Outcome outcome;
-        if (const auto failure = session::failureOf([&] { outcome.answer = search(request.query); }))
+        if (const auto failure = session::failureOf([&] { outcome.answer = search(query); }))
             outcome.error = *failure;
-        session::onGuiThread([self, request, outcome = std::move(outcome)] {
+        session::onGuiThread([self, number, outcome = std::move(outcome)] {
             if (self)
-                self->answered(request, outcome);
+                self->answered(number, outcome);
         });
     });
 }
 
-void SuggestionsModel::answered(const Request& request, const Outcome& outcome)
+void SuggestionsModel::answered(std::int64_t number, const Outcome& outcome)
 {
-    if (!current(request))
+    if (number != request_ || !asking_)
         return;
     if (!outcome.answer) {
+        asking_.reset();
         publish(status_, outcome.error, &SuggestionsModel::statusChanged);
         publish(searching_, false, &SuggestionsModel::searchingChanged);
         return;
@@ -101,16 +106,17 @@ void SuggestionsModel::answered(const Request& request, const Outcome& outcome)
     if (const JSON* busy = index.find("busy"); busy != nullptr && busy->asBool() == true) {
         publish(status_,
                 ui::localized("Comparing local photos… %lld of %lld. You can continue reviewing while this finishes.",
-                              {number(integerOrZero(index, "done")), number(integerOrZero(index, "total"))}),
+                              {numberText(integerOrZero(index, "done")), numberText(integerOrZero(index, "total"))}),
                 &SuggestionsModel::statusChanged);
         // The same question again after the pause, unless another request has started by then.
-        pause_ = timers(pollInterval, [this, request] {
-            if (current(request))
-                ask(request);
+        pause_ = timers(pollInterval, [this, number] {
+            if (number == request_ && asking_)
+                ask();
         });
         return;
     }
 
+    const Request request = *std::exchange(asking_, std::nullopt);
     publish(searching_, false, &SuggestionsModel::searchingChanged);
     if (const auto error = stringMember(answer, "error")) {
         publish(status_, QString::fromStdString(*error), &SuggestionsModel::statusChanged);
@@ -130,7 +136,7 @@ void SuggestionsModel::answered(const Request& request, const Outcome& outcome)
     const std::int64_t count = request.session ? integerOrZero(request.session->layout(), "count") : 0;
     if (analysed < count)
         status += ' ' + ui::localizedCount("Analysed %lld of %lld photos.", static_cast<double>(count),
-                                           {number(analysed), number(count)});
+                                           {numberText(analysed), numberText(count)});
     publish(status_, std::move(status), &SuggestionsModel::statusChanged);
 }
 

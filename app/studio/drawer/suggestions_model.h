@@ -102,7 +102,7 @@ signals:
     void layoutIDChanged();
 
 private:
-    // A request on its way: its number, what it asks, and the session it reads the layout's count from.
+    // The latest request: its number, what it asks, and the session it reads the layout's count from.
     struct Request {
         std::int64_t number = 0;
         Query query;
@@ -114,10 +114,10 @@ private:
         QString error;
     };
 
-    // Asks the index off the GUI thread; the outcome comes back by a queued call.
-    void ask(const Request& request);
-    void answered(const Request& request, const Outcome& outcome);
-    [[nodiscard]] bool current(const Request& request) const { return request.number == request_; }
+    // Asks the index the latest request's question off the GUI thread; the outcome comes back by a
+    // queued call, without the index: the worker lets go of it where it ran.
+    void ask();
+    void answered(std::int64_t number, const Outcome& outcome);
 
     template <typename Value>
     void publish(Value& member, Value value, void (SuggestionsModel::*changed)());
@@ -130,6 +130,8 @@ private:
     std::int64_t offset_ = 0;
     std::string layoutID_;
     std::int64_t request_ = 0;
+    // The latest request while it may still ask; none once it has its answer or is cleared.
+    std::optional<Request> asking_;
     // The pause before a busy index is asked again; it goes with the model.
     std::unique_ptr<PendingCall> pause_;
 };
