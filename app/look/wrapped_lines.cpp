@@ -8,6 +8,8 @@ namespace rirazovar {
 
 QStringList wrappedLines(const QString& text, const QFont& font, double width, int limit)
 {
+    if (text.isEmpty())
+        return {};
     limit = std::max(limit, 1);
     QTextLayout layout(text, font);
     QTextOption option;

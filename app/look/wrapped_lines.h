@@ -7,7 +7,8 @@
 
 namespace rirazovar {
 
-// The lines of the text in the font at that width (points), at most `limit` of them (at least one).
+// The lines of the text in the font at that width (points), at most `limit` of them (at least one);
+// none for an empty text.
 [[nodiscard]] QStringList wrappedLines(const QString& text, const QFont& font, double width, int limit);
 
 }  // namespace rirazovar

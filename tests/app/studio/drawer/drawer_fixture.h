@@ -146,7 +146,7 @@ inline void settleViews()
 }
 
 // What the engine does with "replace": the photo goes into the tile.
-inline void actLikeTheEngine(const DrawerProject& project, const StudioSession::ActionRequest& request)
+inline void actLikeTheEngine(const SessionProject& project, const StudioSession::ActionRequest& request)
 {
     if (request.action != "replace" || !request.payload.find("replacement"))
         return;
