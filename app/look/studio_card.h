@@ -14,7 +14,8 @@ namespace rirazovar {
 // circular arcs of the radius (points).
 void paintStudioCard(QPainter& painter, const QRectF& bounds, double cornerRadius);
 
-// A container in the card look: its children lie on the card, placed by the layout it is given.
+// A container in the card look: its children lie on the card, placed by the layout it is given inside
+// the margin its user sets, so that none covers the edge.
 class StudioCard : public QWidget {
     Q_OBJECT
 public:

@@ -6,29 +6,13 @@
 
 #include "app/look/appearance.h"
 #include "app/look/studio_palette.h"
+#include "tests/app/studio/studio_test_support.h"
 #include "tests/support/app/qt_test_main.h"
-#include "tests/support/app/screenshots.h"
 
 namespace rirazovar {
 
-namespace {
-
-// A translucent colour laid over an opaque one.
-QColor over(const QColor& top, const QColor& bottom)
-{
-    const double a = top.alphaF();
-    return QColor::fromRgbF(static_cast<float>(top.redF() * a + bottom.redF() * (1 - a)),
-                            static_cast<float>(top.greenF() * a + bottom.greenF() * (1 - a)),
-                            static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 3)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-}  // namespace
+using testing::near;
+using testing::over;
 
 class StudioCardTest : public QObject {
     Q_OBJECT
