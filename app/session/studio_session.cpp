@@ -265,11 +265,11 @@ void StudioSession::setDesignChoice(std::shared_ptr<DesignChoice> choice)
 
 // --- Members made on first use ---
 
-SuggestionIndex& StudioSession::suggestionIndex()
+std::shared_ptr<SuggestionIndex> StudioSession::suggestionIndex()
 {
     if (!suggestionIndex_)
-        suggestionIndex_ = std::make_unique<SuggestionIndex>(store_.data());
-    return *suggestionIndex_;
+        suggestionIndex_ = std::make_shared<SuggestionIndex>(store_.data());
+    return suggestionIndex_;
 }
 
 QObject* StudioSession::friendLinks()

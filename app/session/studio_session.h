@@ -217,8 +217,9 @@ public:
 
     // --- Members made on first use, kept for the session's life ---
 
-    // The visual suggestion index of the project's photos.
-    [[nodiscard]] SuggestionIndex& suggestionIndex();
+    // The visual suggestion index of the project's photos. Shared: a search that runs off the GUI thread
+    // holds it, so that closing the project meanwhile never frees it under the search or its build.
+    [[nodiscard]] std::shared_ptr<SuggestionIndex> suggestionIndex();
     // The friend upload links of the project: a model the friends area makes (it holds the session
     // weakly); none while no area has registered a maker.
     [[nodiscard]] QObject* friendLinks();
@@ -452,7 +453,7 @@ private:
     std::optional<Completion> completion_;
     QString orderFrame_ = QStringLiteral("none");
     std::shared_ptr<DesignChoice> designChoice_;
-    std::unique_ptr<SuggestionIndex> suggestionIndex_;
+    std::shared_ptr<SuggestionIndex> suggestionIndex_;
     PhotoPlaces* places_ = nullptr;  // a child of the session
 };
 

@@ -22,6 +22,7 @@
 #include "app/session/studio_session.h"
 #include "app/studio/canvas/poster_view.h"
 #include "app/studio/drawer/replacement_drawer.h"
+#include "app/studio/drawer/swap_banner.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/save_composition_sheet.h"
 #include "app/studio/saved_compositions_sheet.h"
@@ -227,7 +228,7 @@ NativeStudioView::NativeStudioView(StudioSession& session, StudioViews views, QW
     connect(this, &NativeStudioView::tabChanged, sidebar, [this, sidebar] { sidebar->setTab(tab_); });
     setSidebar(sidebar);
     setPosterView(new PosterView(session));
-    // Comes with "Upload suggestions and the swap banner": setSwapBanner(new SwapBanner(session)).
+    setSwapBanner(new SwapBanner(session));
     setDrawer(new ReplacementDrawer(session));
     setSaveCompositionSheet(
         [](StudioSession& session, StudioSheet& sheet) { return new SaveCompositionSheet(session, sheet); });

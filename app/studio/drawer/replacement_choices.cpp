@@ -20,7 +20,6 @@
 #include "app/studio/drawer/favorite_badge.h"
 #include "app/studio/drawer/photo_date_text.h"
 #include "app/studio/drawer/project_image.h"
-#include "app/studio/photo_file.h"
 #include "engine/core/json_members.h"
 #include "engine/core/subject.h"
 
@@ -125,19 +124,13 @@ void RemoveLink::paintEvent(QPaintEvent*)
 // ---- ChoiceButton ----
 
 ChoiceButton::ChoiceButton(StudioSession& session, const JSON& candidate, QWidget* parent)
-    : QAbstractButton(parent),
+    : ThumbnailButton(session.store(), stringMember(candidate, "id").value_or(std::string()), parent),
       session_(&session),
-      id_(stringMember(candidate, "id").value_or(std::string())),
-      favorite_(candidate.find("favorite") != nullptr && candidate.find("favorite")->truthy()),
-      image_(new ProjectImage(photoFile(session.store(), PhotoFile::thumb, id_), ProjectImage::ContentMode::fill, this))
+      favorite_(candidate.find("favorite") != nullptr && candidate.find("favorite")->truthy())
 {
     setObjectName(QStringLiteral("choice"));
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    image_->setCornerRadius(cornerRadius);
-    image_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (favorite_)
-        new FavoriteBadge(image_);
+        new FavoriteBadge(&image());
     const QString date = photoDateText(candidate);
     setToolTip(favorite_ ? ui::localized("Use the favorite photograph from %@", {date})
                          : ui::localized("Use the photograph from %@", {date}));
@@ -145,19 +138,8 @@ ChoiceButton::ChoiceButton(StudioSession& session, const JSON& candidate, QWidge
                                 : ui::localized("Use photograph from %@", {date}));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (session_)
-            session_->replaceSelectedTile(id_);
+            session_->replaceSelectedTile(photoID());
     });
-}
-
-void ChoiceButton::resizeEvent(QResizeEvent* event)
-{
-    QAbstractButton::resizeEvent(event);
-    image_->setGeometry(rect());
-}
-
-void ChoiceButton::paintEvent(QPaintEvent*)
-{
-    // The thumbnail draws the whole button.
 }
 
 // ---- TileActions ----

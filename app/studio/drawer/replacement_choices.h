@@ -13,6 +13,7 @@
 
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_palette.h"
+#include "app/studio/drawer/thumbnail_button.h"
 #include "engine/core/json.h"
 
 class QLabel;
@@ -20,7 +21,6 @@ class QPushButton;
 
 namespace rirazovar {
 
-class ProjectImage;
 class StudioFilledButton;
 class StudioSession;
 
@@ -65,26 +65,16 @@ private:
 
 // One replacement choice: the candidate's thumbnail filling a square with rounded corners, the heart
 // of a favourite in its top-trailing corner. Pressing it gives the selected tile this photo.
-class ChoiceButton : public QAbstractButton {
+class ChoiceButton : public ThumbnailButton {
     Q_OBJECT
 public:
-    static constexpr double cornerRadius = 6;
-
     ChoiceButton(StudioSession& session, const JSON& candidate, QWidget* parent = nullptr);
 
-    [[nodiscard]] const std::string& photoID() const { return id_; }
-    [[nodiscard]] ProjectImage& image() const { return *image_; }
     [[nodiscard]] bool isFavorite() const { return favorite_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPointer<StudioSession> session_;
-    std::string id_;
     bool favorite_ = false;
-    ProjectImage* image_;
 };
 
 // The actions of a selected tile under its choices: "Swap for the best unused photo" (the engine

@@ -29,6 +29,7 @@
 #include "app/studio/drawer/replacement_choices.h"
 #include "app/studio/drawer/selection_panel.h"
 #include "app/studio/drawer/suggestions_model.h"
+#include "app/studio/drawer/suggestions_section.h"
 #include "app/studio/photo_file.h"
 #include "app/studio/placeholder.h"
 #include "app/studio/studio_divider.h"
@@ -336,8 +337,9 @@ void ReplacementDrawer::buildPhotoView()
     auto* uploadParts = column(uploadSection_, spacing);
     placement_ = new UploadPlacement(session, uploadSection_);
     uploadParts->addWidget(placement_);
-    // Comes with "Upload suggestions and the swap banner": a divider, then SuggestionsSection(session,
-    // suggestions(), the upload's id) with the tiles the upload could replace.
+    uploadParts->addWidget(new StudioDivider(uploadSection_));
+    suggestionsSection_ = new SuggestionsSection(session, *suggestions_, std::string(), uploadSection_);
+    uploadParts->addWidget(suggestionsSection_);
     parts->addWidget(uploadSection_);
 
     parts->addStretch(1);
@@ -476,6 +478,7 @@ void ReplacementDrawer::showPhoto(Form form, const JSON& record)
         reviewRemove_->sync();
     } else {
         placement_->sync(record);
+        suggestionsSection_->setIncoming(id);
     }
 }
 

@@ -34,6 +34,7 @@ class RemoveLink;
 class SelectionPanel;
 class StudioLink;
 class SuggestionsModel;
+class SuggestionsSection;
 class TileActions;
 class UploadPlacement;
 
@@ -97,6 +98,7 @@ public:
     [[nodiscard]] TileActions& tileActions() const { return *tileActions_; }
     [[nodiscard]] RemoveLink& reviewRemoveLink() const { return *reviewRemove_; }
     [[nodiscard]] UploadPlacement& uploadPlacement() const { return *placement_; }
+    [[nodiscard]] SuggestionsSection& suggestionsSection() const { return *suggestionsSection_; }
     // The selection panel while it shows; nullptr otherwise.
     [[nodiscard]] SelectionPanel* selectionPanel() const { return panel_; }
     [[nodiscard]] Placeholder& placeholder() const { return *placeholder_; }
@@ -154,6 +156,7 @@ private:
     RemoveLink* reviewRemove_ = nullptr;
     QWidget* uploadSection_ = nullptr;
     UploadPlacement* placement_ = nullptr;
+    SuggestionsSection* suggestionsSection_ = nullptr;
 };
 
 }  // namespace rirazovar

@@ -172,6 +172,9 @@ void LocalizationCataloguesTest::everyKeyIsTranslatedWithItsPlaceholders()
             if (!document.asObject())
                 failures += std::string(language) + ": the catalogue is not an object\n";
             for (const auto& [english, translation] : document.asObject().value_or({})) {
+                // The forms of a text with a count, which localizedCount reads.
+                if (translation.asObject())
+                    continue;
                 const auto text = translation.asString();
                 if (!text || text->empty())
                     failures += std::string(language) + ": " + jsonText(english) + " has no text\n";

@@ -496,8 +496,9 @@ void StudioSessionTest::makesItsLazyMembersOnce()
     testing::TemporaryHome home;
     SessionProject project;
     StudioSession session(project.root());
-    SuggestionIndex* index = &session.suggestionIndex();
-    QCOMPARE(&session.suggestionIndex(), index);
+    SuggestionIndex* index = session.suggestionIndex().get();
+    QVERIFY(index != nullptr);
+    QCOMPARE(session.suggestionIndex().get(), index);
 
     QCOMPARE(session.friendLinks(), static_cast<QObject*>(nullptr));
     int made = 0;

@@ -3,8 +3,16 @@
 // and the friend's upload "up-used"), twelve photos beside it (photo-12 … photo-23, favourites among
 // them), friends' uploads in each group (three to review, two kept for later), a crop to check,
 // two removed photos and two photos left out of the pool. Every photo has its mosaic crop, a
-// landscape preview and a thumbnail, each in the photo's own colour.
+// landscape preview and a thumbnail, each in the photo's own colour. And the drawer over it in a
+// window, its engine actions recorded and its suggestion index scripted.
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QSize>
+#include <QStringList>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,9 +20,15 @@
 
 #include "app/look/appearance.h"
 #include "app/session/studio_session.h"
+#include "app/studio/drawer/replacement_drawer.h"
+#include "app/studio/drawer/suggestions_model.h"
+#include "app/studio/drawer/selection_panel.h"
+#include "app/studio/placeholder.h"
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
 #include "tests/app/session/session_fixture.h"
+#include "tests/app/studio/drawer/scripted_suggestions.h"
+#include "tests/app/studio/manual_timers.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/image_fixtures.h"
 
@@ -130,6 +144,100 @@ inline void settleViews()
         QCoreApplication::processEvents();
     }
 }
+
+// What the engine does with "replace": the photo goes into the tile.
+inline void actLikeTheEngine(const SessionProject& project, const StudioSession::ActionRequest& request)
+{
+    if (request.action != "replace" || !request.payload.find("replacement"))
+        return;
+    JSON layout = project.current();
+    JSON::Array tiles(arrayMember(layout, "tiles").begin(), arrayMember(layout, "tiles").end());
+    tiles[static_cast<std::size_t>(*request.payload["slot"]->asInt())].set("id", *request.payload["replacement"]);
+    layout.set("tiles", JSON(std::move(tiles)));
+    project.setCurrent(layout);
+}
+
+// A drawer in a window of the drawer column's ideal width, over a session of the project whose actions
+// are recorded (and "replace" carried out).
+struct Drawer {
+    FakeActions engine;
+    StudioSession session;
+    // The suggestions of an upload: the index stays busy, and asks again only when the test says.
+    ScriptedIndex suggestionIndex;
+    ManualTimers suggestionTimers;
+    std::unique_ptr<QWidget> window;
+    ReplacementDrawer* view = nullptr;
+
+    explicit Drawer(const DrawerProject& project, QSize size = {340, 1100})
+        : engine(engineFor(project)), session(project.root(), engine.call()), window(std::make_unique<QWidget>())
+    {
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        view = new ReplacementDrawer(session, window.get());
+        view->suggestions().search = suggestionIndex.search();
+        view->suggestions().timers = suggestionTimers.source();
+        suggestionIndex.answerFromNowOn(busyAnswer(12, 30));
+        column->addWidget(view);
+        window->resize(size);
+        window->show();
+        settleViews();
+    }
+    ~Drawer()
+    {
+        window.reset();
+        settle();
+    }
+
+    static FakeActions engineFor(const DrawerProject& project)
+    {
+        FakeActions engine;
+        engine.body = [&project](const StudioSession::ActionRequest& request, const auto&) { actLikeTheEngine(project, request); };
+        return engine;
+    }
+
+    void settle() const { settleViews(); }
+
+    // The parts of the photo view that show, by name.
+    [[nodiscard]] QStringList parts() const
+    {
+        QStringList shown;
+        for (const char* name : {"cropToggle", "cropCheck", "qualityNote", "tileSection", "reviewSection", "uploadSection"})
+            if (auto* part = view->findChild<QWidget*>(QString::fromLatin1(name)); part && part->isVisibleTo(view))
+                shown << QString::fromLatin1(name);
+        return shown;
+    }
+    [[nodiscard]] QString shownPage() const
+    {
+        if (view->selectionPanel() && view->selectionPanel()->isVisibleTo(view))
+            return QStringLiteral("selection");
+        if (view->placeholder().isVisibleTo(view))
+            return QStringLiteral("placeholder");
+        return view->photoView().isVisibleTo(view) ? QStringLiteral("photo") : QString();
+    }
+    [[nodiscard]] std::vector<std::string> shownChoiceIDs() const
+    {
+        std::vector<std::string> ids;
+        for (const JSON& choice : view->shownChoices())
+            ids.push_back(stringMember(choice, "id").value_or(std::string()));
+        return ids;
+    }
+    [[nodiscard]] std::vector<std::string> candidateIDs() const
+    {
+        std::vector<std::string> ids;
+        for (const JSON& candidate : session.replacementCandidates())
+            ids.push_back(stringMember(candidate, "id").value_or(std::string()));
+        return ids;
+    }
+    // Clicks a button and waits for the action it started, if any, to end.
+    void press(QAbstractButton& button) const
+    {
+        QVERIFY2(button.isVisibleTo(view), qPrintable(button.objectName()));
+        QVERIFY2(button.isEnabled(), qPrintable(button.objectName()));
+        button.click();
+        QVERIFY(waitUntilIdle(session));
+        settle();
+    }
+};
 
 // What a drawer test class keeps: the poster, made once for the class and looked at in the light
 // appearance, and a fresh home for each test. The class derives from QObject and this; its slots

@@ -30,6 +30,7 @@
 
 namespace rirazovar {
 
+using testing::Drawer;
 using testing::DrawerProject;
 using testing::FakeActions;
 using Form = ReplacementDrawer::Form;
@@ -38,94 +39,6 @@ using Job = StudioSession::Job;
 namespace {
 
 std::string text(const JSON& value) { return value.pythonFileText(); }
-
-// What the engine does with "replace": the photo goes into the tile.
-void actLikeTheEngine(const DrawerProject& project, const StudioSession::ActionRequest& request)
-{
-    if (request.action != "replace" || !request.payload.find("replacement"))
-        return;
-    JSON layout = project.current();
-    JSON::Array tiles(arrayMember(layout, "tiles").begin(), arrayMember(layout, "tiles").end());
-    tiles[static_cast<std::size_t>(*request.payload["slot"]->asInt())].set("id", *request.payload["replacement"]);
-    layout.set("tiles", JSON(std::move(tiles)));
-    project.setCurrent(layout);
-}
-
-// A drawer in a window of the drawer column's ideal width, over a session of the project whose actions
-// are recorded (and "replace" carried out).
-struct Drawer {
-    FakeActions engine;
-    StudioSession session;
-    std::unique_ptr<QWidget> window;
-    ReplacementDrawer* view = nullptr;
-
-    explicit Drawer(const DrawerProject& project, QSize size = {340, 1100})
-        : engine(engineFor(project)), session(project.root(), engine.call()), window(std::make_unique<QWidget>())
-    {
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        view = new ReplacementDrawer(session, window.get());
-        column->addWidget(view);
-        window->resize(size);
-        window->show();
-        testing::settleViews();
-    }
-    ~Drawer()
-    {
-        window.reset();
-        testing::settle();
-    }
-
-    static FakeActions engineFor(const DrawerProject& project)
-    {
-        FakeActions engine;
-        engine.body = [&project](const StudioSession::ActionRequest& request, const auto&) { actLikeTheEngine(project, request); };
-        return engine;
-    }
-
-    void settle() const { testing::settleViews(); }
-
-    // The parts of the photo view that show, by name.
-    [[nodiscard]] QStringList parts() const
-    {
-        QStringList shown;
-        for (const char* name : {"cropToggle", "cropCheck", "qualityNote", "tileSection", "reviewSection", "uploadSection"})
-            if (auto* part = view->findChild<QWidget*>(QString::fromLatin1(name)); part && part->isVisibleTo(view))
-                shown << QString::fromLatin1(name);
-        return shown;
-    }
-    [[nodiscard]] QString shownPage() const
-    {
-        if (view->selectionPanel() && view->selectionPanel()->isVisibleTo(view))
-            return QStringLiteral("selection");
-        if (view->placeholder().isVisibleTo(view))
-            return QStringLiteral("placeholder");
-        return view->photoView().isVisibleTo(view) ? QStringLiteral("photo") : QString();
-    }
-    [[nodiscard]] std::vector<std::string> shownChoiceIDs() const
-    {
-        std::vector<std::string> ids;
-        for (const JSON& choice : view->shownChoices())
-            ids.push_back(stringMember(choice, "id").value_or(std::string()));
-        return ids;
-    }
-    [[nodiscard]] std::vector<std::string> candidateIDs() const
-    {
-        std::vector<std::string> ids;
-        for (const JSON& candidate : session.replacementCandidates())
-            ids.push_back(stringMember(candidate, "id").value_or(std::string()));
-        return ids;
-    }
-    // Clicks a button and waits for the action it started, if any, to end.
-    void press(QAbstractButton& button) const
-    {
-        QVERIFY2(button.isVisibleTo(view), qPrintable(button.objectName()));
-        QVERIFY2(button.isEnabled(), qPrintable(button.objectName()));
-        button.click();
-        QVERIFY(testing::waitUntilIdle(session));
-        settle();
-    }
-};
 
 QString dateOf(const DrawerProject& project, const std::string& id)
 {
