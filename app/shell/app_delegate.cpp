@@ -6,7 +6,9 @@
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
+#include "app/session/studio_session.h"
 #include "app/shell/migration.h"
+#include "app/shell/projects_menu.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
 #include "app/storefront/storefront_views.h"
@@ -28,6 +30,10 @@ void AppDelegate::applicationWillFinishLaunching()
     registerPhotosTab(StudioViews::shared());
     // So do the sidebar's size preview and printing instructions.
     fillStorefrontViews(StudioViews::shared());
+    // And the sidebar's header: the project's title, switching to the application's other projects.
+    StudioViews::shared().projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
+        return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
+    };
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

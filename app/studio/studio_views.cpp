@@ -72,6 +72,27 @@ QWidget* StudioViews::makeCaptionFacePicker(StudioSession& session, bool hasCapt
     return view;
 }
 
+QWidget* StudioViews::makeProjectSwitcher(StudioSession& session, const QString& title, QWidget* parent) const
+{
+    QWidget* view = makeControl(projectSwitcher, "ProjectSwitcher", parent, session, title);
+    if (!projectSwitcher) {
+        view->setProperty("title", title);
+        view->setAccessibleName(title);
+    }
+    return view;
+}
+
+QWidget* StudioViews::makeSizeScale(const std::string& paper, bool portrait, const std::vector<std::string>& scale,
+                                    QWidget* parent) const
+{
+    return makeControl(sizeScale, "SizeScale", parent, paper, portrait, scale);
+}
+
+QWidget* StudioViews::makePrintItYourself(const std::string& paper, bool portrait, QWidget* parent) const
+{
+    return makeControl(printItYourself, "PrintItYourself", parent, paper, portrait);
+}
+
 ControlPlaceholder::ControlPlaceholder(const QString& view, QWidget* parent) : QWidget(parent), view_(view)
 {
     setFont(PlatformText::caption());

@@ -172,6 +172,8 @@ void LocalizationCataloguesTest::everyKeyIsTranslatedWithItsPlaceholders()
             if (!document.asObject())
                 failures += std::string(language) + ": the catalogue is not an object\n";
             for (const auto& [english, translation] : document.asObject().value_or({})) {
+                if (translation.kind() == JSON::Kind::object)
+                    continue;  // the forms of a text with a count
                 const auto text = translation.asString();
                 if (!text || text->empty())
                     failures += std::string(language) + ": " + jsonText(english) + " has no text\n";
