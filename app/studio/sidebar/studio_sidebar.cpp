@@ -37,6 +37,14 @@ protected:
     }
 };
 
+// The scrolling column: as tall as its blocks are at the width it is given. Qt holds a scrolled widget
+// at least at its minimum height, measured at its narrowest, where every note wraps onto the most lines:
+// the column would end in an empty stretch.
+class Column : public QWidget {
+public:
+    [[nodiscard]] QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
+
 }  // namespace
 
 QString StudioSidebar::posterTextValue(const StudioSession& session, std::string_view key)
@@ -68,7 +76,7 @@ StudioSidebar::StudioSidebar(StudioSession& session, QWidget* parent)
     // The scrolling column takes the height the footer leaves, down to none.
     scrollArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     scrollArea_->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
+    auto* content = new Column;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(inset, topInset, inset, bottomInset);

@@ -262,7 +262,7 @@ void MoreOptionsTest::opensAndClosesTheGroupFromItsRow()
     const testing::TestCatalogue catalogue(testing::TestCatalogue::bothSystems);
     SidebarProject project;
     StudioSidebar sidebar(*project.session);
-    show(sidebar, 1400);
+    show(sidebar, 700);
     MoreOptions& more = sidebar.moreOptions();
     MoreOptionsRow& row = more.row();
 
