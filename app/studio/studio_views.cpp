@@ -1,5 +1,6 @@
 #include "app/studio/studio_views.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPen>
 #include <utility>
@@ -74,12 +75,17 @@ QWidget* StudioViews::makeCaptionFacePicker(StudioSession& session, bool hasCapt
 
 QWidget* StudioViews::makeProjectSwitcher(StudioSession& session, const QString& title, QWidget* parent) const
 {
-    QWidget* view = makeControl(projectSwitcher, "ProjectSwitcher", parent, session, title);
-    if (!projectSwitcher) {
-        view->setProperty("title", title);
-        view->setAccessibleName(title);
-    }
-    return view;
+    if (projectSwitcher)
+        return makeControl(projectSwitcher, "ProjectSwitcher", parent, session, title);
+    // Without the switcher the project's title still heads the sidebar, as plain text.
+    auto* label = new QLabel(title, parent);
+    label->setObjectName(QStringLiteral("projectTitle"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(PlatformText::headline());
+    keepTextColour(*label, StudioPalette::headlineInk);
+    label->setProperty("title", title);
+    label->setAccessibleName(title);
+    return label;
 }
 
 QWidget* StudioViews::makeSizeScale(const std::string& paper, bool portrait, const std::vector<std::string>& scale,

@@ -117,8 +117,8 @@ struct StudioViews {
     [[nodiscard]] QWidget* makeTextStylePicker(StudioSession& session, QWidget* parent) const;
     [[nodiscard]] QWidget* makeNameSizeSlider(StudioSession& session, QWidget* parent) const;
     [[nodiscard]] QWidget* makeCaptionFacePicker(StudioSession& session, bool hasCaption, QWidget* parent) const;
-    // The same for the sidebar's header, size preview and printing instructions. The switcher's
-    // placeholder keeps the title as its "title" property and its accessible name.
+    // The same for the sidebar's size preview and printing instructions; the header's switcher, or
+    // without its maker the title as plain text, with the title as its "title" property.
     [[nodiscard]] QWidget* makeProjectSwitcher(StudioSession& session, const QString& title, QWidget* parent) const;
     [[nodiscard]] QWidget* makeSizeScale(const std::string& paper, bool portrait, const std::vector<std::string>& scale,
                                          QWidget* parent) const;

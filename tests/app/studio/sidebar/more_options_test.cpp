@@ -140,14 +140,15 @@ void MoreOptionsTest::titlesTheHeaderByNameAndOccasion()
     show(sidebar);
     QCOMPARE(sidebar.header().y(), StudioSidebar::topInset);
 
-    // Without its maker the header names the switcher and keeps the title.
+    // Without its maker the header shows the title alone.
     StudioViews::shared() = StudioViews{};
     SidebarHeader plain(*project.session);
-    auto* placeholder = dynamic_cast<ControlPlaceholder*>(&plain.switcher());
-    QVERIFY(placeholder != nullptr);
-    QCOMPARE(placeholder->view(), QString("ProjectSwitcher"));
-    QCOMPARE(placeholder->property("title").toString(), QString("Bea · 40"));
-    QCOMPARE(placeholder->accessibleName(), QString("Bea · 40"));
+    auto* title = qobject_cast<QLabel*>(&plain.switcher());
+    QVERIFY(title != nullptr);
+    QCOMPARE(title->text(), QString("Bea · 40"));
+    QCOMPARE(title->textFormat(), Qt::PlainText);
+    QCOMPARE(title->property("title").toString(), QString("Bea · 40"));
+    QCOMPARE(title->accessibleName(), QString("Bea · 40"));
 }
 
 void MoreOptionsTest::countsTheFavouritesInPhotos()
