@@ -27,15 +27,6 @@ namespace {
 
 QString whole(std::int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
 
-QLabel* textLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    keepTextColour(*label, colour);
-    return label;
-}
-
 }  // namespace
 
 std::int64_t StudioSidebar::favoritesCount(const JSON& manifest)
@@ -72,8 +63,8 @@ QString StudioSidebar::favoritesLine(const StudioSession& session)
 MoreOptionsRow::MoreOptionsRow(QWidget* parent)
     : ContentButton(parent), chevron_(nullptr), title_(nullptr), subtitle_(nullptr)
 {
-    title_ = textLabel(ui::localized("More options"), PlatformText::headline(), StudioPalette::ink, this);
-    subtitle_ = textLabel(QString(), PlatformText::caption(), StudioPalette::secondaryInk, this);
+    title_ = sidebarLabel(ui::localized("More options"), PlatformText::headline(), StudioPalette::ink, this);
+    subtitle_ = sidebarLabel(QString(), PlatformText::caption(), StudioPalette::secondaryInk, this);
     subtitle_->setWordWrap(true);
     // The chevron stands in the middle of the title's first line.
     const int line = title_->fontMetrics().height();
@@ -102,9 +93,7 @@ FavoritesBlock::FavoritesBlock(StudioSession& session, QWidget* parent)
     : QWidget(parent), session_(session), label_(nullptr), line_(sidebarNote(QString(), this)),
       update_(new QPushButton(ui::localized("Update Favorites from Photos"), this))
 {
-    QFont font = PlatformText::subheadline();
-    font.setWeight(QFont::DemiBold);
-    label_ = textLabel(ui::localized("Favorites"), font, StudioPalette::ink, this);
+    label_ = sidebarLabel(ui::localized("Favorites"), blockLabelFont(), StudioPalette::ink, this);
     CommandStyle::apply(*update_);
     update_->setToolTip(plainToolTip(ui::localized("Marked more photos with ♥ in Photos? They go in first.")));
     auto* column = new QVBoxLayout(this);

@@ -67,15 +67,6 @@ protected:
     }
 };
 
-QLabel* textLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    keepTextColour(*label, colour);
-    return label;
-}
-
 const QString paperSystemPref = QStringLiteral("studio.paperSystem");
 
 }  // namespace
@@ -226,7 +217,7 @@ SidebarPopover* SizeSection::makePaperList()
         setAccessibleValue(*row, checked ? ui::localized("chosen") : QString());
         auto* contents = new QHBoxLayout(row);
         contents->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
-        contents->addWidget(textLabel(text, PlatformText::body(), StudioPalette::ink, row), 1);
+        contents->addWidget(sidebarLabel(text, PlatformText::body(), StudioPalette::ink, row), 1);
         if (checked) {
             auto* check = new SidebarGlyph("checkmark", 14, StudioPalette::coral, QSize(16, 16), row);
             check->setObjectName(QStringLiteral("checkmark"));
@@ -254,7 +245,7 @@ SidebarPopover* SizeSection::makeSizePreview()
     const JSON& layout = session_.layout();
     const std::string paper = StudioSidebar::currentPaper(layout);
     const bool portrait = Engine::isPortrait(layout);
-    column->addWidget(textLabel(PaperSystem::sizeLabel(paper, portrait), PlatformText::headline(), StudioPalette::ink,
+    column->addWidget(sidebarLabel(PaperSystem::sizeLabel(paper, portrait), PlatformText::headline(), StudioPalette::ink,
                                 popover));
     QWidget* scale =
         StudioViews::shared().makeSizeScale(paper, portrait, StudioSidebar::offeredPapers(paper), popover);
@@ -275,9 +266,7 @@ PaperSizeBlock::PaperSizeBlock(StudioSession& session, QWidget* parent)
     : QWidget(parent), session_(session), label_(nullptr), centimetres_(new QPushButton(ui::localized("Centimetre sizes"), this)),
       us_(new QPushButton(ui::localized("US sizes"), this))
 {
-    QFont font = PlatformText::subheadline();
-    font.setWeight(QFont::DemiBold);
-    label_ = textLabel(ui::localized("Paper size"), font, StudioPalette::ink, this);
+    label_ = sidebarLabel(ui::localized("Paper size"), blockLabelFont(), StudioPalette::ink, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
