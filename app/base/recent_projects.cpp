@@ -141,14 +141,19 @@ QString projectTitle(const std::filesystem::path& folder)
     } catch (const std::exception&) {
         // Settings that cannot be read or parsed give no name: the folder's name stands in.
     }
-    if (name.empty())
+    return projectTitle(QString::fromStdString(name), QString::fromStdString(occasion), folder);
+}
+
+QString projectTitle(const QString& name, const QString& occasion, const std::filesystem::path& folder)
+{
+    if (name.isEmpty())
         return text(standardizedPath(folder).filename());
-    QString occasionText = QString::fromStdString(occasion);
-    if (const auto shape = Shapes::shape(occasion))
+    QString occasionText = occasion;
+    if (const auto shape = Shapes::shape(occasion.toStdString()))
         occasionText = localizedNoun(*shape);
     if (occasionText.isEmpty())
-        return QString::fromStdString(name);
-    return QString::fromStdString(name) + titleSeparator + occasionText;
+        return name;
+    return name + titleSeparator + occasionText;
 }
 
 QDateTime projectDate(const std::filesystem::path& folder)

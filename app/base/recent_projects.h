@@ -50,6 +50,9 @@ void forgetRecentProjects();
 // background shape in place of its symbol; "Name" without an occasion; the folder's name when there is
 // no name or the settings cannot be read.
 [[nodiscard]] QString projectTitle(const std::filesystem::path& folder);
+// The same title from a name and an occasion already read (an open project's): the folder's name when
+// the name is empty.
+[[nodiscard]] QString projectTitle(const QString& name, const QString& occasion, const std::filesystem::path& folder);
 
 // When the project was made: the birth time of data/manifest.json where the file system records one,
 // else the folder's modification date.

@@ -7,8 +7,10 @@
 #include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
+#include "app/session/studio_session.h"
 #include "app/shell/first_time_tips.h"
 #include "app/shell/migration.h"
+#include "app/shell/projects_menu.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
 #include "app/storefront/storefront_views.h"
@@ -33,6 +35,10 @@ void AppDelegate::applicationWillFinishLaunching()
     fillTipsView(StudioViews::shared());
     // The printing section lists the project's print orders.
     registerPrintOrdersList(StudioViews::shared());
+    // And the sidebar's header: the project's title, switching to the application's other projects.
+    StudioViews::shared().projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
+        return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
+    };
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

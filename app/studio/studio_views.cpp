@@ -1,5 +1,6 @@
 #include "app/studio/studio_views.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPen>
 #include <utility>
@@ -70,6 +71,32 @@ QWidget* StudioViews::makeCaptionFacePicker(StudioSession& session, bool hasCapt
     if (!captionFacePicker)
         view->setProperty("hasCaption", hasCaption);
     return view;
+}
+
+QWidget* StudioViews::makeProjectSwitcher(StudioSession& session, const QString& title, QWidget* parent) const
+{
+    if (projectSwitcher)
+        return makeControl(projectSwitcher, "ProjectSwitcher", parent, session, title);
+    // Without the switcher the project's title still heads the sidebar, as plain text.
+    auto* label = new QLabel(title, parent);
+    label->setObjectName(QStringLiteral("projectTitle"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(PlatformText::headline());
+    keepTextColour(*label, StudioPalette::headlineInk);
+    label->setProperty("title", title);
+    label->setAccessibleName(title);
+    return label;
+}
+
+QWidget* StudioViews::makeSizeScale(const std::string& paper, bool portrait, const std::vector<std::string>& scale,
+                                    QWidget* parent) const
+{
+    return makeControl(sizeScale, "SizeScale", parent, paper, portrait, scale);
+}
+
+QWidget* StudioViews::makePrintItYourself(const std::string& paper, bool portrait, QWidget* parent) const
+{
+    return makeControl(printItYourself, "PrintItYourself", parent, paper, portrait);
 }
 
 ControlPlaceholder::ControlPlaceholder(const QString& view, QWidget* parent) : QWidget(parent), view_(view)

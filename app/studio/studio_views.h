@@ -55,6 +55,12 @@ struct StudioViews {
     // The project's print orders, in the printing section.
     SessionView printOrdersList;
 
+    // --- The sidebar's header ---
+
+    // The open project's title, with the menu that switches to another project or starts a new one.
+    // Made again whenever the title changes.
+    std::function<QWidget*(StudioSession& session, const QString& title)> projectSwitcher;
+
     // --- The sidebar's size and printing sections ---
 
     // The size preview: the paper beside a person of 1.70 m, at the one scale that fits every paper of
@@ -111,6 +117,12 @@ struct StudioViews {
     [[nodiscard]] QWidget* makeTextStylePicker(StudioSession& session, QWidget* parent) const;
     [[nodiscard]] QWidget* makeNameSizeSlider(StudioSession& session, QWidget* parent) const;
     [[nodiscard]] QWidget* makeCaptionFacePicker(StudioSession& session, bool hasCaption, QWidget* parent) const;
+    // The same for the sidebar's size preview and printing instructions; the header's switcher, or
+    // without its maker the title as plain text, with the title as its "title" property.
+    [[nodiscard]] QWidget* makeProjectSwitcher(StudioSession& session, const QString& title, QWidget* parent) const;
+    [[nodiscard]] QWidget* makeSizeScale(const std::string& paper, bool portrait, const std::vector<std::string>& scale,
+                                         QWidget* parent) const;
+    [[nodiscard]] QWidget* makePrintItYourself(const std::string& paper, bool portrait, QWidget* parent) const;
 };
 
 // What a design control's slot shows without its maker: the control's name in a dashed frame.

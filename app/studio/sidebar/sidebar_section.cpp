@@ -35,9 +35,7 @@ void SidebarSection::addBlock(QWidget* block, Qt::Alignment alignment) { layout_
 LabelledBlock::LabelledBlock(const QString& label, QWidget* control, QWidget* parent)
     : QWidget(parent), label_(nullptr), control_(control)
 {
-    QFont font = PlatformText::subheadline();
-    font.setWeight(QFont::DemiBold);
-    label_ = plainLabel(label, font, this);
+    label_ = plainLabel(label, blockLabelFont(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -49,6 +47,20 @@ void setViewProperty(QWidget& view, const char* name, const QVariant& value)
 {
     if (view.property(name) != value)
         view.setProperty(name, value);
+}
+
+QLabel* sidebarLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent)
+{
+    QLabel* label = plainLabel(text, font, parent);
+    keepTextColour(*label, colour);
+    return label;
+}
+
+QFont blockLabelFont()
+{
+    QFont font = PlatformText::subheadline();
+    font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 QLabel* sidebarNote(const QString& text, QWidget* parent)

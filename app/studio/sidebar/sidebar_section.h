@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "app/look/studio_palette.h"
+
 class QVBoxLayout;
 
 namespace rirazovar {
@@ -52,5 +54,9 @@ void setViewProperty(QWidget& view, const char* name, const QVariant& value);
 // A note in the callout style and the muted ink, leading-aligned over the full width, on as many lines
 // as it needs. Shown as plain text.
 [[nodiscard]] QLabel* sidebarNote(const QString& text, QWidget* parent = nullptr);
+// A line of plain text in the font and colour.
+[[nodiscard]] QLabel* sidebarLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent);
+// The font of a block's own label: subheadline, semibold.
+[[nodiscard]] QFont blockLabelFont();
 
 }  // namespace rirazovar

@@ -9,8 +9,12 @@
 #include "app/session/studio_session.h"
 #include "app/studio/sidebar/design_ideas_button.h"
 #include "app/studio/sidebar/look_sections.h"
+#include "app/studio/sidebar/more_options.h"
 #include "app/studio/sidebar/number_of_photos.h"
 #include "app/studio/sidebar/occasion_section.h"
+#include "app/studio/sidebar/printing_section.h"
+#include "app/studio/sidebar/sidebar_header.h"
+#include "app/studio/sidebar/size_section.h"
 #include "app/studio/sidebar/tab_switch.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
@@ -33,6 +37,14 @@ protected:
     }
 };
 
+// The scrolling column: as tall as its blocks are at the width it is given. Qt holds a scrolled widget
+// at least at its minimum height, measured at its narrowest, where every note wraps onto the most lines:
+// the column would end in an empty stretch.
+class Column : public QWidget {
+public:
+    [[nodiscard]] QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
+
 }  // namespace
 
 QString StudioSidebar::posterTextValue(const StudioSession& session, std::string_view key)
@@ -49,8 +61,9 @@ QString StudioSidebar::posterTextValue(const StudioSession& session, std::string
 
 StudioSidebar::StudioSidebar(StudioSession& session, QWidget* parent)
     : QWidget(parent), session_(session), moreOpen_(studioPrefFlag(moreOptionsPref)),
-      scrollArea_(new QScrollArea(this)), designIdeas_(nullptr), tabSwitch_(nullptr), occasion_(nullptr),
-      look_(nullptr), lettering_(nullptr), caption_(nullptr), footer_(new QWidget(this)), numberOfPhotos_(nullptr)
+      scrollArea_(new QScrollArea(this)), header_(nullptr), designIdeas_(nullptr), tabSwitch_(nullptr),
+      occasion_(nullptr), size_(nullptr), look_(nullptr), lettering_(nullptr), caption_(nullptr), printing_(nullptr),
+      moreOptions_(nullptr), footer_(new QWidget(this)), numberOfPhotos_(nullptr)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -63,13 +76,14 @@ StudioSidebar::StudioSidebar(StudioSession& session, QWidget* parent)
     // The scrolling column takes the height the footer leaves, down to none.
     scrollArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     scrollArea_->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
+    auto* content = new Column;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(inset, topInset, inset, bottomInset);
     column->setSpacing(0);
-    // Comes with "Settings sidebar: size, printing, more options, favourites and the header": the header
-    // (ProjectSwitcher with the project's title) first, 16 points above the design ideas card.
+    header_ = new SidebarHeader(session_, content);
+    column->addWidget(header_);
+    column->addSpacing(headerGap);
     designIdeas_ = new DesignIdeasButton(session_, content);
     column->addWidget(designIdeas_);
     column->addSpacing(designIdeasGap);
@@ -81,17 +95,19 @@ StudioSidebar::StudioSidebar(StudioSession& session, QWidget* parent)
     sections->setSpacing(sectionSpacing);
     occasion_ = new OccasionSection(session_, content);
     sections->addWidget(occasion_);
-    // Comes with "Settings sidebar: size, printing, more options, favourites and the header": the "Size"
-    // section here.
+    size_ = new SizeSection(session_, content);
+    sections->addWidget(size_);
     look_ = new LookSection(session_, content);
     sections->addWidget(look_);
     lettering_ = new LetteringSection(session_, content);
     sections->addWidget(lettering_);
     caption_ = new CaptionSection(session_, content);
     sections->addWidget(caption_);
-    // Comes with "Settings sidebar: size, printing, more options, favourites and the header": the
-    // "Printing" section here, then the More options group 4 points further down than the section gap,
-    // open while moreOpen() is true and flipping it.
+    printing_ = new PrintingSection(session_, content);
+    sections->addWidget(printing_);
+    moreOptions_ = new MoreOptions(session_, moreOpen_, content);
+    moreOptions_->setContentsMargins(0, moreOptionsGap - sectionSpacing, 0, 0);
+    sections->addWidget(moreOptions_);
     column->addLayout(sections);
     column->addStretch(1);
     scrollArea_->setWidget(content);
@@ -107,6 +123,7 @@ StudioSidebar::StudioSidebar(StudioSession& session, QWidget* parent)
 
     tabSwitch_->setTab(tab_);
     connect(tabSwitch_, &TabSwitch::tabChosen, this, &StudioSidebar::setTab);
+    connect(moreOptions_, &MoreOptions::flipRequested, this, [this] { setMoreOpen(!moreOpen_); });
     connect(&session_, &StudioSession::manifestChanged, this, &StudioSidebar::countStagedUploads);
     connect(&session_, &StudioSession::layoutChanged, this, &StudioSidebar::countStagedUploads);
     connect(&session_, &StudioSession::stepChanged, this, [this] { setMoreOpen(studioPrefFlag(moreOptionsPref)); });
@@ -129,6 +146,7 @@ void StudioSidebar::setMoreOpen(bool open)
         return;
     moreOpen_ = open;
     setStudioPref(moreOptionsPref, open ? QStringLiteral("1") : QStringLiteral("0"));
+    moreOptions_->setOpen(open);
     emit moreOpenChanged(open);
 }
 

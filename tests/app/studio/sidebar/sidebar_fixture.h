@@ -1,13 +1,18 @@
 #pragma once
 // What the sidebar's tests share: an open project (the session's fixture, its actions recorded instead
 // of carried out) in a home of its own, so that the studio preferences start empty, and a way to change
-// its layout as an action would.
+// its layout as an action would; a shop catalogue of the test's own.
+#include <QLocale>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/base/paper_system.h"
 #include "app/session/studio_session.h"
 #include "engine/core/json.h"
+#include "engine/print/catalog.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/app/temporary_home.h"
 
@@ -62,6 +67,31 @@ public:
     SessionProject project;
     FakeActions engine;
     std::unique_ptr<StudioSession> session;
+};
+
+// The shop's catalogue while the value lives (none for no catalogue), and centimetre paper for a user who
+// has chosen no paper system; afterwards no catalogue, and the user's own measurement system.
+class TestCatalogue {
+public:
+    explicit TestCatalogue(const char* document = nullptr)
+    {
+        Catalog::setRaw(document != nullptr ? std::optional<JSON>(JSON::parse(document)) : std::nullopt);
+        PaperSystem::localeMeasurement = [] { return QLocale::MetricSystem; };
+    }
+    ~TestCatalogue()
+    {
+        Catalog::setRaw(std::nullopt);
+        PaperSystem::localeMeasurement = measurement_;
+    }
+    TestCatalogue(const TestCatalogue&) = delete;
+    TestCatalogue& operator=(const TestCatalogue&) = delete;
+
+    // Prints in both systems, delivered to the Netherlands.
+    static constexpr const char* bothSystems = R"({"countries": ["NL"], "print": {
+        "sizes": ["A0", "70x100", "50x70", "US24x36", "US18x24", "US11x17"]}})";
+
+private:
+    std::function<QLocale::MeasurementSystem()> measurement_ = PaperSystem::localeMeasurement;
 };
 
 }  // namespace rirazovar::testing
