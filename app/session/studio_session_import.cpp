@@ -133,13 +133,13 @@ QString summaryOf(const Tally& tally, const std::optional<QString>& note)
     const auto count = [](const QStringList& list) { return QString::number(list.size()); };
     QStringList sentences;
     if (!tally.photos.empty())
-        sentences << ui::localized("%lld photos saved in To review.", {count(tally.photos)});
+        sentences << ui::localizedCount("%lld photos saved in To review.", tally.photos.size(), {count(tally.photos)});
     if (!tally.videos.empty())
-        sentences << ui::localized("%lld videos saved for a future presentation.", {count(tally.videos)});
+        sentences << ui::localizedCount("%lld videos saved for a future presentation.", tally.videos.size(), {count(tally.videos)});
     if (!tally.duplicates.empty())
         sentences << ui::localized("%lld already in the collection.", {count(tally.duplicates)});
     if (!tally.failures.empty())
-        sentences << ui::localized("%lld could not be added: %@", {count(tally.failures), tally.failures.join("; ")});
+        sentences << ui::localizedCount("%lld could not be added: %@", tally.failures.size(), {count(tally.failures), tally.failures.join("; ")});
     if (note)
         sentences << *note;
     return sentences.join(' ');
@@ -223,7 +223,7 @@ void StudioSession::importFilesTask(ImportRun run)
         onGuiThread([session, completion = run.completion] {
             if (session) {
                 session->setJob(Job{false, ui::localized("Ready"), std::nullopt, std::nullopt});
-                session->setNotice(Notice{ui::localized("Please add up to %lld files at a time.",
+                session->setNotice(Notice{ui::localizedCount("Please add up to %lld files at a time.", Uploads::maxFilesAtOnce,
                                                         {QString::number(Uploads::maxFilesAtOnce)}),
                                           true});
             }

@@ -274,6 +274,7 @@ TEST(TrialImporter, WritesThePoolOfAPersonWithCountsErrorsAndLeftOutPhotos)
 
 TEST(TrialImporter, ReportsEveryThirtiethPhotoInPhotoOrder)
 {
+    const testing::ShippedCatalogue english("en");
     Import import(smallSetup(65));
     import.importer.groupMoments = false;
     writeBytes(import.preview(import.library.photos[40]), "not an image");
@@ -288,7 +289,7 @@ TEST(TrialImporter, ReportsEveryThirtiethPhotoInPhotoOrder)
             expected.push_back("progress Prepared " + event.substr(event.rfind(' ') + 1) + " local previews");
     }
     expected.emplace_back("progress Setting aside near-duplicate frames…");
-    expected.emplace_back("progress Ready: 64 unique photos; 0 duplicates removed; 1 errors.");
+    expected.emplace_back("progress Ready: 64 unique photos; 0 duplicates removed; 1 error.");
     EXPECT_EQ(import.events, expected);
     EXPECT_FALSE(import.overlapped);
     // Without grouping no vector is computed.
@@ -330,6 +331,7 @@ TEST(TrialImporter, ImportsEachKindOfSubject)
 
 TEST(TrialImporter, NeedsTwentyPhotosAfterTheDuplicates)
 {
+    const testing::ShippedCatalogue english("en");
     const struct {
         std::int64_t photos;
         std::string error;
@@ -357,7 +359,7 @@ TEST(TrialImporter, NeedsTwentyPhotosAfterTheDuplicates)
         ASSERT_EQ(removed.size(), 1U);
         EXPECT_TRUE(removed[0] == photos[1] || removed[0] == photos[2]) << removed[0];
         EXPECT_EQ(photoIDs(*manifest).size(), 20U);
-        EXPECT_EQ(import.progressTexts().back(), "Ready: 20 unique photos; 1 duplicates removed; 0 errors.");
+        EXPECT_EQ(import.progressTexts().back(), "Ready: 20 unique photos; 1 duplicate removed; 0 errors.");
     }
 }
 
