@@ -265,7 +265,7 @@ void StudioModelTest::aRunningGatheringKeepsTheProjectsFolderAsItIs()
     const auto gathering = makeProject(projects_ / "Anna 2026-12-14 10:00", "Anna");
     markGathering(gathering);
     StudioModel& studio = model();
-    studio.setGathering(StudioModel::Gathering{gathering, person("uuid-a", "Anna"), std::nullopt, 420, false});
+    studio.setGathering(StudioModel::Gathering{gathering, person("uuid-a", "Anna"), std::nullopt, 420, false, std::nullopt});
     studio.start();
     QVERIFY(std::filesystem::exists(gathering / "maker-gathering"));
     QVERIFY(studio.gathering());
