@@ -20,16 +20,20 @@ void AppDelegate::applicationWillFinishLaunching()
     // application's name: nothing to turn off.
 
     registerAppFonts();
-    // The studio's design controls, the design ideas sheet and the Photos tab take their places in every
-    // studio window made from now on.
-    registerDesignControls(StudioViews::shared());
-    fillDesignViews(StudioViews::shared());
-    registerPhotosTab(StudioViews::shared());
+    // Every studio window made from now on has them.
+    registerStudioViews(StudioViews::shared());
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.
 
     migrateEarlierAppData();
+}
+
+void AppDelegate::registerStudioViews(StudioViews& views)
+{
+    registerDesignControls(views);
+    fillDesignViews(views);
+    registerPhotosTab(views);
 }
 
 void AppDelegate::applicationDidFinishLaunching()
