@@ -53,6 +53,11 @@ void AppDelegate::applicationDidFinishLaunching()
     StudioModel::shared().start();
 }
 
-void AppDelegate::applicationWillTerminate() { StudioModel::shared().willTerminate(); }
+void AppDelegate::applicationWillTerminate()
+{
+    StudioModel::shared().willTerminate();
+    // After the model has stopped its work; a reader still running reads the library itself.
+    PhotoCache::closeAll();
+}
 
 }  // namespace rirazovar
