@@ -288,7 +288,7 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
     return manifest;
 }
 
-const char* const readingPhotos = "Reading the photos and which previews are on this Mac…";
+const char* const readingPhotos = "Reading the photos and which previews are on this computer…";
 
 }  // namespace
 
@@ -317,7 +317,7 @@ JSON TrialImporter::run(const Subject& subject, const std::optional<std::string>
 JSON TrialImporter::run(const std::optional<std::string>& person, const std::optional<std::string>& personUUID,
                         std::int64_t limit) const
 {
-    progress(person ? localized("Reading %@’s photos and which previews are on this Mac…", {*person})
+    progress(person ? localized("Reading %@’s photos and which previews are on this computer…", {*person})
                     : localized(readingPhotos));
     if (!library)
         throw EngineError(localized("No Photos library to read."));

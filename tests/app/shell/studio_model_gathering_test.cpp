@@ -328,7 +328,7 @@ void StudioModelGatheringTest::everyPhotoEventShowsItsFace()
     const auto annas = *studio.buildFolder();
     ScriptedBuilds::writeThumbnail(annas, "P1");
     ScriptedBuilds::writeThumbnail(annas, "P4");
-    builds_->play(0, {Event{Event::Stage{"Reading the photos and which previews are on this Mac…"}},
+    builds_->play(0, {Event{Event::Stage{"Reading the photos and which previews are on this computer…"}},
                       Event{Event::Photo{"P1", 1, 4}}, Event{Event::Photo{"P2", 2, 4}},
                       Event{Event::Photo{std::nullopt, 3, 4}}, Event{Event::Photo{"P4", 4, 4}}});
     QTRY_COMPARE(studio.build().done, 4);
