@@ -67,6 +67,19 @@ private:
     std::optional<std::filesystem::path> previous_;
 };
 
+// For a test that ends its process: a folder of this process, removed at the exit after the warm-ups
+// have stopped (exit handlers run in reverse order), whose "cache" folder holds the cache files.
+std::filesystem::path folderUntilTheExit()
+{
+    static const auto root = std::filesystem::temp_directory_path() / ("rirazovar-exit-" + std::to_string(::getpid()));
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
+    PhotoCache::setDirectory(root / "cache");
+    return root;
+}
+
 // One environment variable set (or unset) for the life of the value.
 class ScopedVariable {
 public:
@@ -730,13 +743,7 @@ TEST(PhotoCacheWarmingDeathTest, AWarmUpStillRunningEndsWithTheProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // Removed at the exit, after the warm-up has stopped (handlers run in reverse order).
-            static const auto root = std::filesystem::temp_directory_path() / ("rirazovar-exit-" + std::to_string(::getpid()));
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(root, ignored);
-            });
-            PhotoCache::setDirectory(root / "cache");
+            const auto root = folderUntilTheExit();
             PhotosLibraryFixture fixture;
             fixture.files = false;
             for (int i = 0; i < 40000; ++i)
@@ -760,12 +767,7 @@ TEST(PhotoCacheClosingDeathTest, LeavesOnlyTheCacheFileAndItsBuild)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            static const auto root = std::filesystem::temp_directory_path() / ("rirazovar-close-" + std::to_string(::getpid()));
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(root, ignored);
-            });
-            PhotoCache::setDirectory(root / "cache");
+            const auto root = folderUntilTheExit();
             PhotosLibraryFixture fixture;
             fixture.files = false;
             for (int i = 0; i < 30; ++i)
@@ -805,12 +807,7 @@ TEST(PhotoCacheClosingDeathTest, StopsARunningWarmUpAndClosesItsFile)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            static const auto root = std::filesystem::temp_directory_path() / ("rirazovar-close-" + std::to_string(::getpid()));
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(root, ignored);
-            });
-            PhotoCache::setDirectory(root / "cache");
+            const auto root = folderUntilTheExit();
             PhotosLibraryFixture fixture;
             fixture.files = false;
             for (int i = 0; i < 20000; ++i)
