@@ -347,7 +347,7 @@ QWidget* AccessView::makeRelaunchNote()
     const QFont font = PlatformText::callout();
     row->addWidget(iconLabel("arrow.clockwise.circle", QFontMetricsF(font).height(), StudioPalette::ink, note), 0,
                    Qt::AlignTop);
-    row->addWidget(plainLabel(ui::localized("Already switched it on? macOS sometimes applies it only after %@ restarts.",
+    row->addWidget(plainLabel(ui::localized("Already switched it on? The system sometimes applies it only after %@ restarts.",
                                             {appName()}),
                               font, std::nullopt, note),
                    1);
@@ -384,8 +384,8 @@ QWidget* AccessView::makePanel()
         row->setSpacing(28);
         auto* steps = new QVBoxLayout;
         steps->setSpacing(12);
-        steps->addWidget(makeStep(1, boldMarkup(ui::localized("Click **Allow Access to Photos**."))));
-        steps->addWidget(makeStep(2, boldMarkup(ui::localized("macOS asks once. Choose **Allow access to all Photos**, "
+        steps->addWidget(makeStep(1, boldMarkup(ui::localized("Click **Allow access to Photos**."))));
+        steps->addWidget(makeStep(2, boldMarkup(ui::localized("The system asks once. Choose **Allow access to all Photos**, "
                                                               "so every photo of the person can be found."))));
         steps->addWidget(makeStep(3, boldMarkup(ui::localized("The people in your Photos appear here."))));
         steps->addSpacing(4);

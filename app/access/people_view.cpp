@@ -502,7 +502,7 @@ QWidget* PeopleView::makeSearchResults(const Search& search)
     column->addWidget(grid);
     const auto shown = static_cast<std::int64_t>(search.previews.size());
     if (shown < result.count) {
-        auto* note = plainLabel(ui::localized("The first %lld of %lld; the mosaic takes the best of them all.",
+        auto* note = plainLabel(ui::localizedCount("The first %lld of %lld; the mosaic takes the best of them all.", shown,
                                               {QString::number(shown), QString::number(result.count)}),
                                 PlatformText::caption(), StudioPalette::secondaryInk, panel);
         note->setObjectName(QStringLiteral("previewNote"));
@@ -924,7 +924,7 @@ void PeopleView::refreshPeople(const std::vector<Person>& people)
     namelessSection_->setVisible(!shown.nameless.empty());
     unnamedToggle_->setText(state_.showUnnamed
                                 ? ui::localized("Hide faces not named yet")
-                                : ui::localized("Show %lld faces not named yet in Photos",
+                                : ui::localizedCount("Show %lld faces not named yet in Photos", static_cast<double>(shown.nameless.size()),
                                                 {QString::number(static_cast<std::int64_t>(shown.nameless.size()))}));
     unnamedToggle_->setIcon(SystemImage::icon(state_.showUnnamed ? "chevron.down" : "chevron.right",
                                               StudioPalette::secondaryInk));
@@ -1038,11 +1038,11 @@ void PeopleView::refreshTogetherBox()
     const auto people = static_cast<std::int64_t>(state_.chosenPeople.size());
     const QString n = QLocale().toString(people);
     if (state_.togetherOnly && people == 2)
-        countLine_->setText(ui::localized("%lld photos with both of them", {QString::number(counts->together)}));
+        countLine_->setText(ui::localizedCount("%lld photos with both of them", counts->together, {QString::number(counts->together)}));
     else if (state_.togetherOnly)
-        countLine_->setText(ui::localized("%lld photos with all %@ together", {QString::number(counts->together), n}));
+        countLine_->setText(ui::localizedCount("%lld photos with all %@ together", counts->together, {QString::number(counts->together), n}));
     else
-        countLine_->setText(ui::localized("%lld photos of these %@ people", {QString::number(counts->any), n}));
+        countLine_->setText(ui::localizedCount("%lld photos of these %@ people", counts->any, {QString::number(counts->any), n}));
     if (shortfall) {
         togetherMessage_->setText(*shortfall);
         togetherMessage_->setFont(semibold(PlatformText::callout(), state_.explaining));

@@ -17,7 +17,7 @@ namespace {
 
 QString number(std::int64_t value) { return QString::number(value); }
 
-QString photosText(std::int64_t photos) { return ui::localized("%lld photos", {number(photos)}); }
+QString photosText(std::int64_t photos) { return ui::localizedCount("%lld photos", photos, {number(photos)}); }
 
 // The parts that are not empty, joined by a middle dot between spaces.
 QString dotted(const QStringList& parts)
@@ -209,7 +209,7 @@ PeopleView::StatusLine PeopleView::statusLine(const State& state)
             return {Look::plain, ui::localized("Choose one or more people")};
         const Person& first = state.chosenPeople.front();
         if (state.chosenPeople.size() == 1 && first.name)
-            return {Look::plain, ui::localized("%lld photos of %@", {number(first.photos), qtext(*first.name)})};
+            return {Look::plain, ui::localizedCount("%lld photos of %@", first.photos, {number(first.photos), qtext(*first.name)})};
         if (state.explaining && PeopleModel::trimmed(state.posterName).isEmpty())
             return {Look::prominent, ui::localized("Type the name on the poster")};
         return {};
@@ -217,14 +217,14 @@ PeopleView::StatusLine PeopleView::statusLine(const State& state)
     case Mode::album:
         if (!state.album)
             return {Look::plain, ui::localized("Choose an album")};
-        return {Look::plain, ui::localized("%lld photos in %@", {number(state.album->photos), qtext(state.album->title)}),
+        return {Look::plain, ui::localizedCount("%lld photos in %@", state.album->photos, {number(state.album->photos), qtext(state.album->title)}),
                 true};
     case Mode::event: {
         if (!searching(state)) {
             if (!state.event)
                 return {Look::plain, ui::localized("Choose a trip or a day, or type what you remember")};
             return {Look::plain,
-                    ui::localized("%lld photos in %@", {number(state.event->photos), placeOrTitle(*state.event)}), true};
+                    ui::localizedCount("%lld photos in %@", state.event->photos, {number(state.event->photos), placeOrTitle(*state.event)}), true};
         }
         if (const Search* search = loadedSearch(state)) {
             if (search->result.count < minimumPhotos)
@@ -251,7 +251,7 @@ QString PeopleView::searchHeadline(const Search& search)
     }
     for (const std::int64_t year : result.years)
         parts << number(year);
-    return ui::localized("%lld photos: %@.", {number(result.count), parts.join(QStringLiteral(", "))});
+    return ui::localizedCount("%lld photos: %@.", result.count, {number(result.count), parts.join(QStringLiteral(", "))});
 }
 
 std::optional<QString> PeopleView::sizeNote(const State& state, std::int64_t tiles)
@@ -261,7 +261,7 @@ std::optional<QString> PeopleView::sizeNote(const State& state, std::int64_t til
     const auto counts = chosenCounts(state);
     if (!counts || counts->together >= tiles || counts->together >= counts->any)
         return std::nullopt;
-    return ui::localized("Fewer than the %lld photos a poster holds, so the tiles get larger. Untick the box for more.",
+    return ui::localizedCount("Fewer than the %lld photos a poster holds, so the tiles get larger. Untick the box for more.", tiles,
                          {number(tiles)});
 }
 
@@ -287,8 +287,8 @@ SubjectCard PeopleView::personCard(const Person& person)
     if (card.initial.trimmed().isEmpty())
         card.initial = QStringLiteral("?");
     card.image = person.thumb;
-    card.accessibleName = ui::localized(
-        "%@, %lld photos", {person.name ? qtext(*person.name) : ui::localized("Unnamed person"), number(person.photos)});
+    card.accessibleName = ui::localizedCount(
+        "%@, %lld photos", person.photos, {person.name ? qtext(*person.name) : ui::localized("Unnamed person"), number(person.photos)});
     return card;
 }
 
@@ -301,7 +301,7 @@ SubjectCard PeopleView::albumCard(const Album& album)
     card.detail = dotted({photosText(album.photos), qtext(album.years)});
     card.symbol = "photo.on.rectangle";
     card.image = album.cover;
-    card.accessibleName = ui::localized("%@, %lld photos", {qtext(album.title), number(album.photos)});
+    card.accessibleName = ui::localizedCount("%@, %lld photos", album.photos, {qtext(album.title), number(album.photos)});
     return card;
 }
 
@@ -316,7 +316,7 @@ SubjectCard PeopleView::eventCard(const Event& event)
     card.symbol = event.scope == "trip" ? "airplane" : "calendar";
     card.image = event.cover;
     card.accessibleName =
-        ui::localized("%@ %@, %lld photos", {qtext(event.place), qtext(event.title), number(event.photos)}).trimmed();
+        ui::localizedCount("%@ %@, %lld photos", event.photos, {qtext(event.place), qtext(event.title), number(event.photos)}).trimmed();
     return card;
 }
 

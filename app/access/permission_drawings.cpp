@@ -84,7 +84,7 @@ constexpr double cardPadding = 16;
 
 PhotosPromptDrawing::PhotosPromptDrawing(QWidget* parent) : QWidget(parent)
 {
-    setAccessibleName(ui::localized("Drawing of the macOS question. Choose Allow access to all Photos."));
+    setAccessibleName(ui::localized("Drawing of the system’s question. Choose Allow access to all Photos."));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     repaintOnAppearance(this);
 }
@@ -96,7 +96,7 @@ QString PhotosPromptDrawing::question() const
 
 QString PhotosPromptDrawing::explanation() const
 {
-    return ui::localized("Your photos never leave your Mac, and nothing in Photos is changed.");
+    return ui::localized("Your photos never leave this computer, and nothing in Photos is changed.");
 }
 
 QString PhotosPromptDrawing::allowLabel() const { return ui::localized("Allow access to all Photos"); }

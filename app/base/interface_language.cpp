@@ -5,13 +5,11 @@
 #include <QLocale>
 #include <QTranslator>
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <unicode/locid.h>
 
 #include "app/base/app_folders.h"
 #include "app/base/app_settings.h"
-#include "engine/core/json.h"
 #include "engine/core/localization.h"
 
 namespace rirazovar {
@@ -120,30 +118,6 @@ QString startingLanguage()
     if (const auto stored = appLanguageOverride(); stored && isAppLanguage(*stored))
         return *stored;
     return effectiveLanguage(std::nullopt, systemLanguages());
-}
-
-LocalizationCatalogue readLocalizationCatalogue(const std::filesystem::path& file)
-{
-    LocalizationCatalogue catalogue;
-    try {
-        const JSON document = JSON::parseFile(file);
-        for (const auto& [english, translation] : document.asObject().value_or({})) {
-            if (auto text = translation.asString()) {
-                catalogue.texts.emplace(english, std::move(*text));
-                continue;
-            }
-            LocalizationCatalogue::Forms forms;
-            for (const auto& [category, form] : translation.asObject().value_or({}))
-                if (auto text = form.asString())
-                    forms.emplace(category, std::move(*text));
-            if (!forms.empty())
-                catalogue.plurals.emplace(english, std::move(forms));
-        }
-    } catch (const std::exception&) {
-        // A damaged catalogue must not keep the application from starting: its texts stay English.
-        catalogue = {};
-    }
-    return catalogue;
 }
 
 void installInterfaceLanguage(const QString& requested)

@@ -50,9 +50,4 @@ extern std::function<QStringList()> systemLanguages;
 // code that is not one of the seven installs English.
 void installInterfaceLanguage(const QString& code);
 
-// The catalogue of a language from its file: English → translation, and English → an object of forms by
-// plural category ("one", "other" …) for a text with a count. Other members, and forms that are not
-// texts, are left out; a file that cannot be read or parsed gives an empty catalogue.
-[[nodiscard]] LocalizationCatalogue readLocalizationCatalogue(const std::filesystem::path& file);
-
 }  // namespace rirazovar

@@ -231,69 +231,66 @@ std::optional<BackgroundPicker::ColourNotes> BackgroundPicker::colourNotes(const
     return result;
 }
 
-namespace {
+// ---- ChipGrid ----
 
-// The chips in rows of as many columns as the width holds.
-class ChipGrid : public QWidget {
-public:
-    ChipGrid(const StudioViews::GridColumns& columns, QWidget* parent) : QWidget(parent), columns_(columns)
-    {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
+ChipGrid::ChipGrid(const StudioViews::GridColumns& columns, QWidget* parent) : QWidget(parent), columns_(columns)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
 
-    [[nodiscard]] double cell() const { return std::max<double>(SwatchButton::side, columns_.minimum); }
-    [[nodiscard]] int columnsFor(int width) const
-    {
-        return std::max(1, static_cast<int>(std::floor((width + columns_.spacing) / (cell() + columns_.spacing))));
-    }
-    [[nodiscard]] std::vector<QWidget*> chips() const
-    {
-        std::vector<QWidget*> result;
-        for (QObject* child : children())
-            if (auto* chip = qobject_cast<SwatchButton*>(child); chip != nullptr && !chip->isHidden())
-                result.push_back(chip);
-        return result;
-    }
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override
-    {
-        const int count = static_cast<int>(chips().size());
-        const int rows = (count + columnsFor(width) - 1) / columnsFor(width);
-        return rows == 0 ? 0 : static_cast<int>(std::ceil(rows * SwatchButton::side + (rows - 1) * 6.0));
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const int width = static_cast<int>(std::ceil(6 * cell() + 5 * columns_.spacing));
-        return {width, heightForWidth(width)};
-    }
-    [[nodiscard]] QSize minimumSizeHint() const override
-    {
-        return {SwatchButton::side, heightForWidth(SwatchButton::side)};
-    }
-    void place()
-    {
-        const int perRow = columnsFor(width());
-        int index = 0;
-        for (QWidget* chip : chips()) {
-            const int row = index / perRow;
-            const int column = index % perRow;
-            const double x = column * (cell() + columns_.spacing) + (cell() - SwatchButton::side) / 2;
-            chip->move(static_cast<int>(std::round(x)), row * (SwatchButton::side + 6));
-            ++index;
-        }
-        updateGeometry();
-    }
+double ChipGrid::cell() const { return std::max<double>(SwatchButton::side, columns_.minimum); }
 
-protected:
-    void resizeEvent(QResizeEvent*) override { place(); }
+int ChipGrid::columnsFor(int width) const
+{
+    return std::max(1, static_cast<int>(std::floor((width + columns_.spacing) / (cell() + columns_.spacing))));
+}
 
-private:
-    StudioViews::GridColumns columns_;
-};
+std::vector<QWidget*> ChipGrid::chips() const
+{
+    std::vector<QWidget*> result;
+    for (QObject* child : children())
+        if (auto* chip = qobject_cast<SwatchButton*>(child); chip != nullptr && !chip->isHidden())
+            result.push_back(chip);
+    return result;
+}
 
-}  // namespace
+int ChipGrid::heightForWidth(int width) const
+{
+    const int count = static_cast<int>(chips().size());
+    const int rows = (count + columnsFor(width) - 1) / columnsFor(width);
+    return rows == 0 ? 0 : static_cast<int>(std::ceil(rows * SwatchButton::side + (rows - 1) * rowSpacing));
+}
+
+QSize ChipGrid::sizeHint() const
+{
+    const int width = static_cast<int>(std::ceil(6 * cell() + 5 * columns_.spacing));
+    return {width, heightForWidth(width)};
+}
+
+QSize ChipGrid::minimumSizeHint() const { return {SwatchButton::side, heightForWidth(SwatchButton::side)}; }
+
+void ChipGrid::place()
+{
+    const int perRow = columnsFor(width());
+    int index = 0;
+    for (QWidget* chip : chips()) {
+        const int row = index / perRow;
+        const int column = index % perRow;
+        const double x = column * (cell() + columns_.spacing) + (cell() - SwatchButton::side) / 2;
+        chip->move(static_cast<int>(std::round(x)), row * (SwatchButton::side + rowSpacing));
+        ++index;
+    }
+    // The rows' height is the least the grid takes, whatever its container asks of it: a chip on a row
+    // without room could be neither seen nor chosen.
+    setMinimumHeight(heightForWidth(width()));
+    updateGeometry();
+}
+
+void ChipGrid::resizeEvent(QResizeEvent*) { place(); }
+
+// ---- BackgroundPicker ----
 
 BackgroundPicker::BackgroundPicker(StudioSession& session, const StudioViews::GridColumns& columns, QWidget* parent)
     : QWidget(parent), session_(&session), columns_(columns)

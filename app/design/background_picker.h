@@ -56,6 +56,35 @@ private:
     bool chosen_ = false;
 };
 
+// The chips in rows of as many columns as the width holds, as tall as its rows.
+class ChipGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int rowSpacing = 6;
+
+    ChipGrid(const StudioViews::GridColumns& columns, QWidget* parent = nullptr);
+
+    // The width a chip's column takes.
+    [[nodiscard]] double cell() const;
+    [[nodiscard]] int columnsFor(int width) const;
+    // The chips shown, in their order.
+    [[nodiscard]] std::vector<QWidget*> chips() const;
+    // Places the chips in the grid's width; after chips came or went, also asks for the height of the
+    // rows.
+    void place();
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    StudioViews::GridColumns columns_;
+};
+
 class BackgroundPicker : public QWidget {
     Q_OBJECT
 public:

@@ -642,7 +642,7 @@ QString CollectionView::subtitle(const MosaicIDs& mosaicIDs) const
 
 QString CollectionView::filterSummary(std::int64_t shown, std::int64_t items)
 {
-    return ui::localized("Showing %lld of %lld", {number(shown), number(items)});
+    return ui::localizedCount("Showing %lld of %lld", shown, {number(shown), number(items)});
 }
 
 std::vector<CollectionView::Chip> CollectionView::filterChips() const
@@ -678,13 +678,13 @@ void CollectionView::removeChip(Chip::Kind kind)
 QString CollectionView::leftOutPhrase(std::string_view code, std::int64_t count)
 {
     if (code == "screenshot")
-        return ui::localized("%lld screenshots", {number(count)});
+        return ui::localizedCount("%lld screenshots", count, {number(count)});
     if (code == "blurred")
-        return ui::localized("%lld blurred", {number(count)});
+        return ui::localizedCount("%lld blurred", count, {number(count)});
     if (code == "burst")
-        return ui::localized("%lld burst leftovers", {number(count)});
+        return ui::localizedCount("%lld burst leftovers", count, {number(count)});
     if (code == "panorama")
-        return ui::localized("%lld panoramas", {number(count)});
+        return ui::localizedCount("%lld panoramas", count, {number(count)});
     return {};
 }
 
@@ -700,8 +700,8 @@ QString CollectionView::leftOutSummary(const JSON& manifest)
         if (found != counts.end() && found->second >= 1)
             phrases.push_back(leftOutPhrase(code, found->second));
     }
-    return ui::localized("%lld left out on the Photos library’s judgement: %@. Favorites are never left out. Put any "
-                         "back with a click; it joins the collection, ready to add to the mosaic.",
+    return ui::localizedCount("%lld left out on the Photos library’s judgement: %@. Favorites are never left out. Put any "
+                         "back with a click; it joins the collection, ready to add to the mosaic.", static_cast<double>(entries.size()),
                          {number(static_cast<std::int64_t>(entries.size())), phrases.join(QStringLiteral(", "))});
 }
 
@@ -1147,13 +1147,13 @@ QMenu* CollectionView::contextMenu(const std::string& id, const MosaicIDs& mosai
     const bool canEdit = session_.canEdit();
     switch (pool_.scope().kind()) {
     case PoolScope::Case::leftOut: {
-        QAction* putBack = menu->addAction(ui::localized("Put %lld photos back", {number(count)}));
+        QAction* putBack = menu->addAction(ui::localizedCount("Put %lld photos back", count, {number(count)}));
         putBack->setEnabled(canEdit);
         connect(putBack, &QAction::triggered, this, [this, targets] { session_.putBack(targets); });
         break;
     }
     case PoolScope::Case::removed: {
-        QAction* restore = menu->addAction(ui::localized("Restore %lld photos", {number(count)}));
+        QAction* restore = menu->addAction(ui::localizedCount("Restore %lld photos", count, {number(count)}));
         restore->setEnabled(canEdit);
         connect(restore, &QAction::triggered, this, [this, targets] { session_.restorePhotos(targets); });
         break;
@@ -1161,11 +1161,11 @@ QMenu* CollectionView::contextMenu(const std::string& id, const MosaicIDs& mosai
     default: {
         const auto outside = static_cast<std::int64_t>(
             std::count_if(targets.begin(), targets.end(), [&](const std::string& target) { return !mosaicIDs.contains(target); }));
-        QAction* add = menu->addAction(ui::localized("Add %lld photos to the mosaic", {number(outside)}));
+        QAction* add = menu->addAction(ui::localizedCount("Add %lld photos to the mosaic", outside, {number(outside)}));
         add->setEnabled(outside > 0 && canEdit);
         connect(add, &QAction::triggered, this, [this, targets] { session_.addPhotos(targets); });
         QAction* remove = menu->addAction(SystemImage::icon("trash", StudioPalette::red),
-                                          ui::localized("Remove %lld photos", {number(count)}));
+                                          ui::localizedCount("Remove %lld photos", count, {number(count)}));
         // The desktop has no destructive role for menu items: the red trash marks it.
         remove->setProperty("destructive", true);
         connect(remove, &QAction::triggered, this, [this, targets] { removeTargets(targets); });

@@ -143,17 +143,17 @@ QString CacheProgressLine::countsText(const Progress& progress)
 {
     QStringList parts;
     if (progress.photos)
-        parts << ui::localized("%lld photos", {count(*progress.photos)});
+        parts << ui::localizedCount("%lld photos", *progress.photos, {count(*progress.photos)});
     if (progress.trips)
-        parts << ui::localized("%lld trips", {count(*progress.trips)});
+        parts << ui::localizedCount("%lld trips", *progress.trips, {count(*progress.trips)});
     if (progress.days)
-        parts << ui::localized("%lld days", {count(*progress.days)});
+        parts << ui::localizedCount("%lld days", *progress.days, {count(*progress.days)});
     if (progress.albums)
-        parts << ui::localized("%lld albums", {count(*progress.albums)});
+        parts << ui::localizedCount("%lld albums", *progress.albums, {count(*progress.albums)});
     if (progress.people)
-        parts << ui::localized("%lld people", {count(*progress.people)});
+        parts << ui::localizedCount("%lld people", *progress.people, {count(*progress.people)});
     if (progress.photos && progress.step == Progress::Step::saving)
-        parts << ui::localized("saved %lld of %lld", {count(progress.saved), count(*progress.photos)});
+        parts << ui::localizedCount("saved %lld of %lld", progress.saved, {count(progress.saved), count(*progress.photos)});
     return parts.join(QStringLiteral(" · "));
 }
 

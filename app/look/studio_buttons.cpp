@@ -1,9 +1,11 @@
 #include "app/look/studio_buttons.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -11,6 +13,43 @@
 #include "app/look/system_images.h"
 
 namespace rirazovar {
+
+namespace {
+
+// The desktop style in every respect but the width of a push button.
+class ButtonSizing : public QProxyStyle {
+public:
+    [[nodiscard]] QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                                         const QWidget* widget) const override
+    {
+        QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button != nullptr && type == CT_PushButton)
+            size.setWidth(studioButtonWidth(*button, size.width()));
+        return size;
+    }
+};
+
+}  // namespace
+
+int studioButtonWidth(const QAbstractButton& button, int styleWidth)
+{
+    const bool hasIcon = !button.icon().isNull();
+    const bool hasText = !button.text().isEmpty();
+    const int label = (hasIcon ? button.iconSize().width() : 0) + (hasIcon && hasText ? 4 : 0) +
+                      (hasText ? button.fontMetrics().horizontalAdvance(button.text()) : 0);
+    return std::max(styleWidth, label + 2 * studioButtonPadding);
+}
+
+QStyle* studioButtonSizing()
+{
+    // Goes with the application, after the last window that used it.
+    static ButtonSizing* const style = [] {
+        auto* made = new ButtonSizing;
+        made->setParent(qApp);
+        return made;
+    }();
+    return style;
+}
 
 void paintKeyboardFocus(QPainter& painter, const QWidget& widget, const QRectF& shape, double radius)
 {
@@ -153,14 +192,8 @@ StudioFilledButton::StudioFilledButton(const QString& text, QWidget* parent) : H
 
 QSize StudioFilledButton::sizeHint() const
 {
-    QSize hint = HoverFollowing::sizeHint();
-    const bool hasIcon = !icon().isNull();
-    const bool hasText = !text().isEmpty();
-    // As paintButtonLabel lays it out: the icon, a gap of 4 when there is text too, the text.
-    const int label = (hasIcon ? iconSize().width() : 0) + (hasIcon && hasText ? 4 : 0) +
-                      (hasText ? fontMetrics().horizontalAdvance(text()) : 0);
-    hint.setWidth(std::max(hint.width(), label + 2 * horizontalPadding));
-    return hint;
+    const QSize hint = HoverFollowing::sizeHint();
+    return {studioButtonWidth(*this, hint.width()), hint.height()};
 }
 
 void StudioFilledButton::paintEvent(QPaintEvent*)
@@ -210,6 +243,12 @@ void StudioQuietButton::setChosen(bool chosen)
 {
     chosen_ = chosen;
     update();
+}
+
+QSize StudioQuietButton::sizeHint() const
+{
+    const QSize hint = HoverFollowing::sizeHint();
+    return {studioButtonWidth(*this, hint.width()), hint.height()};
 }
 
 void StudioQuietButton::paintEvent(QPaintEvent*)

@@ -22,6 +22,17 @@ struct ButtonState {
 
 // The corner radius of the studio's boxed buttons: rounded rectangles at every size.
 inline constexpr double studioButtonCornerRadius = 6;
+// The room between a boxed button's label and each end of its shape.
+inline constexpr int studioButtonPadding = 14;
+
+// A boxed button's width for its label: the label as paintButtonLabel lays it out (the icon, a gap of
+// 4 when there is text too, the text) with the padding on both sides; at least `styleWidth`, the
+// desktop style's own, which leaves the label little room.
+[[nodiscard]] int studioButtonWidth(const QAbstractButton& button, int styleWidth);
+// The style that sizes a Qt push button by studioButtonWidth and the desktop style's height. A look
+// that paints a push button as the studio's own (a choice, a command) gives it this style; it draws
+// nothing the look does not paint over. One for the application.
+[[nodiscard]] QStyle* studioButtonSizing();
 
 // A Qt button that follows the pointer entering and leaving it, and repaints when it does.
 template <typename Button>
@@ -70,7 +81,7 @@ public:
     [[nodiscard]] static Look lookFor(ButtonState state);
 
     // The room between the label and each rounded end of the fill.
-    static constexpr int horizontalPadding = 14;
+    static constexpr int horizontalPadding = studioButtonPadding;
 
     explicit StudioFilledButton(const QString& text, QWidget* parent = nullptr);
 
@@ -109,6 +120,9 @@ public:
 
     [[nodiscard]] bool isChosen() const { return chosen_; }
     void setChosen(bool chosen);
+
+    // As the filled button: the desktop style's height, and room beside the label.
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -198,7 +198,7 @@ QString MakerBuildingView::countText(const MakerStudio::BuildProgress& build, bo
     // A space keeps the row's height while there is nothing to count.
     if (build.total < 1 || gatheringDone)
         return QStringLiteral(" ");
-    return ui::localized("%lld of %lld photos", {QString::number(build.done), QString::number(build.total)});
+    return ui::localizedCount("%lld of %lld photos", build.total, {QString::number(build.done), QString::number(build.total)});
 }
 
 MakerBuildingView::MakerBuildingView(MakerStudio& studio, QString name, QWidget* parent)

@@ -18,7 +18,7 @@ namespace rirazovar {
 
 namespace {
 
-// How far a face's name may shrink to fit its tile.
+// How far a face's name may shrink to fit its tile, in a column too narrow even for one tile a row.
 constexpr double smallestFaceName = 0.6;
 constexpr double dimmedFaces = 0.45;
 
@@ -61,6 +61,67 @@ private:
     StudioFont font_;
     QString text_;
     StudioFont::Outline outline_;
+};
+
+// The face tiles in four equal columns, or in two, or one, where four would leave a name less room than
+// it takes at its size.
+class FaceGrid : public QWidget {
+public:
+    static constexpr int spacing = 6;
+    static constexpr int leastColumn = 60;
+
+    explicit FaceGrid(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this))
+    {
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setSpacing(spacing);
+    }
+
+    // A tile, and the name in it whose size the tile keeps.
+    void add(QWidget* tile, const QWidget* name)
+    {
+        tiles_.push_back(tile);
+        names_.push_back(name);
+        arrange(4);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(columnsFor(width()));
+    }
+
+private:
+    [[nodiscard]] int columnsFor(int width) const
+    {
+        int widest = leastColumn;
+        for (std::size_t index = 0; index < tiles_.size(); ++index) {
+            const QMargins margins = tiles_[index]->layout()->contentsMargins();
+            widest = std::max(widest, names_[index]->sizeHint().width() + margins.left() + margins.right());
+        }
+        for (const int columns : {4, 2})
+            if (columns * widest + (columns - 1) * spacing <= width)
+                return columns;
+        return 1;
+    }
+
+    void arrange(int columns)
+    {
+        if (columns == columns_ && grid_->count() == static_cast<int>(tiles_.size()))
+            return;
+        for (QWidget* tile : tiles_)
+            grid_->removeWidget(tile);
+        for (int column = 0; column < 4; ++column)
+            grid_->setColumnStretch(column, column < columns ? 1 : 0);
+        for (std::size_t index = 0; index < tiles_.size(); ++index)
+            grid_->addWidget(tiles_[index], static_cast<int>(index) / columns, static_cast<int>(index) % columns);
+        columns_ = columns;
+    }
+
+    QGridLayout* grid_;
+    std::vector<QWidget*> tiles_;
+    std::vector<const QWidget*> names_;
+    int columns_ = 0;
 };
 
 }  // namespace
@@ -117,32 +178,28 @@ MakerCaptionStep::MakerCaptionStep(MakerModel& maker, QWidget* parent) : QWidget
     new MakerFlow(6, chipArea_);
     column->addWidget(chipArea_);
 
-    faces_ = new QWidget(this);
+    auto* faceGrid = new FaceGrid(this);
+    faces_ = faceGrid;
     faces_->setObjectName(QStringLiteral("faces"));
     auto* faceColumn = new QVBoxLayout;
     faceColumn->setContentsMargins(0, 4, 0, 0);
     faceColumn->setSpacing(8);
-    auto* grid = new QGridLayout(faces_);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
-    int index = 0;
     for (const CaptionStyle& style : CaptionStyle::all()) {
         auto* tile = new MakerTile(0, faces_);
         ChoiceStyle::apply(*tile, false);
         tile->setObjectName(QString::fromStdString(style.id));
         tile->setAccessibleName(faceName(style.id));
         tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        tile->setMinimumWidth(60);
+        tile->setMinimumWidth(FaceGrid::leastColumn);
         auto* inside = new QVBoxLayout(tile);
         inside->setContentsMargins(6, 2, 6, 2);
-        inside->addWidget(new FaceName(style.id, tile));
+        auto* name = new FaceName(style.id, tile);
+        inside->addWidget(name);
         connect(tile, &QAbstractButton::clicked, this, [this, id = style.id] {
             maker_.changeChoices([&id](MakerChoices& choices) { choices.captionStyle = id; });
         });
-        grid->addWidget(tile, index / 4, index % 4);
-        grid->setColumnStretch(index % 4, 1);
+        faceGrid->add(tile, name);
         faceTiles_.push_back(tile);
-        ++index;
     }
     faceColumn->addWidget(faces_);
     column->addLayout(faceColumn);

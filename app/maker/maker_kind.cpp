@@ -131,13 +131,14 @@ std::vector<std::string> MakerKind::suggestedNumbers() const
 std::array<std::string, 3> MakerKind::defaultCaptions(std::string_view name, std::string_view occasion,
                                                       bool collection, std::int64_t people) const
 {
-    const std::string n = text(wholeNumber(occasion).value_or(0));
+    const auto years = wholeNumber(occasion).value_or(0);
+    const std::string n = text(years);
     const std::string who(name);
     const std::string what(occasion);
     switch (case_) {
     case Case::birthday:
-        return {localized("Celebrating %lld years of %@", {n, who}), localized("Happy birthday, %@", {who}),
-                localized("%lld years of %@, with love from all of us", {n, who})};
+        return {localizedCount("Celebrating %lld years of %@", years, {n, who}), localized("Happy birthday, %@", {who}),
+                localizedCount("%lld years of %@, with love from all of us", years, {n, who})};
     case Case::mother:
     case Case::father:
     case Case::grandparent:
@@ -149,8 +150,8 @@ std::array<std::string, 3> MakerKind::defaultCaptions(std::string_view name, std
                     ? localized("You are our stars, %@", {who})
                     : localized("You are our star, %@", {who})};
     case Case::anniversary:
-        return {localized("%lld years together", {n}), localized("%lld years of us", {n}),
-                localized("Still the two of us, %lld years on", {n})};
+        return {localizedCount("%lld years together", years, {n}), localizedCount("%lld years of us", years, {n}),
+                localizedCount("Still the two of us, %lld years on", years, {n})};
     case Case::year:
         return {collection
                     // The caption of an album's year: the album's title, then the year.

@@ -211,7 +211,7 @@ std::optional<std::string> MakerModel::yearReason() const
 
 std::string MakerModel::yearMessage(std::int64_t year, std::int64_t usable)
 {
-    return localized("A mosaic needs at least %lld photos; %@ has %lld. Use photos from every year, or another year.",
+    return localizedCount("A mosaic needs at least %lld photos; %@ has %lld. Use photos from every year, or another year.", YearFilter::minimumPhotos,
                      {std::to_string(YearFilter::minimumPhotos), std::to_string(year), std::to_string(usable)});
 }
 

@@ -35,8 +35,8 @@ void MakerPreviews::loadSample(std::int64_t generation)
     std::filesystem::path cache;
     try {
         cache = cacheFolder();
-    } catch (const std::exception& error) {
-        setError(QString::fromStdString(error.what()));
+    } catch (...) {
+        setError(failureText(std::current_exception(), QString::fromStdString(localized("The preview could not be made."))));
         return;
     }
     auto job = [model = QPointer<MakerPreviews>(this), install = jobs_.installSample, cache,

@@ -151,12 +151,13 @@ const std::vector<std::string>& fallbackSizes(bool us)
 
 QString paperDetail(std::string_view paper, bool portrait)
 {
-    const QString photos = QString::number(balancedTarget(paper));
+    const std::int64_t target = balancedTarget(paper);
+    const QString photos = QString::number(target);
     if (Engine::centimetreSizes().contains(paper))
-        return ui::localized("about %lld photos", {photos});
+        return ui::localizedCount("about %lld photos", target, {photos});
     const bool bigParty = paper == "A0" || paper == "US24x36";
-    const QString count = bigParty ? ui::localized("about %lld photos · the big party print", {photos})
-                                   : ui::localized("about %lld photos", {photos});
+    const QString count = bigParty ? ui::localizedCount("about %lld photos · the big party print", target, {photos})
+                                   : ui::localizedCount("about %lld photos", target, {photos});
     const auto centimetres = Engine::centimetreLabel(paper, Engine::isASeries(paper) || portrait);
     if (!centimetres || centimetres->empty())
         return count;

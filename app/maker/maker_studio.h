@@ -28,6 +28,9 @@ public:
         std::optional<std::int64_t> photoYear;  // the only year whose photos are gathered
         std::int64_t limit = 0;                 // how many photos are gathered
         bool done = false;                      // the gathering finished
+        // How many photos it found to gather, once its first photo came; fewer than the limit means
+        // every photo of the subject.
+        std::optional<std::int64_t> found;
         friend bool operator==(const Gathering&, const Gathering&) = default;
     };
 

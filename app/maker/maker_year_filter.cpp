@@ -31,7 +31,7 @@ QString MakerYearFilter::statusText(const MakerModel& maker, std::int64_t year)
     if (!maker.choices().onlyThatYear)
         return ui::localized("Photos from every year");
     if (const auto count = maker.yearCount(); count && count->year == year)
-        return ui::localized("Only photos from %@ (%lld found)", {number(year), number(count->usable)});
+        return ui::localizedCount("Only photos from %@ (%lld found)", count->usable, {number(year), number(count->usable)});
     if (maker.countingYear() == year)
         return ui::localized("Only photos from %@ (counting…)", {number(year)});
     return ui::localized("Only photos from %@", {number(year)});
@@ -58,8 +58,8 @@ std::optional<QString> MakerYearFilter::noteText(const MakerModel& maker, std::i
             return std::nullopt;
         return QString::fromStdString(MakerModel::yearMessage(year, usable));
     }
-    return ui::localized("With %lld photos the mosaic has fewer, larger photos than a full %@ one (%lld). For a "
-                         "fuller mosaic, use photos from every year.",
+    return ui::localizedCount("With %lld photos the mosaic has fewer, larger photos than a full %@ one (%lld). For a "
+                         "fuller mosaic, use photos from every year.", usable,
                          {number(usable), QString::fromStdString(Engine::paperLabel(maker.choices().paper)),
                           number(target)});
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/base/failure_text.h"
 #include "app/base/localized.h"
 
 namespace rirazovar::session {
@@ -31,18 +32,16 @@ void onGuiThread(Work work)
         QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
 }
 
-// Runs work and gives the text of its failure, none when it succeeds: an EngineError's message, the
-// description of any other error.
+// Runs work and gives the text of its failure as the user reads it (failureText), none when it
+// succeeds.
 template <typename Work>
 [[nodiscard]] std::optional<QString> failureOf(Work&& work)
 {
     try {
         std::forward<Work>(work)();
         return std::nullopt;
-    } catch (const std::exception& error) {
-        return QString::fromStdString(error.what());
     } catch (...) {
-        return ui::localized("Something went wrong.");
+        return failureText(std::current_exception(), ui::localized("Something went wrong."));
     }
 }
 

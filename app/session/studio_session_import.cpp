@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <system_error>
 
+#include "app/base/failure_text.h"
 #include "app/base/localized.h"
 #include "app/session/photo_documents.h"
 #include "app/session/session_tasks.h"
@@ -109,10 +110,10 @@ void importOne(const StudioSession::ImportRun& run, const fs::path& file, Tally&
             tally.firstPhotoID = id->asString();
 }
 
-// The text of a file's failure, none when it went in: a refusal's reason, an engine error's message,
-// the system's description of a file-system error.
+// Why a file did not go in, none when it did: a refusal's reason, why the file system failed, any
+// other failure as the user reads it.
 template <typename Work>
-std::optional<QString> failureText(Work&& work)
+std::optional<QString> fileFailure(Work&& work)
 {
     try {
         std::forward<Work>(work)();
@@ -120,11 +121,9 @@ std::optional<QString> failureText(Work&& work)
     } catch (const Refusal& refusal) {
         return refusal.reason;
     } catch (const fs::filesystem_error& error) {
-        return QString::fromStdString(error.code().message());
-    } catch (const std::exception& error) {
-        return QString::fromStdString(error.what());
+        return systemReason(error.code());
     } catch (...) {
-        return ui::localized("Something went wrong.");
+        return failureText(std::current_exception(), ui::localized("Something went wrong."));
     }
 }
 
@@ -133,13 +132,13 @@ QString summaryOf(const Tally& tally, const std::optional<QString>& note)
     const auto count = [](const QStringList& list) { return QString::number(list.size()); };
     QStringList sentences;
     if (!tally.photos.empty())
-        sentences << ui::localized("%lld photos saved in To review.", {count(tally.photos)});
+        sentences << ui::localizedCount("%lld photos saved in To review.", tally.photos.size(), {count(tally.photos)});
     if (!tally.videos.empty())
-        sentences << ui::localized("%lld videos saved for a future presentation.", {count(tally.videos)});
+        sentences << ui::localizedCount("%lld videos saved for a future presentation.", tally.videos.size(), {count(tally.videos)});
     if (!tally.duplicates.empty())
         sentences << ui::localized("%lld already in the collection.", {count(tally.duplicates)});
     if (!tally.failures.empty())
-        sentences << ui::localized("%lld could not be added: %@", {count(tally.failures), tally.failures.join("; ")});
+        sentences << ui::localizedCount("%lld could not be added: %@", tally.failures.size(), {count(tally.failures), tally.failures.join("; ")});
     if (note)
         sentences << *note;
     return sentences.join(' ');
@@ -223,7 +222,7 @@ void StudioSession::importFilesTask(ImportRun run)
         onGuiThread([session, completion = run.completion] {
             if (session) {
                 session->setJob(Job{false, ui::localized("Ready"), std::nullopt, std::nullopt});
-                session->setNotice(Notice{ui::localized("Please add up to %lld files at a time.",
+                session->setNotice(Notice{ui::localizedCount("Please add up to %lld files at a time.", Uploads::maxFilesAtOnce,
                                                         {QString::number(Uploads::maxFilesAtOnce)}),
                                           true});
             }
@@ -244,7 +243,7 @@ void StudioSession::importFilesTask(ImportRun run)
                                     ui::localized("Adding %lld/%lld: %@", {QString::number(position), QString::number(total), name}),
                                     std::nullopt, std::nullopt});
         });
-        if (const auto failure = failureText([&] { importOne(run, file, tally); }))
+        if (const auto failure = fileFailure([&] { importOne(run, file, tally); }))
             tally.failures << nameOf(file) + QStringLiteral(": ") + *failure;
     }
 

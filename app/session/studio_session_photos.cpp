@@ -72,7 +72,7 @@ void StudioSession::addPhotos(const PhotoIDs& ids)
             if (!self || !succeeded)
                 return;
             self->clearSelection();
-            self->setNotice(Notice{ui::localized("Added %lld photos to the mosaic.", {count(sent)}) + ' ' +
+            self->setNotice(Notice{ui::localizedCount("Added %lld photos to the mosaic.", sent, {count(sent)}) + ' ' +
                                        ui::localized("Undo takes them out again."),
                                    false});
         });
@@ -198,7 +198,7 @@ void StudioSession::restorePhotos(const PhotoIDs& ids)
         for (const std::string& id : removed)
             selection.erase(id);
         self->setSelection(std::move(selection));
-        self->setNotice(Notice{ui::localized("Restored %lld photos.", {count(static_cast<std::int64_t>(removed.size()))}), false});
+        self->setNotice(Notice{ui::localizedCount("Restored %lld photos.", static_cast<double>(removed.size()), {count(static_cast<std::int64_t>(removed.size()))}), false});
     });
 }
 
@@ -214,16 +214,16 @@ void StudioSession::putBack(const PhotoIDs& ids)
         for (const std::string& id : ids)
             selection.erase(id);
         self->setSelection(std::move(selection));
-        self->setNotice(Notice{ui::localized("Put %lld photos back among the choices.", {count(static_cast<std::int64_t>(ids.size()))}),
+        self->setNotice(Notice{ui::localizedCount("Put %lld photos back among the choices.", static_cast<double>(ids.size()), {count(static_cast<std::int64_t>(ids.size()))}),
                                false});
     });
 }
 
 QString StudioSession::removalNotice(std::int64_t count, std::int64_t tiles)
 {
-    QString text = ui::localized("Removed %lld photos.", {QString::number(count)});
+    QString text = ui::localizedCount("Removed %lld photos.", count, {QString::number(count)});
     if (tiles >= 1)
-        text += ' ' + ui::localized("%lld tiles in the mosaic now show other photos.", {QString::number(tiles)});
+        text += ' ' + ui::localizedCount("%lld tiles in the mosaic now show other photos.", tiles, {QString::number(tiles)});
     return text;
 }
 

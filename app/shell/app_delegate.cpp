@@ -25,25 +25,30 @@ void AppDelegate::applicationWillFinishLaunching()
     // application's name: nothing to turn off.
 
     registerAppFonts();
-    // The studio's design controls, the design ideas sheet, the Photos tab and the first-time tips take
-    // their places in every studio window made from now on.
-    registerDesignControls(StudioViews::shared());
-    fillDesignViews(StudioViews::shared());
-    registerPhotosTab(StudioViews::shared());
-    // So do the sidebar's size preview and printing instructions.
-    fillStorefrontViews(StudioViews::shared());
-    fillTipsView(StudioViews::shared());
-    // The printing section lists the project's print orders.
-    registerPrintOrdersList(StudioViews::shared());
-    // And the sidebar's header: the project's title, switching to the application's other projects.
-    StudioViews::shared().projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
-        return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
-    };
+    // Every studio window made from now on has them.
+    registerStudioViews(StudioViews::shared());
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.
 
     migrateEarlierAppData();
+}
+
+void AppDelegate::registerStudioViews(StudioViews& views)
+{
+    // The studio's design controls, the design ideas sheet, the Photos tab and the first-time tips.
+    registerDesignControls(views);
+    fillDesignViews(views);
+    registerPhotosTab(views);
+    fillTipsView(views);
+    // The sidebar's size preview and printing instructions.
+    fillStorefrontViews(views);
+    // The printing section lists the project's print orders.
+    registerPrintOrdersList(views);
+    // The sidebar's header: the project's title, switching to the application's other projects.
+    views.projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
+        return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
+    };
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -63,6 +68,11 @@ void AppDelegate::applicationDidFinishLaunching()
     StudioModel::shared().start();
 }
 
-void AppDelegate::applicationWillTerminate() { StudioModel::shared().willTerminate(); }
+void AppDelegate::applicationWillTerminate()
+{
+    StudioModel::shared().willTerminate();
+    // After the model has stopped its work; a reader still running reads the library itself.
+    PhotoCache::closeAll();
+}
 
 }  // namespace rirazovar

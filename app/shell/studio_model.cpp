@@ -147,6 +147,12 @@ void StudioModel::setSession(StudioSession* session)
     if (previous == nullptr && session == nullptr)
         return;
     session_ = session;
+    // The menus of recent projects name the open project as its settings do now.
+    if (session != nullptr)
+        connect(session, &StudioSession::settingsChanged, this, [this, session] {
+            if (session_ == session)
+                setRecent(loadRecentProjects());
+        });
     emit phaseChanged();
     // Views still reading the old session while they follow the change find it alive; it goes once they
     // are done.

@@ -75,8 +75,10 @@ void StudioModel::startGathering(MakerModel& maker)
     const MakerChoices choices = maker.choices();
     const auto photoYear = gatheringPhotoYear(choices);
     const std::int64_t limit = choices.gatherLimit();
-    // A gathering of the same photos that gathers enough serves, running or done.
-    if (gathering_ && gathering_->subject == subject && gathering_->photoYear == photoYear && gathering_->limit >= limit)
+    // A gathering of the same photos that gathers enough serves, running or done; so does one that found
+    // fewer photos than its limit, which holds every photo there is.
+    if (gathering_ && gathering_->subject == subject && gathering_->photoYear == photoYear &&
+        (gathering_->limit >= limit || (gathering_->found && *gathering_->found < gathering_->limit)))
         return;
     dropGathering();
 
@@ -87,7 +89,7 @@ void StudioModel::startGathering(MakerModel& maker)
     progress.stage = ui::localized("Starting…");
     setBuild(std::move(progress));
     setBuildError(std::nullopt);
-    setGathering(Gathering{folder, subject, photoYear, limit, false});
+    setGathering(Gathering{folder, subject, photoYear, limit, false, std::nullopt});
 
     const auto request = gatheringRequest(GatheringPlan{folder, photosAccess().library(), appResourcesFolder() / "assets",
                                                         subject, choices, limit, photoYear});
@@ -119,6 +121,11 @@ void StudioModel::handleGatheringEvent(const GatheringReader::Delivery& delivery
     } else if (const auto* photo = std::get_if<ProjectBuilder::Event::Photo>(&delivery.event.value)) {
         progress.done = photo->done;
         progress.total = photo->total;
+        if (gathering_ && gathering_->folder == folder && gathering_->found != photo->total) {
+            Gathering counted = *gathering_;
+            counted.found = photo->total;
+            setGathering(std::move(counted));
+        }
         progress.stage = ui::localized("Preparing photos and finding faces…");
         if (photo->id && !delivery.thumbnail.isNull())
             progress.faces.push_back(BuildProgress::Face{QString::fromStdString(*photo->id), delivery.thumbnail});

@@ -16,6 +16,9 @@ ButtonLook::ButtonLook(QAbstractButton& button) : QObject(&button), button_(butt
     setObjectName(QStringLiteral("buttonLook"));
     button_.installEventFilter(this);
     button_.setAttribute(Qt::WA_Hover);
+    // A push button the look paints takes the room a studio button gives its label.
+    if (auto* push = qobject_cast<QPushButton*>(&button_); push != nullptr && push->style() != studioButtonSizing())
+        push->setStyle(studioButtonSizing());
     hovering_ = button_.underMouse();
     connect(&Appearance::shared(), &Appearance::changed, this, &ButtonLook::refresh);
 }

@@ -144,7 +144,7 @@ QString CompositionCard::factsLine(const JSON& record)
     if (const auto paper = stringMember(record, "paper"))
         parts << qtext(*paper);
     if (const auto count = integerMember(record, "count"))
-        parts << ui::localized("%lld photos", {QString::number(*count)});
+        parts << ui::localizedCount("%lld photos", *count, {QString::number(*count)});
     if (const JSON* created = record.find("created_at"))
         if (const auto createdAt = created->asStringView())
             if (auto time = compositionTimeText(*createdAt))

@@ -88,8 +88,8 @@ void StudioActions::recalculate(RunDocuments& documents) const
 
     JSON manifest = documents.manifest;
     if (availablePhotoCount(manifest, excluded, pinned) < target + PhotoPool::topUpMargin(target)) {
-        report(localized("Adding local previews for about %lld photos on %@…",
-                         {std::to_string(target), prepared.paper}));
+        report(localizedCount("Adding local previews for about %lld photos on %@…", static_cast<double>(target),
+                              {std::to_string(target), prepared.paper}));
         manifest = reimportPhotos(manifest, limit);
     }
     report(localized("Recalculating %@: Favorites first, keeping your chosen replacements…", {prepared.paper}));

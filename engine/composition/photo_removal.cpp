@@ -48,8 +48,8 @@ void StudioActions::removePhotos(const JSON& payload, JSON& current, const JSON&
             photos.push_back(photo);
     if (photos.empty())
         throw EngineError(localized("These photos are no longer in the project."));
-    report(localized("Removing %lld photos from the project and updating their mosaic tiles…",
-                     {std::to_string(photos.size())}));
+    report(localizedCount("Removing %lld photos from the project and updating their mosaic tiles…",
+                          static_cast<double>(photos.size()), {std::to_string(photos.size())}));
 
     JSON layout = removalLayout(photos, current, manifest, run);
     JSON::Array ids;

@@ -36,7 +36,8 @@ void StudioActions::addPhotos(RunDocuments& documents) const
     const auto ids = idList(payload, "ids");
     const JSON changed = addLayout(current, documents.manifest, ids);
     // The count of the ids given, whether or not each found a tile.
-    report(localized("Adding %lld photos; keeping every other tile in place…", {std::to_string(ids.size())}));
+    report(localizedCount("Adding %lld photos; keeping every other tile in place…", static_cast<double>(ids.size()),
+                          {std::to_string(ids.size())}));
 
     Renderer::Options options = documents.prepared.value().options;
     options.excluded = idList(changed, "excluded");

@@ -4,8 +4,11 @@
 #include <unicode/plurrule.h>
 #include <unicode/unistr.h>
 
+#include <exception>
 #include <memory>
 #include <mutex>
+
+#include "engine/core/json.h"
 
 namespace rirazovar {
 
@@ -118,6 +121,30 @@ std::string localizedCount(std::string_view english, double count, std::span<con
     if (form == forms.end())
         return localized(english, values);
     return fill(form->second, values);
+}
+
+LocalizationCatalogue readLocalizationCatalogue(const std::filesystem::path& file)
+{
+    LocalizationCatalogue catalogue;
+    try {
+        const JSON document = JSON::parseFile(file);
+        for (const auto& [english, translation] : document.asObject().value_or({})) {
+            if (auto text = translation.asString()) {
+                catalogue.texts.emplace(english, std::move(*text));
+                continue;
+            }
+            LocalizationCatalogue::Forms forms;
+            for (const auto& [category, form] : translation.asObject().value_or({}))
+                if (auto text = form.asString())
+                    forms.emplace(category, std::move(*text));
+            if (!forms.empty())
+                catalogue.plurals.emplace(english, std::move(forms));
+        }
+    } catch (const std::exception&) {
+        // A damaged catalogue must not keep the application from starting: its texts stay English.
+        catalogue = {};
+    }
+    return catalogue;
 }
 
 void installLocalization(LocalizationCatalogue catalogue)

@@ -2,6 +2,7 @@
 // Localisation of the engine's messages. The English text is the key; the application fills the one
 // catalogue for the user's language at start. Without a catalogue, or for a key it lacks, the English
 // text is the message.
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -41,6 +42,12 @@ struct LocalizationCatalogue {
     Texts texts;
     std::map<std::string, Forms, std::less<>> plurals;
 };
+
+// The catalogue of a language from its file: English → translation, and English → an object of forms by
+// plural category ("one", "other" …) for a text with a count. Other members, and forms that are not
+// texts, are left out; a file that cannot be read or parsed gives an empty catalogue. The language is
+// left for the caller to set.
+[[nodiscard]] LocalizationCatalogue readLocalizationCatalogue(const std::filesystem::path& file);
 
 // Replaces the catalogue. Safe to call from any thread.
 void installLocalization(LocalizationCatalogue catalogue);

@@ -97,6 +97,12 @@ public:
     // true exactly when this warm-up rebuilt the cache; progress gets the rebuild's reports and then one
     // absent value, and nothing when no rebuild runs. Both are called on the cache's thread. Never throws.
     static void warm(std::filesystem::path libraryURL, WarmProgress progress = {}, Completion completion = {});
+    // Ends the process's use of the caches, as the application ends: stops the warm-ups (the running one
+    // at its next row) and closes the cache files, each after a checkpoint, so that no write-ahead log
+    // or its index stays beside them. An object a reader still holds closes its file when the reader
+    // lets go. From then on shared() makes no cache and warm() completes at once with false. Never
+    // throws.
+    static void closeAll();
 
     [[nodiscard]] const std::filesystem::path& url() const { return url_; }
     [[nodiscard]] const std::filesystem::path& libraryURL() const { return libraryURL_; }

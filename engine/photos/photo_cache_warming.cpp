@@ -45,12 +45,14 @@ public:
 
     std::mutex lock;
     std::unordered_map<std::string, std::shared_ptr<PhotoCache>> open;
+    bool closed = false;  // the application has ended its use of the caches
 };
 
 // The serial queue of warm-ups: one worker thread, started with the first warm-up, that runs at a lower
-// scheduling priority than the interface. At the process's exit the queue is dropped, the running
-// warm-up is stopped at its next row (its statements interrupted) and the worker joined, so that it
-// never runs on while the process tears down what it uses.
+// scheduling priority than the interface. When the caches close, and at the latest at the process's
+// exit, the queue is dropped, the running warm-up is stopped at its next row (its statements
+// interrupted) and the worker joined, so that it never runs on while the process tears down what it
+// uses; later warm-ups are refused.
 class PhotoCache::Warming {
 public:
     // The nice value of the warming thread.
@@ -64,10 +66,12 @@ public:
         return *warming;
     }
 
-    // Queues a job; false when no worker could be started for it.
+    // Queues a job; false when no worker could be started for it, or the queue has stopped.
     bool enqueue(Job job)
     {
         std::lock_guard guard(lock_);
+        if (stopping_)
+            return false;
         // A process forked from one with a worker has no such thread: it starts its own.
         if (worker_ == nullptr || process_ != ::getpid()) {
             try {
@@ -91,6 +95,30 @@ public:
     }
 
     [[nodiscard]] const std::atomic<bool>& stopping() const { return stopping_; }
+
+    // Drops the queue, stops the running warm-up and waits for the worker; once only.
+    void stop()
+    {
+        std::thread* worker = nullptr;
+        {
+            std::lock_guard guard(lock_);
+            stopping_ = true;
+            jobs_.clear();
+            if (worker_ == nullptr || process_ != ::getpid() || ended_)
+                return;
+            for (sqlite3* connection : connections_) {
+                if (connection != nullptr)
+                    sqlite3_interrupt(connection);
+            }
+            worker = worker_;
+            ended_ = true;
+        }
+        wake_.notify_all();
+        if (worker->get_id() == std::this_thread::get_id())
+            worker->detach();  // a progress or completion function ended the process or closed the caches
+        else
+            worker->join();
+    }
 
     // The connections of the running warm-up, which the exit interrupts, for the lifetime of the value.
     class Connections {
@@ -142,28 +170,7 @@ private:
         }
     }
 
-    static void stopAtExit()
-    {
-        Warming& warming = instance();
-        std::thread* worker = nullptr;
-        {
-            std::lock_guard guard(warming.lock_);
-            if (warming.worker_ == nullptr || warming.process_ != ::getpid())
-                return;
-            warming.stopping_ = true;
-            warming.jobs_.clear();
-            for (sqlite3* connection : warming.connections_) {
-                if (connection != nullptr)
-                    sqlite3_interrupt(connection);
-            }
-            worker = warming.worker_;
-        }
-        warming.wake_.notify_all();
-        if (worker->get_id() == std::this_thread::get_id())
-            worker->detach();  // a progress or completion function ended the process itself
-        else
-            worker->join();
-    }
+    static void stopAtExit() { instance().stop(); }
 
     std::mutex lock_;
     std::condition_variable wake_;
@@ -172,6 +179,7 @@ private:
     std::thread* worker_ = nullptr;
     pid_t process_ = 0;
     bool exitHandled_ = false;
+    bool ended_ = false;  // the worker was joined or let go
     std::atomic<bool> stopping_{false};
     std::array<sqlite3*, 2> connections_{};
 };
@@ -219,6 +227,8 @@ std::shared_ptr<PhotoCache> PhotoCache::shared(const PhotosLibrary& library)
     const std::string key = libraryPath(library.url());
     // Held while a missing object is made, so that two first requests for one library make one object.
     std::lock_guard guard(registry.lock);
+    if (registry.closed)
+        return nullptr;
     if (const auto found = registry.open.find(key); found != registry.open.end())
         return found->second;
     try {
@@ -229,6 +239,28 @@ std::shared_ptr<PhotoCache> PhotoCache::shared(const PhotosLibrary& library)
         // No cache: the readers use the library, and the next request tries again.
         return nullptr;
     }
+}
+
+void PhotoCache::closeAll()
+{
+    Warming::instance().stop();
+    std::unordered_map<std::string, std::shared_ptr<PhotoCache>> open;
+    {
+        Registry& registry = Registry::instance();
+        std::lock_guard guard(registry.lock);
+        registry.closed = true;
+        open.swap(registry.open);
+    }
+    for (const auto& [key, cache] : open) {
+        const std::lock_guard guard(cache->lock_);
+        try {
+            // Folds the write-ahead log back into the file; the close removes the log and its index.
+            (void)cache->database_.query("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const SQLiteError&) {
+            // A reader elsewhere holds the log: the close of the last connection folds it in instead.
+        }
+    }
+    // The objects go with the map unless a reader still holds one: its file closes when it lets go.
 }
 
 void PhotoCache::warm(std::filesystem::path libraryURL, WarmProgress progress, Completion completion)
@@ -286,7 +318,7 @@ void PhotoCache::warm(std::filesystem::path libraryURL, WarmProgress progress, C
             progress(std::nullopt);
     };
     if (!Warming::instance().enqueue(std::move(job)) && completion)
-        completion(false);  // no thread to warm on: the one case answered on the caller's thread
+        completion(false);  // no thread to warm on, or the caches closed: answered on the caller's thread
 }
 
 }  // namespace rirazovar

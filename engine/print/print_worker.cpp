@@ -589,7 +589,7 @@ void PrintWorker::run()
             double wait = std::numeric_limits<double>::infinity();
             for (const auto count : counts)
                 wait = std::min(wait, retryDelay(count));
-            update(localized("Photos unavailable. Retrying in %@ seconds.", {secondsText(wait)}),
+            update(localizedCount("Photos unavailable. Retrying in %@ seconds.", wait, {secondsText(wait)}),
                    {{"status", "waiting"},
                     {"current", nullptr},
                     {"in_flight", JSON(0)},

@@ -36,11 +36,8 @@ bool truthyFavourite(const JSON& record)
 
 std::string similarReason(std::int64_t count)
 {
-    std::string text = localized(count == 1 ? "Looks similar to %lld other mosaic photo"
-                                            : "Looks similar to %lld other mosaic photos");
-    if (const auto at = text.find("%lld"); at != std::string::npos)
-        text.replace(at, 4, std::to_string(count));
-    return text;
+    return localizedCount("Looks similar to %lld other mosaic photos", static_cast<double>(count),
+                          {std::to_string(count)});
 }
 
 }  // namespace

@@ -151,8 +151,8 @@ Prepared prepareAll(const TrialImporter& importer, const std::vector<JSON>& chos
                     importer.onPhoto(std::nullopt, done, total);
                 }
                 if (done % progressEvery == 0)
-                    importer.progress(localized("Prepared %lld/%lld local previews",
-                                                {std::to_string(done), std::to_string(total)}));
+                    importer.progress(localizedCount("Prepared %lld/%lld local previews", static_cast<double>(total),
+                                                     {std::to_string(done), std::to_string(total)}));
             }));
     if (cancelled)
         throw CancellationError();
@@ -212,7 +212,8 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
     PhotoMath::Deduplication deduplicated = PhotoMath::deduplicate(arrayMember(unremoved, "photos"));
     const auto keptCount = static_cast<std::int64_t>(deduplicated.kept.size());
     if (keptCount < minimumPhotos)
-        throw EngineError(localized("Only %lld usable photos found; need at least 20.", {std::to_string(keptCount)}));
+        throw EngineError(localizedCount("Only %lld usable photos found; need at least 20.",
+                                         static_cast<double>(keptCount), {std::to_string(keptCount)}));
 
     std::vector<JSON> photos = std::move(deduplicated.kept);
     std::int64_t grouped = 0;
@@ -274,19 +275,20 @@ JSON runProper(const TrialImporter& importer, std::vector<JSON> records, const s
         manifest.set("photo_year", JSON(*year));
     manifest.writePythonFile(store.data() / "manifest.json");
 
+    // Each count takes its own form, so the sentence is made of one counted part per figure.
+    const auto figure = [](std::int64_t count) { return static_cast<double>(count); };
+    std::string summary = localized(
+        "%@; %@", {localizedCount("%lld unique photos", figure(keptCount), {std::to_string(keptCount)}),
+                   localizedCount("%lld duplicates removed", figure(duplicateCount), {std::to_string(duplicateCount)})});
     if (importer.groupMoments)
-        importer.progress(localized(
-            "Ready: %lld unique photos; %lld duplicates removed; %lld repeated moments kept as replacements; %lld errors.",
-            {std::to_string(keptCount), std::to_string(duplicateCount), std::to_string(grouped),
-             std::to_string(errorCount)}));
-    else
-        importer.progress(localized("Ready: %lld unique photos; %lld duplicates removed; %lld errors.",
-                                    {std::to_string(keptCount), std::to_string(duplicateCount),
-                                     std::to_string(errorCount)}));
+        summary = localized("%@; %@", {summary, localizedCount("%lld repeated moments kept as replacements",
+                                                               figure(grouped), {std::to_string(grouped)})});
+    summary = localized("%@; %@", {summary, localizedCount("%lld errors", figure(errorCount), {std::to_string(errorCount)})});
+    importer.progress(localized("Ready: %@.", {summary}));
     return manifest;
 }
 
-const char* const readingPhotos = "Reading the photos and which previews are on this Mac…";
+const char* const readingPhotos = "Reading the photos and which previews are on this computer…";
 
 }  // namespace
 
@@ -315,7 +317,7 @@ JSON TrialImporter::run(const Subject& subject, const std::optional<std::string>
 JSON TrialImporter::run(const std::optional<std::string>& person, const std::optional<std::string>& personUUID,
                         std::int64_t limit) const
 {
-    progress(person ? localized("Reading %@’s photos and which previews are on this Mac…", {*person})
+    progress(person ? localized("Reading %@’s photos and which previews are on this computer…", {*person})
                     : localized(readingPhotos));
     if (!library)
         throw EngineError(localized("No Photos library to read."));

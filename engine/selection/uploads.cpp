@@ -253,8 +253,8 @@ JSON importImage(const ProjectStore& store, JSON& manifest, std::span<const std:
     if (facts->width > 0 && facts->height > maxPixels / facts->width) {
         const auto pixels = static_cast<std::uint64_t>(facts->width) * static_cast<std::uint64_t>(facts->height);
         throw EngineError(
-            localized("Image size (%lld pixels) exceeds limit of %lld pixels, could be decompression bomb DOS attack.",
-                      {std::to_string(pixels), std::to_string(maxPixels)}));
+            localizedCount("Image size (%lld pixels) exceeds limit of %lld pixels, could be decompression bomb DOS attack.",
+                           static_cast<double>(pixels), {std::to_string(pixels), std::to_string(maxPixels)}));
     }
     const std::string date = captureDate(*facts, fallbackDate);
 

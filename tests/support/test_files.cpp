@@ -8,12 +8,24 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/localization.h"
+
 namespace rirazovar::testing {
 
 std::filesystem::path sourceData(const std::string& relative)
 {
     return std::filesystem::path(RIRAZOVAR_SOURCE_DIR) / "tests" / relative;
 }
+
+ShippedCatalogue::ShippedCatalogue(const std::string& language)
+{
+    LocalizationCatalogue catalogue = readLocalizationCatalogue(std::filesystem::path(RIRAZOVAR_SOURCE_DIR) / "resources" /
+                                                                "localization" / (language + ".json"));
+    catalogue.language = language;
+    installLocalization(std::move(catalogue));
+}
+
+ShippedCatalogue::~ShippedCatalogue() { setLocalizationCatalogue({}); }
 
 std::filesystem::path sharedFixtures()
 {

@@ -24,6 +24,17 @@ namespace rirazovar::testing {
 // leaves the same list.
 [[nodiscard]] std::vector<std::string> folderEntries(const std::filesystem::path& folder);
 
+// The engine speaks a language with the catalogue the application ships for it
+// (resources/localization/<code>.json) while the value lives, and without a catalogue (its texts are
+// their keys) afterwards. English's catalogue gives the texts with a count their singular.
+class ShippedCatalogue {
+public:
+    explicit ShippedCatalogue(const std::string& language);
+    ~ShippedCatalogue();
+    ShippedCatalogue(const ShippedCatalogue&) = delete;
+    ShippedCatalogue& operator=(const ShippedCatalogue&) = delete;
+};
+
 // A fresh empty folder under the system's temporary folder, removed with everything in it when the
 // value goes out of scope.
 class TemporaryFolder {

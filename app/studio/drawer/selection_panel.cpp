@@ -187,7 +187,7 @@ void SelectionPanel::rebuild()
     // The header: how many, and the way out.
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    title_ = new StudioLabel({{ui::localized("%lld photos selected", {count(shown_.total())}),
+    title_ = new StudioLabel({{ui::localizedCount("%lld photos selected", shown_.total(), {count(shown_.total())}),
                                StudioFont::studioSmallTitle(), StudioPalette::headlineInk}},
                              content_);
     title_->setObjectName(QStringLiteral("selectionTitle"));
@@ -218,7 +218,7 @@ void SelectionPanel::rebuild()
     });
     column->addWidget(grid_);
     if (shown_.total() > shownThumbnails) {
-        auto* more = note(ui::localized("and %lld more", {count(shown_.total() - shownThumbnails)}), PlatformText::caption(),
+        auto* more = note(ui::localizedCount("and %lld more", shown_.total() - shownThumbnails, {count(shown_.total() - shownThumbnails)}), PlatformText::caption(),
                           content_);
         more->setObjectName(QStringLiteral("moreSelected"));
         column->addWidget(more);
@@ -233,7 +233,7 @@ void SelectionPanel::rebuild()
         column->addWidget(counts);
         column->addWidget(new StudioDivider(content_));
         if (shown_.notYet >= 1) {
-            add_ = shrinkable(new StudioFilledButton(ui::localized("Add %lld photos to the mosaic", {count(shown_.notYet)})));
+            add_ = shrinkable(new StudioFilledButton(ui::localizedCount("Add %lld photos to the mosaic", shown_.notYet, {count(shown_.notYet)})));
             add_->setObjectName(QStringLiteral("addToMosaic"));
             // The session keeps only the project's photos that no tile shows.
             connect(add_, &QAbstractButton::clicked, this, [this] {
@@ -246,7 +246,7 @@ void SelectionPanel::rebuild()
             section->setObjectName(QStringLiteral("addSection"));
             column->addWidget(section);
         }
-        remove_ = shrinkable(new QPushButton(SystemImage::icon("trash"), ui::localized("Remove %lld photos", {count(shown_.photos.size())})));
+        remove_ = shrinkable(new QPushButton(SystemImage::icon("trash"), ui::localizedCount("Remove %lld photos", shown_.photos.size(), {count(shown_.photos.size())})));
         remove_->setObjectName(QStringLiteral("removeSelected"));
         remove_->setToolTip(ui::localized("Delete (Del)"));
         // The selection goes first, so the drawer changes at once rather than when the removal ends.
@@ -271,7 +271,7 @@ void SelectionPanel::rebuild()
     // Removed photos come back as choices.
     if (!shown_.removed.empty()) {
         column->addWidget(new StudioDivider(content_));
-        restore_ = shrinkable(new StudioFilledButton(ui::localized("Restore %lld photos", {count(shown_.removed.size())})));
+        restore_ = shrinkable(new StudioFilledButton(ui::localizedCount("Restore %lld photos", shown_.removed.size(), {count(shown_.removed.size())})));
         restore_->setObjectName(QStringLiteral("restoreSelected"));
         connect(restore_, &QAbstractButton::clicked, this, [this] {
             if (!session_)
@@ -288,7 +288,7 @@ void SelectionPanel::rebuild()
     // Photos left out of the pool go back among the choices.
     if (!shown_.leftOut.empty()) {
         column->addWidget(new StudioDivider(content_));
-        putBack_ = shrinkable(new StudioFilledButton(ui::localized("Put %lld photos back", {count(shown_.leftOut.size())})));
+        putBack_ = shrinkable(new StudioFilledButton(ui::localizedCount("Put %lld photos back", shown_.leftOut.size(), {count(shown_.leftOut.size())})));
         putBack_->setObjectName(QStringLiteral("putBackSelected"));
         connect(putBack_, &QAbstractButton::clicked, this, [this] {
             if (!session_)

@@ -86,15 +86,16 @@ bool StudioSidebar::layoutMatchesDensity(const JSON& layout)
 
 QString StudioSidebar::photoCountLine(const JSON& layout)
 {
-    const QString count = whole(integerMember(layout, "count").value_or(0));
+    const std::int64_t tiles = integerMember(layout, "count").value_or(0);
+    const QString count = whole(tiles);
     const JSON* tile = layout.find("tile_mm");
     const std::optional<double> millimetres = tile != nullptr ? tile->asDouble() : std::nullopt;
     if (!millimetres || !(*millimetres > 0))
-        return ui::localized("%lld photos", {count});
+        return ui::localizedCount("%lld photos", tiles, {count});
     const std::string paper = stringMember(layout, "paper").value_or("A2");
     const bool inches = Engine::inches().contains(paper);
     const QString length = measurement(inches ? *millimetres / 25.4 : *millimetres / 10, inches);
-    return ui::localized("%lld photos, each about %@ wide", {count, length});
+    return ui::localizedCount("%lld photos, each about %@ wide", tiles, {count, length});
 }
 
 NumberOfPhotos::NumberOfPhotos(StudioSession& session, QWidget* parent)
@@ -158,8 +159,8 @@ void NumberOfPhotos::follow()
     }
     countLine_->setText(StudioSidebar::photoCountLine(layout));
     layOutAgain_->setText(ui::localized("Lay out again for %@", {QString::fromStdString(Engine::paperLabel(count.paper))}));
-    layOutAgain_->setToolTip(plainToolTip(ui::localized(
-        "Fits about %lld photos to the paper. Keeps your replacements and exclusions.", {whole(count.target)})));
+    layOutAgain_->setToolTip(plainToolTip(ui::localizedCount(
+        "Fits about %lld photos to the paper. Keeps your replacements and exclusions.", count.target, {whole(count.target)})));
     layOutAgain_->setEnabled(!busy);
     layOutAgain_->setVisible(!matches);
 }

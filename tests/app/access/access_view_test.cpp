@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -9,6 +10,7 @@
 
 #include "app/access/permission_drawings.h"
 #include "app/access/photos_access.h"
+#include "app/base/app_folders.h"
 #include "app/base/interface_language.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_fonts.h"
@@ -88,6 +90,7 @@ private slots:
     void boldTextsEscapeWhatTheyInsert();
     void theDrawingsAreOneElementEachInTheStudioColours();
     void speaksTheInterfaceLanguage();
+    void everyStepNamesItsControlInEveryLanguage();
 
 private:
     // A model of this test's platform, in the state asked for, and its screen.
@@ -159,8 +162,8 @@ void AccessViewTest::eachStateShowsItsPanel_data()
                               << QStringList{} << QString() << "access-checking";
     QTest::newRow("needsPermission")
         << State::needsPermission << waiting
-        << QStringList{"1", "Click Allow Access to Photos.", "2",
-                       "macOS asks once. Choose Allow access to all Photos, so every photo of the person can be found.",
+        << QStringList{"1", "Click Allow access to Photos.", "2",
+                       "The system asks once. Choose Allow access to all Photos, so every photo of the person can be found.",
                        "3", "The people in your Photos appear here."}
         << QStringList{"Allow access to Photos"} << "Allow access to Photos" << "access-needs-permission";
     QTest::newRow("photosDenied") << State::photosDenied << waiting
@@ -293,7 +296,7 @@ void AccessViewTest::theRelaunchNoteFollowsAVisitToTheSettings()
     const auto* note = screen.findChild<QWidget*>("relaunchNote");
     QVERIFY(note != nullptr);
     QCOMPARE(textsIn(screen, *note),
-             QStringList{"Already switched it on? macOS sometimes applies it only after Rirazovar restarts."});
+             QStringList{"Already switched it on? The system sometimes applies it only after Rirazovar restarts."});
     QCOMPARE(buttonsIn(screen, *screen.panel()), (QStringList{"Open System Settings", "Check again", "Relaunch"}));
     buttonNamed(screen, "Relaunch")->click();
     QCOMPARE(platform_->relaunches(), 1);
@@ -382,7 +385,7 @@ void AccessViewTest::theDrawingsAreOneElementEachInTheStudioColours()
 {
     PhotosPromptDrawing prompt;
     PhotosSettingsDrawing settings;
-    QCOMPARE(prompt.accessibleName(), QString("Drawing of the macOS question. Choose Allow access to all Photos."));
+    QCOMPARE(prompt.accessibleName(), QString("Drawing of the system’s question. Choose Allow access to all Photos."));
     QCOMPARE(settings.accessibleName(), QString("Drawing of System Settings. Set Rirazovar to Full Access."));
     QCOMPARE(prompt.question(), QString("“Rirazovar” would like to access your Photo Library."));
     // Pictures, not controls: no children for assistive technology to meet.
@@ -430,6 +433,48 @@ void AccessViewTest::speaksTheInterfaceLanguage()
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     testing::saveScreenshot(screen, "access-needs-permission-de");
+    installInterfaceLanguage("en");
+}
+
+void AccessViewTest::everyStepNamesItsControlInEveryLanguage()
+{
+    // The bold parts of the steps, in order.
+    const auto boldIn = [](const QWidget& panel) {
+        static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"));
+        QStringList names;
+        for (const QLabel* label : panel.findChildren<QLabel*>()) {
+            if (label->textFormat() != Qt::RichText)
+                continue;
+            for (auto match = bold.globalMatch(label->text()); match.hasNext();)
+                names << QTextDocumentFragment::fromHtml(match.next().captured(1)).toPlainText();
+        }
+        return names;
+    };
+    // This computer is no Mac: the screen that asks for the library names none.
+    static const QRegularExpression otherPlatform(QStringLiteral("\\bmacOS\\b|\\bMac\\b"));
+    for (const char* language : {"en", "nl", "es", "de", "fr", "pt", "it"}) {
+        installInterfaceLanguage(language);
+        {
+            AccessView& screen = view(State::needsPermission);
+            const auto* prompt = screen.panel()->findChild<PhotosPromptDrawing*>();
+            QVERIFY(prompt != nullptr);
+            const QStringList names = boldIn(*screen.panel());
+            QVERIFY2(names == (QStringList{screen.primaryButton()->text(), prompt->allowLabel()}),
+                     qPrintable(QString(language) + ": " + names.join(" | ")));
+            QStringList texts = textsIn(screen, screen);
+            texts << prompt->accessibleName() << prompt->explanation();
+            for (const QString& text : texts)
+                QVERIFY2(!otherPlatform.match(text).hasMatch(), qPrintable(QString(language) + ": " + text));
+        }
+        {
+            AccessView& screen = view(State::photosDenied);
+            const auto* drawing = screen.panel()->findChild<PhotosSettingsDrawing*>();
+            QVERIFY(drawing != nullptr);
+            const QStringList names = boldIn(*screen.panel());
+            QVERIFY2(names == (QStringList{screen.primaryButton()->text(), appName(), drawing->accessLabel()}),
+                     qPrintable(QString(language) + ": " + names.join(" | ")));
+        }
+    }
     installInterfaceLanguage("en");
 }
 

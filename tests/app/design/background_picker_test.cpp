@@ -2,7 +2,9 @@
 
 #include <QColorDialog>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/design/colour_panel.h"
 #include "app/design/own_colour_panel.h"
@@ -100,6 +102,65 @@ private slots:
             QVERIFY2(chosenChips(picker) == c.chosen, c.name);
             QVERIFY2(!picker.notesBlock()->isHidden() == c.notes, c.name);
             QVERIFY2(picker.chips().size() == 4 + project.session->suggestedGrounds().size(), c.name);
+        }
+    }
+
+    void theChipGridTakesTheHeightOfItsRows()
+    {
+        // As the sidebar holds the picker: a scrolling column, a labelled block, the grid above a note.
+        const struct {
+            int chips;
+            int scrollWidth;
+            int columns;
+        } cases[] = {{7, 300, 6}, {13, 300, 6}, {7, 250, 5}, {13, 250, 5}};
+        for (const auto& c : cases) {
+            QScrollArea area;
+            area.setWidgetResizable(true);
+            area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            auto* content = new QWidget;
+            auto* column = new QVBoxLayout(content);
+            column->setContentsMargins(16, 16, 16, 16);
+            column->addWidget(new QLabel(QStringLiteral("Background")));
+            auto* picker = new QWidget;
+            auto* pickerColumn = new QVBoxLayout(picker);
+            pickerColumn->setContentsMargins(0, 0, 0, 0);
+            auto* grid = new ChipGrid(sidebarColumns, picker);
+            pickerColumn->addWidget(grid);
+            pickerColumn->addWidget(new QLabel(QStringLiteral("Own colour · #33446F")));
+            column->addWidget(picker);
+            column->addStretch(1);
+            area.setWidget(content);
+            // The palettes and the own colour first; the suggestions arrive once the grid is on screen,
+            // and the own colour stays last.
+            std::vector<SwatchButton*> chips;
+            for (int i = 0; i < 4; ++i)
+                chips.push_back(new SwatchButton(QBrush(Qt::gray), QStringLiteral("first"), grid));
+            grid->place();
+            area.resize(c.scrollWidth, 600);
+            area.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&area));
+            SwatchButton* own = chips.back();
+            for (int i = 4; i < c.chips; ++i) {
+                auto* chip = new SwatchButton(QBrush(Qt::blue), QStringLiteral("suggested"), grid);
+                chip->show();
+                chips.push_back(chip);
+            }
+            own->setParent(nullptr);
+            own->setParent(grid);
+            own->show();
+            grid->place();
+            testing::settle();
+
+            const QString name = QString("%1 chips, %2 wide").arg(c.chips).arg(c.scrollWidth);
+            QVERIFY2(grid->columnsFor(grid->width()) == c.columns, qPrintable(name + QString(": %1").arg(grid->width())));
+            const int rows = (c.chips + c.columns - 1) / c.columns;
+            QVERIFY2(grid->height() == rows * SwatchButton::side + (rows - 1) * ChipGrid::rowSpacing, qPrintable(name));
+            for (const SwatchButton* chip : chips)
+                QVERIFY2(grid->rect().contains(chip->geometry()), qPrintable(name));
+            QCOMPARE(grid->chips().back(), own);
+            QVERIFY2(own->geometry().top() == (rows - 1) * (SwatchButton::side + ChipGrid::rowSpacing), qPrintable(name));
+            // What lies under the grid starts below its last row.
+            QVERIFY2(picker->layout()->itemAt(1)->geometry().top() >= grid->geometry().bottom(), qPrintable(name));
         }
     }
 

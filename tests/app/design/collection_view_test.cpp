@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "app/base/app_folders.h"
+#include "app/base/interface_language.h"
 #include "app/base/studio_prefs.h"
 #include "app/design/collection_controls.h"
 #include "app/design/photos_tab.h"
@@ -258,7 +259,12 @@ private slots:
     void pictures();
 };
 
-void CollectionViewTest::initTestCase() { Appearance::shared().setOverride(false); }
+void CollectionViewTest::initTestCase()
+{
+    Appearance::shared().setOverride(false);
+    // English's catalogue gives the texts with a count their singular.
+    installInterfaceLanguage("en");
+}
 
 void CollectionViewTest::cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
 
@@ -537,9 +543,9 @@ void CollectionViewTest::contextMenuActsOnTheSelectionOrThePhoto()
         std::unique_ptr<QMenu> inside(tab.view->contextMenu("p4", tab.view->mosaicIDs(), nullptr));
         QCOMPARE(actionTexts(*inside), (QStringList{"Add 2 photos to the mosaic", "Remove 3 photos"}));
         std::unique_ptr<QMenu> outside(tab.view->contextMenu("p7", tab.view->mosaicIDs(), nullptr));
-        QCOMPARE(actionTexts(*outside), (QStringList{"Add 1 photos to the mosaic", "Remove 1 photos"}));
+        QCOMPARE(actionTexts(*outside), (QStringList{"Add 1 photo to the mosaic", "Remove 1 photo"}));
         std::unique_ptr<QMenu> onTile(tab.view->contextMenu("p1", tab.view->mosaicIDs(), nullptr));
-        QCOMPARE(actionTexts(*onTile), (QStringList{"Add 0 photos to the mosaic (disabled)", "Remove 1 photos"}));
+        QCOMPARE(actionTexts(*onTile), (QStringList{"Add 0 photos to the mosaic (disabled)", "Remove 1 photo"}));
         inside->actions().at(0)->trigger();
         auto calls = tab.calls();
         QCOMPARE(names(calls), QStringList{"add-photos"});
@@ -554,7 +560,7 @@ void CollectionViewTest::contextMenuActsOnTheSelectionOrThePhoto()
         // While the session cannot edit, adding is disabled; removing waits for the job.
         tab.session().setJob(busyJob());
         std::unique_ptr<QMenu> busy(tab.view->contextMenu("p7", tab.view->mosaicIDs(), nullptr));
-        QCOMPARE(actionTexts(*busy), (QStringList{"Add 1 photos to the mosaic (disabled)", "Remove 1 photos"}));
+        QCOMPARE(actionTexts(*busy), (QStringList{"Add 1 photo to the mosaic (disabled)", "Remove 1 photo"}));
         tab.session().setJob({});
     }
     {
@@ -573,7 +579,7 @@ void CollectionViewTest::contextMenuActsOnTheSelectionOrThePhoto()
         QCoreApplication::sendEvent(grid.viewport(), &byMouse);
         QMenu* menu = shownMenu();
         QVERIFY(menu != nullptr);
-        QCOMPARE(actionTexts(*menu), (QStringList{"Add 1 photos to the mosaic", "Remove 1 photos"}));
+        QCOMPARE(actionTexts(*menu), (QStringList{"Add 1 photo to the mosaic", "Remove 1 photo"}));
         menu->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         tab.view->setCursor("p3");
@@ -581,7 +587,7 @@ void CollectionViewTest::contextMenuActsOnTheSelectionOrThePhoto()
         QCoreApplication::sendEvent(grid.viewport(), &byKey);
         menu = shownMenu();
         QVERIFY(menu != nullptr);
-        QCOMPARE(actionTexts(*menu), (QStringList{"Add 0 photos to the mosaic (disabled)", "Remove 1 photos"}));
+        QCOMPARE(actionTexts(*menu), (QStringList{"Add 0 photos to the mosaic (disabled)", "Remove 1 photo"}));
         menu->close();
     }
     {
@@ -604,7 +610,7 @@ void CollectionViewTest::contextMenuActsOnTheSelectionOrThePhoto()
         tab.setScope(PoolScope::leftOut);
         tab.session().setSelection({"l1", "l2"});
         std::unique_ptr<QMenu> menu(tab.view->contextMenu("l3", tab.view->mosaicIDs(), nullptr));
-        QCOMPARE(actionTexts(*menu), QStringList{"Put 1 photos back"});
+        QCOMPARE(actionTexts(*menu), QStringList{"Put 1 photo back"});
         menu->actions().at(0)->trigger();
         const auto calls = tab.calls();
         QCOMPARE(names(calls), QStringList{"put-back"});
@@ -833,7 +839,7 @@ void CollectionViewTest::statusLineChipsAndPlaceholders()
         {PoolScope::used, "4 of 8 in the mosaic · Ctrl-click or Shift-click to choose several"},
         {PoolScope::unused, "4 of 8 in the mosaic · Ctrl-click or Shift-click to choose several"},
         {PoolScope::removed, "Removed photos are out of the mosaic and its choices. The Photos library stays untouched."},
-        {PoolScope::leftOut, "5 left out on the Photos library’s judgement: 1 screenshots, 2 blurred, 1 burst leftovers. "
+        {PoolScope::leftOut, "5 left out on the Photos library’s judgement: 1 screenshot, 2 blurred, 1 burst leftover. "
                              "Favorites are never left out. Put any back with a click; it joins the collection, ready to "
                              "add to the mosaic."},
     };
@@ -856,7 +862,7 @@ void CollectionViewTest::statusLineChipsAndPlaceholders()
         std::vector<const char*> reasons;  // "" for an entry without a reason
         QString phrases;
     } summaries[] = {
-        {{"panorama", "burst", "burst", "screenshot"}, "4 left out on the Photos library’s judgement: 1 screenshots, 2 burst leftovers, 1 panoramas."},
+        {{"panorama", "burst", "burst", "screenshot"}, "4 left out on the Photos library’s judgement: 1 screenshot, 2 burst leftovers, 1 panorama."},
         {{"", "odd"}, "2 left out on the Photos library’s judgement: ."},
         {{"blurred"}, "1 left out on the Photos library’s judgement: 1 blurred."},
     };

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/base/interface_language.h"
 #include "app/design/background_picker.h"
 #include "app/design/caption_face_picker.h"
 #include "app/design/name_size_slider.h"
@@ -74,6 +75,24 @@ private slots:
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         testing::saveScreenshot(sidebar, "design-controls-sidebar-own-colour");
+    }
+
+    void theSidebarInEveryLanguage()
+    {
+        const RegisteredControls registered;
+        for (const char* language : {"en", "nl", "es", "de", "fr", "pt", "it"}) {
+            installInterfaceLanguage(language);
+            SidebarProject project;
+            project.setLayout({{"text_style", JSON("classic")}, {"title", JSON("Anna")}});
+            StudioSidebar sidebar(*project.session);
+            sidebar.resize(300, 1400);
+            sidebar.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+            QTRY_VERIFY(!project.session->suggestedGrounds().empty());
+            testing::settle();
+            testing::saveScreenshot(sidebar, QStringLiteral("design-controls-sidebar-") + language);
+        }
+        installInterfaceLanguage("en");
     }
 
     void presentTheWordingSheet()

@@ -69,7 +69,7 @@ void CacheProgressLineTest::countsTexts()
         {progress(Step::people, 12000, 40, 310, 25, none, 500), "12,000 photos · 40 trips · 310 days · 25 albums"},
         {progress(Step::saving, 12000, 40, 310, 25, 12, 3000),
          "12,000 photos · 40 trips · 310 days · 25 albums · 12 people · saved 3,000 of 12,000"},
-        {progress(Step::saving, none, none, 1, none, 3, 3000), "1 days · 3 people"},
+        {progress(Step::saving, none, none, 1, none, 3, 3000), "1 day · 3 people"},
     };
     for (const auto& c : cases)
         QCOMPARE(CacheProgressLine::countsText(c.progress), QString::fromUtf8(c.text));

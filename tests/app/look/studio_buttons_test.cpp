@@ -44,7 +44,7 @@ private slots:
     void linkLooksByState();
     void buttonsFollowThePointerAndTheirPress();
     void buttonsTakeTheStylesSize();
-    void theFilledButtonKeepsRoomBesideItsLabel();
+    void theBoxedButtonsKeepRoomBesideTheirLabels();
     void theIconCanFollowTheText();
     void theLinkShowsAPointingHand();
     void theCheckboxIsTintedBlue();
@@ -163,35 +163,39 @@ void StudioButtonsTest::buttonsFollowThePointerAndTheirPress()
 
 void StudioButtonsTest::buttonsTakeTheStylesSize()
 {
+    // The boxed buttons' height is the style's at any label; their width too where the label and its
+    // padding fit in the style's least width.
     QPushButton plain("Continue");
     StudioFilledButton filled("Continue");
     StudioQuietButton quiet("Continue");
-    QCOMPARE(quiet.sizeHint(), plain.sizeHint());
-    // The filled button's height is the style's at any label; its width too where the label and its
-    // padding fit in the style's least width.
     QCOMPARE(filled.sizeHint().height(), plain.sizeHint().height());
+    QCOMPARE(quiet.sizeHint().height(), plain.sizeHint().height());
     QPushButton plainShort("OK");
     StudioFilledButton filledShort("OK");
+    StudioQuietButton quietShort("OK");
     QCOMPARE(filledShort.sizeHint(), plainShort.sizeHint());
+    QCOMPARE(quietShort.sizeHint(), plainShort.sizeHint());
 }
 
-void StudioButtonsTest::theFilledButtonKeepsRoomBesideItsLabel()
+void StudioButtonsTest::theBoxedButtonsKeepRoomBesideTheirLabels()
 {
-    // A label longer than the style's least width: the fill keeps the padding beside it at both ends,
-    // for the text alone and with an icon before it; the height stays the style's.
+    // A label longer than the style's least width: the fill or the card keeps the padding beside it at
+    // both ends, for the text alone and with an icon before it; the height stays the style's.
     for (const bool withIcon : {false, true}) {
         const QString text = QStringLiteral("Add 3 photos to the mosaic");
         QPushButton plain(text);
         StudioFilledButton filled(text);
+        StudioQuietButton quiet(text);
         if (withIcon) {
-            plain.setIcon(SystemImage::icon("arrow.right"));
-            filled.setIcon(SystemImage::icon("arrow.right"));
+            for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{&plain, &filled, &quiet})
+                button->setIcon(SystemImage::icon("arrow.right"));
         }
         const int label = filled.fontMetrics().horizontalAdvance(text) + (withIcon ? filled.iconSize().width() + 4 : 0);
-        QVERIFY2(plain.sizeHint().width() < label + 2 * StudioFilledButton::horizontalPadding,
-                 withIcon ? "with an icon" : "text alone");
-        QCOMPARE(filled.sizeHint().width(), label + 2 * StudioFilledButton::horizontalPadding);
-        QCOMPARE(filled.sizeHint().height(), plain.sizeHint().height());
+        QVERIFY2(plain.sizeHint().width() < label + 2 * studioButtonPadding, withIcon ? "with an icon" : "text alone");
+        for (const QAbstractButton* button : std::initializer_list<const QAbstractButton*>{&filled, &quiet}) {
+            QCOMPARE(button->sizeHint().width(), label + 2 * studioButtonPadding);
+            QCOMPARE(button->sizeHint().height(), plain.sizeHint().height());
+        }
     }
 }
 

@@ -61,7 +61,7 @@ public:
     void gather(bool done)
     {
         setGathering(Gathering{"/projects/Anna", ChosenSubject{Subject(Subject::Person{"P-1"}), "Anna", 120, std::nullopt},
-                               std::nullopt, 420, done});
+                               std::nullopt, 420, done, std::nullopt});
     }
 
     // What the screens asked, in order: "people", "occasion <name>", "finish", "return", "leave".

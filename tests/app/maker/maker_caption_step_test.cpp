@@ -3,6 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QTest>
 
+#include "app/base/interface_language.h"
 #include "app/look/studio_palette.h"
 #include "tests/app/maker/maker_page_fixture.h"
 #include "tests/support/app/qt_test_main.h"
@@ -59,6 +60,7 @@ private slots:
     void faceNamesAndFonts();
     void theFooterIsKeptAsTyped();
     void screenshots();
+    void theFaceNamesKeepTheirSizeInEveryLanguage();
 };
 
 void MakerCaptionStepTest::theCaptionIsTypedChosenOrLeftOut()
@@ -200,6 +202,34 @@ void MakerCaptionStepTest::screenshots()
         choices.footer = "Original since 1986";
     });
     host.shoot(QStringLiteral("maker-caption-no-line"));
+}
+
+void MakerCaptionStepTest::theFaceNamesKeepTheirSizeInEveryLanguage()
+{
+    // Four tiles a row where every name fits at its size, else two: the maker's column at the window's
+    // least width, and wider.
+    for (const char* language : {"en", "nl", "es", "de", "fr", "pt", "it"}) {
+        installInterfaceLanguage(language);
+        MakerPageFixture fixture;
+        MakerModel& maker = fixture.maker(MakerPageFixture::person("Wrenna"));
+        PageHost host;
+        const MakerCaptionStep& step = host.hold(std::make_unique<MakerCaptionStep>(maker));
+        for (const int width : {404, 640}) {
+            host.resize(width, host.height());
+            host.shoot(QStringLiteral("maker-caption-%1-%2").arg(language).arg(width));
+            int rows = 0;
+            for (const MakerTile* tile : step.faceTiles()) {
+                const auto* name = tile->findChild<QWidget*>();
+                QVERIFY(name != nullptr);
+                QVERIFY2(name->width() >= name->sizeHint().width(),
+                         qPrintable(QString("%1 at %2: %3").arg(language).arg(width).arg(tile->accessibleName())));
+                rows = std::max(rows, 1 + tile->y() / tile->height());
+            }
+            if (QString(language) == "en")
+                QCOMPARE(rows, 1);
+        }
+    }
+    installInterfaceLanguage("en");
 }
 
 RIRAZOVAR_QT_TEST(MakerCaptionStepTest)

@@ -99,7 +99,7 @@ void MakerPreviewPaneTest::theBadgeSaysWhosePhotosShow()
 
 void MakerPreviewPaneTest::theStatusRowFollowsItsRules()
 {
-    const Gathering running{"/p", person("Anna"), std::nullopt, 420, false};
+    const Gathering running{"/p", person("Anna"), std::nullopt, 420, false, std::nullopt};
     Gathering done = running;
     done.done = true;
     const std::optional<QString> error = QStringLiteral("Photos library not found: /x");

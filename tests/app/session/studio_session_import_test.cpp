@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/base/interface_language.h"
 #include "app/session/studio_session.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
@@ -129,6 +130,8 @@ QFileDialog* visibleFileDialog()
 class StudioSessionImportTest : public QObject {
     Q_OBJECT
 private slots:
+    // English's catalogue gives the texts with a count their singular.
+    void initTestCase() { installInterfaceLanguage("en"); }
     void cleanup() { testing::settle(); }
 
     void summarisesAMixedDrop();
@@ -153,7 +156,7 @@ void StudioSessionImportTest::summarisesAMixedDrop()
     const fs::path first = writePhoto(outside / "a.jpg", 1);
     session.importFiles({first});
     QVERIFY(testing::waitUntilIdle(session));
-    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"1 photos saved in To review.", false}));
+    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"1 photo saved in To review.", false}));
 
     // Three new photos in a folder, the first again under another name, and a file that is no image.
     writePhoto(outside / "drop" / "b.jpg", 2);
@@ -218,7 +221,7 @@ void StudioSessionImportTest::takesAThousandFilesAndNoMore()
     startRun(std::move(run));
     QTRY_VERIFY_WITH_TIMEOUT(told.files.has_value(), 120000);
     QCOMPARE(told.files->size(), std::size_t{1000});
-    QTRY_COMPARE(session.notice(), std::optional<Notice>(Notice{"1 photos saved in To review. 999 already in the collection.", false}));
+    QTRY_COMPARE(session.notice(), std::optional<Notice>(Notice{"1 photo saved in To review. 999 already in the collection.", false}));
     QCOMPARE(storedUploads(project).size(), std::size_t{1});
 }
 

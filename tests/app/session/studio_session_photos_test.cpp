@@ -1,6 +1,7 @@
 #include <QTest>
 #include <functional>
 
+#include "app/base/interface_language.h"
 #include "app/session/studio_session.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
@@ -72,6 +73,8 @@ void withoutPhotos(const SessionProject& project, const JSON& removed)
 class StudioSessionPhotosTest : public QObject {
     Q_OBJECT
 private slots:
+    // English's catalogue gives the texts with a count their singular.
+    void initTestCase() { installInterfaceLanguage("en"); }
     void cleanup() { testing::settle(); }
 
     void sendsEachEditAsItsAction();
@@ -105,7 +108,7 @@ void StudioSessionPhotosTest::sendsEachEditAsItsAction()
          JSON::object({{"ids", ids({"off-c", "off-b"})}, {"layout_id", "layout-1"}}),
          "Added 2 photos to the mosaic. Undo takes them out again.", false, {}},
         {"add, layout id a number", 7, [](StudioSession& s) { s.addPhotos({"off-a"}); }, "add-photos",
-         JSON::object({{"ids", ids({"off-a"})}, {"layout_id", 7}}), "Added 1 photos to the mosaic. Undo takes them out again.",
+         JSON::object({{"ids", ids({"off-a"})}, {"layout_id", 7}}), "Added 1 photo to the mosaic. Undo takes them out again.",
          false, {}},
         {"replace, the engine chooses", "layout-1", [](StudioSession& s) { s.replaceSelectedTile(std::nullopt); }, "replace",
          JSON::object({{"slot", 2}, {"layout_id", "layout-1"}}), "Replaced", true, selected},
@@ -118,18 +121,18 @@ void StudioSessionPhotosTest::sendsEachEditAsItsAction()
          "replace", JSON::object({{"slot", 1}, {"replacement", "off-a"}, {"layout_id", "layout-1"}}),
          "Replaced. All new uploads have been reviewed.", true, selected},
         {"remove a tile's photo", "layout-1", [](StudioSession& s) { s.removePhoto("t2"); }, "remove-photo",
-         JSON::object({{"id", "t2"}, {"layout_id", "layout-1"}}), "Removed 1 photos. 1 tiles in the mosaic now show other photos.",
+         JSON::object({{"id", "t2"}, {"layout_id", "layout-1"}}), "Removed 1 photo. 1 tile in the mosaic now shows another photo.",
          true, selected},
         {"remove a photo on no tile", "layout-1", [](StudioSession& s) { s.removePhoto("off-a"); }, "remove-photo",
-         JSON::object({{"id", "off-a"}, {"layout_id", "layout-1"}}), "Removed 1 photos.", true, selected},
+         JSON::object({{"id", "off-a"}, {"layout_id", "layout-1"}}), "Removed 1 photo.", true, selected},
         {"remove, no layout id", std::nullopt, [](StudioSession& s) { s.removePhoto("t1"); }, "remove-photo",
-         JSON::object({{"id", "t1"}, {"layout_id", JSON()}}), "Removed 1 photos. 1 tiles in the mosaic now show other photos.",
+         JSON::object({{"id", "t1"}, {"layout_id", JSON()}}), "Removed 1 photo. 1 tile in the mosaic now shows another photo.",
          true, selected},
         {"remove a set", "layout-1", [](StudioSession& s) { s.removePhotos({"t0", "off-b", "nope"}); }, "remove-photos",
          JSON::object({{"ids", ids({"off-b", "t0"})}, {"layout_id", "layout-1"}}),
-         "Removed 2 photos. 1 tiles in the mosaic now show other photos.", true, {"off-a", "gone-a"}},
+         "Removed 2 photos. 1 tile in the mosaic now shows another photo.", true, {"off-a", "gone-a"}},
         {"remove a set, layout id text", JSON("7"), [](StudioSession& s) { s.removePhotos({"off-c"}); }, "remove-photos",
-         JSON::object({{"ids", ids({"off-c"})}, {"layout_id", "7"}}), "Removed 1 photos.", true, selected},
+         JSON::object({{"ids", ids({"off-c"})}, {"layout_id", "7"}}), "Removed 1 photo.", true, selected},
         {"restore", "layout-1", [](StudioSession& s) { s.restorePhotos({"gone-b", "gone-a", "t0"}); }, "restore-photos",
          JSON::object({{"ids", ids({"gone-a", "gone-b"})}}), "Restored 2 photos.", false, {"off-a", "t0"}},
         {"put back", "layout-1", [](StudioSession& s) { s.putBack({"t0", "zz"}); }, "put-back",
@@ -293,14 +296,14 @@ void StudioSessionPhotosTest::gathersRemovalsMadeWhileAnActionRuns()
     QCOMPARE(session.pendingRemoval(), PhotoIDs{"off-c"});
     engine.release();
     QTRY_COMPARE(engine.calls().size(), std::size_t{3});
-    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"Removed 3 photos. 1 tiles in the mosaic now show other photos.", false}));
+    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"Removed 3 photos. 1 tile in the mosaic now shows another photo.", false}));
     QVERIFY(session.noticeUndoable());
     QCOMPARE(text(engine.calls()[2].payload), text(JSON::object({{"ids", ids({"off-c"})}, {"layout_id", "layout-1"}})));
     QCOMPARE(session.removingNow(), PhotoIDs{"off-c"});
     engine.release();
     QVERIFY(testing::waitUntilIdle(session));
     QTRY_VERIFY(session.removingNow().empty());
-    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"Removed 1 photos.", false}));
+    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"Removed 1 photo.", false}));
 }
 
 void StudioSessionPhotosTest::emptiesRemovingNowAfterAFailure()
@@ -352,7 +355,7 @@ void StudioSessionPhotosTest::clearsTheFocusOfARemovedPhoto()
     QVERIFY(testing::waitUntilIdle(session));
     QCOMPARE(session.selectedSlot(), std::optional<std::int64_t>(1));
     QCOMPARE(session.selection(), PhotoIDs{"t0"});
-    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"Removed 1 photos.", false}));
+    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"Removed 1 photo.", false}));
 }
 
 void StudioSessionPhotosTest::offersCandidatesForATile()

@@ -118,7 +118,8 @@ void StudioSessionTest::opensAProjectWithoutACurrentLayoutWithALoadError()
 
     StudioSession session(project.root());
     QVERIFY(session.loadError());
-    QVERIFY2(session.loadError()->contains("current.json"), qPrintable(*session.loadError()));
+    // A sentence, not the library's description with the path.
+    QCOMPARE(*session.loadError(), QString("The file “current.json” could not be read: no such file."));
     QCOMPARE(session.manifest()["photos"]->asArray()->size(), std::size_t{23});
     QCOMPARE(*session.settings()["display_name"]->asString(), std::string("Anna"));
     QVERIFY(session.layout() == JSON::object());

@@ -52,6 +52,7 @@ private slots:
     void cleanup();
     void choosingASubjectGathersBeforeTheFirstQuestion();
     void theGatheringServesWhileItGathersEnough();
+    void aGatheringThatFoundEveryPhotoServesAnyPaper();
     void aYearPosterGathersItsYearOnlyWhenAsked();
     void everyPhotoEventShowsItsFace();
     void finishingBeforeTheGatheringEndsBuildsWhenItEnds();
@@ -154,7 +155,7 @@ void StudioModelGatheringTest::choosingASubjectGathersBeforeTheFirstQuestion()
     QCOMPARE(studio.buildFolder(), annas);
     QVERIFY(studio.buildTask());
     const auto limit = maker->choices().gatherLimit();
-    QCOMPARE(studio.gathering(), std::optional(StudioModel::Gathering{annas, anna, std::nullopt, limit, false}));
+    QCOMPARE(studio.gathering(), std::optional(StudioModel::Gathering{annas, anna, std::nullopt, limit, false, std::nullopt}));
     QCOMPARE(studio.build().stage, QString("Starting…"));
     QCOMPARE(studio.buildError(), std::nullopt);
 
@@ -234,6 +235,61 @@ void StudioModelGatheringTest::theGatheringServesWhileItGathersEnough()
     QCOMPARE(builds_->count(), std::size_t(2));
 }
 
+void StudioModelGatheringTest::aGatheringThatFoundEveryPhotoServesAnyPaper()
+{
+    const struct {
+        const char* name;
+        std::int64_t fewer;  // how many fewer photos the gathering found than its limit
+        bool finished;
+        bool servesLarger;
+    } cases[] = {
+        {"found fewer, finished", 15, true, true},
+        {"found fewer, still gathering", 1, false, true},
+        {"found as many as it may", 0, true, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        StudioModel& studio = model();
+        studio.setFirstRunStep(Step::occasion(person("P-K", "Katie")));
+        MakerModel& maker = *studio.maker();
+        const auto first = *studio.gathering();
+        QTRY_COMPARE(builds_->count(), std::size_t(1));
+        const std::int64_t found = first.limit - c.fewer;
+        builds_->play(0, {Event{Event::Photo{"P1", 1, found}}});
+        QTRY_COMPARE(studio.gathering()->found, std::optional(found));
+        if (c.finished) {
+            builds_->finish(0);
+            QTRY_VERIFY2(studio.gathering()->done, c.name);
+        }
+
+        // A paper that needs more photos than the gathering's limit.
+        maker.move(MakerStep::name);
+        maker.changeChoices([](MakerChoices& choices) { choices.paper = "A0"; });
+        QVERIFY2(maker.choices().gatherLimit() > first.limit, c.name);
+        maker.move(MakerStep::size);
+        QTest::qWait(50);
+        if (c.servesLarger) {
+            QVERIFY2(studio.gathering()->folder == first.folder && studio.gathering()->limit == first.limit, c.name);
+            QVERIFY2(studio.gathering()->done == c.finished, c.name);
+            QVERIFY2(builds_->count() == 1 && !builds_->cancelled(0), c.name);
+        } else {
+            QVERIFY2(studio.gathering()->limit == maker.choices().gatherLimit() && !studio.gathering()->done, c.name);
+            QVERIFY2(!studio.gathering()->found, c.name);
+            QTRY_VERIFY2(builds_->count() == 2, c.name);
+        }
+        // Back to a smaller paper: whatever was gathered serves.
+        const auto kept = *studio.gathering();
+        maker.changeChoices([](MakerChoices& choices) { choices.paper = "A3"; });
+        maker.move(MakerStep::look);
+        QCOMPARE(studio.gathering()->folder, kept.folder);
+        QCOMPARE(builds_->count(), c.servesLarger ? std::size_t(1) : std::size_t(2));
+
+        // The next case starts from a new model and new builds.
+        cleanup();
+        init();
+    }
+}
+
 void StudioModelGatheringTest::aYearPosterGathersItsYearOnlyWhenAsked()
 {
     StudioModel& studio = model();
@@ -272,7 +328,7 @@ void StudioModelGatheringTest::everyPhotoEventShowsItsFace()
     const auto annas = *studio.buildFolder();
     ScriptedBuilds::writeThumbnail(annas, "P1");
     ScriptedBuilds::writeThumbnail(annas, "P4");
-    builds_->play(0, {Event{Event::Stage{"Reading the photos and which previews are on this Mac…"}},
+    builds_->play(0, {Event{Event::Stage{"Reading the photos and which previews are on this computer…"}},
                       Event{Event::Photo{"P1", 1, 4}}, Event{Event::Photo{"P2", 2, 4}},
                       Event{Event::Photo{std::nullopt, 3, 4}}, Event{Event::Photo{"P4", 4, 4}}});
     QTRY_COMPARE(studio.build().done, 4);

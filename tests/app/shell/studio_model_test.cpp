@@ -57,6 +57,7 @@ private slots:
     void aCancelledPanelChangesNothing();
     void aStaleRecentEntryOnlyRefreshesTheList();
     void openingAnotherProjectLetsThePreviousSessionGo();
+    void theRecentProjectsFollowTheOpenProjectsChanges();
     void aNewArtworkKeepsTheProjectToReturnTo();
     void aNewArtworkWithAccessGoesToTheChoiceOfSubject();
     void quittingStopsTheRunningWork();
@@ -265,7 +266,7 @@ void StudioModelTest::aRunningGatheringKeepsTheProjectsFolderAsItIs()
     const auto gathering = makeProject(projects_ / "Anna 2026-12-14 10:00", "Anna");
     markGathering(gathering);
     StudioModel& studio = model();
-    studio.setGathering(StudioModel::Gathering{gathering, person("uuid-a", "Anna"), std::nullopt, 420, false});
+    studio.setGathering(StudioModel::Gathering{gathering, person("uuid-a", "Anna"), std::nullopt, 420, false, std::nullopt});
     studio.start();
     QVERIFY(std::filesystem::exists(gathering / "maker-gathering"));
     QVERIFY(studio.gathering());
@@ -334,6 +335,38 @@ void StudioModelTest::openingAnotherProjectLetsThePreviousSessionGo()
     // Both are remembered, the last opened first.
     QCOMPARE(studio.recent().at(0).url, second);
     QCOMPARE(studio.recent().at(1).url, first);
+}
+
+void StudioModelTest::theRecentProjectsFollowTheOpenProjectsChanges()
+{
+    const auto other = makeProject(elsewhere_ / "other", "Anna", "30");
+    const auto katie = makeProject(elsewhere_ / "katie", "Katie Rose", "40");
+    rememberRecentProject(other);
+    StudioModel& studio = model();
+    studio.openRecent(katie);
+    QCOMPARE(studio.recent().at(0).title, QString("Katie Rose · 40"));
+    QSignalSpy changes(&studio, &StudioModel::recentChanged);
+
+    // An edit writes the settings and the session reads them again.
+    testing::writeFile(katie / "data" / "project.json", R"({"display_name": "Katie Rose", "occasion": "LOVE"})");
+    studio.session()->reload();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(studio.recent().at(0).title, QString("Katie Rose · LOVE"));
+    QCOMPARE(studio.recent().at(1).title, QString("Anna · 30"));
+
+    // A reload that changes nothing leaves the list as it is.
+    studio.session()->reload();
+    QCOMPARE(changes.count(), 1);
+
+    // The session of a project no longer open changes nothing.
+    QPointer<StudioSession> previous = studio.session();
+    studio.openRecent(other);
+    changes.clear();
+    testing::writeFile(katie / "data" / "project.json", R"({"display_name": "Katie", "occasion": "41"})");
+    QVERIFY(previous);
+    previous->reload();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(studio.recent().at(1).title, QString("Katie Rose · LOVE"));
 }
 
 void StudioModelTest::aNewArtworkKeepsTheProjectToReturnTo()

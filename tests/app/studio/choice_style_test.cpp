@@ -26,7 +26,7 @@ private slots:
     void cleanupTestCase() { Appearance::shared().setOverride(false); }
     void choicesAndCommandsLookByTheirState();
     void aChosenChoiceDiffersFromACommandOnlyInLabelAndBorder();
-    void keepsTheButtonsSizeAndDrawsInPlaceOfIt();
+    void givesTheLabelRoomAndDrawsInPlaceOfTheButton();
     void aButtonHasOneLook();
     void theContentsTakeTheLabelColour();
 };
@@ -139,14 +139,21 @@ void ChoiceStyleTest::aChosenChoiceDiffersFromACommandOnlyInLabelAndBorder()
     }
 }
 
-void ChoiceStyleTest::keepsTheButtonsSizeAndDrawsInPlaceOfIt()
+void ChoiceStyleTest::givesTheLabelRoomAndDrawsInPlaceOfTheButton()
 {
-    QPushButton plain("Lay out again for A2");
-    QPushButton styled("Lay out again for A2");
-    const QSize size = styled.sizeHint();
+    // The label keeps a studio button's padding beside it, in the style's height; a short one keeps the
+    // style's least width.
+    const QString text = QStringLiteral("Lay out again for A2");
+    QPushButton plain(text);
+    QPushButton styled(text);
     CommandStyle::apply(styled);
-    QCOMPARE(styled.sizeHint(), size);
-    QCOMPARE(styled.sizeHint(), plain.sizeHint());
+    QCOMPARE(styled.sizeHint().height(), plain.sizeHint().height());
+    QCOMPARE(styled.sizeHint().width(), styled.fontMetrics().horizontalAdvance(text) + 2 * studioButtonPadding);
+    QVERIFY(styled.sizeHint().width() > plain.sizeHint().width());
+    QPushButton plainShort("A3");
+    QPushButton choice("A3");
+    ChoiceStyle::apply(choice, true);
+    QCOMPARE(choice.sizeHint(), plainShort.sizeHint());
 
     // The desktop's bevel is not drawn: left of the label, at every height inside the border, is card.
     styled.show();

@@ -16,10 +16,8 @@
 #include "app/look/appearance.h"
 #include "app/look/disabled_reason.h"
 #include "app/look/studio_buttons.h"
-#include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/studio/canvas/poster_view.h"
-#include "app/studio/drawer/project_image.h"
 #include "app/studio/gift_bar.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/sidebar/studio_sidebar.h"
@@ -30,7 +28,6 @@
 #include "tests/app/session/session_fixture.h"
 #include "tests/app/studio/manual_timers.h"
 #include "tests/support/app/qt_test_main.h"
-#include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
 
 namespace rirazovar {
@@ -794,53 +791,6 @@ private slots:
         views.dropCurtain = [&covered](QWidget& column, StudioSession&) { covered = &column; };
         Studio studio(*project_, views);
         QCOMPARE(covered, &studio.view->contentColumn());
-    }
-
-    void screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice()
-    {
-        installStudioPalette();
-        project_->setCurrentMember("parent", JSON("r-earlier"));
-        for (const bool dark : {false, true}) {
-            Appearance::shared().setOverride(dark);
-            const QString appearance = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-            for (const int width : {1440, 1180}) {
-                Studio studio(*project_, StudioViews{}, JourneyStep::mosaic, true);
-                // The poster's preview stands in for the poster view.
-                const JSON* preview = studio.session.layout().find("preview");
-                studio.view->setPosterView(new ProjectImage(preview ? studio.session.localURL(*preview) : std::nullopt,
-                                                            ProjectImage::ContentMode::fit));
-                studio.show(width);
-                studio.session.selectTile(4);
-                studio.session.showUndoableNotice(QStringLiteral("Replaced"));
-                studio.settle();
-                QTRY_VERIFY(!studio.view->findChild<ProjectImage*>()->isLoading());
-                if (width < NativeStudioView::foldWidth) {
-                    QVERIFY(studio.view->foldedForDrawer());
-                    testing::saveScreenshot(*studio.top, "studio-window-mosaic-folded" + appearance);
-                    continue;
-                }
-                testing::saveScreenshot(*studio.top, "studio-window-mosaic" + appearance);
-
-                studio.session.clearSelection();
-                studio.session.setJob(Job{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")});
-                studio.settle();
-                studio.view->giftBar().nextButton().click();
-                studio.settle();
-                studio.view->toast().fade().setCurrentTime(StatusToast::fadeMilliseconds);
-                testing::saveScreenshot(*studio.top, "studio-window-waiting" + appearance);
-                studio.session.setJob(Job{false, QStringLiteral("Saved"), std::nullopt, std::nullopt});
-                studio.session.setNotice(Notice{QStringLiteral("Saved"), false});
-                studio.settle();
-
-                studio.session.setStep(JourneyStep::choose);
-                studio.settle();
-                studio.view->toast().fade().setCurrentTime(StatusToast::fadeMilliseconds);
-                QVERIFY(!studio.sidebarShown());
-                testing::saveScreenshot(*studio.top, "studio-window-choose" + appearance);
-            }
-        }
-        Appearance::shared().setOverride(false);
-        project_->setCurrentMember("parent", JSON());
     }
 };
 

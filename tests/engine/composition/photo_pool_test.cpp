@@ -274,7 +274,7 @@ TEST(PhotoPool, RecalculateImportsForTheNewTileCountAndTellsWhetherThePoolSuffic
         ASSERT_GE(reports.size(), 4U) << c.paper;
         EXPECT_EQ(reports.front(),
                   "Adding local previews for about " + std::to_string(c.target) + " photos on " + c.paper + "…");
-        EXPECT_EQ(reports[1], "Reading Anna Berg’s photos and which previews are on this Mac…");
+        EXPECT_EQ(reports[1], "Reading Anna Berg’s photos and which previews are on this computer…");
         EXPECT_EQ(reports[reports.size() - 2], ready(c.imported)) << c.paper;
         EXPECT_EQ(reports.back(), std::string("Recalculating ") + c.paper +
                                       ": Favorites first, keeping your chosen replacements…");
@@ -306,7 +306,7 @@ TEST(PhotoPool, ExpandBringsMorePhotosIntoTheSameCellsAndKeepsTheUploads)
     project.run("expand");
     const auto reports = project.reports();
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.front(), "Reading Anna Berg’s photos and which previews are on this Mac…");
+    EXPECT_EQ(reports.front(), "Reading Anna Berg’s photos and which previews are on this computer…");
     EXPECT_EQ(reports.back(), ready(40));
 
     const JSON manifest = project.manifest();

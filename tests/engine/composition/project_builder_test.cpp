@@ -112,7 +112,7 @@ TEST(ProjectBuilder, APersonsPhotosBecomeAProjectWithItsFirstPoster)
     const auto sampled = *manifest["sampled_ids"]->asArray();
 
     // The importer's stages and photos, in order, then the builder's stage and the finish.
-    std::vector<Event> expected{Event{Event::Stage{"Reading the photos and which previews are on this Mac…"}}};
+    std::vector<Event> expected{Event{Event::Stage{"Reading the photos and which previews are on this computer…"}}};
     for (std::size_t i = 0; i < sampled.size(); ++i) {
         expected.push_back(Event{Event::Photo{sampled[i].asString(), static_cast<std::int64_t>(i) + 1, 60}});
         if ((i + 1) % 30 == 0)

@@ -156,8 +156,8 @@ TEST(ReimportPhotos, ReadsAGroupSubjectThroughItAndEveryOtherProjectThroughThePe
 {
     PoolProject project;
     const JSON loaded = project.store().loadManifest();
-    const std::string throughSubject = "Reading the photos and which previews are on this Mac…";
-    const std::string throughPerson = "Reading Anna Berg’s photos and which previews are on this Mac…";
+    const std::string throughSubject = "Reading the photos and which previews are on this computer…";
+    const std::string throughPerson = "Reading Anna Berg’s photos and which previews are on this computer…";
     const JSON album = Subject(Subject::Album{project.library.album, "Summer"}).json();
     const JSON people = Subject(Subject::People{{project.library.anna, project.library.ben}, false}).json();
     const JSON person = Subject(Subject::Person{project.library.anna}).json();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -65,6 +66,19 @@ private:
     TemporaryFolder folder_;
     std::optional<std::filesystem::path> previous_;
 };
+
+// For a test that ends its process: a folder of this process, removed at the exit after the warm-ups
+// have stopped (exit handlers run in reverse order), whose "cache" folder holds the cache files.
+std::filesystem::path folderUntilTheExit()
+{
+    static const auto root = std::filesystem::temp_directory_path() / ("rirazovar-exit-" + std::to_string(::getpid()));
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
+    PhotoCache::setDirectory(root / "cache");
+    return root;
+}
 
 // One environment variable set (or unset) for the life of the value.
 class ScopedVariable {
@@ -729,13 +743,7 @@ TEST(PhotoCacheWarmingDeathTest, AWarmUpStillRunningEndsWithTheProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // Removed at the exit, after the warm-up has stopped (handlers run in reverse order).
-            static const auto root = std::filesystem::temp_directory_path() / ("rirazovar-exit-" + std::to_string(::getpid()));
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(root, ignored);
-            });
-            PhotoCache::setDirectory(root / "cache");
+            const auto root = folderUntilTheExit();
             PhotosLibraryFixture fixture;
             fixture.files = false;
             for (int i = 0; i < 40000; ++i)
@@ -750,6 +758,80 @@ TEST(PhotoCacheWarmingDeathTest, AWarmUpStillRunningEndsWithTheProcess)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Closing is for good in a process, so each case runs in a process of its own. It says what went wrong
+// on its error output and exits with 1.
+TEST(PhotoCacheClosingDeathTest, LeavesOnlyTheCacheFileAndItsBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto root = folderUntilTheExit();
+            PhotosLibraryFixture fixture;
+            fixture.files = false;
+            for (int i = 0; i < 30; ++i)
+                fixture.add(Asset{.created = 600000000.0 + i});
+            const auto library = PhotosLibrary::open(fixture.write(root));
+            std::filesystem::path file;
+            bool logged = false;
+            {
+                const auto cache = PhotoCache::shared(library);
+                cache->rebuild(library);
+                file = cache->url();
+                logged = std::filesystem::exists(file.string() + "-wal");
+            }
+            PhotoCache::closeAll();
+            std::string failures;
+            if (!logged)
+                failures += "no write-ahead log before closing; ";
+            if (std::filesystem::exists(file.string() + "-wal") || std::filesystem::exists(file.string() + "-shm"))
+                failures += "the log or its index stayed; ";
+            if (PhotoCache::shared(library))
+                failures += "a cache after closing; ";
+            std::optional<bool> rebuilt;
+            PhotoCache::warm(library.url(), {}, [&](bool value) { rebuilt = value; });
+            if (rebuilt != false)
+                failures += "a warm-up after closing; ";
+            // The build went into the file itself.
+            if (!PhotoCache(library.url()).isUsable(library))
+                failures += "the build is lost; ";
+            std::cerr << failures;
+            std::exit(failures.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST(PhotoCacheClosingDeathTest, StopsARunningWarmUpAndClosesItsFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto root = folderUntilTheExit();
+            PhotosLibraryFixture fixture;
+            fixture.files = false;
+            for (int i = 0; i < 20000; ++i)
+                fixture.add(Asset{.created = 600000000.0 + i});
+            const auto library = fixture.write(root);
+            auto started = std::make_shared<std::promise<void>>();
+            auto once = std::make_shared<std::once_flag>();
+            auto completed = std::make_shared<std::atomic<bool>>(false);
+            PhotoCache::warm(
+                library,
+                [started, once](const std::optional<Progress>&) { std::call_once(*once, [&] { started->set_value(); }); },
+                [completed](bool) { *completed = true; });
+            started->get_future().wait();
+            PhotoCache::closeAll();
+            std::string failures;
+            for (const auto& entry : std::filesystem::directory_iterator(root / "cache"))
+                if (entry.path().extension() != ".sqlite")
+                    failures += entry.path().filename().string() + " stayed; ";
+            if (*completed)
+                failures += "the stopped warm-up completed; ";
+            std::cerr << failures;
+            std::exit(failures.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST(PhotoCacheRealLibrary, RebuildsACopyAndIsFreshAfterwards)

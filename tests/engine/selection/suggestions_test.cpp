@@ -54,6 +54,7 @@ TEST(Suggestions, OneTileHasNoRepeat)
 
 TEST(Suggestions, RepeatedModeRanksCloseTilesFirst)
 {
+    const testing::ShippedCatalogue english("en");
     // a and b are 0.3 apart, c is 0.6 from b, d far off; b is a favourite, c is pinned.
     const std::vector<JSON> photos = {photo("a", 0.7), photo("b", 0.5, true), photo("c", 0.2), photo("d")};
     const std::vector<JSON> tiles = {tile("a", 0), tile("b", 1), tile("c", 2), tile("d", 5)};

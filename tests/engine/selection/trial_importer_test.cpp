@@ -265,7 +265,7 @@ TEST(TrialImporter, WritesThePoolOfAPersonWithCountsErrorsAndLeftOutPhotos)
 
     EXPECT_EQ(import.photoEvents(), Import::expectedPhotoEvents(manifest));
     EXPECT_EQ(import.progressTexts(),
-              (std::vector<std::string>{"Reading Anna Berg’s photos and which previews are on this Mac…",
+              (std::vector<std::string>{"Reading Anna Berg’s photos and which previews are on this computer…",
                                         "Setting aside near-duplicate frames…", "Looking for repeated moments…",
                                         "Ready: 22 unique photos; 0 duplicates removed; 0 repeated moments kept as "
                                         "replacements; 2 errors."}));
@@ -274,6 +274,7 @@ TEST(TrialImporter, WritesThePoolOfAPersonWithCountsErrorsAndLeftOutPhotos)
 
 TEST(TrialImporter, ReportsEveryThirtiethPhotoInPhotoOrder)
 {
+    const testing::ShippedCatalogue english("en");
     Import import(smallSetup(65));
     import.importer.groupMoments = false;
     writeBytes(import.preview(import.library.photos[40]), "not an image");
@@ -281,14 +282,14 @@ TEST(TrialImporter, ReportsEveryThirtiethPhotoInPhotoOrder)
     const JSON manifest = import.importer.run(std::nullopt, import.library.anna, 65);
 
     // One log of both callbacks: each report comes after its photo and before the next one.
-    std::vector<std::string> expected{"progress Reading the photos and which previews are on this Mac…"};
+    std::vector<std::string> expected{"progress Reading the photos and which previews are on this computer…"};
     for (const auto& event : Import::expectedPhotoEvents(manifest)) {
         expected.push_back(event);
         if (event.ends_with(" 30/65") || event.ends_with(" 60/65"))
             expected.push_back("progress Prepared " + event.substr(event.rfind(' ') + 1) + " local previews");
     }
     expected.emplace_back("progress Setting aside near-duplicate frames…");
-    expected.emplace_back("progress Ready: 64 unique photos; 0 duplicates removed; 1 errors.");
+    expected.emplace_back("progress Ready: 64 unique photos; 0 duplicates removed; 1 error.");
     EXPECT_EQ(import.events, expected);
     EXPECT_FALSE(import.overlapped);
     // Without grouping no vector is computed.
@@ -330,6 +331,7 @@ TEST(TrialImporter, ImportsEachKindOfSubject)
 
 TEST(TrialImporter, NeedsTwentyPhotosAfterTheDuplicates)
 {
+    const testing::ShippedCatalogue english("en");
     const struct {
         std::int64_t photos;
         std::string error;
@@ -357,7 +359,7 @@ TEST(TrialImporter, NeedsTwentyPhotosAfterTheDuplicates)
         ASSERT_EQ(removed.size(), 1U);
         EXPECT_TRUE(removed[0] == photos[1] || removed[0] == photos[2]) << removed[0];
         EXPECT_EQ(photoIDs(*manifest).size(), 20U);
-        EXPECT_EQ(import.progressTexts().back(), "Ready: 20 unique photos; 1 duplicates removed; 0 errors.");
+        EXPECT_EQ(import.progressTexts().back(), "Ready: 20 unique photos; 1 duplicate removed; 0 errors.");
     }
 }
 
@@ -376,7 +378,7 @@ TEST(TrialImporter, PreparesARealLibrarysPreviewsAndStopsShortOfTwentyPhotos)
 
     EXPECT_EQ(testing::engineErrorOf([&] { (void)importer.run(std::string("Katie"), std::nullopt, 420); }),
               "Only 3 usable photos found; need at least 20.");
-    EXPECT_EQ(progress.front(), "Reading Katie’s photos and which previews are on this Mac…");
+    EXPECT_EQ(progress.front(), "Reading Katie’s photos and which previews are on this computer…");
     ASSERT_EQ(prepared.size(), 3U);
     for (const auto& id : prepared) {
         EXPECT_NE(id, "(failed)");
@@ -560,8 +562,8 @@ TEST(TrialImporter, NeedsALibrary)
     };
     for (const auto& run : runs)
         EXPECT_EQ(testing::engineErrorOf(run), "No Photos library to read.");
-    EXPECT_EQ(progress, (std::vector<std::string>{"Reading the photos and which previews are on this Mac…",
-                                                  "Reading Anna’s photos and which previews are on this Mac…"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Reading the photos and which previews are on this computer…",
+                                                  "Reading Anna’s photos and which previews are on this computer…"}));
 }
 
 TEST(TrialImporter, StopsWhenCancelledBeforeAPhoto)

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(engine.calls().size(), std::size_t{1});
         QCOMPARE(engine.calls()[0].action, std::string("remove-photo"));
         QCOMPARE(text(engine.calls()[0].payload), text(JSON::object({{"id", "photo-12"}, {"layout_id", "layout-1"}})));
-        QCOMPARE(session.notice()->text, QStringLiteral("Removed 1 photos."));
+        QCOMPARE(session.notice()->text, QStringLiteral("Removed 1 photo."));
     }
 };
 

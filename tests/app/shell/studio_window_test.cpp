@@ -1,0 +1,146 @@
+// The studio window as the application makes it at launch, with the views every area registers, over
+// a rendered project: pictures of what users see, in English and German, light and dark.
+#include <QMainWindow>
+#include <QTest>
+
+#include "app/base/interface_language.h"
+#include "app/look/appearance.h"
+#include "app/look/studio_buttons.h"
+#include "app/look/studio_fonts.h"
+#include "app/look/studio_palette.h"
+#include "app/session/studio_session.h"
+#include "app/shell/app_delegate.h"
+#include "app/studio/canvas/poster_canvas_view.h"
+#include "app/studio/canvas/poster_view.h"
+#include "app/studio/gift_bar.h"
+#include "app/studio/native_studio_view.h"
+#include "app/studio/sidebar/studio_sidebar.h"
+#include "app/studio/status_toast.h"
+#include "app/studio/studio_views.h"
+#include "tests/app/session/session_fixture.h"
+#include "tests/app/studio/manual_timers.h"
+#include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screenshots.h"
+#include "tests/support/app/temporary_home.h"
+
+namespace rirazovar {
+
+using testing::FakeActions;
+using testing::SessionProject;
+using Job = StudioSession::Job;
+using Notice = StudioSession::Notice;
+
+namespace {
+
+// One open project's window inside a main window, as the root view shows it.
+struct Studio {
+    explicit Studio(const SessionProject& project) : session(project.root(), actions.call())
+    {
+        view = new NativeStudioView(session, &window);
+        window.setCentralWidget(view);
+        view->timers = timers.source();
+        view->toast().timers = timers.source();
+    }
+    ~Studio() { testing::settle(); }
+
+    void show(int width)
+    {
+        window.resize(width, 800);
+        window.show();
+        settle();
+    }
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    [[nodiscard]] bool sidebarShown() const { return view->sidebarColumn().isVisibleTo(view); }
+
+    FakeActions actions;
+    StudioSession session;
+    testing::ManualTimers timers;
+    QMainWindow window;
+    NativeStudioView* view = nullptr;
+};
+
+}  // namespace
+
+class StudioWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        registerAppFonts();
+        installStudioPalette();
+        AppDelegate::registerStudioViews(StudioViews::shared());
+    }
+    void cleanupTestCase()
+    {
+        StudioViews::shared() = StudioViews{};
+        Appearance::shared().setOverride(false);
+        installInterfaceLanguage("en");
+    }
+
+    void screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice();
+};
+
+void StudioWindowTest::screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice()
+{
+    testing::TemporaryHome home;
+    SessionProject project;
+    project.setCurrentMember("parent", JSON("r-earlier"));
+    for (const char* language : {"en", "de"}) {
+        installInterfaceLanguage(language);
+        const QString suffix = QString(language) == "en" ? QString() : QStringLiteral("-") + language;
+        for (const bool dark : {false, true}) {
+            Appearance::shared().setOverride(dark);
+            const QString appearance = suffix + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            for (const int width : {1440, 1180}) {
+                Studio studio(project);
+                studio.show(width);
+                // The sidebar holds the design controls, not their places.
+                QVERIFY(studio.view->findChildren<ControlPlaceholder*>().isEmpty());
+                auto* poster = studio.view->findChild<PosterView*>();
+                QVERIFY(poster != nullptr);
+                QTRY_VERIFY_WITH_TIMEOUT(!poster->canvas().image().isNull(), 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(!poster->awaitingWholeTiles(), 20000);
+                studio.session.selectTile(4);
+                studio.session.showUndoableNotice(QStringLiteral("Replaced"));
+                studio.settle();
+                QTest::qWait(50);  // the picture of the fitted poster, made off the GUI thread
+                studio.settle();
+                if (width < NativeStudioView::foldWidth) {
+                    QVERIFY(studio.view->foldedForDrawer());
+                    testing::saveScreenshot(studio.window, "studio-window-mosaic-folded" + appearance);
+                    continue;
+                }
+                testing::saveScreenshot(studio.window, "studio-window-mosaic" + appearance);
+
+                studio.session.clearSelection();
+                studio.session.setJob(Job{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")});
+                studio.settle();
+                studio.view->giftBar().nextButton().click();
+                studio.settle();
+                studio.view->toast().fade().setCurrentTime(StatusToast::fadeMilliseconds);
+                testing::saveScreenshot(studio.window, "studio-window-waiting" + appearance);
+                studio.session.setJob(Job{false, QStringLiteral("Saved"), std::nullopt, std::nullopt});
+                studio.session.setNotice(Notice{QStringLiteral("Saved"), false});
+                studio.settle();
+
+                studio.session.setStep(JourneyStep::choose);
+                studio.settle();
+                studio.view->toast().fade().setCurrentTime(StatusToast::fadeMilliseconds);
+                QVERIFY(!studio.sidebarShown());
+                testing::saveScreenshot(studio.window, "studio-window-choose" + appearance);
+            }
+        }
+    }
+}
+
+RIRAZOVAR_QT_TEST(StudioWindowTest)
+
+}  // namespace rirazovar
+
+#include "studio_window_test.moc"
