@@ -7,6 +7,8 @@
 #include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
+#include "app/ordering/purchases.h"
+#include "app/session/studio_session.h"
 #include "app/shell/first_time_tips.h"
 #include "app/shell/migration.h"
 #include "app/shell/studio_model.h"
@@ -33,6 +35,8 @@ void AppDelegate::applicationWillFinishLaunching()
     fillTipsView(StudioViews::shared());
     // The printing section lists the project's print orders.
     registerPrintOrdersList(StudioViews::shared());
+    // The open project follows its orders and sends their print files through the shop client.
+    StudioSession::registerShop(Purchases::checkoutStatus, Purchases::uploadPrintPDF);
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.
