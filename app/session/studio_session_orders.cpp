@@ -454,7 +454,8 @@ void StudioSession::removeTemporaryCopy(const std::filesystem::path& copy)
 {
     // Only the folder a copy was made in: never a folder some other path happens to lie in.
     const std::filesystem::path folder = copy.parent_path();
-    if (!folder.filename().string().starts_with(copyFolderPrefix))
+    const std::string name = folder.filename().string();
+    if (!name.starts_with(copyFolderPrefix) || !looksLikeUUID(std::string_view(name).substr(copyFolderPrefix.size())))
         return;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
