@@ -587,6 +587,7 @@ private:
     PhotoPlaces* places_ = nullptr;  // a child of the session
     std::shared_ptr<PrintWorker> printWorker_;
     std::unique_ptr<SleepInhibitor::Hold> printActivity_;
+    bool printWorkStopped_ = false;  // the project closes: reports already on their way go unheard
     bool ordersRefreshing_ = false;
     std::shared_ptr<QPromise<void>> nextOrdersRefresh_;   // the run asked for while one runs
     std::map<std::string, QFuture<void>> deliveries_;     // by checkout id, while they run

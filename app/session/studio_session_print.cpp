@@ -116,6 +116,7 @@ void StudioSession::setUpPrintWorker()
 
 void StudioSession::stopPrintWork()
 {
+    printWorkStopped_ = true;
     if (printWorker_) {
         printWorker_->setOnStatus({});
         printWorker_->stop();
@@ -179,6 +180,8 @@ void StudioSession::controlPrintWorker(std::string_view command)
 
 void StudioSession::receivePrintStatus(const std::optional<JSON>& state)
 {
+    if (printWorkStopped_)
+        return;
     const bool completion = hasStatus(state, "complete") && !hasStatus(printJob_, "complete");
     setPrintJob(state);
     applyPrintActivityRule();

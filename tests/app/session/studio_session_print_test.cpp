@@ -168,8 +168,10 @@ void StudioSessionPrintTest::holdsTheComputerOnlyWhileTheJobIsBusy()
     QCOMPARE(session.printJob(), std::optional<JSON>());
     QVERIFY(session.holdsPrintActivity());
 
-    // Closing the project lets the computer go.
+    // Closing the project lets the computer go, also when reports are still on their way.
     session.stopPrintWork();
+    QCOMPARE(world.inhibitor->held(), std::size_t(0));
+    session.receivePrintStatus(state("queued"));
     QCOMPARE(world.inhibitor->held(), std::size_t(0));
 }
 
