@@ -6,7 +6,6 @@
 #include "app/base/localized.h"
 #include "app/base/qt_text.h"
 #include "app/base/studio_prefs.h"
-#include "app/base/task_cancellation.h"
 #include "app/session/print_orders.h"
 #include "app/session/session_tasks.h"
 #include "app/session/studio_session.h"
