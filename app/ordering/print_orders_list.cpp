@@ -59,8 +59,8 @@ PrintOrdersList::PrintOrdersList(StudioSession& session, QWidget* parent)
 {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(rowSpacing);
-    // Comes with "Print preparation and order delivery in the session": the session's announcement of
-    // a changed order file draws the rows again.
+    recordOrder = [](StudioSession& session, const JSON& update) { session.recordPrintOrder(update); };
+    connect(&session_, &StudioSession::printOrdersChanged, this, &PrintOrdersList::reload);
     reload();
 }
 
@@ -162,13 +162,16 @@ void PrintOrdersList::startWalk()
 {
     endWalk();
     walk_ = std::make_shared<Walk>();
-    // Comes with "Print preparation and order delivery in the session": the walk first awaits
-    // session.refreshPrintOrders(), which sends the print files of paid orders that still lack them.
-    for (const JSON& record : readPrintOrders(session_.store().data())) {
-        if (followed(record))
-            walk_->checkouts.push_back(*stringMember(record, "checkout_id"));
-    }
-    askNext(walk_);
+    // The session's refresh comes first: the walk then reads the orders as it left them.
+    session_.refreshPrintOrders().then(this, [this, walk = walk_] {
+        if (walk != walk_ || walk->cancellation->isCancelled())
+            return;
+        for (const JSON& record : readPrintOrders(session_.store().data())) {
+            if (followed(record))
+                walk->checkouts.push_back(*stringMember(record, "checkout_id"));
+        }
+        askNext(walk);
+    });
 }
 
 void PrintOrdersList::endWalk()

@@ -3,8 +3,10 @@
 // order stands and, once a parcel is on its way, a link to follow it. Every order of the file is
 // listed, whatever its state.
 //
-// Each time the list comes on screen it walks the orders still under way, newest first and one after
-// another, asks the shop where each stands and merges the answer into the order file. The walk runs
+// Each time the list comes on screen the session first refreshes its orders (which sends the print
+// files of paid orders that still lack them); then the list walks the orders still under way, newest
+// first and one after another, asks the shop where each stands and merges the answer into the order
+// file. The rows are drawn again whenever the session announces a change of the order file. The walk runs
 // once per appearance and ends (its transfer with it) when the list goes off screen. A request or a
 // merge that fails is passed over without a word: the next appearance asks again.
 #include <QString>
@@ -46,8 +48,7 @@ public:
     explicit PrintOrdersList(StudioSession& session, QWidget* parent = nullptr);
     ~PrintOrdersList() override;
 
-    // Comes with "Print preparation and order delivery in the session": the session's
-    // recordPrintOrder(update) in its place. Until then the walk asks the shop but records nothing.
+    // The merge of the walk: the session's recordPrintOrder unless replaced.
     RecordOrder recordOrder;
 
     // Whether the walk asks the shop about a record: not once it is delivered, cancelled, expired or

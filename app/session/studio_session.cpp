@@ -10,6 +10,7 @@
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
 #include "app/base/paper_system.h"
+#include "app/base/task_cancellation.h"
 #include "app/session/photo_documents.h"
 #include "app/session/photo_places.h"
 #include "app/session/print_orders.h"
@@ -20,6 +21,7 @@
 #include "engine/print/catalog.h"
 #include "engine/project/poster_settings.h"
 #include "engine/selection/suggestion_index.h"
+#include "engine/print/print_worker.h"
 #include "engine/selection/videos.h"
 
 namespace rirazovar {
@@ -85,15 +87,21 @@ StudioSession::StudioSession(std::filesystem::path project, ActionCall runAction
         setLoadError(std::move(failure));
     }
     reload();
-    // Comes with "Print preparation and order delivery in the session": setUpPrintWorker(), the print worker
-    // made, its saved job recovered and its state published as printJob.
+    setUpPrintWorker();
     if (migrationWaits)
         migrateWhenFree();
     else
         moveRetiredPaper();
 }
 
-StudioSession::~StudioSession() = default;
+StudioSession::~StudioSession()
+{
+    // The print job saves its progress and stops: it resumes when the project opens again. The shop's
+    // transfers end with the session.
+    stopPrintWork();
+    if (shopRequests_)
+        shopRequests_->cancel();
+}
 
 void StudioSession::migrateWhenFree()
 {
@@ -131,8 +139,7 @@ void StudioSession::reload()
         if (selectedSlot_ && (*selectedSlot_ < 0 || *selectedSlot_ >= tiles))
             setSelectedSlot(std::nullopt);
     }
-    // Comes with "Print preparation and order delivery in the session": printJob = the print worker's
-    // public state, none without a worker.
+    setPrintJob(printWorker_ ? printWorker_->publicState() : std::nullopt);
 }
 
 void StudioSession::moveRetiredPaper()
@@ -336,12 +343,17 @@ std::int64_t StudioSession::favoritesInMosaic() const
 
 std::optional<std::filesystem::path> StudioSession::localURL(const JSON& reference) const
 {
+    return localURL(store_, reference);
+}
+
+std::optional<std::filesystem::path> StudioSession::localURL(const ProjectStore& store, const JSON& reference)
+{
     const auto path = reference.asStringView();
     if (!path)
         return std::nullopt;
     const std::array<std::pair<std::string_view, std::filesystem::path>, 2> folders{
-        std::pair{std::string_view("/output/"), store_.output()},
-        std::pair{std::string_view("/data/"), store_.data()},
+        std::pair{std::string_view("/output/"), store.output()},
+        std::pair{std::string_view("/data/"), store.data()},
     };
     for (const auto& [prefix, folder] : folders)
         if (path->starts_with(prefix))

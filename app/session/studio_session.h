@@ -13,8 +13,10 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +28,8 @@
 #include <vector>
 
 #include "app/base/design_profiles.h"
+#include "app/base/mac_notifications.h"
+#include "app/base/sleep_inhibitor.h"
 #include "app/session/completion.h"
 #include "app/session/design_choice.h"
 #include "app/session/icloud_import_request.h"
@@ -35,10 +39,14 @@
 #include "engine/core/json.h"
 #include "engine/project/project_store.h"
 
+class QThreadPool;
+
 namespace rirazovar {
 
 class PhotoPlaces;
+class PrintWorker;
 class SuggestionIndex;
+class TaskCancellation;
 
 class StudioSession : public QObject {
     Q_OBJECT
@@ -240,6 +248,8 @@ public:
     // The file a project path of a document names: "/output/<path>" or "/data/<path>", the path staying
     // inside that folder after links are resolved. None for anything else; the file need not exist.
     [[nodiscard]] std::optional<std::filesystem::path> localURL(const JSON& reference) const;
+    // The same for the project of a store, from any thread.
+    [[nodiscard]] static std::optional<std::filesystem::path> localURL(const ProjectStore& store, const JSON& reference);
     // The layout's own background colour, when it has one.
     [[nodiscard]] std::optional<QString> ownBackground() const;
     // The current layout was made from an earlier one.
@@ -379,6 +389,112 @@ public:
     // Sorts photo records by candidateOrder, keeping the order of records that compare equal.
     static void sortCandidates(std::vector<JSON>& photos);
 
+    // --- The print job ---
+    // Every project has one background job that makes its full-resolution (300 ppi) print: the
+    // session's print worker, made as the session opens and kept for its life. Its reports come back to
+    // the GUI thread one by one; while the job is busy, edits wait and the computer is kept from
+    // sleeping on its own.
+
+    // What print-file delivery ends with while the 300 ppi print is not made yet: the file goes to the
+    // print partner later, without the user. It has no text of its own.
+    class PrintStillPreparing : public std::exception {
+    public:
+        [[nodiscard]] const char* what() const noexcept override { return ""; }
+    };
+
+    // Makes the print worker of a project, on its store and the engine's resources. Called once, on the
+    // GUI thread, as the session opens.
+    using PrintWorkerFactory =
+        std::function<std::shared_ptr<PrintWorker>(const ProjectStore& store, const std::filesystem::path& assets)>;
+    // The engine's worker: originals copied out of the Photos library folder the manifest names, the
+    // print rendered again from the job's layout at print size, the current layout read from
+    // output/current.json.
+    [[nodiscard]] static PrintWorkerFactory projectPrintWorker();
+    // The factory of the sessions opened from now on: projectPrintWorker() unless replaced (tests).
+    [[nodiscard]] static PrintWorkerFactory& printWorkerFactory();
+
+    // Part of opening: makes the worker, hands its reports to receivePrintStatus on the GUI thread,
+    // recovers a job an earlier run left and publishes its state.
+    void setUpPrintWorker();
+    // None only when the factory made none.
+    [[nodiscard]] const std::shared_ptr<PrintWorker>& printWorker() const { return printWorker_; }
+    // Starts or resumes the print of the current composition, unless an edit runs. With the print panel
+    // folded, a notice says where to follow it.
+    void prepareFullResolutionPrint();
+    // "pause", "resume" or "retry"; a refusal becomes an error notice.
+    void controlPrintWorker(std::string_view command);
+    // One report of the worker: publishes it, keeps or lets go the computer, and on the step to
+    // "complete" reads the documents again, announces the print and follows the print orders.
+    void receivePrintStatus(const std::optional<JSON>& state);
+    // Saves the press-ready printer PDF of the current print where the user chooses, exporting it first
+    // when the layout names none.
+    void downloadPrinterPDF();
+    // Whether the session keeps the computer from sleeping for its print job.
+    [[nodiscard]] bool holdsPrintActivity() const { return printActivity_ != nullptr; }
+    // As the project closes: the worker asked to stop (its thread saves its progress; this waits a
+    // bounded time), its later reports left unheard, and the computer let go.
+    void stopPrintWork();
+
+    // Shows a desktop notification; replaceable.
+    using Notify = std::function<void(const MacNotifications::Notice& notice)>;
+    // The desktop's notifications (MacNotifications::shared()).
+    [[nodiscard]] static Notify desktopNotifications();
+    Notify notify = desktopNotifications();
+
+    // --- Print orders and the print file ---
+    // data/print-orders.json holds the project's orders. Each refresh asks the shop about every order
+    // whose file is not sent and, once one is paid and waits for it, makes the print partner's PDF and
+    // uploads it: one delivery per order, and no order record ever lost.
+
+    // The shop's order-status answer for a checkout, finishing on the GUI thread.
+    using CheckoutStatusCall =
+        std::function<QFuture<JSON>(const std::string& checkout, const std::shared_ptr<TaskCancellation>& cancellation)>;
+    // Sends a checkout's print file to the upload target the shop names, finishing on the GUI thread.
+    using PrintFileUpload =
+        std::function<QFuture<void>(const std::filesystem::path& file, const std::string& checkout,
+                                    const std::string& profile, const std::shared_ptr<TaskCancellation>& cancellation)>;
+    // The shop's two calls, which the ordering area gives at launch (tests give theirs). Without them a
+    // request fails at once.
+    static void registerShop(CheckoutStatusCall checkoutStatus, PrintFileUpload uploadPrintPDF);
+
+    // Writes a partner's PDF of a layout's print into the output folder and gives its report; runs on
+    // the outputs queue.
+    using PartnerExport = std::function<JSON(const JSON& layout, const std::filesystem::path& output,
+                                             const JSON& settings, const std::string& profile)>;
+    // PartnerPDF::exportPDF, its progress unheard.
+    [[nodiscard]] static PartnerExport partnerPDFExport();
+    PartnerExport exportPartner = partnerPDFExport();
+    // The one thread every partner export of the process runs on, so that two never overlap.
+    [[nodiscard]] static QThreadPool& outputsQueue();
+
+    // The orders worth listing, newest first: paid, printing, shipped or delivered, or with an
+    // "order_status" at all.
+    [[nodiscard]] JSON::Array printOrders() const;
+    // Merges one record into the orders file (into the first record with the same checkout id, else at
+    // the end) and announces printOrdersChanged. A file that is there but cannot be read first moves
+    // aside as print-orders.unreadable-<time>.json. Throws EngineError, writing nothing, when the file
+    // cannot be moved aside or written.
+    void recordPrintOrder(const JSON& record);
+    // Follows every order whose print file is not sent, newest first and one after another, and
+    // delivers the file of one that is paid and waits for it. Never fails. One refresh runs at a time:
+    // asked while one runs, it runs once more after it (one more run for every ask meanwhile), reading
+    // the file afresh; the future finishes when the run that serves this ask has ended.
+    QFuture<void> refreshPrintOrders();
+    // Receives a delivery's progress line, localised.
+    using DeliveryStatus = std::function<void(const QString& text)>;
+    // Makes the partner PDF of the current print for the profile, uploads it for the checkout, marks the
+    // order "file_sent" and announces it. Fails with PrintStillPreparing while there is no print (and
+    // starts it unless it is being made), or with the export's, the copy's or the upload's error. A
+    // second call for a checkout being delivered joins that delivery and gets its outcome.
+    QFuture<void> sendPrintFile(const std::string& checkout, const std::string& profile, DeliveryStatus status = {});
+    // The partner PDF of the current print, made on the outputs queue.
+    QFuture<std::filesystem::path> exportPartnerPDF(const std::string& profile);
+    // A copy of the file in a new folder "rirazovar-<UUID>" (mode 0700) of the private temporary folder;
+    // the folder goes again when the copy fails.
+    [[nodiscard]] static std::filesystem::path temporaryCopy(const std::filesystem::path& file);
+    // Removes the folder of such a copy; errors are ignored.
+    static void removeTemporaryCopy(const std::filesystem::path& copy);
+
     // --- The project image cache ---
 
     // The cache every session shares, made on first use.
@@ -412,6 +528,8 @@ signals:
     void completionChanged();
     void orderFrameChanged();
     void designChoiceChanged();
+    // The orders file changed: views that show the orders read them again.
+    void printOrdersChanged();
 
 private:
     // Assigns and announces the change; nothing when the value is the same.
@@ -423,6 +541,19 @@ private:
     // The upload migration of opening, when another writer held the project: waits for it off the GUI
     // thread, then reads the documents again and moves a retired size.
     void migrateWhenFree();
+
+    // Begins the activity while the print job is busy, ends it otherwise.
+    void applyPrintActivityRule();
+    void savePrinterPDF();
+    struct OrdersRefresh;
+    struct Delivery;
+    void runOrdersRefresh(std::shared_ptr<QPromise<void>> done);
+    void followNextOrder(const std::shared_ptr<OrdersRefresh>& refresh);
+    void endOrdersRefresh(const std::shared_ptr<OrdersRefresh>& refresh);
+    void deliverFile(const std::shared_ptr<Delivery>& delivery, const std::filesystem::path& pdf);
+    void finishDelivery(const std::shared_ptr<Delivery>& delivery);
+    // The cancellation of the session's shop requests, cancelled as the session goes.
+    [[nodiscard]] const std::shared_ptr<TaskCancellation>& shopRequests();
 
     std::filesystem::path project_;
     ProjectStore store_;
@@ -455,6 +586,13 @@ private:
     std::shared_ptr<DesignChoice> designChoice_;
     std::shared_ptr<SuggestionIndex> suggestionIndex_;
     PhotoPlaces* places_ = nullptr;  // a child of the session
+    std::shared_ptr<PrintWorker> printWorker_;
+    std::unique_ptr<SleepInhibitor::Hold> printActivity_;
+    bool printWorkStopped_ = false;  // the project closes: reports already on their way go unheard
+    bool ordersRefreshing_ = false;
+    std::shared_ptr<QPromise<void>> nextOrdersRefresh_;   // the run asked for while one runs
+    std::map<std::string, QFuture<void>> deliveries_;     // by checkout id, while they run
+    std::shared_ptr<TaskCancellation> shopRequests_;      // ends the shop's transfers with the session
 };
 
 }  // namespace rirazovar

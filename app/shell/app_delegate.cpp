@@ -7,6 +7,7 @@
 #include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
+#include "app/ordering/purchases.h"
 #include "app/session/studio_session.h"
 #include "app/shell/first_time_tips.h"
 #include "app/shell/migration.h"
@@ -27,6 +28,8 @@ void AppDelegate::applicationWillFinishLaunching()
     registerAppFonts();
     // Every studio window made from now on has them.
     registerStudioViews(StudioViews::shared());
+    // The open project follows its orders and sends their print files through the shop client.
+    StudioSession::registerShop(Purchases::checkoutStatus, Purchases::uploadPrintPDF);
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.

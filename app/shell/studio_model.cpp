@@ -289,9 +289,9 @@ void StudioModel::choose(const std::filesystem::path& project)
 void StudioModel::closeSession(StudioSession& session)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    // Comes with "Print preparation and order delivery in the session": the session's print worker stopped
-    // (PrintWorker::stop, which waits a bounded time for its thread) and its print activity, which keeps
-    // the computer awake while a print is prepared, ended.
+    // The print job saves its progress for the next opening (the worker's thread is waited for a
+    // bounded time), and the computer may sleep again.
+    session.stopPrintWork();
     emit sessionClosed(&session);
 }
 

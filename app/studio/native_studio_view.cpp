@@ -807,8 +807,9 @@ void NativeStudioView::showEvent(QShowEvent* event)
     if (!isMosaic(session_->step()))
         setColumns(Columns::detailOnly);
     updateTitle();
-    // Comes with "Print preparation and order delivery in the session": a task of the view that awaits
-    // session.refreshPrintOrders(), cancelled with the view.
+    // Each time the window comes on screen the orders are followed, and paid ones get their print
+    // file. The refresh is the session's: the view only starts it and, gone, simply stops waiting.
+    session_->refreshPrintOrders();
 }
 
 void NativeStudioView::hideEvent(QHideEvent* event)

@@ -56,10 +56,8 @@ PrintingSection::PrintingSection(StudioSession& session, QWidget* parent)
                                    this);
     addBlock(preparationNote_);
     addBlock(prepare_, Qt::AlignLeft);
-    connect(prepare_, &QPushButton::clicked, this, [] {
-        // Comes with "Print preparation and order delivery in the session":
-        // session_.prepareFullResolutionPrint(), whose progress the window's print panel shows.
-    });
+    // Its progress shows in the window's print panel.
+    connect(prepare_, &QPushButton::clicked, this, [this] { session_.prepareFullResolutionPrint(); });
 
     // Prepared.
     addBlock(downloadPrint_, Qt::AlignLeft);
@@ -72,10 +70,8 @@ PrintingSection::PrintingSection(StudioSession& session, QWidget* parent)
     printerPDF_->setToolTip(
         plainToolTip(ui::localized("For a professional printer: 300 DPI, CMYK, 3 mm bleed, crop marks, PDF/X-1a:2001")));
     addBlock(printerPDF_, Qt::AlignLeft);
-    connect(printerPDF_, &QPushButton::clicked, this, [] {
-        // Comes with "Print preparation and order delivery in the session": session_.downloadPrinterPDF(),
-        // which saves the printer PDF, exporting it first when there is none.
-    });
+    // Saves the printer PDF, exporting it first when there is none.
+    connect(printerPDF_, &QPushButton::clicked, this, [this] { session_.downloadPrinterPDF(); });
     printerPDFStatus_ = sidebarNote(QString(), this);
     addBlock(printerPDFStatus_);
     auto* instructions = new QVBoxLayout(instructions_);

@@ -117,6 +117,7 @@ private slots:
     void listsEveryOrderNewestFirst();
     void followsOnlyOrdersUnderWayAndMergesOnlyTheirOwnAnswers();
     void passesFailedMergesOverAndEndsWithTheList();
+    void mergesThroughTheSessionAndFollowsItsChanges();
     void screenshots();
 
 private:
@@ -244,6 +245,36 @@ void PrintOrdersListTest::passesFailedMergesOverAndEndsWithTheList()
     QTest::qWait(2000);
     QCOMPARE(merges, 2);
     QCOMPARE(shop.server.requests("/shop/licence").size(), std::size_t(5));
+}
+
+void PrintOrdersListTest::mergesThroughTheSessionAndFollowsItsChanges()
+{
+    testing::LoopbackShop shop;
+    shop.server.route("GET", "/shop/licence", statusAnswer);
+    StudioSession::registerShop(Purchases::checkoutStatus, Purchases::uploadPrintPDF);
+    // An order waiting for its print file: the session's refresh asks about it before the walk begins.
+    testing::writeFile(project_ / "data" / "print-orders.json",
+                       R"([{"checkout_id": "co_3", "paper": "A2", "status": "open", "pdf_profile": "gelato"},
+                           {"checkout_id": "co_9", "paper": "50x70", "status": "paid", "order_status": "in_production"}])");
+    Column column(*session_);
+    QSignalSpy finished(column.list, &PrintOrdersList::refreshFinished);
+    column.window.show();
+    QVERIFY(finished.wait(20000));
+    StudioSession::registerShop({}, {});
+    QStringList asked;
+    for (const auto& request : shop.server.requests("/shop/licence"))
+        asked << QString::fromStdString(request.queryItem("checkout").value_or("?"));
+    QCOMPARE(asked, (QStringList{"co_3", "co_9", "co_3"}));
+
+    // The walk's merge is the session's: written to the file, and the rows follow it.
+    const JSON::Array file = readPrintOrders(session_->store().data(), PrintOrderSequence::fileOrder);
+    QCOMPARE(stringMember(file[1], "order_status"), std::optional<std::string>("shipped"));
+    QCOMPARE(column.list->rows().front().status->text(), QString("Shipped"));
+
+    // So does any other merge of the session.
+    session_->recordPrintOrder(JSON::object({{"checkout_id", "co_10"}, {"paper", "A3"}, {"status", "paid"}}));
+    QCOMPARE(column.list->rows().size(), std::size_t(3));
+    QCOMPARE(column.list->rows().front().title->text(), QString("A3 · "));
 }
 
 void PrintOrdersListTest::screenshots()

@@ -1,0 +1,384 @@
+// The session's print orders against the loopback shop, through the shop client the application
+// registers at launch: following unsent orders, delivering the print file of a paid one once, and what
+// a delivery leaves behind.
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "app/base/mac_notifications.h"
+#include "app/ordering/purchases.h"
+#include "app/session/print_orders.h"
+#include "app/session/studio_session.h"
+#include "engine/core/json_members.h"
+#include "engine/core/private_temporary.h"
+#include "tests/app/ordering/shop_fixture.h"
+#include "tests/app/session/print_fixture.h"
+#include "tests/app/session/session_fixture.h"
+#include "tests/support/app/project_folders.h"
+#include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/temporary_home.h"
+#include "tests/support/file_size_limit.h"
+
+namespace rirazovar {
+
+namespace fs = std::filesystem;
+using Answer = testing::LoopbackServer::Answer;
+using Request = testing::LoopbackServer::Request;
+using Notice = StudioSession::Notice;
+
+namespace {
+
+JSON statusAnswer(const std::string& checkout, const std::string& payment, const std::string& order)
+{
+    return JSON::object({{"checkout_id", checkout},
+                         {"status", payment},
+                         {"order_number", "R-" + checkout},
+                         {"order", JSON::object({{"status", order}})}});
+}
+
+// The shop on the loopback server: order-status answers by checkout, upload targets on its own storage,
+// and the print files the storage received. The client the application registers at launch speaks to it.
+class Shop {
+public:
+    Shop()
+    {
+        StudioSession::registerShop(Purchases::checkoutStatus, Purchases::uploadPrintPDF);
+        loopback.server.route("GET", "/shop/licence", [this](const Request& request) {
+            const std::string checkout = request.queryItem("checkout").value_or("");
+            std::function<void(const std::string&)> hook;
+            std::optional<JSON> answer;
+            {
+                const std::lock_guard guard(mutex_);
+                hook = onStatus;
+                if (const auto found = answers_.find(checkout); found != answers_.end())
+                    answer = found->second;
+            }
+            if (hook)
+                hook(checkout);
+            return answer ? Answer::json(*answer) : Answer::json(JSON::object({{"error", "unknown"}}), 404);
+        });
+        loopback.server.route("POST", "/shop/upload-url", [this](const Request& request) {
+            const std::string checkout = stringMember(request.json(), "checkout_id").value_or("none");
+            return Answer::json(JSON::object({{"url", loopback.server.origin() + "/storage/" + checkout + ".pdf"}}));
+        });
+    }
+
+    // What the shop answers about a checkout from now on.
+    void answer(const std::string& checkout, const JSON& value)
+    {
+        const std::lock_guard guard(mutex_);
+        answers_[checkout] = value;
+    }
+    // How the storage takes the file of a checkout: run is called on the server's thread first.
+    void storage(const std::string& checkout, int status = 200, std::function<void()> run = {})
+    {
+        loopback.server.route("PUT", "/storage/" + checkout + ".pdf", [status, run](const Request&) {
+            if (run)
+                run();
+            return Answer{status, "", "text/plain", {}};
+        });
+    }
+    [[nodiscard]] QStringList asked() const
+    {
+        QStringList checkouts;
+        for (const auto& request : loopback.server.requests("/shop/licence"))
+            checkouts << QString::fromStdString(request.queryItem("checkout").value_or("?"));
+        return checkouts;
+    }
+    [[nodiscard]] std::vector<Request> uploads(const std::string& checkout) const
+    {
+        return loopback.server.requests("/storage/" + checkout + ".pdf");
+    }
+
+    testing::LoopbackShop loopback;
+    // Called on the server's thread as each order-status request arrives.
+    std::function<void(const std::string& checkout)> onStatus;
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, JSON> answers_;
+};
+
+// The upload copies left in the private temporary folder.
+std::vector<std::string> uploadFolders()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(privateTemporaryFolder()))
+        if (entry.path().filename().string().starts_with("rirazovar-"))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::optional<JSON> orderOnFile(const fs::path& data, const std::string& checkout)
+{
+    for (const JSON& order : readPrintOrders(data, PrintOrderSequence::fileOrder))
+        if (stringMember(order, "checkout_id") == checkout)
+            return order;
+    return std::nullopt;
+}
+
+bool fileSent(const fs::path& data, const std::string& checkout)
+{
+    const auto order = orderOnFile(data, checkout);
+    return order && order->find("file_sent") != nullptr && *order->find("file_sent") == JSON(true);
+}
+
+// The project with a print ready, its orders written, and a session on it that records notifications
+// and exports a small partner file.
+struct OrderedProject {
+    testing::SessionProject project;
+    std::unique_ptr<StudioSession> session;
+    std::vector<MacNotifications::Notice> posted;
+    testing::FakePartnerExport partner;
+
+    explicit OrderedProject(const std::string& orders, bool printed = true)
+    {
+        if (printed)
+            project.setCurrentMember("print", "/output/r0/print-a2.png");
+        testing::writeFile(data() / "print-orders.json", orders);
+        session = std::make_unique<StudioSession>(project.root(), testing::FakeActions().call());
+        session->notify = [this](const MacNotifications::Notice& notice) { posted.push_back(notice); };
+        session->exportPartner = partner.call();
+    }
+    [[nodiscard]] fs::path data() const { return project.store().data(); }
+};
+
+}  // namespace
+
+class StudioSessionDeliveryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { home_ = std::make_unique<testing::TemporaryHome>(); }
+    void cleanup()
+    {
+        testing::settle();
+        home_.reset();
+    }
+
+    void followsUnsentOrdersAndDeliversPaidOnesOnce();
+    void leavesAPrintStillBeingMadeToItsCompletion();
+    void aFailedUploadLeavesNothingBehind();
+    void deliversOnceWhenAskedTogether();
+    void keepsADeliveryWhoseRecordCannotBeWritten();
+
+private:
+    std::unique_ptr<testing::TemporaryHome> home_;
+};
+
+void StudioSessionDeliveryTest::followsUnsentOrdersAndDeliversPaidOnesOnce()
+{
+    testing::PrintWorld world;
+    world.withoutWorker();
+    Shop shop;
+    OrderedProject ordered(R"([
+        {"checkout_id": "co_sent", "pdf_profile": "gelato", "status": "paid", "file_sent": true},
+        {"checkout_id": "co_own", "status": "paid"},
+        {"checkout_id": "co_open", "pdf_profile": "gelato", "status": "open", "paper": "A2"},
+        {"checkout_id": "co_number", "pdf_profile": 5, "status": "paid"},
+        {"checkout_id": "co_foreign", "pdf_profile": "gelato", "status": "open"},
+        {"checkout_id": "co_paid", "pdf_profile": "prodigi", "status": "open", "paper": "A2"}
+    ])");
+    StudioSession& session = *ordered.session;
+    shop.answer("co_open", statusAnswer("co_open", "open", "none"));
+    shop.answer("co_foreign", statusAnswer("co_other", "paid", "awaiting_pdf"));
+    shop.answer("co_paid", statusAnswer("co_paid", "paid", "awaiting_pdf"));
+    shop.storage("co_paid");
+    shop.storage("co_other");
+    // What the file said of the paid order when the shop was asked about it, and when the notification came.
+    std::vector<bool> sentWhenAsked;
+    shop.onStatus = [&sentWhenAsked, data = ordered.data()](const std::string& checkout) {
+        if (checkout == "co_paid")
+            sentWhenAsked.push_back(fileSent(data, "co_paid"));
+    };
+    std::vector<bool> sentWhenNotified;
+    session.notify = [&](const MacNotifications::Notice& notice) {
+        ordered.posted.push_back(notice);
+        sentWhenNotified.push_back(fileSent(ordered.data(), "co_paid"));
+    };
+    QSignalSpy changed(&session, &StudioSession::printOrdersChanged);
+
+    auto refresh = session.refreshPrintOrders();
+    QVERIFY(testing::finishes(refresh));
+
+    // Newest first, one at a time; the paid one is asked about again once its file is sent.
+    QCOMPARE(shop.asked(), (QStringList{"co_paid", "co_paid", "co_foreign", "co_open"}));
+    QCOMPARE(sentWhenAsked, (std::vector<bool>{false, true}));
+    QCOMPARE(sentWhenNotified, (std::vector<bool>{true}));
+
+    // The paid order's partner file went to the storage the shop named, once.
+    const auto targets = shop.loopback.server.requests("/shop/upload-url");
+    QCOMPARE(targets.size(), std::size_t(1));
+    const fs::path pdf = ordered.project.store().output() / "r0" / "poster-prodigi.pdf";
+    QVERIFY(targets[0].json() == JSON::object({{"checkout_id", "co_paid"},
+                                               {"pdf_profile", "prodigi"},
+                                               {"size_bytes", JSON(static_cast<std::int64_t>(fs::file_size(pdf)))}}));
+    QCOMPARE(shop.uploads("co_paid").size(), std::size_t(1));
+    QCOMPARE(shop.uploads("co_paid")[0].body, testing::readText(pdf));
+    QVERIFY(shop.uploads("co_other").empty());
+    QVERIFY(uploadFolders().empty());
+    QCOMPARE(ordered.posted.size(), std::size_t(1));
+    QCOMPARE(ordered.posted[0], MacNotifications::printOnItsWay("Anna", "co_paid"));
+
+    // The file: answers about the order asked for merged, a foreign answer not; the sent mark kept.
+    const auto paid = orderOnFile(ordered.data(), "co_paid");
+    QCOMPARE(paid->keys(), (std::vector<std::string>{"checkout_id", "pdf_profile", "status", "paper", "order_number",
+                                                     "order_status", "tracking_url", "file_sent"}));
+    QCOMPARE(stringMember(*paid, "status"), std::optional<std::string>("paid"));
+    QCOMPARE(stringMember(*orderOnFile(ordered.data(), "co_open"), "order_status"), std::optional<std::string>("none"));
+    QVERIFY(*orderOnFile(ordered.data(), "co_foreign") ==
+            JSON::parse(R"({"checkout_id": "co_foreign", "pdf_profile": "gelato", "status": "open"})"));
+    QVERIFY(!orderOnFile(ordered.data(), "co_other"));
+    QVERIFY(changed.count() >= 3);
+
+    // The next refresh asks only about the unsent ones, and sends nothing again.
+    auto again = session.refreshPrintOrders();
+    QVERIFY(testing::finishes(again));
+    QCOMPARE(shop.asked().mid(4), (QStringList{"co_foreign", "co_open"}));
+    QCOMPARE(shop.uploads("co_paid").size(), std::size_t(1));
+    QCOMPARE(ordered.posted.size(), std::size_t(1));
+}
+
+void StudioSessionDeliveryTest::leavesAPrintStillBeingMadeToItsCompletion()
+{
+    testing::PrintWorld world;
+    world.hold();
+    Shop shop;
+    OrderedProject ordered(R"([
+        {"checkout_id": "co_older", "pdf_profile": "gelato", "status": "open"},
+        {"checkout_id": "co_paid", "pdf_profile": "gelato", "status": "open"}
+    ])",
+                           false);
+    StudioSession& session = *ordered.session;
+    shop.answer("co_older", statusAnswer("co_older", "open", "none"));
+    shop.answer("co_paid", statusAnswer("co_paid", "paid", "awaiting_pdf"));
+    shop.storage("co_paid");
+    session.prepareFullResolutionPrint();
+    QVERIFY(testing::printJobReaches(session, "preparing"));
+    const auto job = stringMember(*session.printJob(), "id");
+
+    // The paid order waits for the print: nothing is started again, and the refresh goes on.
+    auto refresh = session.refreshPrintOrders();
+    QVERIFY(testing::finishes(refresh));
+    QCOMPARE(shop.asked(), (QStringList{"co_paid", "co_older"}));
+    QCOMPARE(stringMember(*session.printJob(), "id"), job);
+    QCOMPARE(session.notice(), std::optional<Notice>());
+    QVERIFY(shop.loopback.server.requests("/shop/upload-url").empty());
+    QVERIFY(!fileSent(ordered.data(), "co_paid"));
+
+    // Once the print is made, the refresh its completion starts sends the file.
+    world.release();
+    QVERIFY(testing::printJobReaches(session, "complete"));
+    QVERIFY(QTest::qWaitFor([&] { return fileSent(ordered.data(), "co_paid"); }, 20000));
+    QCOMPARE(shop.uploads("co_paid").size(), std::size_t(1));
+    // The print was meant for the partner: only the delivery is announced.
+    QCOMPARE(ordered.posted.size(), std::size_t(1));
+    QCOMPARE(ordered.posted[0].identifier, QString("print-co_paid"));
+}
+
+void StudioSessionDeliveryTest::aFailedUploadLeavesNothingBehind()
+{
+    testing::PrintWorld world;
+    world.withoutWorker();
+    Shop shop;
+    OrderedProject ordered(R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
+    shop.answer("co_1", statusAnswer("co_1", "paid", "awaiting_pdf"));
+    shop.storage("co_1", 500);
+    std::vector<QString> lines;
+
+    auto delivery = ordered.session->sendPrintFile("co_1", "gelato", [&lines](const QString& line) { lines.push_back(line); });
+    QVERIFY(testing::finishes(delivery));
+    const auto error = testing::failureOf<Purchases::APIError>(delivery);
+    QVERIFY(error);
+    QCOMPARE(error->code, std::string("upload"));
+    QCOMPARE(lines, (std::vector<QString>{"Sending the print file to our print partner…"}));
+    QCOMPARE(shop.uploads("co_1").size(), std::size_t(1));
+    QVERIFY(uploadFolders().empty());
+    QVERIFY(!fileSent(ordered.data(), "co_1"));
+    QVERIFY(ordered.posted.empty());
+    QVERIFY(shop.asked().empty());
+    // The partner file stays in the project for the next attempt.
+    QVERIFY(fs::exists(ordered.project.store().output() / "r0" / "poster-gelato.pdf"));
+}
+
+void StudioSessionDeliveryTest::deliversOnceWhenAskedTogether()
+{
+    testing::PrintWorld world;
+    world.withoutWorker();
+    Shop shop;
+    OrderedProject ordered(R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "open"}])");
+    StudioSession& session = *ordered.session;
+    shop.answer("co_1", statusAnswer("co_1", "paid", "awaiting_pdf"));
+    shop.storage("co_1", 200, [] { QThread::msleep(500); });
+
+    // The window's refresh, the order list's, and the order flow right after payment.
+    auto window = session.refreshPrintOrders();
+    auto list = session.refreshPrintOrders();
+    auto flow = session.sendPrintFile("co_1", "gelato");
+    auto again = session.sendPrintFile("co_1", "gelato");
+    QVERIFY(testing::finishes(window));
+    QVERIFY(testing::finishes(list));
+    QVERIFY(testing::finishes(flow));
+    QVERIFY(testing::finishes(again));
+    QVERIFY(!testing::failureOf<std::exception>(flow));
+    QVERIFY(!testing::failureOf<std::exception>(again));
+
+    QCOMPARE(shop.uploads("co_1").size(), std::size_t(1));
+    QCOMPARE(shop.loopback.server.requests("/shop/upload-url").size(), std::size_t(1));
+    QCOMPARE(ordered.posted.size(), std::size_t(1));
+    QVERIFY(fileSent(ordered.data(), "co_1"));
+    // The second refresh read the file afresh and found the file sent.
+    QCOMPARE(shop.asked(), (QStringList{"co_1", "co_1"}));
+
+    // A refresh whose answer comes only after the order flow has sent the file (the shop still says it
+    // waits for it) reads the order again and passes over it.
+    testing::writeFile(ordered.data() / "print-orders.json",
+                       R"([{"checkout_id": "co_2", "pdf_profile": "gelato", "status": "open"}])");
+    shop.answer("co_2", statusAnswer("co_2", "paid", "awaiting_pdf"));
+    shop.storage("co_2");
+    int asked = 0;
+    shop.onStatus = [&asked, data = ordered.data()](const std::string&) {
+        if (++asked > 1)
+            return;
+        for (int wait = 0; wait < 1000 && !fileSent(data, "co_2"); ++wait)
+            QThread::msleep(10);
+        QThread::msleep(500);
+    };
+    auto late = session.refreshPrintOrders();
+    auto sent = session.sendPrintFile("co_2", "gelato");
+    QVERIFY(testing::finishes(sent));
+    QVERIFY(testing::finishes(late));
+    QCOMPARE(shop.uploads("co_2").size(), std::size_t(1));
+}
+
+void StudioSessionDeliveryTest::keepsADeliveryWhoseRecordCannotBeWritten()
+{
+    testing::PrintWorld world;
+    world.withoutWorker();
+    Shop shop;
+    OrderedProject ordered(R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
+    shop.answer("co_1", statusAnswer("co_1", "paid", "in_production"));
+    // Once the storage has the file, no file can be written (as on a full disk) until the test ends.
+    std::optional<testing::FileSizeLimit> full;
+    shop.storage("co_1", 200, [&full] { full.emplace(8); });
+
+    auto delivery = ordered.session->sendPrintFile("co_1", "gelato");
+    QVERIFY(testing::finishes(delivery));
+    QVERIFY(!testing::failureOf<std::exception>(delivery));
+    const auto notice = ordered.session->notice();
+    QVERIFY(notice && notice->isError);
+    QVERIFY2(notice->text.startsWith("The print order could not be saved. "), qPrintable(notice->text));
+    // The file reached the partner: announced, and the shop asked again all the same.
+    QCOMPARE(ordered.posted.size(), std::size_t(1));
+    QCOMPARE(shop.asked(), (QStringList{"co_1"}));
+    QVERIFY(uploadFolders().empty());
+}
+
+RIRAZOVAR_QT_TEST(StudioSessionDeliveryTest)
+
+}  // namespace rirazovar
+
+#include "studio_session_delivery_test.moc"

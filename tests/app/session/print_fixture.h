@@ -1,0 +1,170 @@
+#pragma once
+// What the tests of the session's print job and print orders share: sessions opened while a PrintWorld
+// lives get a real print worker whose preparation and render are fakes (the preparation waits while the
+// world holds it; the render writes a small print), the computer's sleep is held by a recording
+// inhibitor, and the shop's calls are the test's own.
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/base/sleep_inhibitor.h"
+#include "app/session/studio_session.h"
+#include "engine/core/engine_error.h"
+#include "engine/core/json.h"
+#include "engine/core/json_members.h"
+#include "engine/imaging/image_files.h"
+#include "engine/imaging/pillow_image.h"
+#include "engine/print/print_worker.h"
+#include "engine/project/poster_settings.h"
+#include "engine/project/project_store.h"
+
+namespace rirazovar::testing {
+
+// Records the holds the session begins and ends instead of asking the desktop.
+class RecordingInhibitor final : public SleepInhibitor {
+public:
+    [[nodiscard]] std::unique_ptr<Hold> hold(const QString& reason) override
+    {
+        log_->reasons.push_back(reason);
+        return std::make_unique<RecordedHold>(log_);
+    }
+    // How many holds were begun, and how many of them are held now.
+    [[nodiscard]] std::size_t begun() const { return log_->reasons.size(); }
+    [[nodiscard]] std::size_t held() const { return log_->reasons.size() - log_->ended; }
+    [[nodiscard]] const std::vector<QString>& reasons() const { return log_->reasons; }
+
+private:
+    struct Log {
+        std::vector<QString> reasons;
+        std::size_t ended = 0;
+    };
+    class RecordedHold final : public Hold {
+    public:
+        explicit RecordedHold(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+        ~RecordedHold() override { ++log_->ended; }
+
+    private:
+        std::shared_ptr<Log> log_;
+    };
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
+};
+
+class PrintWorld {
+public:
+    PrintWorld() : savedFactory_(StudioSession::printWorkerFactory()), savedInhibitor_(SleepInhibitor::shared())
+    {
+        SleepInhibitor::shared() = inhibitor;
+        StudioSession::printWorkerFactory() = [state = state_](const ProjectStore& store, const std::filesystem::path&) {
+            return state->noWorker ? nullptr : makeWorker(state, store);
+        };
+    }
+    ~PrintWorld()
+    {
+        release();
+        StudioSession::printWorkerFactory() = savedFactory_;
+        SleepInhibitor::shared() = savedInhibitor_;
+        StudioSession::registerShop({}, {});
+    }
+    PrintWorld(const PrintWorld&) = delete;
+    PrintWorld& operator=(const PrintWorld&) = delete;
+
+    std::shared_ptr<RecordingInhibitor> inhibitor = std::make_shared<RecordingInhibitor>();
+
+    // Sessions opened from now on get no worker at all.
+    void withoutWorker() { state_->noWorker = true; }
+    // Preparations wait (ticking, so that a pause or stop ends them) until released.
+    void hold() { state_->held = true; }
+    void release() { state_->held = false; }
+    [[nodiscard]] int renders() const { return state_->renders.load(); }
+
+private:
+    struct State {
+        std::atomic<bool> noWorker = false;
+        std::atomic<bool> held = false;
+        std::atomic<int> renders = 0;
+    };
+
+    static std::shared_ptr<PrintWorker> makeWorker(const std::shared_ptr<State>& state, const ProjectStore& store)
+    {
+        auto worker = PrintWorker::create(
+            store.data(), store.output(),
+            [state](const JSON& photo, const JSON&, const OriginalExporter::Tick& tick) {
+                while (state->held) {
+                    tick();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                return JSON::object({{"warning", JSON()}, {"bytes", JSON(1000)}, {"source_kind", memberOrNull(photo, "source_kind")}});
+            },
+            [state, store](const JSON&, const JSON& layout, const std::string& run) {
+                ++state->renders;
+                std::string paper = stringMember(layout, "paper").value_or("A2");
+                for (char& c : paper)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string name = "print-" + paper + ".png";
+                const bool portrait = Engine::isPortrait(layout);
+                const std::int64_t width = portrait ? 40 : 60, height = portrait ? 60 : 40;
+                ImageFiles::save(PillowImage(width, height, 3, std::vector<std::uint8_t>(width * height * 3, 180)),
+                                 store.output() / run / name);
+                JSON result = layout;
+                result.set("id", run);
+                result.set("print", "/output/" + run + "/" + name);
+                return result;
+            },
+            [store] { return JSON::parseFile(store.output() / "current.json"); });
+        worker->setPaperPixels([](const std::string&) { return Engine::Size{60, 40}; });
+        worker->setRetryDelay([](std::int64_t) { return 0.02; });
+        return worker;
+    }
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    StudioSession::PrintWorkerFactory savedFactory_;
+    std::shared_ptr<SleepInhibitor> savedInhibitor_;
+};
+
+// The status of a job state; "(no job)" without one.
+inline std::string statusOf(const std::optional<JSON>& state)
+{
+    return state ? stringMember(*state, "status").value_or("(no status)") : "(no job)";
+}
+
+// Waits until the session's print job has that status.
+inline bool printJobReaches(const StudioSession& session, const std::string& status, int milliseconds = 20000)
+{
+    return QTest::qWaitFor([&] { return statusOf(session.printJob()) == status; }, milliseconds);
+}
+
+// A partner export that writes a small file into the layout's run folder, as the real one names it, and
+// counts how many run at once.
+struct FakePartnerExport {
+    std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> most = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+    std::chrono::milliseconds duration{0};
+
+    [[nodiscard]] StudioSession::PartnerExport call() const
+    {
+        return [running = running, most = most, calls = calls, duration = duration](
+                   const JSON& layout, const std::filesystem::path& output, const JSON&, const std::string& profile) {
+            ++*calls;
+            const int now = ++*running;
+            for (int seen = most->load(); now > seen && !most->compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(duration);
+            const std::string run = stringMember(layout, "id").value_or("none");
+            const std::string name = "poster-" + profile + ".pdf";
+            std::filesystem::create_directories(output / run);
+            JSON::object({{"pdf", "%PDF-1.4 " + profile}}).writePythonFile(output / run / name);
+            --*running;
+            return JSON::object({{"partner_pdf", "/output/" + run + "/" + name},
+                                 {"partner_pdf_report", JSON::object({{"bytes", JSON(20)}})}});
+        };
+    }
+};
+
+}  // namespace rirazovar::testing
