@@ -32,8 +32,9 @@ const std::filesystem::path& printerPDF()
         const auto& converter = rirazovar::bench::pressConverter();
         const auto layout = rirazovar::JSON::parse(R"({"palette": "ivory", "paper": "A2", "orientation": "portrait"})");
         PrinterPDF::ObjectTable table;
+        rirazovar::ImageFiles::RawRows print(rirazovar::bench::posterPrint());
         const PrinterPDF::DocumentSource source{layout,
-                                                rirazovar::bench::posterPrint(),
+                                                print,
                                                 converter,
                                                 "A2",
                                                 true,

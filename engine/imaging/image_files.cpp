@@ -22,6 +22,7 @@
 #include "engine/core/random_key.h"
 #include "engine/imaging/image_decoding.h"
 #include "engine/imaging/png_encoding.h"
+#include "engine/imaging/png_rows.h"
 
 namespace rirazovar::ImageFiles {
 
@@ -497,6 +498,72 @@ PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path)
         return storedColours(image).rgb();
     });
     return {std::move(pixels), std::move(profile)};
+}
+
+struct RawRows::Decoding {
+    explicit Decoding(const std::filesystem::path& path) : png(path) {}
+    ImageDecoding::PngRows png;
+    Bytes grey;  // a grey file's rows before they become R, G, B
+};
+
+RawRows::RawRows(const std::filesystem::path& path) : path_(path)
+{
+    try {
+        decoding_ = std::make_unique<Decoding>(path);
+    } catch (const DecodeFailure&) {
+        // not a PNG the row decoder takes: decoded whole below
+    } catch (const std::filesystem::filesystem_error&) {
+        // no readable file: the whole decoding says so in its own words
+    }
+    if (decoding_) {
+        width_ = decoding_->png.width();
+        height_ = decoding_->png.height();
+        return;
+    }
+    PixelsAndProfile whole = rawPixelsAndProfile(path);
+    width_ = whole.image.width();
+    height_ = whole.image.height();
+    profile_ = std::move(whole.profile);
+    whole_ = std::move(whole.image);
+}
+
+RawRows::RawRows(PillowImage image, std::optional<std::vector<std::uint8_t>> profile)
+    : width_(image.width()), height_(image.height()), profile_(std::move(profile)), whole_(image.rgb())
+{
+}
+
+RawRows::~RawRows() = default;
+RawRows::RawRows(RawRows&&) noexcept = default;
+RawRows& RawRows::operator=(RawRows&&) noexcept = default;
+
+std::int64_t RawRows::read(std::uint8_t* out, std::int64_t rows)
+{
+    rows = std::clamp<std::int64_t>(rows, 0, height_ - rowsRead_);
+    const auto rowBytes = static_cast<std::size_t>(width_ * 3);
+    if (whole_) {
+        std::memcpy(out, whole_->pixels().data() + static_cast<std::size_t>(rowsRead_) * rowBytes,
+                    static_cast<std::size_t>(rows) * rowBytes);
+    } else if (rows > 0) {
+        try {
+            auto& png = decoding_->png;
+            if (png.channels() == 3) {
+                (void)png.read(out, rows);
+            } else {
+                // Each grey value becomes the three of its pixel, as rawPixelsAndProfile gives it.
+                auto& grey = decoding_->grey;
+                grey.resize(static_cast<std::size_t>(rows * width_));
+                (void)png.read(grey.data(), rows);
+                for (std::size_t i = 0; i < grey.size(); ++i)
+                    std::memset(out + 3 * i, grey[i], 3);
+            }
+        } catch (const DecodeFailure&) {
+            throw cannotIdentify(path_);
+        } catch (const std::filesystem::filesystem_error&) {
+            throw cannotIdentify(path_);
+        }
+    }
+    rowsRead_ += rows;
+    return rows;
 }
 
 PillowImage openPhoto(const std::filesystem::path& path)

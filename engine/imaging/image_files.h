@@ -47,6 +47,40 @@ struct PixelsAndProfile {
 };
 [[nodiscard]] PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path);
 
+// The pixels and profile rawPixelsAndProfile gives, handed out a few rows at a time from the top. An
+// 8-bit grey or RGB PNG without palette, transparency, profile or interlacing (the print PNGs this
+// system writes) is decoded from its file as the rows are asked for, and neither file nor pixels are
+// ever held whole; any other image is decoded whole when the reading starts.
+class RawRows {
+public:
+    // Reads the file's header, or the whole image where it must. Throws ReadError as rawPixelsAndProfile
+    // does for a file it cannot take.
+    explicit RawRows(const std::filesystem::path& path);
+    // The rows of an image already in memory, 3 bands, in the profile given (none: sRGB).
+    explicit RawRows(PillowImage image, std::optional<std::vector<std::uint8_t>> profile = {});
+    ~RawRows();
+    RawRows(RawRows&&) noexcept;
+    RawRows& operator=(RawRows&&) noexcept;
+
+    [[nodiscard]] std::int64_t width() const { return width_; }
+    [[nodiscard]] std::int64_t height() const { return height_; }
+    [[nodiscard]] const std::optional<std::vector<std::uint8_t>>& profile() const { return profile_; }
+
+    // The next rows, at most `rows`, as R, G, B into out (room for rows × width × 3 bytes); returns how
+    // many (0 once every row is read). Throws ReadError "cannot identify image file '<path>'" when
+    // the file turns out to be damaged on the way.
+    std::int64_t read(std::uint8_t* out, std::int64_t rows);
+
+private:
+    struct Decoding;
+    std::filesystem::path path_;
+    std::int64_t width_ = 0, height_ = 0;
+    std::optional<std::vector<std::uint8_t>> profile_;
+    std::unique_ptr<Decoding> decoding_;  // rows still in the file,
+    std::optional<PillowImage> whole_;    // or the image decoded whole
+    std::int64_t rowsRead_ = 0;
+};
+
 // The photo at full size as it is meant to be seen: orientation applied, colours converted from any
 // embedded profile to sRGB, always 3 bands; transparency lies over black.
 [[nodiscard]] PillowImage openPhoto(const std::filesystem::path& path);

@@ -859,7 +859,8 @@ TEST(PdfPreflight, PassesTheDocumentOfAnA3PrintWithItsReport)
     testing::TemporaryFolder folder;
     const auto path = folder / "anna-30-jahre-A3-Zezodevivud-300dpi.pdf";
     PrinterPDF::ObjectTable table;
-    const PrinterPDF::DocumentSource source{layout, print,           converter,           "A3",
+    ImageFiles::RawRows rows(print);
+    const PrinterPDF::DocumentSource source{layout, rows,            converter,           "A3",
                                             true,   "anna-30-jahre", "D:20250102030405Z", testing::pressProfile()};
     const auto objects = PrinterPDF::buildDocument(
         source, [](const std::string&) {}, table);
