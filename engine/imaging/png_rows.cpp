@@ -319,32 +319,41 @@ struct PngRows::State {
         return false;
     }
 
-    // One step of the inflater over the input it was fed; the bytes it took are counted into the
-    // chunk and its CRC. Returns how many bytes it wrote.
-    std::size_t inflateStep()
+    // One step of the inflater into out, fed what the file holds of the image data; the bytes it
+    // takes are counted into the chunk and its CRC. Once the image data have ended it runs on what it
+    // holds already. Returns how many bytes it wrote, and fails when it is stuck.
+    std::size_t inflateStep(std::uint8_t* out, std::size_t room)
     {
+        const bool fed = feed();
+        if (!fed)
+            inflater->avail_in = 0;
+        inflater->next_out = out;
+        inflater->avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(room, UINT32_MAX));
         const std::uint8_t* from = inflater->next_in;
-        const std::uint32_t outBefore = inflater->avail_out;
+        const isal_block_state stateBefore = inflater->block_state;
         const int status = isal_inflate(inflater.get());
         const auto taken = static_cast<std::size_t>(inflater->next_in - from);
-        chunkCrc = crc(chunkCrc, from, taken);
-        chunkLeft -= static_cast<std::uint32_t>(taken);
-        at += taken;
+        const std::size_t written = room - inflater->avail_out;
+        if (taken > 0) {
+            chunkCrc = crc(chunkCrc, from, taken);
+            chunkLeft -= static_cast<std::uint32_t>(taken);
+            at += taken;
+        }
         inflater->avail_in = 0;
         if (status != ISAL_DECOMP_OK && status != ISAL_END_INPUT && status != ISAL_OUT_OVERFLOW)
             fail(Stage::pixels);  // broken data, a wrong checksum, or a preset dictionary
-        return outBefore - inflater->avail_out;
+        if (!fed && written == 0 && inflater->block_state == stateBefore)
+            fail(Stage::pixels);  // the image data end before the image does
+        return written;
     }
 
     // Inflates exactly `count` bytes into out.
     void inflate(std::uint8_t* out, std::size_t count)
     {
         while (count > 0) {
-            if (inflater->block_state == ISAL_BLOCK_FINISH || !feed())
-                fail(Stage::pixels);  // the image data end before the image does
-            inflater->next_out = out;
-            inflater->avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX));
-            const std::size_t written = inflateStep();
+            if (inflater->block_state == ISAL_BLOCK_FINISH)
+                fail(Stage::pixels);  // the zlib stream ends before the image does
+            const std::size_t written = inflateStep(out, count);
             out += written;
             count -= written;
         }
@@ -355,14 +364,11 @@ struct PngRows::State {
     void finish()
     {
         std::uint8_t extra = 0;
-        while (inflater->block_state != ISAL_BLOCK_FINISH) {
-            if (!feed())
-                fail(Stage::pixels);
-            inflater->next_out = &extra;
-            inflater->avail_out = 1;
-            if (inflateStep() > 0)
+        while (inflater->block_state != ISAL_BLOCK_FINISH)
+            if (inflateStep(&extra, 1) > 0)
                 fail(Stage::pixels);  // more image data than the image has rows
-        }
+        if (imageDataEnded)
+            return;  // the last chunk's CRC was checked on the way to the chunk after it
         while (chunkLeft > 0) {
             if (!have(1))
                 fail(Stage::pixels);

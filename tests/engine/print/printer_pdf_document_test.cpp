@@ -258,8 +258,7 @@ TEST(PrinterPDF, DocumentPassesOnTheFailuresOfItsSteps)
     const PillowImage pattern = testing::quadrantImage(40, 700);
     ImageFiles::save(pattern, folder / "print.png", ImageFiles::Dpi{300});
     const Bytes file = fileContents(folder / "print.png");
-    std::ofstream(folder / "cut.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size() - 40));
+    testing::writeBytes(folder / "cut.png", Bytes(file.begin(), file.end() - 40));
     {
         PrinterPDF::ObjectTable table;
         ImageFiles::RawRows print(folder / "cut.png");
