@@ -64,16 +64,7 @@ using testing::lines;
 using testing::PdfFile;
 using testing::PdfObject;
 using testing::readPdf;
-
-// Undoes the horizontal predictor of four 8-bit colours.
-Bytes unpredicted(Bytes bytes, std::int64_t width)
-{
-    const auto stride = static_cast<std::size_t>(width * 4);
-    for (std::size_t row = 0; row < bytes.size(); row += stride)
-        for (std::size_t i = 4; i < stride; ++i)
-            bytes[row + i] = static_cast<std::uint8_t>(bytes[row + i] + bytes[row + i - 4]);
-    return bytes;
-}
+using testing::unpredicted;
 
 PrinterPDF::DocumentObjects build(const JSON& layout, ImageFiles::RawRows print, PrinterPDF::ObjectTable& table,
                                   std::vector<std::string>* progress = nullptr, std::string_view paper = "A3")
