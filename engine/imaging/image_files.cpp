@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include <jpeglib.h>
 #include <lcms2.h>
@@ -530,6 +531,8 @@ RawRows::RawRows(const std::filesystem::path& path) : path_(path)
 RawRows::RawRows(PillowImage image, std::optional<std::vector<std::uint8_t>> profile)
     : width_(image.width()), height_(image.height()), profile_(std::move(profile)), whole_(image.rgb())
 {
+    if (whole_->bands() != 3)
+        throw std::invalid_argument("the rows of a grey or RGB image");
 }
 
 RawRows::~RawRows() = default;

@@ -56,7 +56,8 @@ public:
     // Reads the file's header, or the whole image where it must. Throws ReadError as rawPixelsAndProfile
     // does for a file it cannot take.
     explicit RawRows(const std::filesystem::path& path);
-    // The rows of an image already in memory, 3 bands, in the profile given (none: sRGB).
+    // The rows of a grey or RGB image already in memory (grey values given in all three bands), in the
+    // profile given (none: sRGB). Other band counts are a caller's fault (std::invalid_argument).
     explicit RawRows(PillowImage image, std::optional<std::vector<std::uint8_t>> profile = {});
     ~RawRows();
     RawRows(RawRows&&) noexcept;

@@ -32,7 +32,7 @@ using Stage = DecodeFailure::Stage;
 
 // The file is read in pieces of this size; a chunk's data need not fit in one.
 constexpr std::size_t inputPiece = std::size_t{1} << 20;
-// Up to here a chunk before the image data may be long; beyond it the file is no PNG of ours.
+// The longest chunk PNG allows, 2³¹ − 1 bytes.
 constexpr std::uint32_t maxChunkLength = 0x7FFFFFFF;
 
 constexpr std::string_view signature = "\x89PNG\r\n\x1A\n";

@@ -153,8 +153,9 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     // table strictly in order. Reading the next strip (inflating and unfiltering the file's rows) runs
     // beside the conversion of the strips before it. The stages pass strip numbers; a strip waits in
     // its slot, strip i in slot i mod inFlight. The pipeline lets no more strips in than it has tokens
-    // and lets them out in order, so strip i has left before strip i + inFlight comes in. (Data passed
-    // between the stages themselves would be lost, not freed, when a failure cancels the pipeline.)
+    // and lets them out in order, so strip i has left before strip i + inFlight comes in; one token more
+    // than threads lets the reading run ahead while every thread converts. (Data passed between the
+    // stages themselves would be lost, not freed, when a failure cancels the pipeline.)
     DocumentObjects objects;
     std::string images;
     const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()) + 1);
@@ -205,7 +206,6 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
                            tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, nextStrip) &
                                tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::parallel, makeStrip) &
                                tbb::make_filter<std::int64_t, void>(tbb::filter_mode::serial_in_order, takeStrip));
-
 
     const std::int64_t tint = table.reserve();
     table.set(tint, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>");
