@@ -541,32 +541,52 @@ RawRows& RawRows::operator=(RawRows&&) noexcept = default;
 
 std::int64_t RawRows::read(std::uint8_t* out, std::int64_t rows)
 {
-    rows = std::clamp<std::int64_t>(rows, 0, height_ - rowsRead_);
-    const auto rowBytes = static_cast<std::size_t>(width_ * 3);
-    if (whole_) {
-        std::memcpy(out, whole_->pixels().data() + static_cast<std::size_t>(rowsRead_) * rowBytes,
-                    static_cast<std::size_t>(rows) * rowBytes);
-    } else if (rows > 0) {
+    rows = take(batch_, rows);
+    decode(batch_, out);
+    return rows;
+}
+
+std::int64_t RawRows::take(Batch& batch, std::int64_t rows)
+{
+    rows = std::clamp<std::int64_t>(rows, 0, height_ - rowsTaken_);
+    batch.first = rowsTaken_;
+    batch.rows = rows;
+    if (decoding_) {
         try {
-            auto& png = decoding_->png;
-            if (png.channels() == 3) {
-                (void)png.read(out, rows);
-            } else {
-                // Each grey value becomes the three of its pixel, as rawPixelsAndProfile gives it.
-                auto& grey = decoding_->grey;
-                grey.resize(static_cast<std::size_t>(rows * width_));
-                (void)png.read(grey.data(), rows);
-                for (std::size_t i = 0; i < grey.size(); ++i)
-                    std::memset(out + 3 * i, grey[i], 3);
-            }
+            (void)decoding_->png.inflate(batch.stored, rows);
         } catch (const DecodeFailure&) {
             throw cannotIdentify(path_);
         } catch (const std::filesystem::filesystem_error&) {
             throw cannotIdentify(path_);
         }
     }
-    rowsRead_ += rows;
+    rowsTaken_ += rows;
     return rows;
+}
+
+void RawRows::decode(const Batch& batch, std::uint8_t* out)
+{
+    const auto rowBytes = static_cast<std::size_t>(width_ * 3);
+    if (whole_) {
+        std::memcpy(out, whole_->pixels().data() + static_cast<std::size_t>(batch.first) * rowBytes,
+                    static_cast<std::size_t>(batch.rows) * rowBytes);
+        return;
+    }
+    try {
+        auto& png = decoding_->png;
+        if (png.channels() == 3) {
+            png.unfilter(batch.stored, out);
+            return;
+        }
+        // Each grey value becomes the three of its pixel, as rawPixelsAndProfile gives it.
+        auto& grey = decoding_->grey;
+        grey.resize(static_cast<std::size_t>(batch.rows * width_));
+        png.unfilter(batch.stored, grey.data());
+        for (std::size_t i = 0; i < grey.size(); ++i)
+            std::memset(out + 3 * i, grey[i], 3);
+    } catch (const DecodeFailure&) {
+        throw cannotIdentify(path_);
+    }
 }
 
 PillowImage openPhoto(const std::filesystem::path& path)

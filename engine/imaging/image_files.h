@@ -72,6 +72,19 @@ public:
     // the file turns out to be damaged on the way.
     std::int64_t read(std::uint8_t* out, std::int64_t rows);
 
+    // read in two steps, for a reader that runs them side by side on different rows: take holds the
+    // next rows, at most `rows`, in a batch as the file stores them (for a PNG read by rows: inflated,
+    // still filtered) and returns how many; decode turns a batch into R, G, B in out. Batches are taken
+    // in order and decoded in the same order, each once; the two steps may run on different threads,
+    // never two of either at once. Both throw as read does.
+    struct Batch {
+        std::vector<std::uint8_t> stored;
+        std::int64_t first = 0;  // its first row
+        std::int64_t rows = 0;
+    };
+    std::int64_t take(Batch& batch, std::int64_t rows);
+    void decode(const Batch& batch, std::uint8_t* out);
+
 private:
     struct Decoding;
     std::filesystem::path path_;
@@ -79,7 +92,8 @@ private:
     std::optional<std::vector<std::uint8_t>> profile_;
     std::unique_ptr<Decoding> decoding_;  // rows still in the file,
     std::optional<PillowImage> whole_;    // or the image decoded whole
-    std::int64_t rowsRead_ = 0;
+    std::int64_t rowsTaken_ = 0;
+    Batch batch_;                         // of read
 };
 
 // The photo at full size as it is meant to be seen: orientation applied, colours converted from any

@@ -187,7 +187,7 @@ struct PngRows::State {
     std::int64_t width = 0, height = 0;
     int channels = 0;
     std::size_t rowBytes = 0;  // without the filter byte
-    std::int64_t rowsRead = 0;
+    std::int64_t rowsInflated = 0;
 
     // The image data: the IDAT chunk being read, then the zlib stream they carry.
     std::uint32_t chunkLeft = 0;  // data bytes of the chunk not yet handed to the inflater
@@ -195,8 +195,8 @@ struct PngRows::State {
     bool imageDataEnded = false;  // a chunk other than IDAT came next
     std::unique_ptr<inflate_state> inflater = std::make_unique<inflate_state>();
 
-    Bytes filtered;  // the rows of one call, each after its filter byte
-    Bytes above;     // the last row decoded; zeros before the first
+    Bytes filtered;  // the rows of one read, each after its filter byte
+    Bytes above;     // the last row unfiltered; zeros before the first
 
     // At least `count` unused bytes in the input, reading more of the file as needed; false when the
     // file ends first.
@@ -380,17 +380,28 @@ struct PngRows::State {
         checkCrc(chunkCrc, Stage::pixels);
     }
 
-    std::int64_t read(std::uint8_t* out, std::int64_t rows)
+    std::int64_t inflateRows(std::vector<std::uint8_t>& into, std::int64_t rows)
     {
-        rows = std::clamp<std::int64_t>(rows, 0, height - rowsRead);
+        rows = std::clamp<std::int64_t>(rows, 0, height - rowsInflated);
+        into.resize(static_cast<std::size_t>(rows) * (rowBytes + 1));
         if (rows == 0)
             return 0;
+        inflate(into.data(), into.size());
+        rowsInflated += rows;
+        if (rowsInflated == height)
+            finish();
+        return rows;
+    }
+
+    void unfilterRows(std::span<const std::uint8_t> from, std::uint8_t* out)
+    {
         const std::size_t stride = rowBytes + 1;
-        filtered.resize(static_cast<std::size_t>(rows) * stride);
-        inflate(filtered.data(), filtered.size());
+        const auto rows = static_cast<std::int64_t>(from.size() / stride);
+        if (rows == 0)
+            return;
         const std::uint8_t* previous = above.data();
         for (std::int64_t r = 0; r < rows; ++r) {
-            const std::uint8_t* in = filtered.data() + static_cast<std::size_t>(r) * stride;
+            const std::uint8_t* in = from.data() + static_cast<std::size_t>(r) * stride;
             std::uint8_t* row = out + static_cast<std::size_t>(r) * rowBytes;
             if (channels == 1)
                 undoFilter<1>(in[0], in + 1, previous, row, rowBytes);
@@ -399,10 +410,6 @@ struct PngRows::State {
             previous = row;
         }
         std::memcpy(above.data(), previous, rowBytes);
-        rowsRead += rows;
-        if (rowsRead == height)
-            finish();
-        return rows;
     }
 };
 
@@ -430,7 +437,19 @@ int PngRows::channels() const
 
 std::int64_t PngRows::read(std::uint8_t* out, std::int64_t rows)
 {
-    return state_->read(out, rows);
+    rows = inflate(state_->filtered, rows);
+    unfilter(state_->filtered, out);
+    return rows;
+}
+
+std::int64_t PngRows::inflate(std::vector<std::uint8_t>& filtered, std::int64_t rows)
+{
+    return state_->inflateRows(filtered, rows);
+}
+
+void PngRows::unfilter(std::span<const std::uint8_t> filtered, std::uint8_t* out)
+{
+    state_->unfilterRows(filtered, out);
 }
 
 }  // namespace rirazovar::ImageDecoding

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace rirazovar::ImageDecoding {
 
@@ -30,6 +32,15 @@ public:
     // whose CRC is wrong, a checksum that does not match, and image data that end early or run on
     // beyond the last row; std::filesystem::filesystem_error when the file cannot be read.
     std::int64_t read(std::uint8_t* out, std::int64_t rows);
+
+    // read in its two halves, for a reader that runs them side by side on different rows (inflating
+    // the next rows while the rows before are unfiltered). inflate puts the next rows' image data, at
+    // most `rows` of them, still filtered (each row after its filter byte), into `filtered` and returns
+    // how many; it throws as read does. unfilter turns such rows into pixels in out. Rows are inflated
+    // in order and unfiltered in the same order, each batch once and whole; the two may run on
+    // different threads, never two of either at once.
+    std::int64_t inflate(std::vector<std::uint8_t>& filtered, std::int64_t rows);
+    void unfilter(std::span<const std::uint8_t> filtered, std::uint8_t* out);
 
 private:
     struct State;

@@ -30,6 +30,7 @@ std::string number(double value)
 struct Strip {
     std::int64_t y0 = 0;
     std::int64_t rows = 0;
+    ImageFiles::RawRows::Batch stored;  // the rows as the print's file holds them
     std::vector<std::uint8_t> rgb;
     std::vector<std::uint8_t> cmyk;
     std::vector<std::uint8_t> data;  // predicted, compressed C, M, Y, K
@@ -47,14 +48,20 @@ void predictInPlace(std::span<std::uint8_t> cmyk, std::int64_t width, std::int64
     }
 }
 
-// The strip's rows, read from the print in its turn.
-void readStrip(ImageFiles::RawRows& print, Strip& strip, std::int64_t y0)
+// The strip's rows as the print's file holds them, taken in their turn.
+void takeRows(ImageFiles::RawRows& print, Strip& strip, std::int64_t y0)
 {
     strip.y0 = y0;
     strip.rows = std::min(y0 + stripRows, print.height()) - y0;
-    strip.rgb.resize(static_cast<std::size_t>(3 * print.width() * strip.rows));
-    if (print.read(strip.rgb.data(), strip.rows) != strip.rows)
+    if (print.take(strip.stored, strip.rows) != strip.rows)
         throw EngineError(localized("CMYK conversion failed."));
+}
+
+// The strip's rows decoded to R, G, B, in their turn.
+void decodeRows(ImageFiles::RawRows& print, Strip& strip)
+{
+    strip.rgb.resize(static_cast<std::size_t>(3 * print.width() * strip.rows));
+    print.decode(strip.stored, strip.rgb.data());
 }
 
 void compressStrip(const CMYKConverter& converter, std::int64_t width, Strip& strip)
@@ -148,17 +155,19 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
                         " " + number(page->bleed.width) + " " + number(page->bleed.height) + " re f Q");
     }
 
-    // The strips: read from the print in order, then converted and compressed on every thread of the
-    // arena, a few in flight, so that neither the print nor its CMYK ever exist whole; taken into the
-    // table strictly in order. Reading the next strip (inflating and unfiltering the file's rows) runs
-    // beside the conversion of the strips before it. The stages pass strip numbers; a strip waits in
-    // its slot, strip i in slot i mod inFlight. The pipeline lets no more strips in than it has tokens
-    // and lets them out in order, so strip i has left before strip i + inFlight comes in; one token more
-    // than threads lets the reading run ahead while every thread converts. (Data passed between the
-    // stages themselves would be lost, not freed, when a failure cancels the pipeline.)
+    // The strips: read from the print in order in two steps (for a PNG: inflating the file's rows,
+    // then undoing their filters), each step on one thread at a time but the two side by side on
+    // neighbouring strips; then converted and compressed on every thread of the arena, a few strips in
+    // flight, so that neither the print nor its CMYK ever exist whole; taken into the table strictly in
+    // order. Reading runs beside the conversion of the strips before. The stages pass strip numbers; a
+    // strip waits in its slot, strip i in slot i mod inFlight. The pipeline lets no more strips in than
+    // it has tokens and lets them out in order, so strip i has left before strip i + inFlight comes in;
+    // tokens for two more strips than threads let the reading run ahead while every thread converts.
+    // (Data passed between the stages themselves would be lost, not freed, when a failure cancels the
+    // pipeline.)
     DocumentObjects objects;
     std::string images;
-    const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()) + 1);
+    const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()) + 2);
     std::vector<Strip> slots(inFlight);
     const auto slot = [&](std::int64_t y0) -> Strip& {
         return slots[static_cast<std::size_t>(y0 / stripRows) % inFlight];
@@ -171,7 +180,11 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
         }
         const std::int64_t y0 = next;
         next += stripRows;
-        readStrip(source.print, slot(y0), y0);
+        takeRows(source.print, slot(y0), y0);
+        return y0;
+    };
+    const auto decodeStrip = [&](std::int64_t y0) {
+        decodeRows(source.print, slot(y0));
         return y0;
     };
     const auto makeStrip = [&](std::int64_t y0) {
@@ -204,6 +217,8 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     };
     tbb::parallel_pipeline(inFlight,
                            tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, nextStrip) &
+                               tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::serial_in_order,
+                                                                            decodeStrip) &
                                tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::parallel, makeStrip) &
                                tbb::make_filter<std::int64_t, void>(tbb::filter_mode::serial_in_order, takeStrip));
 

@@ -112,6 +112,22 @@ TEST(PngRows, GivesTheRowsOfTheWholeDecoderForEveryFilterAndSplit)
     EXPECT_EQ(rowsOf(rows, 1), pixelsOf(print));
     Bytes none(1);
     EXPECT_EQ(rows.read(none.data(), 4), 0);
+
+    // In two steps, the file's rows taken a few batches ahead of their decoding, as a pipeline does.
+    ImageFiles::RawRows ahead(folder / "print.png");
+    std::vector<ImageFiles::RawRows::Batch> batches(3);
+    Bytes pixels(print.pixels().size());
+    std::int64_t taken = 0, decoded = 0;
+    for (std::size_t i = 0; decoded < print.height(); ++i) {
+        if (taken < print.height())
+            taken += ahead.take(batches[i % 3], 100);
+        if (i >= 2) {
+            const auto& batch = batches[(i - 2) % 3];
+            ahead.decode(batch, pixels.data() + batch.first * print.width() * 3);
+            decoded += batch.rows;
+        }
+    }
+    EXPECT_EQ(pixels, pixelsOf(print));
 }
 
 TEST(PngRows, LeavesOtherImagesToTheWholeDecoderWithTheSamePixelsAndProfile)
