@@ -3,6 +3,7 @@
 // folder and the photos' manifest records, all the same for the same index in every benchmark.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,15 @@ inline PillowImage photoTile(int index, std::int64_t side)
 // The tile file of a photo in a project's data folder.
 inline std::string photoFileName(int index) { return "photo-" + std::to_string(index) + ".jpg"; }
 
+// Makes the tile of a photo at a side length.
+using TileMaker = std::function<PillowImage(int index, std::int64_t side)>;
+
 // Saves the tiles of photos 0 to count − 1 into the folder as JPEG of the quality, on every core.
-inline void writePhotoTiles(const std::filesystem::path& folder, int count, std::int64_t side, int quality)
+inline void writePhotoTiles(const std::filesystem::path& folder, int count, std::int64_t side, int quality,
+                            const TileMaker& tile = photoTile)
 {
     tbb::parallel_for(0, count, [&](int index) {
-        ImageFiles::save(photoTile(index, side), folder / photoFileName(index), quality);
+        ImageFiles::save(tile(index, side), folder / photoFileName(index), quality);
     });
 }
 
@@ -69,5 +74,24 @@ inline std::filesystem::path projectFolder(const std::string& benchmark)
     std::filesystem::create_directories(root / "data" / "tiles");
     return root;
 }
+
+// A project of Anna's photos 0 to count − 1 in the temporary folder, as the print renders of the
+// benchmarks take it: the manifest, and each photo's tile for previews (300 px) and print tile
+// (1500 px) as JPEG of quality 90, made by `tile`. Made whole on construction, removed with the value.
+struct RenderProject {
+    std::filesystem::path root;
+    JSON manifest;
+
+    RenderProject(const std::string& benchmark, int count, const TileMaker& tile = photoTile)
+        : root(projectFolder(benchmark)), manifest(photoManifest(count, false))
+    {
+        std::filesystem::create_directories(root / "data" / "print_tiles");
+        writePhotoTiles(root / "data" / "tiles", count, 300, 90, tile);
+        writePhotoTiles(root / "data" / "print_tiles", count, 1500, 90, tile);
+    }
+    ~RenderProject() { std::filesystem::remove_all(root); }
+    RenderProject(const RenderProject&) = delete;
+    RenderProject& operator=(const RenderProject&) = delete;
+};
 
 }  // namespace rirazovar::bench

@@ -75,7 +75,7 @@ std::vector<std::uint8_t> predicted(const std::uint8_t* strip, std::int64_t rows
     return output;
 }
 
-// Argument: the DEFLATE level.
+// Argument: the DEFLATE level, igzip's effort 0 to 3.
 void BM_PrintStrips(benchmark::State& state)
 {
     const auto& print = cmykPrint();
@@ -92,7 +92,7 @@ void BM_PrintStrips(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["ratio"] = static_cast<double>(bytes) / static_cast<double>(print.size());
 }
-BENCHMARK(BM_PrintStrips)->DenseRange(1, 9)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PrintStrips)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // Writing the table of a whole print: the compressed strips at level 1 as streams, then the file. The
 // bytes stream out through one buffer, so writing should add next to nothing to the table's own memory

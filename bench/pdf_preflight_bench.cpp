@@ -1,7 +1,7 @@
 // The preflight of the printer PDF of an A2 portrait print (4961 × 7016) of real photographs: the
 // file is written once through the document step, then read back and checked against every rule.
 //
-//   BM_Preflight   wall time of one run on the calling thread; "peak_mb" the process's peak resident
+//   BM_Preflight   wall time of one run (its strips inflated on every core); "peak_mb" the peak resident
 //                  size during the run, "added_mb" its rise over the resident size before (the print
 //                  is resident already), "pdf_mb" the file's size, "mpixels_per_s" pixels checked
 #include <cstdint>
@@ -32,8 +32,9 @@ const std::filesystem::path& printerPDF()
         const auto& converter = rirazovar::bench::pressConverter();
         const auto layout = rirazovar::JSON::parse(R"({"palette": "ivory", "paper": "A2", "orientation": "portrait"})");
         PrinterPDF::ObjectTable table;
+        rirazovar::ImageFiles::RawRows print(rirazovar::bench::posterPrint());
         const PrinterPDF::DocumentSource source{layout,
-                                                rirazovar::bench::posterPrint(),
+                                                print,
                                                 converter,
                                                 "A2",
                                                 true,

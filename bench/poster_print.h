@@ -16,24 +16,45 @@ namespace rirazovar::bench {
 
 inline constexpr std::int64_t posterWidth = 4961, posterHeight = 7016;
 
-// Built once on first use.
-inline const PillowImage& posterPrint()
+// Real photographs shipped with scikit-image (Debian's python3-skimage, installed by scripts/setup),
+// each cropped to its central square; read once.
+inline const std::vector<PillowImage>& samplePhotographs()
 {
-    static const PillowImage image = [] {
-        // Real photographs shipped with scikit-image (Debian's python3-skimage, installed by scripts/setup).
+    static const std::vector<PillowImage> squares = [] {
         const std::filesystem::path samples = "/usr/lib/python3/dist-packages/skimage/data";
         const char* const photographs[] = {
             "astronaut.png",         "coffee.png", "chelsea.png", "rocket.jpg", "motorcycle_left.png",
             "hubble_deep_field.jpg", "retina.jpg", "ihc.png"};
-        constexpr std::int64_t tile = 380, pitch = 404, width = posterWidth, height = posterHeight;
-        std::vector<PillowImage> tiles;
+        std::vector<PillowImage> made;
         for (const char* name : photographs) {
             const PillowImage photo = ImageFiles::openPhoto(samples / name);
             const std::int64_t side = std::min(photo.width(), photo.height());
             const std::int64_t left = (photo.width() - side) / 2, top = (photo.height() - side) / 2;
-            tiles.push_back(
-                photo.crop({left, top, left + side, top + side}).resize(tile, tile, PillowImage::Filter::bicubic));
+            made.push_back(photo.crop({left, top, left + side, top + side}));
         }
+        return made;
+    }();
+    return squares;
+}
+
+// The tile of a photo cut from the real photographs: photo `index` shows a square of sample
+// index mod 8, its size and place shifted by the index, so that no two tiles are the same.
+inline PillowImage photographTile(int index, std::int64_t side)
+{
+    const PillowImage& photo = samplePhotographs()[static_cast<std::size_t>(index) % 8];
+    const std::int64_t full = photo.width(), crop = full * (60 + index * 7 % 40) / 100;
+    const std::int64_t left = (full - crop) * (index * 13 % 17) / 16, top = (full - crop) * (index * 5 % 11) / 10;
+    return photo.crop({left, top, left + crop, top + crop}).resize(side, side, PillowImage::Filter::bicubic);
+}
+
+// Built once on first use.
+inline const PillowImage& posterPrint()
+{
+    static const PillowImage image = [] {
+        constexpr std::int64_t tile = 380, pitch = 404, width = posterWidth, height = posterHeight;
+        std::vector<PillowImage> tiles;
+        for (const PillowImage& photo : samplePhotographs())
+            tiles.push_back(photo.resize(tile, tile, PillowImage::Filter::bicubic));
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height * 3));
         for (std::int64_t y = 0; y < height; ++y)
             for (std::int64_t x = 0; x < width; ++x) {

@@ -62,7 +62,8 @@ void BM_Document(benchmark::State& state)
         rirazovar::bench::resetPeakMemory();
         const double before = rirazovar::bench::peakMemoryKilobytes();
         PrinterPDF::ObjectTable table;
-        const PrinterPDF::DocumentSource source{layout, image, cmyk, "A2", true, "anna-30", "D:20250101000000Z",
+        rirazovar::ImageFiles::RawRows rows(image);
+        const PrinterPDF::DocumentSource source{layout, rows, cmyk, "A2", true, "anna-30", "D:20250101000000Z",
                                                 cmyk.profileData()};
         PrinterPDF::DocumentObjects objects;
         arena.execute([&] { objects = PrinterPDF::buildDocument(source, {}, table); });
@@ -117,7 +118,7 @@ const std::vector<std::vector<std::uint8_t>>& predictedStrips()
     return strips;
 }
 
-// Argument: the DEFLATE level.
+// Argument: the DEFLATE level, igzip's effort 0 to 3.
 void BM_StripLevel(benchmark::State& state)
 {
     const auto& strips = predictedStrips();
@@ -133,6 +134,6 @@ void BM_StripLevel(benchmark::State& state)
     state.counters["mb"] = static_cast<double>(bytes) / 1e6;
     state.counters["ratio"] = static_cast<double>(bytes) / static_cast<double>(input);
 }
-BENCHMARK(BM_StripLevel)->DenseRange(1, 9)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_StripLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

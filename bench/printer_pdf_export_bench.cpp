@@ -8,9 +8,17 @@
 //   BM_Export/A0/0         an A0 portrait print (9933 × 14043), every core
 //   BM_PartnerExport/A2    the partner PDF of the A2 print for "gelato" (JPEG strips), every core
 //
+//   BM_RenderThenExport/A2 the print render of a project of 500 photos, as bench/render_bench.cpp
+//                          renders it but with tiles cut from the real photographs, then the printer
+//                          PDF of the print it saved, side by side in one
+//                          run: "render_s" and "export_s" the wall times of each, "ratio" the export's
+//                          time over the render's (the goal: at most 1 on every core and on two,
+//                          `taskset -c 0,1`); A0 the same
+//
 // Counters: "peak_mb" the process's peak resident size during the export (the inputs are files, so
 // nothing of the print is resident before), "added_mb" its rise over the resident size before,
 // "pdf_mb" the written file.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -21,8 +29,10 @@
 #include <tbb/global_control.h>
 #include <tbb/task_arena.h>
 
+#include "bench/bench_photos.h"
 #include "bench/peak_memory.h"
 #include "bench/poster_print.h"
+#include "engine/composition/renderer.h"
 #include "engine/core/json.h"
 #include "engine/imaging/image_files.h"
 #include "engine/print/partner_pdf.h"
@@ -162,5 +172,48 @@ void BM_PartnerExport(benchmark::State& state, const std::string& paper)
         [&] { fs::remove(p.output() / "r0" / ("Anna-30-" + paper + "-Gelato.json")); });
 }
 BENCHMARK_CAPTURE(BM_PartnerExport, A2, std::string("A2"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Renders the paper's print, then exports its printer PDF, every iteration; the export's memory is its
+// own (the peak is reset after the render).
+void BM_RenderThenExport(benchmark::State& state, const std::string& paper)
+{
+    static const rirazovar::bench::RenderProject bench("print-pdf-bench", 500, rirazovar::bench::photographTile);
+    const rirazovar::ProjectStore store(bench.root);
+    rirazovar::Renderer::Options options;
+    options.target = 500;
+    options.textStyle = "modern";
+    options.printSize = true;
+    options.paper = paper;
+    double render = 0, exporting = 0, peak = 0, bytes = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        const JSON layout = rirazovar::Renderer::render(store, RIRAZOVAR_ASSETS_DIR, bench.manifest, options);
+        const auto rendered = std::chrono::steady_clock::now();
+        malloc_trim(0);
+        rirazovar::bench::resetPeakMemory();
+        const auto exportStarted = std::chrono::steady_clock::now();
+        const JSON result = rirazovar::PrinterPDF::exportPDF(layout, store.output(),
+                                                             rirazovar::bench::pressProfilePath(), JSON::object(), {});
+        const auto exported = std::chrono::steady_clock::now();
+        peak = rirazovar::bench::peakMemoryKilobytes();
+        render += std::chrono::duration<double>(rendered - started).count();
+        exporting += std::chrono::duration<double>(exported - exportStarted).count();
+        bytes = static_cast<double>((*result["printer_pdf_report"])["bytes"]->asInt().value_or(0));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["render_s"] = render / n;
+    state.counters["export_s"] = exporting / n;
+    state.counters["ratio"] = exporting / render;
+    state.counters["peak_mb"] = peak / 1024;
+    state.counters["pdf_mb"] = bytes / 1e6;
+}
+BENCHMARK_CAPTURE(BM_RenderThenExport, A2, std::string("A2"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderThenExport, A0, std::string("A0"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

@@ -31,25 +31,9 @@ using namespace rirazovar;
 const std::filesystem::path assets = RIRAZOVAR_ASSETS_DIR;
 constexpr int photoCount = 500;
 
-// A project folder in the temporary folder with its manifest and both tile folders, made once.
-struct BenchProject {
-    std::filesystem::path root;
-    JSON manifest;
-
-    BenchProject()
-    {
-        root = bench::projectFolder("render-bench");
-        std::filesystem::create_directories(root / "data" / "print_tiles");
-        manifest = bench::photoManifest(photoCount, false);
-        bench::writePhotoTiles(root / "data" / "tiles", photoCount, 300, 90);
-        bench::writePhotoTiles(root / "data" / "print_tiles", photoCount, 1500, 90);
-    }
-    ~BenchProject() { std::filesystem::remove_all(root); }
-};
-
-const BenchProject& project()
+const bench::RenderProject& project()
 {
-    static const BenchProject made;
+    static const bench::RenderProject made("render-bench", photoCount);
     return made;
 }
 

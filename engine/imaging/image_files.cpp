@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include <jpeglib.h>
@@ -19,10 +20,11 @@
 #include <tbb/parallel_for.h>
 
 #include "engine/core/file_contents.h"
-#include "engine/core/localization.h"
 #include "engine/core/file_replacement.h"
+#include "engine/core/localization.h"
 #include "engine/imaging/image_decoding.h"
 #include "engine/imaging/png_encoding.h"
+#include "engine/imaging/png_rows.h"
 
 namespace rirazovar::ImageFiles {
 
@@ -465,6 +467,94 @@ PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path)
         return storedColours(image).rgb();
     });
     return {std::move(pixels), std::move(profile)};
+}
+
+struct RawRows::Decoding {
+    explicit Decoding(const std::filesystem::path& path) : png(path) {}
+    ImageDecoding::PngRows png;
+    Bytes grey;  // a grey file's rows before they become R, G, B
+};
+
+RawRows::RawRows(const std::filesystem::path& path) : path_(path)
+{
+    try {
+        decoding_ = std::make_unique<Decoding>(path);
+    } catch (const DecodeFailure&) {
+        // not a PNG the row decoder takes: decoded whole below
+    } catch (const std::filesystem::filesystem_error&) {
+        // no readable file: the whole decoding says so in its own words
+    }
+    if (decoding_) {
+        width_ = decoding_->png.width();
+        height_ = decoding_->png.height();
+        return;
+    }
+    PixelsAndProfile whole = rawPixelsAndProfile(path);
+    width_ = whole.image.width();
+    height_ = whole.image.height();
+    profile_ = std::move(whole.profile);
+    whole_ = std::move(whole.image);
+}
+
+RawRows::RawRows(PillowImage image, std::optional<std::vector<std::uint8_t>> profile)
+    : width_(image.width()), height_(image.height()), profile_(std::move(profile)), whole_(image.rgb())
+{
+    if (whole_->bands() != 3)
+        throw std::invalid_argument("the rows of a grey or RGB image");
+}
+
+RawRows::~RawRows() = default;
+RawRows::RawRows(RawRows&&) noexcept = default;
+RawRows& RawRows::operator=(RawRows&&) noexcept = default;
+
+std::int64_t RawRows::read(std::uint8_t* out, std::int64_t rows)
+{
+    rows = take(batch_, rows);
+    decode(batch_, out);
+    return rows;
+}
+
+std::int64_t RawRows::take(Batch& batch, std::int64_t rows)
+{
+    rows = std::clamp<std::int64_t>(rows, 0, height_ - rowsTaken_);
+    batch.first = rowsTaken_;
+    batch.rows = rows;
+    if (decoding_) {
+        try {
+            (void)decoding_->png.inflate(batch.stored, rows);
+        } catch (const DecodeFailure&) {
+            throw cannotIdentify(path_);
+        } catch (const std::filesystem::filesystem_error&) {
+            throw cannotIdentify(path_);
+        }
+    }
+    rowsTaken_ += rows;
+    return rows;
+}
+
+void RawRows::decode(const Batch& batch, std::uint8_t* out)
+{
+    const auto rowBytes = static_cast<std::size_t>(width_ * 3);
+    if (whole_) {
+        std::memcpy(out, whole_->pixels().data() + static_cast<std::size_t>(batch.first) * rowBytes,
+                    static_cast<std::size_t>(batch.rows) * rowBytes);
+        return;
+    }
+    try {
+        auto& png = decoding_->png;
+        if (png.channels() == 3) {
+            png.unfilter(batch.stored, out);
+            return;
+        }
+        // Each grey value becomes the three of its pixel, as rawPixelsAndProfile gives it.
+        auto& grey = decoding_->grey;
+        grey.resize(static_cast<std::size_t>(batch.rows * width_));
+        png.unfilter(batch.stored, grey.data());
+        for (std::size_t i = 0; i < grey.size(); ++i)
+            std::memset(out + 3 * i, grey[i], 3);
+    } catch (const DecodeFailure&) {
+        throw cannotIdentify(path_);
+    }
 }
 
 PillowImage openPhoto(const std::filesystem::path& path)

@@ -47,6 +47,55 @@ struct PixelsAndProfile {
 };
 [[nodiscard]] PixelsAndProfile rawPixelsAndProfile(const std::filesystem::path& path);
 
+// The pixels and profile rawPixelsAndProfile gives, handed out a few rows at a time from the top. An
+// 8-bit grey or RGB PNG without palette, transparency, profile or interlacing (the print PNGs this
+// system writes) is decoded from its file as the rows are asked for, and neither file nor pixels are
+// ever held whole; any other image is decoded whole when the reading starts.
+class RawRows {
+public:
+    // Reads the file's header, or the whole image where it must. Throws ReadError as rawPixelsAndProfile
+    // does for a file it cannot take.
+    explicit RawRows(const std::filesystem::path& path);
+    // The rows of a grey or RGB image already in memory (grey values given in all three bands), in the
+    // profile given (none: sRGB). Other band counts are a caller's fault (std::invalid_argument).
+    explicit RawRows(PillowImage image, std::optional<std::vector<std::uint8_t>> profile = {});
+    ~RawRows();
+    RawRows(RawRows&&) noexcept;
+    RawRows& operator=(RawRows&&) noexcept;
+
+    [[nodiscard]] std::int64_t width() const { return width_; }
+    [[nodiscard]] std::int64_t height() const { return height_; }
+    [[nodiscard]] const std::optional<std::vector<std::uint8_t>>& profile() const { return profile_; }
+
+    // The next rows, at most `rows`, as R, G, B into out (room for rows × width × 3 bytes); returns how
+    // many (0 once every row is read). Throws ReadError "cannot identify image file '<path>'" when
+    // the file turns out to be damaged on the way.
+    std::int64_t read(std::uint8_t* out, std::int64_t rows);
+
+    // read in two steps, for a reader that runs them side by side on different rows: take holds the
+    // next rows, at most `rows`, in a batch as the file stores them (for a PNG read by rows: inflated,
+    // still filtered) and returns how many; decode turns a batch into R, G, B in out. Batches are taken
+    // in order and decoded in the same order, each once; the two steps may run on different threads,
+    // never two of either at once. Both throw as read does.
+    struct Batch {
+        std::vector<std::uint8_t> stored;
+        std::int64_t first = 0;  // its first row
+        std::int64_t rows = 0;
+    };
+    std::int64_t take(Batch& batch, std::int64_t rows);
+    void decode(const Batch& batch, std::uint8_t* out);
+
+private:
+    struct Decoding;
+    std::filesystem::path path_;
+    std::int64_t width_ = 0, height_ = 0;
+    std::optional<std::vector<std::uint8_t>> profile_;
+    std::unique_ptr<Decoding> decoding_;  // rows still in the file,
+    std::optional<PillowImage> whole_;    // or the image decoded whole
+    std::int64_t rowsTaken_ = 0;
+    Batch batch_;                         // of read
+};
+
 // The photo at full size as it is meant to be seen: orientation applied, colours converted from any
 // embedded profile to sRGB, always 3 bands; transparency lies over black.
 [[nodiscard]] PillowImage openPhoto(const std::filesystem::path& path);

@@ -15,6 +15,8 @@
 #include <tbb/task_group.h>
 #include <zlib.h>
 
+#include "engine/imaging/deflate.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -170,52 +172,7 @@ void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t l
 }
 
 // Matches reach back 2³ bytes.
-constexpr std::uint16_t matchReachBits = 3;
-
-// igzip's working memory for a level, reused by every strip a thread deflates.
-std::span<std::uint8_t> levelBuffer(int level)
-{
-    static constexpr std::array<std::size_t, 4> sizes{ISAL_DEF_LVL0_DEFAULT, ISAL_DEF_LVL1_DEFAULT,
-                                                      ISAL_DEF_LVL2_DEFAULT, ISAL_DEF_LVL3_DEFAULT};
-    thread_local std::array<Bytes, 4> buffers;
-    auto& buffer = buffers[static_cast<std::size_t>(level)];
-    buffer.resize(sizes[static_cast<std::size_t>(level)]);
-    return buffer;
-}
-
-// Raw deflate blocks of the bytes after `reserve` bytes of out (whose storage is reused), ending on a
-// byte boundary, or closing the stream when last.
-Bytes deflateStrip(std::span<std::uint8_t> input, int level, bool last, std::size_t reserve, Bytes out)
-{
-    out.resize(reserve + input.size() + input.size() / 16 + 1024);
-    const auto working = levelBuffer(level);
-    isal_zstream stream;
-    isal_deflate_init(&stream);
-    stream.level = static_cast<std::uint32_t>(level);
-    stream.level_buf = working.empty() ? nullptr : working.data();
-    stream.level_buf_size = static_cast<std::uint32_t>(working.size());
-    stream.gzip_flag = IGZIP_DEFLATE;
-    stream.hist_bits = matchReachBits;
-    stream.flush = last ? NO_FLUSH : SYNC_FLUSH;
-    stream.end_of_stream = last ? 1 : 0;
-    stream.next_in = input.data();
-    stream.avail_in = static_cast<std::uint32_t>(input.size());
-    std::size_t written = reserve;
-    for (;;) {
-        stream.next_out = out.data() + written;
-        stream.avail_out = static_cast<std::uint32_t>(out.size() - written);
-        if (isal_deflate(&stream) != COMP_OK)
-            throw std::runtime_error("deflate did not finish a strip");
-        written = out.size() - stream.avail_out;
-        const bool done = stream.avail_in == 0 && (last ? stream.internal_state.state == ZSTATE_END : true) &&
-                          stream.avail_out > 0;
-        if (done)
-            break;
-        out.resize(out.size() * 2);  // bytes that did not compress: room for more stored blocks
-    }
-    out.resize(written);
-    return out;
-}
+constexpr int matchReachBits = 3;
 
 }  // namespace
 
@@ -277,7 +234,8 @@ struct StripEncoder::State {
         result.adler = isal_adler32(1, filtered.data(), filtered.size());
         // Room in front for the chunk's length and type and, in the first strip, the zlib header.
         const std::size_t head = strip == 0 ? 10 : 8;
-        result.chunk = deflateStrip(filtered, level, strip + 1 == stripCount, head, std::move(spare));
+        const Deflate::Options options{.level = level, .reachBits = matchReachBits, .last = strip + 1 == stripCount};
+        result.chunk = Deflate::raw(filtered, options, head, std::move(spare));
         auto& chunk = result.chunk;
         put32At(chunk.data(), static_cast<std::uint32_t>(chunk.size() - 8));
         std::memcpy(chunk.data() + 4, "IDAT", 4);

@@ -180,17 +180,27 @@ CMYKConverter::CMYKConverter(std::vector<std::uint8_t> profileData, std::span<co
 std::vector<std::uint8_t> CMYKConverter::convert(std::span<const std::uint8_t> rgb, std::int64_t width,
                                                  std::int64_t height) const
 {
-    std::int64_t pixels = 0;
     std::int64_t bytes = 0;
+    if (width < 0 || height < 0 || __builtin_mul_overflow(width, height, &bytes) ||
+        __builtin_mul_overflow(bytes, std::int64_t{4}, &bytes))
+        throw conversionFailed();
+    std::vector<std::uint8_t> cmyk(static_cast<std::size_t>(bytes));
+    convert(rgb, width, height, cmyk);
+    return cmyk;
+}
+
+void CMYKConverter::convert(std::span<const std::uint8_t> rgb, std::int64_t width, std::int64_t height,
+                            std::span<std::uint8_t> cmyk) const
+{
+    std::int64_t pixels = 0;
     if (width < 0 || height < 0 || __builtin_mul_overflow(width, height, &pixels) ||
-        __builtin_mul_overflow(pixels, std::int64_t{4}, &bytes) || rgb.size() != static_cast<std::uint64_t>(pixels) * 3)
+        rgb.size() != static_cast<std::uint64_t>(pixels) * 3 || cmyk.size() != static_cast<std::uint64_t>(pixels) * 4)
         throw conversionFailed();
 
-    std::vector<std::uint8_t> cmyk(static_cast<std::size_t>(bytes));
     const auto count = static_cast<std::size_t>(pixels);
     if (!toSRGB_) {
         lookUp(rgb.data(), cmyk.data(), count);
-        return cmyk;
+        return;
     }
     // The transformed copy goes through a small buffer, a run of pixels at a time: the caller's bytes
     // stay as they are, and the copy never grows with the image.
@@ -201,7 +211,6 @@ std::vector<std::uint8_t> CMYKConverter::convert(std::span<const std::uint8_t> r
         cmsDoTransform(toSRGB_.get(), rgb.data() + done * 3, srgb.data(), static_cast<cmsUInt32Number>(length));
         lookUp(srgb.data(), cmyk.data() + done * 4, length);
     }
-    return cmyk;
 }
 
 void CMYKConverter::lookUp(const std::uint8_t* rgb, std::uint8_t* cmyk, std::size_t pixels) const

@@ -31,6 +31,9 @@ public:
     // "CMYK conversion failed." when the byte count is not width × height × 3.
     [[nodiscard]] std::vector<std::uint8_t> convert(std::span<const std::uint8_t> rgb, std::int64_t width,
                                                     std::int64_t height) const;
+    // The same into the caller's storage, which must hold width × height × 4 bytes (else the same error).
+    void convert(std::span<const std::uint8_t> rgb, std::int64_t width, std::int64_t height,
+                 std::span<std::uint8_t> cmyk) const;
 
     [[nodiscard]] const std::vector<std::uint8_t>& profileData() const { return *profileData_; }
 

@@ -53,11 +53,15 @@ EngineError printUnreadable()
 }
 
 // The ICC bytes of Little CMS's own sRGB profile, made once: the profile's header carries the moment it
-// was made, and every file of the process embeds the same bytes. Throws when Little CMS cannot make them.
+// was made, and every file of the process embeds the same bytes. Written as a version 2 profile (Little
+// CMS then picks the version 2 form of every tag): a PDF 1.3 reader need only read those. Throws when
+// Little CMS cannot make them.
 const Bytes& sRGBProfileData()
 {
     static const std::optional<Bytes> data = []() -> std::optional<Bytes> {
         const std::unique_ptr<void, decltype(&cmsCloseProfile)> profile(cmsCreate_sRGBProfile(), cmsCloseProfile);
+        if (profile)
+            cmsSetProfileVersion(profile.get(), 2.1);
         cmsUInt32Number size = 0;
         if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0)
             return std::nullopt;
@@ -196,7 +200,7 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const JS
         const std::int64_t rows = image.height(), columns = image.width();
 
         const std::int64_t iccObject =
-            table.addStream(PrinterPDF::zlib(sRGBProfileData()), "/N 3 /Filter /FlateDecode");
+            table.addStream(PrinterPDF::zlib(sRGBProfileData()), "/N 3 /Alternate /DeviceRGB /Filter /FlateDecode");
         const std::string colourSpace = "[/ICCBased " + reference(iccObject) + "]";
 
         page.w = millimetres->width * PrinterPDF::pointsPerMillimetre;

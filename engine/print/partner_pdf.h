@@ -26,8 +26,9 @@ struct Profile {
 // Built on first use, from any number of threads at once, and never changed.
 [[nodiscard]] const std::map<std::string, Profile, std::less<>>& profiles();
 
-// The version of the fingerprint kept in each report.
-inline constexpr std::int64_t version = 1;
+// The version of the fingerprint kept in each report. 2 since the sRGB profile is embedded in its
+// version 2 form: files made before are made again.
+inline constexpr std::int64_t version = 2;
 
 // Pixel rows per JPEG strip.
 inline constexpr std::int64_t stripRows = 512;

@@ -3,19 +3,24 @@
 // qpdf's headers ask which step of its move away from its own smart pointer the code is ready for;
 // this file uses std::shared_ptr only.
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
 #include <unicode/uchar.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -152,13 +157,6 @@ bool matches(const std::optional<Edges>& box, const Rectangle& expected)
 
 // ---- stream data ------------------------------------------------------------------------------------
 
-// Thrown by the strip's pixels at the first byte beyond the expected length. The reader takes it as a
-// failure of the decoding and stops; the pixels know why.
-class EnoughRead : public std::exception {
-public:
-    [[nodiscard]] const char* what() const noexcept override { return "enough read"; }
-};
-
 // Hands a stream's decoded bytes to a function, piece by piece. It never stops the decoding: the
 // reader notes a stream cut short as damage.
 class DecodedBytes final : public Pipeline {
@@ -185,74 +183,95 @@ bool decode(QPDFObjectHandle stream, Pipeline& sink)
     return piped && filtered;
 }
 
-// The pixels of one image strip as they come out of the inflater: the horizontal predictor undone row
-// by row (each byte after a row's first pixel plus the same colour of the pixel before it, modulo 256)
-// and the ink of every pixel summed. One row is held at a time. Bytes are counted, and the first byte
-// beyond the expected length stops the decoding.
-//
-// The reader could undo the predictor itself, but it pads a short last row with zeros, so a strip a
-// few bytes short would come out whole; and it works bit by bit, many times slower than inflating.
-class StripPixels final : public Pipeline {
-public:
-    StripPixels(std::size_t rowBytes, std::uint64_t expected)
-        : Pipeline("strip pixels", nullptr), row_(rowBytes), expected_(expected)
-    {
-    }
+// One image strip on its way through the rules of the images: its dictionary is checked and its data
+// taken from the reader in order, its data inflated and scanned on any thread, and the verdict given
+// in order again, so that the first strip to break a rule is the one named, whichever finished first.
+struct StripCheck {
+    std::string name;
+    std::string_view failure;  // the label of the first rule the strip broke; empty while none
+    std::shared_ptr<Buffer> data;  // as stored
+    std::size_t rowBytes = 0;
+    std::uint64_t expected = 0;  // bytes after inflating
+    std::int64_t height = 0;
+    int maximumInk = 0;  // the largest sum of the four ink values of one pixel
+};
 
-    void write(const unsigned char* data, std::size_t length) override
-    {
-        if (tooLong_)
-            return;
-        if (length > expected_ - received_) {
-            tooLong_ = true;
-            throw EnoughRead();
+// Each colour of a pixel is its byte plus the same colour of the pixel before it, modulo 256: four
+// running sums, one pass over the row. Returns the largest ink of a pixel, at least `maximum`.
+int scanRow(const std::uint8_t* bytes, std::size_t length, int maximum)
+{
+    std::uint8_t c = 0, m = 0, y = 0, k = 0;
+    for (std::size_t i = 0; i + 3 < length; i += 4) {
+        c = static_cast<std::uint8_t>(c + bytes[i]);
+        m = static_cast<std::uint8_t>(m + bytes[i + 1]);
+        y = static_cast<std::uint8_t>(y + bytes[i + 2]);
+        k = static_cast<std::uint8_t>(k + bytes[i + 3]);
+        maximum = std::max(maximum, c + m + y + k);
+    }
+    return maximum;
+}
+
+// Inflates the strip's data with zlib's own inflater, which checks the stream's header and, at its
+// end, the Adler-32 of everything inflated, and undoes the predictor and sums the ink row by row.
+// Bytes are counted, and the first byte beyond the expected length stops it. Data that do not
+// inflate, a wrong checksum and a stream cut before its end fail "unreadable image"; a stream that
+// ends short or runs long fails "image data length".
+void scanStrip(StripCheck& strip)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        throw std::bad_alloc();
+    struct Ending {
+        z_stream& stream;
+        ~Ending() { inflateEnd(&stream); }
+    } ending{stream};
+
+    const std::uint8_t* input = strip.data->getBuffer();
+    std::size_t inputLeft = strip.data->getSize();
+    // A few rows at a time; rows are scanned once whole, and a row cut short stays for the next round.
+    const std::size_t rowBytes = std::max<std::size_t>(strip.rowBytes, 1);
+    std::vector<std::uint8_t> rows(rowBytes * 8);
+    std::size_t filled = 0;
+    std::uint64_t received = 0;
+    for (;;) {
+        if (stream.avail_in == 0 && inputLeft > 0) {
+            const std::size_t piece = std::min<std::size_t>(inputLeft, UINT_MAX);
+            stream.next_in = const_cast<Bytef*>(input);
+            stream.avail_in = static_cast<uInt>(piece);
+            input += piece;
+            inputLeft -= piece;
         }
-        received_ += length;
-        while (length > 0) {
-            const std::size_t piece = std::min(length, row_.size() - filled_);
-            std::copy_n(data, piece, row_.data() + filled_);
-            filled_ += piece;
-            data += piece;
-            length -= piece;
-            if (filled_ == row_.size()) {
-                scanRow();
-                filled_ = 0;
-            }
+        // Room for what the strip may still hold and one byte more, which gives a long strip away.
+        const std::uint64_t allowed = strip.expected - received + 1;
+        const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(rows.size() - filled, allowed));
+        stream.next_out = rows.data() + filled;
+        stream.avail_out = static_cast<uInt>(room);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t written = room - stream.avail_out;
+        received += written;
+        if (received > strip.expected) {
+            strip.failure = "image data length";
+            return;
+        }
+        filled += written;
+        const std::size_t whole = filled / rowBytes * rowBytes;
+        for (std::size_t at = 0; at < whole; at += rowBytes)
+            strip.maximumInk = scanRow(rows.data() + at, rowBytes, strip.maximumInk);
+        std::memmove(rows.data(), rows.data() + whole, filled - whole);
+        filled -= whole;
+
+        if (status == Z_STREAM_END)
+            break;
+        const bool stuck = status == Z_BUF_ERROR && stream.avail_in == 0 && inputLeft == 0;
+        if ((status != Z_OK && status != Z_BUF_ERROR) || stuck) {
+            strip.failure = unreadableImage;
+            return;
         }
     }
     // A last row left incomplete makes the length wrong, and the strip fails for it.
-    void finish() override {}
-
-    [[nodiscard]] bool tooLong() const { return tooLong_; }
-    [[nodiscard]] std::uint64_t received() const { return received_; }
-    // The largest sum of the four ink values of one pixel in the rows seen.
-    [[nodiscard]] int maximumInk() const { return maximumInk_; }
-
-private:
-    // Each colour of a pixel is its byte plus the same colour of the pixel before it, modulo 256: four
-    // running sums, one pass over the row.
-    void scanRow()
-    {
-        const std::uint8_t* bytes = row_.data();
-        std::uint8_t c = 0, m = 0, y = 0, k = 0;
-        int maximum = maximumInk_;
-        for (std::size_t i = 0; i + 3 < row_.size(); i += 4) {
-            c = static_cast<std::uint8_t>(c + bytes[i]);
-            m = static_cast<std::uint8_t>(m + bytes[i + 1]);
-            y = static_cast<std::uint8_t>(y + bytes[i + 2]);
-            k = static_cast<std::uint8_t>(k + bytes[i + 3]);
-            maximum = std::max(maximum, c + m + y + k);
-        }
-        maximumInk_ = maximum;
-    }
-
-    std::vector<std::uint8_t> row_;
-    std::size_t filled_ = 0;
-    std::uint64_t expected_ = 0;
-    std::uint64_t received_ = 0;
-    bool tooLong_ = false;
-    int maximumInk_ = 0;
-};
+    if (received != strip.expected)
+        strip.failure = "image data length";
+}
 
 // ---- the content stream -----------------------------------------------------------------------------
 
@@ -304,7 +323,7 @@ private:
     void checkOutputIntent();
     void checkPage();
     void checkImages();
-    void scanImage(const std::string& name, QPDFObjectHandle stream);
+    void checkStripDictionary(QPDFObjectHandle stream, StripCheck& strip) const;
     void readContent();
     void checkContent();
     void checkMarks();
@@ -516,55 +535,104 @@ void Preflight::checkImages()
                 images.emplace_back(key.substr(1), value);  // the name without its slash
         }
     }
-    for (const auto& [name, stream] : images)
-        scanImage(name, stream);
+
+    // The strips pass through three stages: the reader's part in order on one thread at a time (the
+    // reader is not made for several), inflating and scanning on every thread of the arena, a few
+    // strips in flight, and the verdict in order. A strip waits in its slot, strip i in slot
+    // i mod inFlight; the pipeline lets strip i out before strip i + inFlight comes in.
+    const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()) + 1);
+    std::vector<StripCheck> slots(inFlight);
+    std::size_t next = 0;
+    const auto readStrip = [&](tbb::flow_control& control) -> std::size_t {
+        if (next >= images.size()) {
+            control.stop();
+            return 0;
+        }
+        const std::size_t index = next++;
+        StripCheck& strip = slots[index % inFlight];
+        strip = StripCheck{};
+        strip.name = images[index].first;
+        checkStripDictionary(images[index].second, strip);
+        return index;
+    };
+    const auto scan = [&](std::size_t index) {
+        StripCheck& strip = slots[index % inFlight];
+        if (strip.failure.empty())
+            scanStrip(strip);
+        strip.data.reset();
+        return index;
+    };
+    const auto verdict = [&](std::size_t index) {
+        StripCheck& strip = slots[index % inFlight];
+        imageNames_.push_back(strip.name);
+        if (!strip.failure.empty()) {
+            label_ = strip.failure;
+            refuse(strip.failure);
+        }
+        maximumInk_ = std::max<std::int64_t>(maximumInk_, strip.maximumInk);
+        heights_ += strip.height;
+    };
+    tbb::parallel_pipeline(inFlight,
+                           tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order, readStrip) &
+                               tbb::make_filter<std::size_t, std::size_t>(tbb::filter_mode::parallel, scan) &
+                               tbb::make_filter<std::size_t, void>(tbb::filter_mode::serial_in_order, verdict));
 
     label_ = "300 ppi image height";
     require(heights_ == pixels_.height);
 }
 
-void Preflight::scanImage(const std::string& name, QPDFObjectHandle stream)
+void Preflight::checkStripDictionary(QPDFObjectHandle stream, StripCheck& strip) const
 {
-    imageNames_.push_back(name);
-    QPDFObjectHandle image = stream.getDict();
+    // The first rule broken, in the order of the rules; "unreadable" once the reader has had to patch
+    // up the file on the way. Nothing is thrown here: the verdict comes in the strips' order.
+    std::string_view label;
+    const auto holds = [&](std::string_view rule, bool holding) {
+        label = rule;
+        if (!holding || damaged())
+            strip.failure = damaged() ? unreadable : rule;
+        return strip.failure.empty();
+    };
+    try {
+        QPDFObjectHandle image = stream.getDict();
+        if (!holds("CMYK-only images", isName(member(image, "/Subtype"), "/Image") &&
+                                           isName(member(image, "/ColorSpace"), "/DeviceCMYK")) ||
+            !holds("lossless eight-bit images", integer(member(image, "/BitsPerComponent")) == 8 &&
+                                                    isName(member(image, "/Filter"), "/FlateDecode")) ||
+            !holds("self-contained opaque image", !hasAny(image, {"/SMask", "/Mask", "/OPI", "/Alternates"})))
+            return;
+        const std::int64_t width = integer(member(image, "/Width")).value_or(0);
+        if (!holds("300 ppi image width", width == pixels_.width))
+            return;
+        QPDFObjectHandle parameters = member(image, "/DecodeParms");
+        if (!holds("image predictor", parameters.isDictionary() &&
+                                          integer(member(parameters, "/Predictor")).value_or(0) == 2 &&
+                                          integer(member(parameters, "/Colors")).value_or(0) == 4 &&
+                                          integer(member(parameters, "/Columns")).value_or(0) == width))
+            return;
 
-    label_ = "CMYK-only images";
-    require(isName(member(image, "/Subtype"), "/Image") && isName(member(image, "/ColorSpace"), "/DeviceCMYK"));
-    label_ = "lossless eight-bit images";
-    require(integer(member(image, "/BitsPerComponent")) == 8 && isName(member(image, "/Filter"), "/FlateDecode"));
-    label_ = "self-contained opaque image";
-    require(!hasAny(image, {"/SMask", "/Mask", "/OPI", "/Alternates"}));
-    label_ = "300 ppi image width";
-    const std::int64_t width = integer(member(image, "/Width")).value_or(0);
-    require(width == pixels_.width);
-    label_ = "image predictor";
-    QPDFObjectHandle parameters = member(image, "/DecodeParms");
-    require(parameters.isDictionary() && integer(member(parameters, "/Predictor")).value_or(0) == 2 &&
-            integer(member(parameters, "/Colors")).value_or(0) == 4 &&
-            integer(member(parameters, "/Columns")).value_or(0) == width);
-
-    label_ = "image data length";
-    const std::int64_t height = integer(member(image, "/Height")).value_or(0);
-    std::int64_t expected = 0;
-    if (height < 0 || __builtin_mul_overflow(width, height, &expected) ||
-        __builtin_mul_overflow(expected, 4, &expected))
-        fail();
-    // The predictor is undone here for samples of 8 bits, the only size a CMYK strip of 8 bits has.
-    QPDFObjectHandle sampleBits = member(parameters, "/BitsPerComponent");
-    if (!sampleBits.isNull() && integer(sampleBits) != 8)
-        fail(unreadableImage);
-    StripPixels pixels(static_cast<std::size_t>(width) * 4, static_cast<std::uint64_t>(expected));
-    Pl_Flate inflater("strip inflater", &pixels, Pl_Flate::a_inflate);
-    bool filtered = false;
-    // The stream's data as stored, through the reader's inflater into the pixels.
-    const bool piped = stream.pipeStreamData(&inflater, &filtered, 0, qpdf_dl_none, true, false);
-    if (pixels.tooLong())
-        fail();
-    if (!piped)
-        fail(unreadableImage);
-    require(pixels.received() == static_cast<std::uint64_t>(expected));
-    maximumInk_ = std::max<std::int64_t>(maximumInk_, pixels.maximumInk());
-    heights_ += height;
+        const std::int64_t height = integer(member(image, "/Height")).value_or(0);
+        std::int64_t expected = 0;
+        if (!holds("image data length", height >= 0 && !__builtin_mul_overflow(width, height, &expected) &&
+                                            !__builtin_mul_overflow(expected, 4, &expected)))
+            return;
+        // The predictor is undone here for samples of 8 bits, the only size a CMYK strip of 8 bits has.
+        QPDFObjectHandle sampleBits = member(parameters, "/BitsPerComponent");
+        if (!sampleBits.isNull() && integer(sampleBits) != 8) {
+            strip.failure = damaged() ? unreadable : unreadableImage;
+            return;
+        }
+        strip.data = stream.getRawStreamData();
+        if (!holds("image data length", true))
+            return;
+        strip.rowBytes = static_cast<std::size_t>(width) * 4;
+        strip.expected = static_cast<std::uint64_t>(expected);
+        strip.height = height;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // The reader gave up on something in the file while a rule was reading it.
+        strip.failure = damaged() ? unreadable : label;
+    }
 }
 
 void Preflight::readContent()

@@ -1,6 +1,6 @@
 #include "engine/print/pdf_writer.h"
 
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +17,7 @@
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/utf8.h"
+#include "engine/imaging/deflate.h"
 
 namespace rirazovar::PrinterPDF {
 
@@ -167,58 +168,24 @@ void ObjectTable::write(const std::filesystem::path& path, std::int64_t root, st
 
 std::vector<std::uint8_t> zlib(std::span<const std::uint8_t> bytes, int level)
 {
+    if (level < 0 || level > Deflate::maxLevel)
+        compressionFailed();
     // The DEFLATE data must fit n + n/100 + 1024 bytes, between the two header and four checksum bytes.
     const std::size_t room = bytes.size() + bytes.size() / 100 + 1024;
-    std::vector<std::uint8_t> output(2 + room + 4);
+    std::vector<std::uint8_t> output;
+    try {
+        output = Deflate::raw(bytes, {.level = level}, 2);
+    } catch (const std::runtime_error&) {
+        compressionFailed();
+    }
+    const std::size_t written = output.size() - 2;
+    if (written == 0 || written > room)
+        compressionFailed();
     output[0] = 0x78;
     output[1] = 0x9C;
-
-    z_stream stream{};
-    // Negative window bits: raw DEFLATE, the frame is ours.
-    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        compressionFailed();
-    struct Ending {
-        z_stream& stream;
-        ~Ending() { deflateEnd(&stream); }
-    } ending{stream};
-
-    // zlib counts in 32-bit units, so input and room are handed over in pieces of at most UINT_MAX.
-    const std::uint8_t* input = bytes.data();
-    std::size_t inputLeft = bytes.size();
-    std::size_t roomLeft = room;
-    stream.next_out = output.data() + 2;
-    for (;;) {
-        if (stream.avail_in == 0 && inputLeft > 0) {
-            const std::size_t piece = std::min<std::size_t>(inputLeft, UINT_MAX);
-            stream.next_in = const_cast<Bytef*>(input);
-            stream.avail_in = static_cast<uInt>(piece);
-            input += piece;
-            inputLeft -= piece;
-        }
-        if (stream.avail_out == 0) {
-            if (roomLeft == 0)
-                compressionFailed();  // the output outgrew its room
-            const std::size_t piece = std::min<std::size_t>(roomLeft, UINT_MAX);
-            stream.avail_out = static_cast<uInt>(piece);
-            roomLeft -= piece;
-        }
-        const int status = deflate(&stream, inputLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
-        if (status == Z_STREAM_END)
-            break;
-        if (status != Z_OK && status != Z_BUF_ERROR)
-            compressionFailed();
-    }
-    const std::size_t written = static_cast<std::size_t>(stream.total_out);
-    if (written == 0)
-        compressionFailed();
-
-    const uLong checksum = adler32_z(adler32_z(0, nullptr, 0), bytes.data(), bytes.size());
-    std::uint8_t* tail = output.data() + 2 + written;
-    tail[0] = static_cast<std::uint8_t>(checksum >> 24);
-    tail[1] = static_cast<std::uint8_t>(checksum >> 16);
-    tail[2] = static_cast<std::uint8_t>(checksum >> 8);
-    tail[3] = static_cast<std::uint8_t>(checksum);
-    output.resize(2 + written + 4);
+    const std::uint32_t checksum = isal_adler32(1, bytes.data(), bytes.size());
+    for (const int shift : {24, 16, 8, 0})
+        output.push_back(static_cast<std::uint8_t>(checksum >> shift));
     // The room was sized for incompressible input and its pages are all touched: a table holding many
     // streams must not keep that much memory per stream.
     output.shrink_to_fit();

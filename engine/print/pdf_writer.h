@@ -50,15 +50,15 @@ private:
     std::int64_t next_ = 1;
 };
 
-// The DEFLATE level of zlib(). The frame says "default level" whatever is chosen here; only size and
-// time of the printer PDF's strips decide it. On the press separation of a print of photographs,
-// predicted, 4 is the knee: 1.5 % more bytes than 6 in about half its time, 5 % fewer than 1
-// (bench/printer_pdf_bench.cpp).
-inline constexpr int flateLevel = 4;
+// The DEFLATE level of zlib(), igzip's effort 0 to 3. The frame says "default level" whatever is
+// chosen here; only size and time of the printer PDF's strips decide it. On the press separation of a
+// print of photographs, predicted, level 1 with the whole window writes 2 % fewer bytes than zlib's own
+// level 4 did, in an eighth of its time (bench/printer_pdf_bench.cpp).
+inline constexpr int flateLevel = 1;
 
-// The input as a zlib stream for "/Filter /FlateDecode": the fixed header 78 9C, raw DEFLATE, and the
-// Adler-32 of the input, big-endian. Throws EngineError "Compression failed." when the encoder fails
-// or its output outgrows n + n/100 + 1024 bytes.
+// The input as a zlib stream for "/Filter /FlateDecode": the fixed header 78 9C, raw DEFLATE by igzip
+// at the level, and the Adler-32 of the input, big-endian. Throws EngineError "Compression failed." for
+// a level outside 0…3, when the encoder fails or its output outgrows n + n/100 + 1024 bytes.
 [[nodiscard]] std::vector<std::uint8_t> zlib(std::span<const std::uint8_t> bytes, int level = flateLevel);
 
 // "D:20240305070809Z": the instant's calendar date and time of day in UTC, whole seconds.

@@ -25,10 +25,14 @@ std::string number(double value)
     return std::string(text, result.ptr);
 }
 
-// One strip on its way from RGB to a compressed stream.
+// One strip on its way from the print's rows to a compressed stream. Its buffers are kept from one
+// strip to the next that takes its place.
 struct Strip {
     std::int64_t y0 = 0;
     std::int64_t rows = 0;
+    ImageFiles::RawRows::Batch stored;  // the rows as the print's file holds them
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> cmyk;
     std::vector<std::uint8_t> data;  // predicted, compressed C, M, Y, K
     std::int64_t limited = 0;
 };
@@ -44,17 +48,29 @@ void predictInPlace(std::span<std::uint8_t> cmyk, std::int64_t width, std::int64
     }
 }
 
-Strip compressedStrip(const DocumentSource& source, std::int64_t y0)
+// The strip's rows as the print's file holds them, taken in their turn.
+void takeRows(ImageFiles::RawRows& print, Strip& strip, std::int64_t y0)
 {
-    const std::int64_t width = source.print.width(), height = source.print.height();
-    Strip strip{y0, std::min(y0 + stripRows, height) - y0, {}, 0};
-    const auto rgb = source.print.pixels().subspan(static_cast<std::size_t>(3 * width * y0),
-                                                   static_cast<std::size_t>(3 * width * strip.rows));
-    std::vector<std::uint8_t> cmyk = source.converter.convert(rgb, width, strip.rows);
-    strip.limited = limitInk(cmyk);
-    predictInPlace(cmyk, width, strip.rows);
-    strip.data = zlib(cmyk);
-    return strip;
+    strip.y0 = y0;
+    strip.rows = std::min(y0 + stripRows, print.height()) - y0;
+    if (print.take(strip.stored, strip.rows) != strip.rows)
+        throw EngineError(localized("CMYK conversion failed."));
+}
+
+// The strip's rows decoded to R, G, B, in their turn.
+void decodeRows(ImageFiles::RawRows& print, Strip& strip)
+{
+    strip.rgb.resize(static_cast<std::size_t>(3 * print.width() * strip.rows));
+    print.decode(strip.stored, strip.rgb.data());
+}
+
+void compressStrip(const CMYKConverter& converter, std::int64_t width, Strip& strip)
+{
+    strip.cmyk.resize(static_cast<std::size_t>(4 * width * strip.rows));
+    converter.convert(strip.rgb, width, strip.rows, strip.cmyk);
+    strip.limited = limitInk(strip.cmyk);
+    predictInPlace(strip.cmyk, width, strip.rows);
+    strip.data = zlib(strip.cmyk);
 }
 
 std::string imageDictionary(std::int64_t width, std::int64_t rows)
@@ -126,9 +142,6 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     const auto page = geometry(source.paper, source.portrait);
     if (!page)
         throw EngineError(localized("Choose a supported paper size."));
-    // The strips are cut from the print's bytes as rows of R, G, B; nothing else converts.
-    if (source.print.bands() != 3)
-        throw EngineError(localized("CMYK conversion failed."));
     const std::int64_t width = source.print.width(), height = source.print.height();
     std::vector<std::string> lines;
 
@@ -142,15 +155,19 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
                         " " + number(page->bleed.width) + " " + number(page->bleed.height) + " re f Q");
     }
 
-    // The strips: converted and compressed on every thread of the arena, a few in flight so that the
-    // CMYK of the print never exists whole, and taken into the table strictly in order. The stages pass
-    // strip numbers; a strip's data waits in its slot, strip i in slot i mod inFlight. The pipeline lets
-    // no more strips in than it has tokens and lets them out in order, so strip i has left before strip
-    // i + inFlight comes in. (Data passed between the stages themselves would be lost, not freed, when
-    // a failure cancels the pipeline.)
+    // The strips: read from the print in order in two steps (for a PNG: inflating the file's rows,
+    // then undoing their filters), each step on one thread at a time but the two side by side on
+    // neighbouring strips; then converted and compressed on every thread of the arena, a few strips in
+    // flight, so that neither the print nor its CMYK ever exist whole; taken into the table strictly in
+    // order. Reading runs beside the conversion of the strips before. The stages pass strip numbers; a
+    // strip waits in its slot, strip i in slot i mod inFlight. The pipeline lets no more strips in than
+    // it has tokens and lets them out in order, so strip i has left before strip i + inFlight comes in;
+    // tokens for two more strips than threads let the reading run ahead while every thread converts.
+    // (Data passed between the stages themselves would be lost, not freed, when a failure cancels the
+    // pipeline.)
     DocumentObjects objects;
     std::string images;
-    const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()) + 2);
     std::vector<Strip> slots(inFlight);
     const auto slot = [&](std::int64_t y0) -> Strip& {
         return slots[static_cast<std::size_t>(y0 / stripRows) % inFlight];
@@ -163,17 +180,23 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
         }
         const std::int64_t y0 = next;
         next += stripRows;
+        takeRows(source.print, slot(y0), y0);
+        return y0;
+    };
+    const auto decodeStrip = [&](std::int64_t y0) {
+        decodeRows(source.print, slot(y0));
         return y0;
     };
     const auto makeStrip = [&](std::int64_t y0) {
-        slot(y0) = compressedStrip(source, y0);
+        compressStrip(source.converter, width, slot(y0));
         return y0;
     };
     const auto takeStrip = [&](std::int64_t y0) {
-        Strip strip = std::move(slot(y0));
+        Strip& strip = slot(y0);
         const std::int64_t y1 = strip.y0 + strip.rows;
         objects.inkLimitedPixels += strip.limited;
         const std::int64_t object = table.addStream(std::move(strip.data), imageDictionary(width, strip.rows));
+        strip.data = {};
         const std::string name = "Im" + std::to_string(strip.y0);
         if (!images.empty())
             images += ' ';
@@ -194,6 +217,8 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     };
     tbb::parallel_pipeline(inFlight,
                            tbb::make_filter<void, std::int64_t>(tbb::filter_mode::serial_in_order, nextStrip) &
+                               tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::serial_in_order,
+                                                                            decodeStrip) &
                                tbb::make_filter<std::int64_t, std::int64_t>(tbb::filter_mode::parallel, makeStrip) &
                                tbb::make_filter<std::int64_t, void>(tbb::filter_mode::serial_in_order, takeStrip));
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
-#include "engine/imaging/pillow_image.h"
+#include "engine/imaging/image_files.h"
 #include "engine/print/cmyk_converter.h"
 #include "engine/print/pdf_writer.h"
 
@@ -47,12 +47,12 @@ struct DocumentObjects {
     std::int64_t info = 0;              // the document information dictionary
 };
 
-// What the page is made of: the layout (for its colours), the print (3 bands, the paper's size at
-// 300 ppi) with the converter made for its profile, the paper and orientation, the poster's file-name
-// slug (its title), the one PDF date of the export and the press profile's bytes.
+// What the page is made of: the layout (for its colours), the print's rows (the paper's size at
+// 300 ppi, none read yet) with the converter made for its profile, the paper and orientation, the
+// poster's file-name slug (its title), the one PDF date of the export and the press profile's bytes.
 struct DocumentSource {
     const JSON& layout;
-    const PillowImage& print;
+    ImageFiles::RawRows& print;
     const CMYKConverter& converter;
     std::string_view paper;
     bool portrait = true;
@@ -63,11 +63,12 @@ struct DocumentSource {
 
 // Fills the table with the page's objects: the image strips (top first), the registration colour's
 // tint function and colour space, the profile, the output intent, the content stream, the page tree,
-// the page, the catalog and the information dictionary, in this order of numbers. The strips are
-// converted, limited, predicted and compressed on the threads of the current task arena, a few at a
-// time; they enter the table in order, so the objects are those of a run on one thread. `progress`
-// gets one text per strip, in strip order, on whichever of those threads finished it. Throws the
-// errors of the converter and of the compression; the table is then to be abandoned.
+// the page, the catalog and the information dictionary, in this order of numbers. The print's rows
+// are read strip by strip, and the strips converted, limited, predicted and compressed on the threads
+// of the current task arena, a few at a time; they enter the table in order, so the objects are those
+// of a run on one thread. `progress` gets one text per strip, in strip order, on whichever of those
+// threads finished it. Throws the errors of reading the print (ImageFiles::ReadError), of the
+// converter and of the compression; the table is then to be abandoned.
 DocumentObjects buildDocument(const DocumentSource& source, const std::function<void(const std::string&)>& progress,
                               ObjectTable& table);
 

@@ -183,13 +183,15 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
     tell(localized("Converting the saved 300 DPI print to CMYK…"));
     const bool portrait = Engine::isPortrait(layout);
     const std::string date = pdfDate(std::chrono::system_clock::now());
-    // The table lives until it is written; the print and the converter only until the document is built.
+    // The table lives until it is written; the print's reading and the converter only until the
+    // document is built.
     ObjectTable table;
     DocumentObjects objects;
     {
-        const ImageFiles::PixelsAndProfile source = ImageFiles::rawPixelsAndProfile(*printFile);
+        // The print is read a strip at a time while the document is built; only its size is known now.
+        ImageFiles::RawRows print(*printFile);
         const Engine::Size size = Engine::paperPixels(paper, 300, portrait);
-        if (source.image.width() != size.width || source.image.height() != size.height || source.image.bands() != 3)
+        if (print.width() != size.width || print.height() != size.height)
             throw EngineError(localized("Prepare a full-size 300 DPI RGB print first."));
         std::vector<std::uint8_t> tableData;
         try {
@@ -198,11 +200,11 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
             throw profileMissing();
         }
         std::optional<std::span<const std::uint8_t>> sourceProfile;
-        if (source.profile)
-            sourceProfile = *source.profile;
+        if (print.profile())
+            sourceProfile = *print.profile();
         const CMYKConverter converter(profileData, tableData, sourceProfile);
         tableData = {};
-        const DocumentSource document{layout, source.image, converter, paper, portrait, slug, date, profileData};
+        const DocumentSource document{layout, print, converter, paper, portrait, slug, date, profileData};
         objects = buildDocument(document, progress, table);
     }
 

@@ -1,5 +1,6 @@
 #include "tests/support/image_containers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -241,6 +242,66 @@ Bytes animatedWebp(const std::vector<PillowImage>& frames)
         chunks.insert(chunks.end(), frameChunk.begin(), frameChunk.end());
     }
     return riffFile(chunks);
+}
+
+namespace {
+
+int paethOf(int a, int b, int c)
+{
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    if (pa <= pb && pa <= pc)
+        return a;
+    return pb <= pc ? b : c;
+}
+
+}  // namespace
+
+Bytes handmadePng(const PillowImage& image, const HandmadePng& options)
+{
+    const auto bands = static_cast<std::size_t>(image.bands());
+    const auto rowBytes = static_cast<std::size_t>(image.width()) * bands;
+    // The rows filtered as PNG defines it: each byte less a prediction from its left neighbour a,
+    // the byte above b and the byte above that neighbour c (0 outside the image).
+    Bytes filtered;
+    const Bytes zeros(rowBytes, 0);
+    for (std::int64_t y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = image.pixels().data() + static_cast<std::size_t>(y) * rowBytes;
+        const std::uint8_t* above = y > 0 ? row - rowBytes : zeros.data();
+        const std::uint8_t filter = options.filters[static_cast<std::size_t>(y) % options.filters.size()];
+        filtered.push_back(filter);
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bands ? row[i - bands] : 0, b = above[i], c = i >= bands ? above[i - bands] : 0;
+            const int predictions[] = {0, a, b, (a + b) / 2, paethOf(a, b, c), 0};
+            filtered.push_back(static_cast<std::uint8_t>(row[i] - predictions[std::min<int>(filter, 5)]));
+        }
+    }
+    filtered.resize(filtered.size() + options.extraBytes, 0);
+
+    uLongf size = compressBound(static_cast<uLong>(filtered.size()));
+    Bytes stream(size);
+    if (compress2(stream.data(), &size, filtered.data(), static_cast<uLong>(filtered.size()), 6) != Z_OK)
+        throw std::runtime_error("cannot compress");
+    stream.resize(size);
+    if (options.wrongChecksum)
+        stream.back() = static_cast<std::uint8_t>(stream.back() + 1);
+    stream.resize(stream.size() - std::min(options.cutBytes, stream.size()));
+
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    appendBigEndian32(header, static_cast<std::uint32_t>(image.width()));
+    appendBigEndian32(header, static_cast<std::uint32_t>(image.height()));
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(bands == 1 ? 0 : 2), 0, 0, 0});
+    const auto append = [&file](const Bytes& chunk) { file.insert(file.end(), chunk.begin(), chunk.end()); };
+    append(pngChunk("IHDR", header));
+    for (const auto& [type, data] : options.before)
+        append(pngChunk(type.c_str(), data));
+    for (std::size_t at = 0; at < stream.size(); at += options.chunkBytes) {
+        const auto from = stream.begin() + static_cast<std::ptrdiff_t>(at);
+        append(pngChunk("IDAT", Bytes(from, from + static_cast<std::ptrdiff_t>(
+                                                       std::min(options.chunkBytes, stream.size() - at)))));
+    }
+    append(pngChunk("IEND", {}));
+    return file;
 }
 
 Bytes pngHeader(std::uint32_t width, std::uint32_t height)

@@ -58,6 +58,18 @@ struct GPSTags {
 // animation, an animation without frames.
 [[nodiscard]] Bytes webpCanvas(std::int64_t width, std::int64_t height, bool animation);
 
+// A non-interlaced 8-bit grey (1 band) or RGB (3 bands) PNG put together by hand, for readers that
+// must take every filter and any split of the image data; and the ways its image data can be damaged.
+struct HandmadePng {
+    std::vector<std::uint8_t> filters{0, 1, 2, 3, 4};  // row r takes filters[r mod count]; 5 is none
+    std::size_t chunkBytes = 1 << 16;                  // of the zlib stream per IDAT chunk, at least 1
+    std::vector<std::pair<std::string, Bytes>> before;  // chunks between the header and the image data
+    std::size_t extraBytes = 0;     // zero bytes after the last row, inside the compressed data
+    std::size_t cutBytes = 0;       // bytes left off the end of the zlib stream
+    bool wrongChecksum = false;     // the Adler-32 at the end of the zlib stream off by one
+};
+[[nodiscard]] Bytes handmadePng(const PillowImage& image, const HandmadePng& options = {});
+
 // An uncompressed RGB TIFF with a TIFF "DateTime" tag and an EXIF directory holding "DateTimeOriginal"
 // (each left out when empty).
 void writeTiffWithDates(const std::filesystem::path& path, const PillowImage& image, const std::string& original,

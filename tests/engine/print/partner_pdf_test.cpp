@@ -80,7 +80,7 @@ TEST(PartnerPDF, KnowsFourPartnersAndTheirBleeds)
     ASSERT_EQ(profiles.size(), expected.size());
     for (const auto& profile : expected)
         EXPECT_EQ(profiles.at(profile.id), profile) << profile.id;
-    EXPECT_EQ(PartnerPDF::version, 1);
+    EXPECT_EQ(PartnerPDF::version, 2);
     // The same table for every caller.
     EXPECT_EQ(&PartnerPDF::profiles(), &profiles);
 }
@@ -174,7 +174,7 @@ TEST(PartnerPDF, WritesTheA2PortraitGelatoPageAndReusesIt)
     const JSON report = *first.result["partner_pdf_report"];
     EXPECT_EQ(JSON::parseFile(reportFile), report);
     const JSON fingerprint = JSON::object({
-        {"version", 1},
+        {"version", 2},
         {"profile", "gelato"},
         {"composition_key", compositionKey(project.layout)},
         {"source_sha256", sha256Hex(fileContents(project.output() / "r0" / "print-a2.png"))},
@@ -199,8 +199,14 @@ TEST(PartnerPDF, WritesTheA2PortraitGelatoPageAndReusesIt)
     ASSERT_EQ(file.objects.size(), 1u + 14 + 5);
     EXPECT_NE(file.trailer.find("/Root 19 0 R"), std::string::npos) << file.trailer;
     EXPECT_NE(file.trailer.find("/Info 20 0 R"), std::string::npos) << file.trailer;
-    EXPECT_EQ(file.objects.at(1).text.substr(0, 29), "<< /N 3 /Filter /FlateDecode ");
-    EXPECT_TRUE(CMYKConverter::isSRGB(testing::inflated(file.objects.at(1).data)));
+    // The sRGB profile as a version 2 profile (2.1, in the header's ninth and tenth bytes), which every
+    // reader of a PDF 1.3 file takes, with DeviceRGB for a reader that takes no profile at all.
+    EXPECT_EQ(file.objects.at(1).text.substr(0, 51), "<< /N 3 /Alternate /DeviceRGB /Filter /FlateDecode ");
+    const Bytes profile = testing::inflated(file.objects.at(1).data);
+    EXPECT_TRUE(CMYKConverter::isSRGB(profile));
+    ASSERT_GE(profile.size(), 128u);
+    EXPECT_EQ(profile[8], 0x02);
+    EXPECT_EQ(profile[9], 0x10);
     for (std::int64_t i = 0; i < 14; ++i) {
         const std::int64_t rows = i < 13 ? 512 : 7016 - 13 * 512;
         EXPECT_EQ(file.objects.at(2 + i).text,

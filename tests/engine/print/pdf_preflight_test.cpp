@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "engine/composition/poster_colours.h"
 #include "engine/core/engine_error.h"
@@ -120,6 +121,18 @@ void resizeStrip(FlatPrinterPDF& pdf, std::int64_t strip, std::int64_t byBytes)
     Bytes predicted = PrinterPDF::predict(pixels, pdf.width,
                                           std::min(rows, static_cast<std::int64_t>(pixels.size()) / (pdf.width * 4)));
     pdf.object(pdf.strip(strip)).data = PrinterPDF::zlib(predicted);
+}
+
+// The strip's pixels, predicted, as a zlib stream of stored blocks: every byte of the data stands in
+// the stream as it is, so one changed there still inflates to the strip's full length.
+Bytes storedStrip(FlatPrinterPDF& pdf, std::int64_t strip)
+{
+    const Bytes predicted = PrinterPDF::predict(pdf.stripPixels(strip), pdf.width, pdf.stripRows(strip));
+    uLongf length = compressBound(static_cast<uLong>(predicted.size()));
+    Bytes stored(length);
+    EXPECT_EQ(compress2(stored.data(), &length, predicted.data(), static_cast<uLong>(predicted.size()), 0), Z_OK);
+    stored.resize(length);
+    return stored;
 }
 
 std::string box(const PrinterPDF::Rectangle& r)
@@ -444,6 +457,29 @@ std::vector<Change> changes()
          [](FlatPrinterPDF& pdf) { replaceOnce(pdf.text(pdf.strip(3)), "/Height 128 ", "/Height -128 "); },
          {},
          failed("image data length")},
+        {"a strip of stored blocks",
+         [](FlatPrinterPDF& pdf) { pdf.object(pdf.strip(3)).data = storedStrip(pdf, 3); },
+         {},
+         "passed"},
+        {"a flipped bit that still inflates to the full length",
+         [](FlatPrinterPDF& pdf) {
+             Bytes data = storedStrip(pdf, 3);
+             data[data.size() / 2] ^= 0x10;
+             pdf.object(pdf.strip(3)).data = data;
+         },
+         {},
+         failed("unreadable image")},
+        {"a wrong checksum",
+         [](FlatPrinterPDF& pdf) { pdf.object(pdf.strip(3)).data.back() ^= 1; },
+         {},
+         failed("unreadable image")},
+        {"a strip cut before the end of its stream",
+         [](FlatPrinterPDF& pdf) {
+             auto& data = pdf.object(pdf.strip(3)).data;
+             data.resize(data.size() - 6);
+         },
+         {},
+         failed("unreadable image")},
         {"a strip that does not inflate",
          [](FlatPrinterPDF& pdf) {
              pdf.object(pdf.strip(3)).data = {0x78, 0x9c, 'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'};
@@ -859,7 +895,8 @@ TEST(PdfPreflight, PassesTheDocumentOfAnA3PrintWithItsReport)
     testing::TemporaryFolder folder;
     const auto path = folder / "anna-30-jahre-A3-Zezodevivud-300dpi.pdf";
     PrinterPDF::ObjectTable table;
-    const PrinterPDF::DocumentSource source{layout, print,           converter,           "A3",
+    ImageFiles::RawRows rows(print);
+    const PrinterPDF::DocumentSource source{layout, rows,            converter,           "A3",
                                             true,   "anna-30-jahre", "D:20250102030405Z", testing::pressProfile()};
     const auto objects = PrinterPDF::buildDocument(
         source, [](const std::string&) {}, table);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "engine/imaging/deflate.h"
 #include "engine/print/pdf_writer.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/image_fixtures.h"
@@ -258,7 +259,7 @@ TEST(Zlib, FramesRawDeflateWithTheFixedHeaderAndTheChecksum)
 TEST(Zlib, EveryLevelKeepsTheFrameAndAFailingEncoderSaysSo)
 {
     const std::vector<std::uint8_t> input = bytesOf(std::string(10'000, 'a') + "poster");
-    for (int level = 0; level <= 9; ++level) {
+    for (int level = 0; level <= Deflate::maxLevel; ++level) {
         const std::vector<std::uint8_t> framed = PrinterPDF::zlib(input, level);
         EXPECT_EQ(framed[0], 0x78) << "level " << level;
         std::vector<std::uint8_t> inflated(input.size());
@@ -266,7 +267,9 @@ TEST(Zlib, EveryLevelKeepsTheFrameAndAFailingEncoderSaysSo)
         EXPECT_EQ(uncompress(inflated.data(), &length, framed.data(), framed.size()), Z_OK) << "level " << level;
         EXPECT_EQ(inflated, input) << "level " << level;
     }
-    EXPECT_EQ(testing::engineErrorOf([&] { (void)PrinterPDF::zlib(input, 42); }), "Compression failed.");
+    for (const int level : {-1, Deflate::maxLevel + 1, 42})
+        EXPECT_EQ(testing::engineErrorOf([&] { (void)PrinterPDF::zlib(input, level); }), "Compression failed.")
+            << "level " << level;
 }
 
 TEST(PdfText, LiteralForASCIIAndUTF16BigEndianOtherwise)

@@ -16,6 +16,7 @@
 #include "engine/print/page_geometry.h"
 #include "tests/support/assets.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/print/printer_pdf_fixture.h"
 #include "tests/support/programs.h"
 #include "tests/support/test_files.h"
@@ -63,18 +64,9 @@ using testing::lines;
 using testing::PdfFile;
 using testing::PdfObject;
 using testing::readPdf;
+using testing::unpredicted;
 
-// Undoes the horizontal predictor of four 8-bit colours.
-Bytes unpredicted(Bytes bytes, std::int64_t width)
-{
-    const auto stride = static_cast<std::size_t>(width * 4);
-    for (std::size_t row = 0; row < bytes.size(); row += stride)
-        for (std::size_t i = 4; i < stride; ++i)
-            bytes[row + i] = static_cast<std::uint8_t>(bytes[row + i] + bytes[row + i - 4]);
-    return bytes;
-}
-
-PrinterPDF::DocumentObjects build(const JSON& layout, const PillowImage& print, PrinterPDF::ObjectTable& table,
+PrinterPDF::DocumentObjects build(const JSON& layout, ImageFiles::RawRows print, PrinterPDF::ObjectTable& table,
                                   std::vector<std::string>* progress = nullptr, std::string_view paper = "A3")
 {
     const PrinterPDF::DocumentSource source{layout,      print,        pressConverter(),        paper, true,
@@ -169,7 +161,7 @@ TEST(PrinterPDF, DocumentNumbersItsObjectsAndWritesThePage)
 
     PrinterPDF::ObjectTable table;
     std::vector<std::string> progress;
-    const auto objects = build(ivoryLayout(), print, table, &progress);
+    const auto objects = build(ivoryLayout(), ImageFiles::RawRows(print), table, &progress);
     Bytes allInk = pressConverter().convert(rgb, width * height, 1);
     EXPECT_EQ(objects.inkLimitedPixels, PrinterPDF::limitInk(allInk));
     EXPECT_GE(objects.inkLimitedPixels, 75);
@@ -243,7 +235,7 @@ TEST(PrinterPDF, DocumentReportsEachStripInOrderRoundingHalvesToEven)
     // 1024 rows: the strips end at 12.5 %, 25 %, 37.5 % …
     PrinterPDF::ObjectTable table;
     std::vector<std::string> progress;
-    (void)build(ivoryLayout(), PillowImage(1, 1024, {40, 90, 160}), table, &progress);
+    (void)build(ivoryLayout(), ImageFiles::RawRows(PillowImage(1, 1024, {40, 90, 160})), table, &progress);
     std::vector<std::string> expected;
     for (const int percent : {12, 25, 38, 50, 62, 75, 88, 100})
         expected.push_back("Converting to CMYK and checking ink coverage… " + std::to_string(percent) + "%");
@@ -252,20 +244,34 @@ TEST(PrinterPDF, DocumentReportsEachStripInOrderRoundingHalvesToEven)
 
 TEST(PrinterPDF, DocumentPassesOnTheFailuresOfItsSteps)
 {
-    const struct { const char* name; PillowImage print; std::string paper; const char* message; } cases[] = {
-        {"grey print", PillowImage(40, 700, 1, Bytes(28000, 9)), "A3", "CMYK conversion failed."},
-        {"RGBA print", PillowImage(3, 300, 4, Bytes(3600, 9)), "A3", "CMYK conversion failed."},
-        {"unknown paper", PillowImage(4, 4, {1, 2, 3}), "B5", "Choose a supported paper size."},
-    };
-    for (const auto& c : cases) {
+    // A print whose file turns out damaged below its first strips, and a paper without a page.
+    testing::TemporaryFolder folder;
+    const PillowImage pattern = testing::quadrantImage(40, 700);
+    ImageFiles::save(pattern, folder / "print.png", ImageFiles::Dpi{300});
+    const Bytes file = fileContents(folder / "print.png");
+    testing::writeBytes(folder / "cut.png", Bytes(file.begin(), file.end() - 40));
+    {
         PrinterPDF::ObjectTable table;
-        EXPECT_EQ(engineErrorOf([&] { (void)build(ivoryLayout(), c.print, table, nullptr, c.paper); }), c.message)
-            << c.name;
+        ImageFiles::RawRows print(folder / "cut.png");
+        try {
+            (void)build(ivoryLayout(), std::move(print), table);
+            ADD_FAILURE() << "a cut print was converted";
+        } catch (const ImageFiles::ReadError& error) {
+            EXPECT_EQ(error.description, "cannot identify image file '" + (folder / "cut.png").string() + "'");
+        }
+    }
+    {
+        PrinterPDF::ObjectTable table;
+        EXPECT_EQ(engineErrorOf([&] {
+                      (void)build(ivoryLayout(), ImageFiles::RawRows(PillowImage(4, 4, {1, 2, 3})), table, nullptr,
+                                  "B5");
+                  }),
+                  "Choose a supported paper size.");
     }
     // A failure while the strips are on their way stops the others and reaches the caller.
     PrinterPDF::ObjectTable table;
     std::int64_t reports = 0;
-    const PillowImage print(6, 128 * 40, {10, 20, 30});
+    ImageFiles::RawRows print(PillowImage(6, 128 * 40, {10, 20, 30}));
     const PrinterPDF::DocumentSource source{ivoryLayout(), print, pressConverter(), "A3", true, "x", "D:1", pressProfile()};
     EXPECT_EQ(engineErrorOf([&] {
                   (void)PrinterPDF::buildDocument(
@@ -348,7 +354,7 @@ TEST(PrinterPDF, A3DocumentPassesQpdfAndPrintsItsColoursOnThePlates)
 
     PrinterPDF::ObjectTable table;
     std::vector<std::string> progress;
-    const auto objects = build(layout, print, table, &progress);
+    const auto objects = build(layout, ImageFiles::RawRows(print), table, &progress);
     table.write(folder / "print.pdf", objects.catalog, objects.info);
     EXPECT_EQ(objects.catalog, 39 + 8);
     EXPECT_EQ(objects.info, 39 + 9);
@@ -370,7 +376,7 @@ TEST(PrinterPDF, A3DocumentPassesQpdfAndPrintsItsColoursOnThePlates)
     // The same document made on one thread has the same bytes, but for the file's identifier.
     {
         PrinterPDF::ObjectTable serial;
-        tbb::task_arena(1).execute([&] { (void)build(layout, print, serial); });
+        tbb::task_arena(1).execute([&] { (void)build(layout, ImageFiles::RawRows(print), serial); });
         serial.write(folder / "serial.pdf", objects.catalog, objects.info);
         Bytes parallel = fileContents(folder / "print.pdf"), single = fileContents(folder / "serial.pdf");
         const std::string id = "/ID [<";

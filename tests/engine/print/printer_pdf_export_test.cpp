@@ -16,6 +16,7 @@
 #include "engine/print/cmyk_converter.h"
 #include "engine/print/composition_key.h"
 #include "engine/print/page_geometry.h"
+#include "engine/print/printer_pdf_document.h"
 #include "tests/engine/print/print_export_fixture.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/image_fixtures.h"
@@ -266,6 +267,37 @@ TEST(PrinterPDFExport, ExportsRecordsAndThenReusesThePDF)
     EXPECT_EQ(fileStamp(pdf), stamp);
     EXPECT_EQ(fileStamp(project.output() / "r0" / reportName), reportStamp);
     EXPECT_EQ(project.store().currentLayout(), expected);
+}
+
+// The strips hold the print's pixels as they were when the print was decoded whole: each strip,
+// inflated and with its predictor undone, is the converter's CMYK of the whole decoder's rows, held to
+// the ink limit. The print has a band of noise, where the print writer uses every filter.
+TEST(PrinterPDFExport, StripsHoldTheCMYKOfThePrintDecodedWhole)
+{
+    ExportProject project;
+    const fs::path printFile = project.output() / "r0" / "print-a3.png";
+    PillowImage print = ImageFiles::rawPixels(printFile);
+    const PillowImage noise = testing::patternImage(0, 64, print.width(), 300, 3);
+    const auto band = print.mutablePixels().subspan(static_cast<std::size_t>(print.width() * 3 * 2000));
+    std::copy(noise.pixels().begin(), noise.pixels().end(), band.begin());
+    ImageFiles::save(print, printFile, ImageFiles::Dpi{300});
+    (void)exportCurrent(project);
+
+    const auto whole = ImageFiles::rawPixelsAndProfile(printFile);
+    ASSERT_EQ(whole.image, print);
+    const CMYKConverter converter(testing::pressProfile(), fileContents(CMYKConverter::tableURL(project.profile)));
+    const testing::PdfFile file = testing::readPdf(project.output() / "r0" / pdfName);
+    const std::int64_t width = print.width(), strips = (print.height() + 127) / 128;
+    for (std::int64_t i = 0; i < strips; ++i) {
+        const std::int64_t y0 = i * 128, rows = std::min<std::int64_t>(128, print.height() - y0);
+        Bytes cmyk = converter.convert(whole.image.pixels().subspan(static_cast<std::size_t>(y0 * width * 3),
+                                                                    static_cast<std::size_t>(rows * width * 3)),
+                                       width, rows);
+        (void)PrinterPDF::limitInk(cmyk);
+        const auto& strip = file.objects.at(1 + i);
+        ASSERT_TRUE(strip.stream) << "strip " << i;
+        EXPECT_TRUE(testing::unpredicted(testing::inflated(strip.data), width) == cmyk) << "strip " << i;
+    }
 }
 
 TEST(PrinterPDFExport, MakesThePDFAgainWhenItOrItsReportOrTheProfileChanged)

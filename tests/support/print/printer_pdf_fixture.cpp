@@ -246,6 +246,15 @@ std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data)
     return out;
 }
 
+std::vector<std::uint8_t> unpredicted(std::vector<std::uint8_t> bytes, std::int64_t width)
+{
+    const auto stride = static_cast<std::size_t>(width * 4);
+    for (std::size_t row = 0; row < bytes.size(); row += stride)
+        for (std::size_t i = 4; i < stride && row + i < bytes.size(); ++i)
+            bytes[row + i] = static_cast<std::uint8_t>(bytes[row + i] + bytes[row + i - 4]);
+    return bytes;
+}
+
 std::vector<std::string> lines(const std::vector<std::uint8_t>& content)
 {
     std::vector<std::string> result;

@@ -98,6 +98,9 @@ struct PdfFile {
 // A zlib stream inflated; the test fails when it does not end where the data ends.
 [[nodiscard]] std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data);
 
+// C, M, Y, K rows of `width` pixels with the horizontal predictor undone.
+[[nodiscard]] std::vector<std::uint8_t> unpredicted(std::vector<std::uint8_t> bytes, std::int64_t width);
+
 // The lines of a content stream, which must end with a line break.
 [[nodiscard]] std::vector<std::string> lines(const std::vector<std::uint8_t>& content);
 
