@@ -92,12 +92,6 @@ bool profileIsISOCoatedV2(std::span<const std::uint8_t> profile)
     return true;
 }
 
-void removeQuietly(const std::filesystem::path& path) noexcept
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
-
 std::optional<JSON> reusableReport(const std::filesystem::path& reportFile, const std::filesystem::path& pdfFile,
                                    const JSON& fingerprint)
 {

@@ -44,21 +44,6 @@ JSON exportPDF(const JSON& layout, const std::filesystem::path& output, const st
 // (though not line breaks) at either end, is "ISO Coated v2 (ECI)".
 [[nodiscard]] bool profileIsISOCoatedV2(std::span<const std::uint8_t> profile);
 
-// Removes the file at the path, if any; a failure is ignored.
-void removeQuietly(const std::filesystem::path& path) noexcept;
-
-// Removes a temporary file on every way out of the scope that made it, successful or not.
-class RemovedOnExit {
-public:
-    explicit RemovedOnExit(std::filesystem::path path) : path_(std::move(path)) {}
-    ~RemovedOnExit() { removeQuietly(path_); }
-    RemovedOnExit(const RemovedOnExit&) = delete;
-    RemovedOnExit& operator=(const RemovedOnExit&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
-
 // The report stored at reportFile when it was made with this fingerprint and the PDF still has the
 // digest it records; none otherwise (also when the report cannot be read or parsed, or the PDF is
 // missing): the PDF is then made again.
