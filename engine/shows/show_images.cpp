@@ -231,9 +231,11 @@ fs::path surfaceTile(const JSON& photo, std::int64_t level, const fs::path& data
     const auto stamp = source ? fileStamp(*source) : std::nullopt;
     if (!stamp)
         throw noLocalImage();
-    const auto target = photoFile(data / "show" / "detail", id,
-                                  "-" + std::to_string(level) + "-" + std::to_string(stamp->modified) + "-" +
-                                      std::to_string(stamp->size) + ".jpg");
+    std::string suffix = "-";
+    for (const std::int64_t number : {level, stamp->modified, stamp->size})
+        suffix.append(std::to_string(number)).append("-");
+    suffix.back() = '.';
+    const auto target = photoFile(data / "show" / "detail", id, suffix + "jpg");
     if (!target)
         throw noLocalImage();
     if (isCached(*target))
