@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/core/file_stamp.h"
 #include "engine/project/poster_tables.h"
 #include "tests/support/image_fixtures.h"
 
@@ -126,7 +127,7 @@ void ProjectFixture::writeShowFiles(const Setup& setup)
                   JSON::object({{"signature", "fixture-" + id},
                                 {"source_path", fs::canonical(original).string()},
                                 {"source_bytes", JSON::fromInt(static_cast<std::int64_t>(fs::file_size(original)))},
-                                {"source_mtime_ns", 0},
+                                {"source_mtime_ns", JSON::fromInt(fileStamp(original).value().modified)},
                                 {"tile_bytes", JSON::fromInt(static_cast<std::int64_t>(
                                                    fs::file_size(data / "print_tiles" / (id + ".jpg"))))},
                                 {"crop_pixels", 480}})
