@@ -353,6 +353,12 @@ bool encodable(const PillowImage& image)
     return (image.bands() == 1 || image.bands() == 3) && image.width() >= 1 && image.height() >= 1;
 }
 
+// The parallel PNG writer also takes RGB with alpha.
+bool pngEncodable(std::int64_t width, std::int64_t height, std::int64_t bands)
+{
+    return (bands == 1 || bands == 3 || bands == 4) && width >= 1 && height >= 1;
+}
+
 }  // namespace
 
 // A FileReplacement whose failures are the image writers' own: "cannot write <path>: <reason>".
@@ -596,7 +602,7 @@ void save(const PillowImage& image, const std::filesystem::path& path, std::opti
 PngWriting::PngWriting(const std::filesystem::path& path, std::int64_t width, std::int64_t height,
                        std::int64_t bands, Dpi dpi)
 {
-    if ((bands != 1 && bands != 3) || width < 1 || height < 1)
+    if (!pngEncodable(width, height, bands))
         throw ReadError(localized("cannot encode image"));
     path_ = path;
     file_ = std::make_unique<ImageFileReplacement>(path);
@@ -625,8 +631,6 @@ void PngWriting::commit(const PillowImage& image)
 
 void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi)
 {
-    if (!encodable(image))
-        throw ReadError(localized("cannot encode image"));
     PngWriting writing(path, image.width(), image.height(), image.bands(), dpi);
     writing.commit(image);
 }

@@ -116,9 +116,9 @@ struct Dpi {
     int value = 300;
 };
 
-// Writes a 1- or 3-band image as PNG whatever the extension: grey, or RGB marked sRGB, with the
-// resolution recorded, encoded in parallel for print-size canvases. Replaces the target in one step
-// like the save above; throws the same errors.
+// Writes a 1-, 3- or 4-band image as PNG whatever the extension: grey, or RGB (with straight alpha for
+// 4 bands) marked sRGB, with the resolution recorded, encoded in parallel for print-size canvases.
+// Replaces the target in one step like the save above; throws the same errors.
 void save(const PillowImage& image, const std::filesystem::path& path, Dpi dpi);
 
 class ImageFileReplacement;

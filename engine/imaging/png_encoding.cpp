@@ -299,8 +299,8 @@ struct StripEncoder::State {
 StripEncoder::StripEncoder(std::int64_t width, std::int64_t height, std::int64_t bands, int dpi, Sink sink, int level)
     : state_(std::make_unique<State>())
 {
-    if ((bands != 1 && bands != 3) || width < 1 || height < 1)
-        throw std::invalid_argument("a PNG of 1 or 3 bands and at least one pixel");
+    if ((bands != 1 && bands != 3 && bands != 4) || width < 1 || height < 1)
+        throw std::invalid_argument("a PNG of 1, 3 or 4 bands and at least one pixel");
     auto& s = *state_;
     s.width = width;
     s.height = height;
@@ -316,9 +316,11 @@ StripEncoder::StripEncoder(std::int64_t width, std::int64_t height, std::int64_t
     Bytes header;
     put32(header, static_cast<std::uint32_t>(width));
     put32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, static_cast<std::uint8_t>(bands == 1 ? 0 : 2), 0, 0, 0});
+    // Colour types 0 (grey), 2 (RGB) and 6 (RGB with straight alpha).
+    const std::uint8_t colourType = bands == 1 ? 0 : bands == 3 ? 2 : 6;
+    header.insert(header.end(), {8, colourType, 0, 0, 0});
     putChunk(out, "IHDR", header.data(), header.size());
-    if (bands == 3) {
+    if (bands != 1) {
         const std::uint8_t perceptual = 0;
         putChunk(out, "sRGB", &perceptual, 1);
     }

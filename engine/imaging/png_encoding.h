@@ -2,7 +2,7 @@
 // PNG files of large canvases, encoded in parallel: the rows are filtered and deflated in independent
 // strips, each strip one IDAT chunk, which together form one zlib stream. Strips can be handed over
 // while the rows below them are still being drawn. The file marks sRGB (or grey) and the resolution
-// in dots per inch.
+// in dots per inch. Four bands are RGB with straight (not premultiplied) alpha.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +27,7 @@ using Sink = std::function<void(std::span<const std::uint8_t> bytes)>;
 // still draws the rows below, and its chunk goes to the sink as soon as the chunks above it have gone.
 class StripEncoder {
 public:
-    // A 1- or 3-band image with at least one pixel; the header goes to the sink at once.
+    // A 1-, 3- or 4-band image with at least one pixel; the header goes to the sink at once.
     StripEncoder(std::int64_t width, std::int64_t height, std::int64_t bands, int dpi, Sink sink,
                  int level = defaultLevel);
     // Waits for the strips still being encoded.
@@ -47,7 +47,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The whole file of a 1- or 3-band image with at least one pixel.
+// The whole file of a 1-, 3- or 4-band image with at least one pixel.
 [[nodiscard]] std::vector<std::uint8_t> encode(const PillowImage& image, int dpi, int level = defaultLevel);
 
 // The pixels per metre a PNG records for a resolution in dots per inch (300 → 11811).

@@ -206,6 +206,20 @@ void writePng(const std::filesystem::path& path, const PillowImage& image)
         throw std::runtime_error("cannot write " + path.string() + ": " + png.message);
 }
 
+PillowImage readPngRGBA(const std::filesystem::path& path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        throw std::runtime_error("cannot read " + path.string() + ": " + png.message);
+    // Straight alpha as stored: no colour-map, no background, no premultiplying.
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
+        throw std::runtime_error("cannot read " + path.string() + ": " + png.message);
+    return PillowImage(png.width, png.height, 4, std::move(pixels));
+}
+
 void writeHeic(const std::filesystem::path& path, const PillowImage& image, const std::vector<std::uint8_t>& exif)
 {
 #if defined(__SANITIZE_ADDRESS__)

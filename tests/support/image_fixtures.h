@@ -34,6 +34,8 @@ void writeJpeg(const std::filesystem::path& path, const PillowImage& image, cons
 
 // A PNG of 1 (grey), 2 (grey and alpha), 3 (RGB) or 4 (RGBA) bands.
 void writePng(const std::filesystem::path& path, const PillowImage& image);
+// A PNG file's pixels as 4 bands of RGB and straight alpha, through libpng alone.
+[[nodiscard]] PillowImage readPngRGBA(const std::filesystem::path& path);
 
 // A lossless-ish HEIC of a 3-band image (x265 through libheif), with an Exif item when exif holds an
 // EXIF block.

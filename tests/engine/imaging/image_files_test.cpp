@@ -491,8 +491,9 @@ TEST(ImageFiles, PrintSaveWritesPngWithResolutionAndReplacesTheTarget)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 
+    // Grey with alpha has no form here (RGB with alpha has: the show's surfaces).
     const auto error = errorOf(
-        [&] { ImageFiles::save(PillowImage(2, 2, 4, std::vector<std::uint8_t>(16)), target, ImageFiles::Dpi{300}); });
+        [&] { ImageFiles::save(PillowImage(2, 2, 2, std::vector<std::uint8_t>(8)), target, ImageFiles::Dpi{300}); });
     EXPECT_EQ(error, "cannot encode image");
     EXPECT_EQ(ImageFiles::rawPixels(target), second);
 }

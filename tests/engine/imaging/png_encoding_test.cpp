@@ -134,6 +134,31 @@ TEST(PngEncoding, ASinkErrorEndsTheFile)
     EXPECT_EQ(calls, 3);
 }
 
+TEST(PngEncoding, KeepsStraightAlphaMarkedSRGB)
+{
+    // Strips of several rows and of one, with alpha ranging over every value (0 included, where a
+    // premultiplying writer would lose the colour).
+    const struct { std::int64_t width, height; } cases[] = {{1, 1}, {700, 301}, {2400, 1697}};
+    for (const auto& c : cases) {
+        const auto image = testing::patternImage(0, 11, c.width, c.height, 4);
+        const auto file = PngEncoding::encode(image, 72);
+        const auto chunks = chunksOf(file);
+        ASSERT_GE(chunks.size(), 4u);
+        EXPECT_EQ(chunks[0].data[9], 6) << "colour type RGB with alpha";
+        EXPECT_EQ(chunks[1].type, "sRGB");
+        testing::TemporaryFolder folder;
+        testing::writeBytes(folder / "surface.png", file);
+        EXPECT_EQ(testing::readPngRGBA(folder / "surface.png"), image) << c.width << "x" << c.height;
+    }
+
+    // Through the image writer: the same bytes under the name, by way of a hidden sibling.
+    testing::TemporaryFolder folder;
+    const auto image = testing::patternImage(1, 5, 320, 200, 4);
+    ImageFiles::save(image, folder / "show/surface.png", ImageFiles::Dpi{72});
+    EXPECT_EQ(testing::readPngRGBA(folder / "show/surface.png"), image);
+    EXPECT_EQ(testing::folderEntries(folder / "show"), std::vector<std::string>{"surface.png"});
+}
+
 TEST(PngEncoding, PixelsPerMetreRoundResolution)
 {
     const struct { int dpi; std::uint32_t ppm; } cases[] = {{300, 11811}, {72, 2835}, {96, 3780}, {0, 0}, {-5, 0}};
