@@ -12,9 +12,9 @@
 #include "app/base/qt_text.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_fonts.h"
-#include "app/maker/maker_flow.h"
 #include "app/maker/maker_section_label.h"
 #include "app/ordering/delivery_countries.h"
+#include "app/ordering/link_row.h"
 #include "app/ordering/order_text.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/studio/button_look.h"
@@ -154,7 +154,7 @@ DeliveryAddressSection::DeliveryAddressSection(PrintOrderPanel& panel, QWidget* 
     column->addWidget(phoneRow_);
 
     auto* links = new QWidget(this);
-    auto* flow = new MakerFlow(linkSpacing, links);
+    auto* flow = new LinkRow(links);
     for (QuietLink* link : {byHand_, searchAgain_, addPhone_}) {
         link->setParent(links);
         flow->addWidget(link);
@@ -261,7 +261,10 @@ void DeliveryAddressSection::followSuggestions()
             lines->addWidget(orderText(completion.subtitle, PlatformText::caption(), StudioPalette::secondaryInk, button));
         connect(button, &QAbstractButton::clicked, this, [this, completion] { (void)panel_.choose(completion); });
         column->addWidget(button);
-        column->addWidget(new StudioDivider(suggestionBox_));
+        button->show();
+        auto* divider = new StudioDivider(suggestionBox_);
+        column->addWidget(divider);
+        divider->show();
         suggestionButtons_.push_back(button);
     }
     suggestionBox_->setVisible(!suggestionButtons_.empty());

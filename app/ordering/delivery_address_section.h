@@ -23,7 +23,6 @@ public:
     static constexpr int boxPadding = 8;
     static constexpr double boxCornerRadius = 6;
     static constexpr int postcodeWidth = 110;
-    static constexpr int linkSpacing = 14;
 
     explicit DeliveryAddressSection(PrintOrderPanel& panel, QWidget* parent = nullptr);
 

@@ -9,8 +9,11 @@ namespace rirazovar {
 QLabel* orderText(const QString& text, const QFont& font, std::optional<AdaptiveColour> colour, QWidget* parent)
 {
     QLabel* label = plainLabel(text, font, parent);
-    if (colour)
+    if (colour) {
         keepTextColour(*label, *colour);
+        // Inside a button a label would take the button's text role, which the button's look colours.
+        label->setForegroundRole(QPalette::WindowText);
+    }
     return label;
 }
 

@@ -181,6 +181,7 @@ void PrintOffersSection::follow()
         const std::optional<QString> id = line.quoteID;
         connect(button, &QAbstractButton::clicked, &panel_, [this, id] { panel_.setSelectedOffer(id); });
         rows->addWidget(button);
+        button->show();
         rows_.push_back(row);
     }
     list_->setVisible(!rows_.empty());

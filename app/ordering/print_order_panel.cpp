@@ -173,6 +173,8 @@ void PrintOrderPanel::setQuery(const QString& query)
     lookup_->update(query, country_);
 }
 
+void PrintOrderPanel::clearQuery() { publish(query_, QString(), &PrintOrderPanel::addressChanged); }
+
 void PrintOrderPanel::setEditingAddress(bool editing) { publish(editingAddress_, editing, &PrintOrderPanel::addressChanged); }
 void PrintOrderPanel::setAddressFields(bool fields) { publish(addressFields_, fields, &PrintOrderPanel::addressChanged); }
 void PrintOrderPanel::setShowPhone(bool show) { publish(showPhone_, show, &PrintOrderPanel::addressChanged); }

@@ -295,6 +295,8 @@ private:
     void startQuoteTask();
     void setQuoteState(std::optional<JSON> quote, std::optional<QString> error);
     void takeFound(const AddressLookup::Found& found);
+    // Empties the search text without searching.
+    void clearQuery();
 
     StudioSession& session_;
     std::function<void()> changeSize_;

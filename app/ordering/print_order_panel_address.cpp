@@ -70,7 +70,7 @@ void PrintOrderPanel::takeFound(const AddressLookup::Found& found)
         }
     }
     lookup_->clearResults();
-    publish(query_, QString(), &PrintOrderPanel::addressChanged);
+    clearQuery();
     setAddressFields(true);
 }
 
@@ -78,7 +78,7 @@ void PrintOrderPanel::changeAddress()
 {
     setEditingAddress(true);
     setAddressFields(true);
-    publish(query_, QString(), &PrintOrderPanel::addressChanged);
+    clearQuery();
 }
 
 void PrintOrderPanel::enterAddressByHand()
@@ -88,7 +88,7 @@ void PrintOrderPanel::enterAddressByHand()
         typed.line1 = trimmedEntry(query_);
         setAddress(std::move(typed));
     }
-    publish(query_, QString(), &PrintOrderPanel::addressChanged);
+    clearQuery();
     lookup_->clearResults();
     setAddressFields(true);
 }
@@ -105,7 +105,7 @@ void PrintOrderPanel::searchForAddress()
     emptied.city.clear();
     emptied.state.clear();
     setAddress(std::move(emptied));
-    publish(query_, QString(), &PrintOrderPanel::addressChanged);
+    clearQuery();
     setAddressFields(false);
 }
 

@@ -92,7 +92,8 @@ PrintOrderPanelView::PrintOrderPanelView(PrintOrderPanel& panel, QWidget* extra,
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(columnSpacing);
-    columns->addStretch(1);
+    // The two columns stand centred: the left one takes the room up to its widest, then the margins do.
+    columns->addStretch(0);
 
     // --- Left: the poster as it will hang, and the embedder's view ---
     auto* left = new QVBoxLayout;
@@ -211,7 +212,7 @@ PrintOrderPanelView::PrintOrderPanelView(PrintOrderPanel& panel, QWidget* extra,
     right->addLayout(next);
     right->addStretch(1);
     columns->addWidget(rightColumn, 0, Qt::AlignTop);
-    columns->addStretch(1);
+    columns->addStretch(0);
 
     connect(&panel_, &PrintOrderPanel::printChanged, this, &PrintOrderPanelView::followPrint);
     connect(&panel_, &PrintOrderPanel::showingSizesChanged, this, &PrintOrderPanelView::followSizes);

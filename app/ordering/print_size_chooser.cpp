@@ -72,8 +72,9 @@ PrintSizeChooser::PrintSizeChooser(PrintOrderPanel& panel, QWidget* parent)
 
         auto* texts = new QVBoxLayout;
         texts->setSpacing(rowSpacing);
-        texts->addWidget(orderText(label, PlatformText::body(),
-                                   chosen ? StudioPalette::coral : StudioPalette::ink, row));
+        QLabel* name = orderText(label, PlatformText::body(), chosen ? StudioPalette::coral : StudioPalette::ink, row);
+        name->setWordWrap(false);
+        texts->addWidget(name);
         if (!note.isEmpty())
             texts->addWidget(orderText(note, PlatformText::caption(), StudioPalette::secondaryInk, row));
         line->addLayout(texts, 1);
