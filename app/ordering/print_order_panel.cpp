@@ -24,7 +24,7 @@ PrintOrderPanel::PrintOrderPanel(StudioSession& session, std::function<void()> c
                                  QObject* parent)
     : QObject(parent), session_(session), changeSize_(std::move(changeSize)), package_(package),
       framedFrame_(std::move(framedFrame)), lookup_(new AddressLookup(std::move(addressSearch), this)),
-      country_(qtext(Catalog::shippingCountry())), address_(PrintOrderSheet::Address::saved()),
+      country_(defaultCountry()), address_(PrintOrderSheet::Address::saved()),
       contract_(new CheckoutConsentModel(this))
 {
     // A render replaces the layout: the paper, the orientation and the preview follow, and so does the
@@ -34,6 +34,8 @@ PrintOrderPanel::PrintOrderPanel(StudioSession& session, std::function<void()> c
         followQuoteKey();
     });
 }
+
+QString PrintOrderPanel::defaultCountry() { return qtext(Catalog::shippingCountry()); }
 
 // A quote still running ends with the panel: its task goes with it.
 PrintOrderPanel::~PrintOrderPanel() = default;

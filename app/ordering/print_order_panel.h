@@ -105,6 +105,10 @@ public:
                     QObject* parent = nullptr);
     ~PrintOrderPanel() override;
 
+    // The delivery country a new order starts with: the user's region when prints go there, else the
+    // first delivery country of the catalogue, else "NL".
+    [[nodiscard]] static QString defaultCountry();
+
     // --- Inputs ---
 
     [[nodiscard]] StudioSession& session() const { return session_; }

@@ -194,6 +194,7 @@ void DeliveryAddressTest::startsInTheCountryAndModeTheAddressAllows()
     for (const auto& c : defaults) {
         const testing::IcuDefaults locale(c.locale);
         Catalog::setRaw(c.catalogue);
+        QCOMPARE(PrintOrderPanel::defaultCountry(), c.country);
         QCOMPARE(fixture.make().country(), c.country);
     }
     Catalog::setRaw(testing::orderCatalogue());
