@@ -83,4 +83,17 @@ QString deliveryCountryNames()
     return conjunction(names);
 }
 
+std::optional<QString> regionName(const QString& code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    icu::UnicodeString name;
+    icu::Locale("", code.toStdString().c_str()).getDisplayCountry(icu::Locale::getDefault(), name);
+    // ICU answers a region it cannot name with the code itself.
+    const QString shown = qtextOfIcu(name);
+    if (shown.isEmpty() || shown == code)
+        return std::nullopt;
+    return shown;
+}
+
 }  // namespace rirazovar

@@ -4,6 +4,7 @@
 // technology. Read from the shop catalogue at each call; lists are formatted for the interface language
 // in one fixed locale per language.
 #include <QString>
+#include <optional>
 
 #include <unicode/locid.h>
 
@@ -17,5 +18,8 @@ namespace rirazovar {
 // The delivery countries' region names as a list ("Netherlands, Belgium and United States"); a code
 // without a name stays a code.
 [[nodiscard]] QString deliveryCountryNames();
+// A region code's name in the user's current locale (ICU's default: the interface language and the
+// user's region), as the order form names countries; none when the locale has no name for it.
+[[nodiscard]] std::optional<QString> regionName(const QString& code);
 
 }  // namespace rirazovar

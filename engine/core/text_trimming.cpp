@@ -42,4 +42,6 @@ bool isSpaceOrLineBreak(char32_t c)
            (c >= 0x09 && c <= 0x0D) || c == 0x85;
 }
 
+bool isSpaceSeparatorOrTab(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+
 }  // namespace rirazovar

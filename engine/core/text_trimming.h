@@ -13,6 +13,9 @@ namespace rirazovar {
 // rule for what a person typed (names, notes); unlike stripped() it keeps U+001C..U+001F.
 [[nodiscard]] bool isSpaceOrLineBreak(char32_t c);
 
+// The space separators (Zs) and the tab, not line breaks: the rule for the order form's typed entries.
+[[nodiscard]] bool isSpaceSeparatorOrTab(char32_t c);
+
 // The part of the text between the leading and the trailing scalars for which isTrimmed holds.
 [[nodiscard]] std::string_view trimmedBy(std::string_view text, bool (*isTrimmed)(char32_t));
 

@@ -122,9 +122,6 @@ std::string money(std::int64_t cents, std::string_view currency, std::optional<i
     return result;
 }
 
-// The trimming of the order panel's entries: Unicode space separators and the tab, not line breaks.
-bool isSpaceOrTab(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
-
 const icu::RegexPattern* emailPattern()
 {
     static const std::unique_ptr<icu::RegexPattern> pattern = [] {
@@ -233,12 +230,12 @@ std::string displayName(std::string_view productID)
 
 bool emailReady(std::string_view giftCode, std::string_view email)
 {
-    if (trimmedBy(giftCode, isSpaceOrTab).empty())
+    if (trimmedBy(giftCode, isSpaceSeparatorOrTab).empty())
         return true;
     const icu::RegexPattern* pattern = emailPattern();
     if (pattern == nullptr)
         return false;
-    const std::string_view trimmed = trimmedBy(email, isSpaceOrTab);
+    const std::string_view trimmed = trimmedBy(email, isSpaceSeparatorOrTab);
     const icu::UnicodeString text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())));
     UErrorCode status = U_ZERO_ERROR;
