@@ -360,7 +360,7 @@ Decrypted decrypt(std::span<const std::uint8_t> data, const Id& dropID, const Id
         const std::size_t start = content.size();
         content.insert(content.end(), stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(length));
         chunks.open(i, std::span(content).subspan(start));
-        content.resize(content.size() - tagBytes);
+        content.erase(content.end() - static_cast<std::ptrdiff_t>(tagBytes), content.end());
         stored = stored.subspan(length);
     }
     return result;

@@ -16,6 +16,7 @@
 #include "engine/core/file_contents.h"
 #include "engine/core/private_temporary.h"
 #include "tests/engine/sharing/drop_fixture.h"
+#include "tests/support/environment.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_files.h"
 
@@ -35,12 +36,14 @@ std::vector<std::string> downloadsLeft()
     return left;
 }
 
-// One upload link on a loopback drops service under "/api", whose files lie at "/blobs/<file id>".
+// One upload link on a loopback drops service under "/api", whose files lie at "/blobs/<file id>". The
+// private temporary folder, where downloads go, is the test's own, so that what is left there shows.
 class DropFetcherTest : public ::testing::Test {
 protected:
     testing::LoopbackServer service;
     testing::DropLinkFixture link;
     testing::TemporaryFolder folder;
+    testing::ScopedVariable cache{"XDG_CACHE_HOME", (folder / "cache").string()};
     JSON::Array listed;
 
     struct Listed {
