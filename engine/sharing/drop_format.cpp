@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <memory>
 #include <stdexcept>
 
@@ -43,7 +42,7 @@ struct Secret {
     ~Secret() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
 
-void appendBigEndian64(std::uint64_t value, std::uint8_t* out)
+void writeBigEndian64(std::uint64_t value, std::uint8_t* out)
 {
     for (int i = 7; i >= 0; --i) {
         out[i] = static_cast<std::uint8_t>(value);
@@ -168,10 +167,10 @@ public:
         if (stored.size() != plain + tagBytes)
             throw Failure(Failure::Kind::badChunk, i);
         Nonce nonce{};
-        appendBigEndian64(static_cast<std::uint64_t>(i), nonce.data() + 4);
+        writeBigEndian64(static_cast<std::uint64_t>(i), nonce.data() + 4);
         std::array<std::uint8_t, 25> associated{};
         std::copy(fileID_.begin(), fileID_.end(), associated.begin());
-        appendBigEndian64(static_cast<std::uint64_t>(i), associated.data() + 16);
+        writeBigEndian64(static_cast<std::uint64_t>(i), associated.data() + 16);
         associated[24] = i == count_ - 1 ? 0x01 : 0x00;
         if (!opener_.open(nonce, associated, stored.first(plain), stored.subspan(plain)))
             throw Failure(Failure::Kind::badChunk, i);
