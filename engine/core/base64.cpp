@@ -30,4 +30,48 @@ std::string encoded(std::span<const std::uint8_t> bytes)
     return text;
 }
 
+std::optional<std::vector<std::uint8_t>> decoded(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    const auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return -1;
+    };
+    std::size_t padding = 0;
+    if (text.ends_with("=="))
+        padding = 2;
+    else if (text.ends_with('='))
+        padding = 1;
+
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const std::size_t characters = last ? 4 - padding : 4;
+        std::uint32_t group = 0;
+        for (std::size_t j = 0; j < 4; ++j) {
+            const int bits = j < characters ? value(text[i + j]) : 0;
+            if (bits < 0)
+                return std::nullopt;
+            group = (group << 6) | static_cast<std::uint32_t>(bits);
+        }
+        bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+        if (characters >= 3)
+            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+        if (characters == 4)
+            bytes.push_back(static_cast<std::uint8_t>(group));
+    }
+    return bytes;
+}
+
 }  // namespace rirazovar::Base64

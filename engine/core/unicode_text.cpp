@@ -127,6 +127,18 @@ std::size_t characterCount(std::string_view text)
     return count;
 }
 
+std::vector<std::string_view> characters(std::string_view text)
+{
+    std::vector<std::string_view> pieces;
+    const CharacterBreaks breaks = characterBreaks(text);
+    std::int32_t start = 0;
+    for (std::int32_t end = breaks.iterator->next(); end != icu::BreakIterator::DONE; end = breaks.iterator->next()) {
+        pieces.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+        start = end;
+    }
+    return pieces;
+}
+
 std::string nfc(std::string_view text) { return normalized(text, normalizerOf(icu::Normalizer2::getNFCInstance)); }
 
 std::string nfkd(std::string_view text) { return normalized(text, normalizerOf(icu::Normalizer2::getNFKDInstance)); }

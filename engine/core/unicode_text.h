@@ -51,6 +51,8 @@ namespace rirazovar::UnicodeText {
 // The number of user-perceived characters (extended grapheme clusters) of a text, counted as
 // leadingCharacters counts them.
 [[nodiscard]] std::size_t characterCount(std::string_view text);
+// The user-perceived characters of a text, in order, as views into it.
+[[nodiscard]] std::vector<std::string_view> characters(std::string_view text);
 
 // Compares texts as a file manager lists names: by the collation of a language, with a run of digits
 // compared by its value ("2.jpg" before "10.jpg"). Texts the collation cannot tell apart (composed and

@@ -66,4 +66,22 @@ bool Url::isPlainHTTPS() const
     return host_.has_value() && !host_->empty();
 }
 
+std::string percentEncoded(std::string_view text, std::string_view kept)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isLetter(c) || isDigit(c) || (byte < 0x80 && kept.find(c) != std::string_view::npos)) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 0x0f];
+        }
+    }
+    return encoded;
+}
+
 }  // namespace rirazovar

@@ -33,4 +33,9 @@ private:
     std::optional<std::string> host_;
 };
 
+// The text with every byte but ASCII letters, digits and the `kept` marks written as "%" and two
+// uppercase hexadecimal digits. The default keeps what RFC 3986 calls unreserved, so that no "&", "=",
+// "+", "/" or "#" of a value can change what an address says.
+[[nodiscard]] std::string percentEncoded(std::string_view text, std::string_view kept = "-._~");
+
 }  // namespace rirazovar

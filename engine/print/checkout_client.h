@@ -18,6 +18,7 @@
 
 #include "engine/core/json.h"
 #include "engine/core/url.h"
+#include "engine/core/web_transfer.h"
 #include "engine/print/terms_of_sale.h"
 
 namespace rirazovar {
@@ -45,16 +46,9 @@ public:
         [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
     };
 
-    // The transport failed (no connection, a time-out, a certificate refused); libcurl's own text.
-    class TransportError : public std::exception {
-    public:
-        TransportError(int code, std::string message);
-
-        int code;  // libcurl's CURLcode
-        std::string message;
-
-        [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
-    };
+    // The transport failed (no connection, a time-out, a certificate refused): the engine's transport
+    // error, with libcurl's code and text.
+    using TransportError = rirazovar::TransportError;
 
     // How long a call may take in all, from the connection to the answer's last byte, and how large an
     // answer may be. A call that runs past its deadline fails as a time-out of the transport; an
@@ -68,7 +62,7 @@ public:
     };
 
     // A name and a value of the address's query, percent-encoded when the address is made.
-    using QueryItem = std::pair<std::string, std::string>;
+    using QueryItem = rirazovar::QueryItem;
     // The fraction of the print file sent so far; called on the uploading thread.
     using UploadProgress = std::function<void(double fraction)>;
 
@@ -112,7 +106,7 @@ public:
     // A flag the caller sets from any thread to end the calls of this client: libcurl's transfer-info
     // callback looks at it about once a second and whenever data moves, and a flag already set ends a
     // call before it connects. Either way the call throws TransportError with CURLE_ABORTED_BY_CALLBACK.
-    using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
+    using CancelFlag = rirazovar::CancelFlag;
     [[nodiscard]] const CancelFlag& cancelFlag() const { return cancelFlag_; }
     void setCancelFlag(CancelFlag flag) { cancelFlag_ = std::move(flag); }
 
@@ -147,6 +141,8 @@ public:
     [[nodiscard]] std::int64_t giftBalance(const std::string& code) const;
 
 private:
+    [[nodiscard]] TransferSettings transferSettings() const;
+
     std::optional<Url> apiBase_;
     std::string locale_;
     std::optional<Url> fakeStorage_;

@@ -123,6 +123,15 @@ JSON LoopbackServer::Request::json() const
     }
 }
 
+LoopbackServer::Answer LoopbackServer::Answer::file(std::span<const std::uint8_t> bytes, bool honoursRange)
+{
+    Answer answer;
+    answer.body.assign(bytes.begin(), bytes.end());
+    answer.contentType = "application/octet-stream";
+    answer.honoursRange = honoursRange;
+    return answer;
+}
+
 LoopbackServer::Answer LoopbackServer::Answer::json(const JSON& value, int status)
 {
     Answer answer;
@@ -131,8 +140,36 @@ LoopbackServer::Answer LoopbackServer::Answer::json(const JSON& value, int statu
     return answer;
 }
 
+// The answer to a request for a range of its body: 206 with those bytes, or 416 for a range that starts
+// past the end. Absent when the request asks for no single range of bytes.
+std::optional<LoopbackServer::Answer> rangeOf(const LoopbackServer::Answer& whole, const std::string& range)
+{
+    const std::string prefix = "bytes=";
+    const std::size_t dash = range.find('-');
+    if (range.rfind(prefix, 0) != 0 || dash == std::string::npos || dash == prefix.size() ||
+        range.find(',') != std::string::npos)
+        return std::nullopt;
+    const std::size_t first = std::stoull(range.substr(prefix.size(), dash - prefix.size()));
+    const std::string lastText = range.substr(dash + 1);
+    LoopbackServer::Answer part = whole;
+    part.repeat = 1;
+    part.pause = std::chrono::milliseconds(0);
+    if (first >= whole.body.size()) {
+        part.status = 416;
+        part.body.clear();
+        part.headers.emplace_back("Content-Range", "bytes */" + std::to_string(whole.body.size()));
+        return part;
+    }
+    const std::size_t last = lastText.empty() ? whole.body.size() - 1 : std::min<std::size_t>(std::stoull(lastText), whole.body.size() - 1);
+    part.status = 206;
+    part.body = whole.body.substr(first, last - first + 1);
+    part.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                                                   std::to_string(whole.body.size()));
+    return part;
+}
+
 struct LoopbackServer::State {
-    std::unique_ptr<httplib::SSLServer> server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, Handler> routes;  // by method and path
@@ -166,6 +203,14 @@ struct LoopbackServer::State {
         answer.contentType.clear();
         if (handler)
             answer = handler(request);
+        // cpp-httplib would cut every answer to the range asked for, also one of status 200: ranges are
+        // served here, where the answer says so, and never by the library. The request is the server's
+        // own, not a constant, so its parsed ranges may be cleared.
+        const_cast<httplib::Request&>(incoming).ranges.clear();
+        if (const auto range = request.header("Range"); range && answer.honoursRange && answer.status == 200) {
+            if (auto part = rangeOf(answer, *range))
+                answer = std::move(*part);
+        }
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             response.set_header(name, value);
@@ -189,21 +234,27 @@ struct LoopbackServer::State {
     }
 };
 
-LoopbackServer::LoopbackServer() : certificateFile_(folder_ / "loopback.pem"), state_(std::make_unique<State>())
+LoopbackServer::LoopbackServer(Scheme scheme)
+    : scheme_(scheme), certificateFile_(folder_ / "loopback.pem"), state_(std::make_unique<State>())
 {
     // A client that gives up in the middle of an answer must not end the test program on the next write.
     std::signal(SIGPIPE, SIG_IGN);
     auto [key, certificate] = makeCertificate();
     writePEM(certificate.get(), certificateFile_);
-    // The server takes its own references to the certificate and the key.
-    state_->server = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
-    check(state_->server->is_valid(), "set up TLS");
+    if (scheme == Scheme::https) {
+        // The server takes its own references to the certificate and the key.
+        auto secure = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
+        check(secure->is_valid(), "set up TLS");
+        state_->server = std::move(secure);
+    } else {
+        state_->server = std::make_unique<httplib::Server>();
+    }
 
     State* state = state_.get();
     const auto serve = [state](const httplib::Request& request, httplib::Response& response) {
         state->serve(request, response);
     };
-    httplib::SSLServer& server = *state_->server;
+    httplib::Server& server = *state_->server;
     server.Get(".*", serve).Post(".*", serve).Put(".*", serve).Patch(".*", serve).Delete(".*", serve).Options(".*", serve);
 
     port_ = server.bind_to_any_port("127.0.0.1");
@@ -234,7 +285,10 @@ void LoopbackServer::route(const std::string& method, const std::string& path, H
     state_->routes[{method, path}] = std::move(handler);
 }
 
-std::string LoopbackServer::origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackServer::origin() const
+{
+    return (scheme_ == Scheme::https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+}
 
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const
 {

@@ -1,12 +1,15 @@
 #pragma once
 // A local HTTPS server that stands in for the outside services in tests: it listens on 127.0.0.1 on a
 // free port with a certificate made when it starts, answers each method and path as the test sets it,
-// and records every request it receives. Nothing in a test needs to reach the network.
+// and records every request it receives. Nothing in a test needs to reach the network. For the few
+// addresses a client may reach over plain http (this computer's own), it speaks plain http when asked.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,15 +53,23 @@ public:
         // or one that sends far more than any answer needs, without holding it whole.
         std::size_t repeat = 1;
         std::chrono::milliseconds pause{0};
+        // A request with "Range: bytes=<first>-[<last>]" gets 206 with those bytes of the body (a
+        // range that starts past the end: 416). Otherwise the server ignores "Range" and sends the
+        // answer as set, as servers that cannot serve ranges do.
+        bool honoursRange = false;
 
         // The value's canonical text as the body.
         [[nodiscard]] static Answer json(const JSON& value, int status = 200);
+        // A file's bytes as the body of 200, with ranges honoured or not.
+        [[nodiscard]] static Answer file(std::span<const std::uint8_t> bytes, bool honoursRange);
     };
+
+    enum class Scheme { https, http };
 
     using Handler = std::function<Answer(const Request&)>;
 
     // Starts listening; a request to a path without an answer gets 404 with an empty body.
-    LoopbackServer();
+    explicit LoopbackServer(Scheme scheme = Scheme::https);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -70,7 +81,7 @@ public:
     void route(const std::string& method, const std::string& path, Handler handler);
 
     [[nodiscard]] int port() const { return port_; }
-    // "https://127.0.0.1:<port>"; paths follow it.
+    // "https://127.0.0.1:<port>" ("http://" for a plain server); paths follow it.
     [[nodiscard]] std::string origin() const;
     // The server's certificate (PEM), the one authority a client under test should trust.
     [[nodiscard]] const std::filesystem::path& certificateFile() const { return certificateFile_; }
@@ -84,6 +95,7 @@ private:
     struct State;
 
     TemporaryFolder folder_;
+    Scheme scheme_;
     std::filesystem::path certificateFile_;
     int port_ = 0;
     std::unique_ptr<State> state_;

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,40 @@ TEST(Base64, UsesPlusAndSlashAndNeverBreaksLines)
     EXPECT_EQ(text.size(), 400u);
     EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
     EXPECT_EQ(text.substr(0, 8), "AAECAwQF");  // 00 01 02 03 04 05
+}
+
+TEST(Base64, DecodesStrictStandardTextOnly)
+{
+    const struct {
+        const char* text;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"", ""},
+        {"Zg==", "f"},
+        {"Zm8=", "fo"},
+        {"Zm9vYmFy", "foobar"},
+        {"++++////", "\xFB\xEF\xBE\xFF\xFF\xFF"},
+        {"Zg", std::nullopt},          // padding missing
+        {"Zg=", std::nullopt},         // not a multiple of four
+        {"Z===", std::nullopt},        // one character cannot make a byte
+        {"Zg==Zg==", std::nullopt},    // padding before the end
+        {"Zm9v\nYmFy", std::nullopt},  // a line break
+        {"Zm9 vYmFy", std::nullopt},    // a space
+        {"--__", std::nullopt},         // the URL alphabet
+        {"====", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = Base64::decoded(c.text);
+        ASSERT_EQ(bytes.has_value(), c.bytes.has_value()) << c.text;
+        if (bytes) {
+            EXPECT_EQ(*bytes, bytesOf(*c.bytes)) << c.text;
+        }
+    }
+
+    std::vector<std::uint8_t> all(256);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(Base64::decoded(Base64::encoded(all)), all);
 }
 
 }  // namespace

@@ -149,6 +149,15 @@ TEST(UnicodeTextCharacterCount, CountsUserPerceivedCharacters)
         if (c.count > 0) {
             EXPECT_NE(UnicodeText::leadingCharacters(c.text, c.count - 1), c.text) << c.text;
         }
+        // The characters one by one: as many, each the next leading character, together the text.
+        const auto pieces = UnicodeText::characters(c.text);
+        EXPECT_EQ(pieces.size(), c.count) << c.text;
+        std::string joined;
+        for (const auto piece : pieces) {
+            EXPECT_EQ(UnicodeText::leadingCharacters(std::string_view(c.text).substr(joined.size()), 1), piece) << c.text;
+            joined += piece;
+        }
+        EXPECT_EQ(joined, c.text);
     }
 }
 

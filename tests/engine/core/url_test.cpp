@@ -39,4 +39,12 @@ TEST(Url, RefusesTextsThatAreNoAbsoluteURL)
 }
 
 }  // namespace
+TEST(Url, PercentEncodesAllButLettersDigitsAndTheKeptMarks)
+{
+    EXPECT_EQ(percentEncoded("a-b.c_d~e f&g=h+i/j#k"), "a-b.c_d~e%20f%26g%3Dh%2Bi%2Fj%23k");
+    EXPECT_EQ(percentEncoded("Zo\xC3\xAB's"), "Zo%C3%AB%27s");
+    EXPECT_EQ(percentEncoded("a-b.c_d", "-_"), "a-b%2Ec_d");
+    EXPECT_EQ(percentEncoded("(x)!", "()!"), "(x)!");
+}
+
 }  // namespace rirazovar
