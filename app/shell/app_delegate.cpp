@@ -5,6 +5,7 @@
 #include "app/design/design_controls.h"
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
+#include "app/feedback/feedback_center.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
 #include "app/ordering/purchases.h"
@@ -13,6 +14,7 @@
 #include "app/shell/migration.h"
 #include "app/shell/projects_menu.h"
 #include "app/shell/studio_model.h"
+#include "app/shell/studio_model_feedback.h"
 #include "app/shell/update_toggle.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
@@ -66,7 +68,12 @@ void AppDelegate::applicationDidFinishLaunching()
 
     (void)updateController();
 
-    // Comes with the feedback and diagnostics issues: Diagnostics::shared() starts collecting.
+    // Comes with Crash and hang records, and the problem report: Diagnostics::shared() starts collecting.
+
+    // Feedback follows the application model, and waiting reports go out from now on.
+    static StudioModelFeedback feedbackStudio(StudioModel::shared());
+    FeedbackCenter::shared().setStudio(&feedbackStudio);
+    FeedbackCenter::shared().start();
 
     StudioModel::shared().start();
 }

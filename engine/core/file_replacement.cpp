@@ -21,7 +21,8 @@ constexpr int maximumNameAttempts = 8;
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::filesystem::path target) : target_(std::move(target))
+FileReplacement::FileReplacement(std::filesystem::path target, std::filesystem::perms permissions)
+    : target_(std::move(target))
 {
     const std::filesystem::path folder = target_.parent_path();
     if (!folder.empty())
@@ -30,7 +31,8 @@ FileReplacement::FileReplacement(std::filesystem::path target) : target_(std::mo
         // Hidden, and short whatever the target's name, so that it fits where the target fits.
         temporary_ = folder / ("." + randomHex(8) + ".tmp");
         // O_EXCL makes a new file or fails, also on a link of the name; O_NOFOLLOW says so twice.
-        descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             static_cast<mode_t>(permissions & std::filesystem::perms::mask));
         if (descriptor_ < 0 && (errno != EEXIST || attempt == maximumNameAttempts)) {
             const int error = errno;
             temporary_.clear();
@@ -77,16 +79,18 @@ void FileReplacement::commit(Flush flush)
     temporary_.clear();
 }
 
-void replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, Flush flush)
+void replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, Flush flush,
+                 std::filesystem::perms permissions)
 {
-    FileReplacement file(target);
+    FileReplacement file(target, permissions);
     file.write(bytes);
     file.commit(flush);
 }
 
-void replaceFile(const std::filesystem::path& target, std::string_view text, Flush flush)
+void replaceFile(const std::filesystem::path& target, std::string_view text, Flush flush,
+                 std::filesystem::perms permissions)
 {
-    FileReplacement file(target);
+    FileReplacement file(target, permissions);
     file.write(text);
     file.commit(flush);
 }

@@ -16,11 +16,19 @@ namespace rirazovar {
 // cache that is made again whenever a file of it cannot be read may leave that to the system.
 enum class Flush { toDisk, bySystem };
 
+// The permissions of a new file, less the process's umask: readable by everyone, as files are made by
+// default; a private file (a report waiting to be sent) takes owner_read | owner_write.
+inline constexpr std::filesystem::perms sharedFilePermissions =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read |
+    std::filesystem::perms::others_read;
+
 class FileReplacement {
 public:
     // Creates the missing folders above the target (their errors pass on unchanged) and the temporary
-    // file. Throws std::filesystem::filesystem_error, with the system's reason, when it cannot be made.
-    explicit FileReplacement(std::filesystem::path target);
+    // file with the permissions, which the target has once committed. Throws
+    // std::filesystem::filesystem_error, with the system's reason, when it cannot be made.
+    explicit FileReplacement(std::filesystem::path target,
+                             std::filesystem::perms permissions = sharedFilePermissions);
     // A temporary file that was not committed goes.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -49,8 +57,9 @@ private:
 
 // Replaces the target with the bytes through a FileReplacement.
 void replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                 Flush flush = Flush::toDisk);
-void replaceFile(const std::filesystem::path& target, std::string_view text, Flush flush = Flush::toDisk);
+                 Flush flush = Flush::toDisk, std::filesystem::perms permissions = sharedFilePermissions);
+void replaceFile(const std::filesystem::path& target, std::string_view text, Flush flush = Flush::toDisk,
+                 std::filesystem::perms permissions = sharedFilePermissions);
 
 // Flushes a folder's list of names, so that a rename inside it outlasts a crash of the machine, where
 // the order of two renames matters. A file system that cannot flush a folder is left as it is.

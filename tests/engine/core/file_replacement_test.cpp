@@ -1,5 +1,7 @@
 #include "engine/core/file_replacement.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -114,6 +116,30 @@ TEST(FileReplacement, AReplacementDroppedBeforeItsCommitLeavesNothing)
     first.commit();
     EXPECT_EQ(testing::readText(target), "first");
     EXPECT_EQ(testing::folderEntries(scratch / "print"), Names{"print-a2.png"});
+}
+
+TEST(FileReplacement, APrivateFileIsTheOwnersAloneFromItsFirstByte)
+{
+    const testing::TemporaryFolder scratch;
+    const fs::path shared = scratch / "shared.json";
+    const fs::path report = scratch / "report.json";
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    replaceFile(shared, std::string_view("{}"));
+    writeText(report, "an older report anyone could read");
+    fs::permissions(report, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+    FileReplacement file(report, ownerOnly);
+    EXPECT_EQ(fs::status(file.temporary()).permissions() & fs::perms::mask, ownerOnly);
+    file.write(std::string_view("{\"id\":\"a\"}"));
+    file.commit();
+
+    EXPECT_EQ(fs::status(report).permissions() & fs::perms::mask, ownerOnly);
+    EXPECT_EQ(testing::readText(report), "{\"id\":\"a\"}");
+    // Without a word about it a file is made as before: readable by everyone, less the umask's bits.
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms::mask,
+              sharedFilePermissions & ~static_cast<fs::perms>(umask));
 }
 
 }  // namespace

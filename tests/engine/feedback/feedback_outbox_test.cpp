@@ -1,0 +1,284 @@
+#include "engine/feedback/feedback_outbox.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/loopback_server.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar {
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = testing::LoopbackServer::Answer;
+using Names = std::vector<std::string>;
+
+const FeedbackApp app{"linux", "1.4", "212", "Debian GNU/Linux 12", "PC", "en"};
+
+FeedbackReport report(const std::string& id, bool withScreenshot = false)
+{
+    return FeedbackReport(id, FeedbackTag::bug, "It broke: " + id, std::nullopt, std::chrono::system_clock::now(), app,
+                          "studio/fine-tune", {{"photos", FeedbackValue::number(3)}},
+                          withScreenshot ? std::optional(std::vector<std::uint8_t>(64, 0xAB)) : std::nullopt);
+}
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+Names names(const std::vector<fs::path>& files)
+{
+    Names result;
+    for (const auto& file : files)
+        result.push_back(file.filename().string());
+    return result;
+}
+
+// The feedback service on a loopback server under "/api/", answering each POST with the next status
+// the test queued (200 once they are used up), and an outbox in a scratch folder that trusts it.
+class FeedbackOutboxTest : public ::testing::Test {
+protected:
+    testing::TemporaryFolder scratch;
+    testing::LoopbackServer service;
+    fs::path folder = scratch / "Feedback";
+    std::optional<std::string> base = service.origin() + "/api/";
+    std::mutex lock;
+    std::deque<Answer> answers;
+
+    void SetUp() override
+    {
+        service.route("POST", "/api/feedback", [this](const testing::LoopbackServer::Request&) {
+            const std::lock_guard guard(lock);
+            if (answers.empty())
+                return Answer{};
+            Answer next = answers.front();
+            answers.pop_front();
+            return next;
+        });
+    }
+
+    void answerWith(std::initializer_list<int> statuses)
+    {
+        const std::lock_guard guard(lock);
+        for (const int status : statuses)
+            answers.push_back(Answer::json(JSON::object(), status));
+    }
+
+    [[nodiscard]] FeedbackOutbox outbox()
+    {
+        TransferSettings settings;
+        settings.certificateAuthorities = service.certificateFile();
+        return FeedbackOutbox(folder, [this] { return base ? Url::parse(*base) : std::nullopt; }, {}, settings);
+    }
+
+    [[nodiscard]] Names rejected() const
+    {
+        return fs::exists(folder / "rejected") ? testing::folderEntries(folder / "rejected") : Names{};
+    }
+};
+
+TEST_F(FeedbackOutboxTest, KeepsEachReportPrivatelyUnderItsID)
+{
+    FeedbackOutbox box = outbox();
+    EXPECT_TRUE(box.pending().empty());  // no folder yet
+    const FeedbackReport first = report("a1", true);
+    const fs::path file = box.enqueue(first);
+    EXPECT_EQ(file, folder / "a1.json");
+    EXPECT_EQ(testing::readText(file), first.encoded());
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::mask, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+
+    // The same id again replaces the file; nothing else is left in the folder.
+    const FeedbackReport again = report("a1");
+    box.enqueue(again);
+    EXPECT_EQ(testing::readText(file), again.encoded());
+    EXPECT_EQ(testing::folderEntries(folder), Names{"a1.json"});
+
+    // An id that is no plain file name names no file.
+    for (const std::string id : {"", "..", "../escape", "a/b"})
+        EXPECT_THROW(box.enqueue(report(id)), std::invalid_argument) << id;
+    EXPECT_EQ(testing::folderEntries(scratch.path()), Names{"Feedback"});
+}
+
+TEST_F(FeedbackOutboxTest, PostsTheDocumentToTheFeedbackPath)
+{
+    FeedbackOutbox box = outbox();
+    const FeedbackReport sent = report("p1", true);
+    box.enqueue(sent);
+    base = service.origin() + "/api";  // without the final "/" the path is appended all the same
+    EXPECT_EQ(box.flush(), 1);
+    const auto requests = service.requests("/api/feedback");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].body, sent.encoded());
+    EXPECT_TRUE(box.pending().empty());
+}
+
+TEST_F(FeedbackOutboxTest, FollowsTheServicesAnswers)
+{
+    enum class Fate { gone, pending, rejected };
+    const struct {
+        const char* name;
+        bool screenshot;
+        std::initializer_list<int> statuses;
+        FeedbackOutbox::Outcome outcome;
+        Fate fate;
+        std::size_t requests;
+        bool copyWithoutPicture;
+    } cases[] = {
+        {"201", false, {201}, FeedbackOutbox::Outcome::sent, Fate::gone, 1, false},
+        {"503", false, {503}, FeedbackOutbox::Outcome::kept, Fate::pending, 1, false},
+        {"413 then 201", true, {413, 201}, FeedbackOutbox::Outcome::sent, Fate::gone, 2, true},
+        {"413 twice", true, {413, 413}, FeedbackOutbox::Outcome::rejected, Fate::rejected, 2, true},
+        {"413 then 400", true, {413, 400}, FeedbackOutbox::Outcome::rejected, Fate::rejected, 2, true},
+        {"413 then 500", true, {413, 500}, FeedbackOutbox::Outcome::kept, Fate::pending, 2, true},
+        {"413 without picture", false, {413}, FeedbackOutbox::Outcome::rejected, Fate::rejected, 1, false},
+        {"400", false, {400}, FeedbackOutbox::Outcome::rejected, Fate::rejected, 1, false},
+        {"422", false, {422}, FeedbackOutbox::Outcome::rejected, Fate::rejected, 1, false},
+        {"401", true, {401}, FeedbackOutbox::Outcome::kept, Fate::pending, 1, false},
+        {"429", false, {429}, FeedbackOutbox::Outcome::kept, Fate::pending, 1, false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        folder = scratch / ("Feedback-" + std::to_string(++run));
+        FeedbackOutbox box = outbox();
+        const std::size_t before = service.requests().size();
+        answerWith(c.statuses);
+        EXPECT_EQ(box.send(report("s", c.screenshot)), c.outcome) << c.name;
+        answerWith(c.statuses);
+        box.enqueue(report("s", c.screenshot));
+        EXPECT_EQ(box.flush(), c.outcome == FeedbackOutbox::Outcome::sent ? 1 : 0) << c.name;
+        EXPECT_EQ(box.pendingCount(), c.fate == Fate::pending ? 1u : 0u) << c.name;
+        EXPECT_EQ(rejected(), c.fate == Fate::rejected ? Names{"s.json"} : Names{}) << c.name;
+        const auto requests = service.requests();
+        ASSERT_EQ(requests.size(), before + 2 * c.requests) << c.name;
+        if (c.copyWithoutPicture) {
+            EXPECT_TRUE(requests.back().json()["screenshot"] == std::nullopt) << c.name;
+            EXPECT_TRUE(requests[requests.size() - 2].json()["screenshot"].has_value()) << c.name;
+        }
+    }
+}
+
+TEST_F(FeedbackOutboxTest, StopsAtTheFirstReportKeptForLater)
+{
+    FeedbackOutbox box = outbox();
+    for (const std::string id : {"r1", "r2", "r3"})
+        box.enqueue(report(id));
+
+    answerWith({503});
+    EXPECT_EQ(box.flush(), 0);
+    EXPECT_EQ(names(box.pending()), (Names{"r1.json", "r2.json", "r3.json"}));
+    EXPECT_EQ(service.requests().size(), 1u);
+
+    answerWith({200, 503});
+    EXPECT_EQ(box.flush(), 1);
+    EXPECT_EQ(names(box.pending()), (Names{"r2.json", "r3.json"}));
+    EXPECT_EQ(service.requests().back().json()["id"], JSON("r2"));
+
+    // No answer at all (nothing listens on the port) keeps the report and stops the flush.
+    base = "https://127.0.0.1:1/api/";
+    EXPECT_EQ(box.send(report("x")), FeedbackOutbox::Outcome::kept);
+    EXPECT_EQ(box.flush(), 0);
+    EXPECT_EQ(box.pendingCount(), 2u);
+
+    // Without a service nothing is contacted and everything waits.
+    base.reset();
+    const std::size_t asked = service.requests().size();
+    EXPECT_EQ(box.flush(), 0);
+    EXPECT_EQ(box.pendingCount(), 2u);
+    EXPECT_EQ(service.requests().size(), asked);
+
+    base = service.origin() + "/api/";
+    EXPECT_EQ(box.flush(), 2);
+    EXPECT_TRUE(box.pending().empty());
+    EXPECT_TRUE(rejected().empty());
+}
+
+TEST_F(FeedbackOutboxTest, RunsOneFlushAtATime)
+{
+    FeedbackOutbox box = outbox();
+    box.enqueue(report("slow"));
+    std::atomic<bool> arrived = false;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    service.route("POST", "/api/feedback", [&](const testing::LoopbackServer::Request&) {
+        arrived = true;
+        released.wait_for(std::chrono::seconds(10));
+        return Answer::json(JSON::object());
+    });
+    auto first = std::async(std::launch::async, [&] { return box.flush(); });
+    while (!arrived)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    // The second returns at once and sends nothing, also not a report enqueued meanwhile.
+    box.enqueue(report("later"));
+    EXPECT_EQ(box.flush(), 0);
+    release.set_value();
+    EXPECT_EQ(first.get(), 1);
+    EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(names(box.pending()), Names{"later.json"});
+    EXPECT_EQ(box.flush(), 1);
+}
+
+TEST_F(FeedbackOutboxTest, SetsAsideWhatIsNoReportAndNeverMoreThanTheLimit)
+{
+    FeedbackOutbox box = outbox();
+    box.enqueue(report("real"));
+    writeText(folder / "foreign.json", "not a report");
+    // Never pending: an upper-case extension, another extension, a subfolder, the rejected folder.
+    writeText(folder / "upper.JSON", report("upper").encoded());
+    writeText(folder / "notes.txt", report("notes").encoded());
+    fs::create_directories(folder / "sub.json");
+    writeText(folder / "sub.json" / "inner.json", report("inner").encoded());
+    fs::create_directories(folder / "rejected");
+    writeText(folder / "rejected" / "foreign.json", "an older foreign file");
+    fs::create_symlink(folder / "notes.txt", folder / "link.json");
+    EXPECT_EQ(box.pendingCount(), 2u);
+
+    EXPECT_EQ(box.flush(), 1);
+    // The foreign file replaced the older one of its name among the rejected.
+    EXPECT_EQ(rejected(), Names{"foreign.json"});
+    EXPECT_EQ(testing::readText(folder / "rejected" / "foreign.json"), "not a report");
+    EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(testing::folderEntries(folder), (Names{"link.json", "notes.txt", "rejected", "sub.json", "upper.JSON"}));
+
+    // The 201st report sets the oldest aside; names ordered as made keep the order certain where the file
+    // system gives files made in one tick the same time.
+    const auto id = [](int k) {
+        std::string name = std::to_string(k);
+        return "r" + std::string(3 - name.size(), '0') + name;
+    };
+    for (int k = 0; k <= 200; ++k)
+        box.enqueue(report(id(k)));
+    EXPECT_EQ(box.pendingCount(), 200u);
+    EXPECT_EQ(names(box.pending()).front(), "r001.json");
+    EXPECT_EQ(rejected(), (Names{"foreign.json", "r000.json"}));
+}
+
+TEST(FeedbackOutboxOrder, OlderFirstThenByName)
+{
+    using File = FeedbackOutbox::PendingFile;
+    const auto at = [](int seconds) { return std::chrono::system_clock::time_point(std::chrono::seconds(seconds)); };
+    std::vector<File> files{{"/f/c.json", at(5)}, {"/f/b.json", at(5)}, {"/f/z.json", at(1)}, {"/f/a.json", at(9)}};
+    FeedbackOutbox::sortOldestFirst(files);
+    Names order;
+    for (const File& file : files)
+        order.push_back(file.path.filename().string());
+    EXPECT_EQ(order, (Names{"z.json", "b.json", "c.json", "a.json"}));
+}
+
+}  // namespace
+}  // namespace rirazovar
