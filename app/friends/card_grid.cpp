@@ -1,0 +1,167 @@
+#include "app/friends/card_grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "app/look/studio_buttons.h"
+
+namespace rirazovar {
+
+class CardDelegate : public QStyledItemDelegate {
+public:
+    explicit CardDelegate(CardGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRectF card(QPointF(option.rect.topLeft()), QSizeF(grid_.cardWidth(), grid_.cardHeight(grid_.cardWidth())));
+        const bool keyboard = option.state.testFlag(QStyle::State_HasFocus) && grid_.hasFocus();
+        grid_.paintCard(*painter, index.row(), card, keyboard);
+        if (keyboard) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(keyboardFocusColour.resolved(), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), 6, 6);
+            painter->restore();
+        }
+    }
+
+    // Every cell is one cell of the grid: the card and the gaps after it.
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return grid_.gridSize();
+    }
+
+private:
+    CardGrid& grid_;
+};
+
+CardGrid::CardGrid(Columns columns, QWidget* parent) : QListView(parent), columns_(columns)
+{
+    setItemDelegate(new CardDelegate(*this));
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    // A click does not take the keyboard: the cards are buttons, reached with Tab.
+    setFocusPolicy(Qt::TabFocus);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    // Each cell carries its gaps on its right and below: the margins there are that much narrower.
+    setViewportMargins(columns_.margin, columns_.margin, std::max(0, columns_.margin - columns_.columnGap),
+                       std::max(0, columns_.margin - columns_.rowGap));
+}
+
+void CardGrid::relayOut()
+{
+    const int viewportWidth = viewport()->width();
+    const int cell = columns_.minimumWidth + columns_.columnGap;
+    columnCount_ = std::max(1, viewportWidth / std::max(1, cell));
+    const int cellWidth = std::max(cell, viewportWidth / columnCount_);
+    cardWidth_ = cellWidth - columns_.columnGap;
+    const QSize size(cellWidth, cardHeight(cardWidth_) + columns_.rowGap);
+    if (size != gridSize())
+        setGridSize(size);
+}
+
+QRect CardGrid::cardRect(int row) const
+{
+    const QRect cell = visualRect(model() != nullptr ? model()->index(row, 0) : QModelIndex());
+    if (!cell.isValid())
+        return {};
+    return {cell.topLeft(), QSize(cardWidth_, cardHeight(cardWidth_))};
+}
+
+std::optional<int> CardGrid::cardAt(const QPoint& position) const
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid() || !cardRect(index.row()).contains(position))
+        return std::nullopt;
+    return index.row();
+}
+
+bool CardGrid::isRowEnabled(int row) const
+{
+    return model() != nullptr && model()->flags(model()->index(row, 0)).testFlag(Qt::ItemIsEnabled);
+}
+
+void CardGrid::resizeEvent(QResizeEvent* event)
+{
+    relayOut();
+    QListView::resizeEvent(event);
+}
+
+void CardGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    const auto row = cardAt(event->position().toPoint());
+    pressed_ = row && isRowEnabled(*row) ? row : std::nullopt;
+    if (pressed_)
+        viewport()->update(cardRect(*pressed_));
+    event->accept();
+}
+
+void CardGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second click of a double click is a click of its own.
+    mousePressEvent(event);
+}
+
+void CardGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    const auto pressed = std::exchange(pressed_, std::nullopt);
+    if (!pressed)
+        return;
+    viewport()->update(cardRect(*pressed));
+    const QPoint position = event->position().toPoint();
+    if (cardAt(position) == pressed && isRowEnabled(*pressed))
+        emit cardClicked(*pressed, position);
+}
+
+void CardGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    pointer_ = event->position().toPoint();
+    pointerMoved();
+    event->accept();
+}
+
+void CardGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (activates && currentIndex().isValid() && event->modifiers() == Qt::NoModifier) {
+        if (isRowEnabled(currentIndex().row()))
+            emit cardActivated(currentIndex().row());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool CardGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave && pointer_) {
+        pointer_.reset();
+        pointerMoved();
+    }
+    return QListView::viewportEvent(event);
+}
+
+}  // namespace rirazovar
