@@ -1,6 +1,8 @@
 #include "app/friends/card_grid.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -64,10 +66,17 @@ CardGrid::CardGrid(Columns columns, QWidget* parent) : QListView(parent), column
 
 void CardGrid::relayOut()
 {
-    const int viewportWidth = viewport()->width();
+    // The width the list lays its cells out in: the room inside the margins less a vertical scroll
+    // bar's, which the list keeps free whether the bar shows or not. Sizing the cells for it keeps the
+    // columns from changing as the bar comes and goes.
+    int width = maximumViewportSize().width();
+    if (style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, verticalScrollBar()) == 0)
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     const int cell = columns_.minimumWidth + columns_.columnGap;
-    columnCount_ = std::max(1, viewportWidth / std::max(1, cell));
-    const int cellWidth = std::max(cell, viewportWidth / columnCount_);
+    // A row ends where its cells would reach the width: they must stay short of it.
+    const int room = std::max(1, width - 1);
+    columnCount_ = std::max(1, room / std::max(1, cell));
+    const int cellWidth = std::max(cell, room / columnCount_);
     cardWidth_ = cellWidth - columns_.columnGap;
     const QSize size(cellWidth, cardHeight(cardWidth_) + columns_.rowGap);
     if (size != gridSize())

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <QScrollBar>
 
 #include "app/base/studio_prefs.h"
 #include "app/design/collection_controls.h"
@@ -57,6 +58,9 @@ struct Tab {
     {
         QCoreApplication::processEvents();
         for (int i = 0; i < 3; ++i) {
+            // A grid lays its cells out again a moment after it was resized: now.
+            view->photoGrid().doItemsLayout();
+            view->videoGrid().doItemsLayout();
             QThreadPool::globalInstance()->waitForDone();
             QCoreApplication::processEvents();
             host.repaint();
@@ -395,9 +399,15 @@ void UploadsViewTest::drawsOnlyTheCardsInView()
     const int rowsInView = grid.viewport()->height() / grid.gridSize().height() + 2;
     QVERIFY(reads.count() > 0);
     QVERIFY2(reads.count() <= rowsInView * grid.columnCount(), qPrintable(QString::number(reads.count())));
-    // The columns share the width: each card at least 140 points wide.
-    QCOMPARE(grid.columnCount(), (grid.viewport()->width()) / (140 + 12));
+    // The columns share the width: each card at least 140 points wide, 12 apart, as many as fit.
     QVERIFY(grid.cardWidth() >= 140);
+    QVERIFY((grid.columnCount() + 1) * (140 + 12) > grid.viewport()->width());
+    const int columns = grid.columnCount();
+    QCOMPARE(grid.cardRect(columns - 1).top(), grid.cardRect(0).top());
+    QCOMPARE(grid.cardRect(1).left() - grid.cardRect(0).right() - 1, 12);
+    QCOMPARE(grid.cardRect(columns).top() - grid.cardRect(0).bottom() - 1, 14);
+    QCOMPARE(grid.cardRect(0).topLeft(), QPoint(0, 0));
+    QCOMPARE(grid.viewport()->geometry().topLeft(), QPoint(20, 20));
 }
 
 void UploadsViewTest::screenshots()
@@ -426,6 +436,7 @@ void UploadsViewTest::screenshots()
                 Tab tab(project, {1000, 720});
                 tab.show();
                 testing::saveScreenshot(tab.host, "uploads-staged" + suffix);
+                QVERIFY(!tab.view->photoGrid().verticalScrollBar()->isVisible());
                 tab.view->chooseBucket("videos");
                 tab.settle();
                 testing::saveScreenshot(tab.host, "uploads-videos" + suffix);
