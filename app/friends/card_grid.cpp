@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "app/look/appearance.h"
 #include "app/look/studio_buttons.h"
 
 namespace rirazovar {
@@ -59,6 +60,7 @@ CardGrid::CardGrid(Columns columns, QWidget* parent) : QListView(parent), column
     setFocusPolicy(Qt::TabFocus);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    repaintOnAppearance(viewport());
     // Each cell carries its gaps on its right and below: the margins there are that much narrower.
     setViewportMargins(columns_.margin, columns_.margin, std::max(0, columns_.margin - columns_.columnGap),
                        std::max(0, columns_.margin - columns_.rowGap));

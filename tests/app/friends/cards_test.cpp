@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "tests/app/friends/friends_fixture.h"
 #include "tests/app/studio/studio_test_support.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
 
 namespace rirazovar {
@@ -32,6 +34,7 @@ private slots:
     void countsBytesInTheLargestUnitReached();
     void ringsTheSelectedCardWithoutResizingIt();
     void downloadsTheOriginalOrSaysItIsNotReady();
+    void screenshots();
 };
 
 void CardsTest::readsACardAsItsCaptionBadgeAndDimming()
@@ -197,6 +200,42 @@ void CardsTest::downloadsTheOriginalOrSaysItIsNotReady()
             QVERIFY(suggested.empty());
             QCOMPARE(session.notice(), std::optional<Notice>(notReady));
         }
+    }
+}
+
+// Cards the uploads tab does not make (badges, dimmed), as other views will show them.
+void CardsTest::screenshots()
+{
+    testing::TemporaryHome home;
+    for (const bool dark : {false, true}) {
+        testing::useLook("en", dark);
+        UploadsProject project;
+        project.setUploads({testing::upload("u1", "staged"), testing::upload("u2", "staged"), testing::upload("u3", "staged")});
+        testing::settle();
+        struct Shown {
+            const char* id;
+            std::optional<Badge> badge;
+            bool dimmed;
+            bool selected;
+        };
+        const Shown shown[] = {{"u1", Badge::fromFriends, false, true}, {"u2", Badge::notInMosaic, true, false},
+                               {"u3", std::nullopt, false, false}};
+        const double width = 150;
+        QImage image(QSize(3 * 162 + 12, static_cast<int>(PhotoCard::height(width)) + 24), QImage::Format_RGB32);
+        image.fill(studioPalette(dark).color(QPalette::Window));
+        QPainter painter(&image);
+        double left = 12;
+        for (const Shown& card : shown) {
+            const auto thumbnail = StudioSession::imageCache().load(project.store().data() / "thumbs" / (std::string(card.id) + ".jpg")).result();
+            PhotoCard(project.session(), card.id, card.selected, card.badge, card.dimmed, QString(card.id) + ".jpg", {})
+                .paint(painter, QRectF(left, 12, width, PhotoCard::height(width)), thumbnail);
+            left += width + 12;
+        }
+        painter.end();
+        QLabel label;
+        label.setPixmap(QPixmap::fromImage(image));
+        label.resize(image.size());
+        testing::saveScreenshot(label, dark ? "photo-cards-dark" : "photo-cards-light");
     }
 }
 
