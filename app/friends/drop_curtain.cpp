@@ -168,7 +168,8 @@ bool DropCurtain::acceptDrop(std::vector<Item> items)
     if (!session_)
         return false;
     if (!session_->canEdit()) {
-        session_->setNotice(StudioSession::Notice{ui::localized("Wait for the current operation, then add your photos."), true});
+        session_->setNotice(
+            StudioSession::Notice{ui::localized("Wait for the current operation, then add your photos."), true});
         session_->setNoticeUndoable(false);
         return false;
     }
@@ -193,7 +194,8 @@ void DropCurtain::receiveDrop(const std::vector<Item>& items)
         }
     }
     if (files.empty()) {
-        session_->setNotice(StudioSession::Notice{ui::localized("Drop photos, videos, a folder, a .zip or an iCloud link."), true});
+        session_->setNotice(
+            StudioSession::Notice{ui::localized("Drop photos, videos, a folder, a .zip or an iCloud link."), true});
         session_->setNoticeUndoable(false);
         return;
     }

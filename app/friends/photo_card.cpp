@@ -126,9 +126,10 @@ void PhotoCard::paint(QPainter& painter, const QRectF& bounds, const std::option
     if (dimmed_)
         painter.setOpacity(painter.opacity() * dimmedOpacity);
     painter.fillRect(parts.thumbnail, ProjectImage::fillColour.resolved());
-    if (thumbnail && !thumbnail->isNull())
-        painter.drawImage(ProjectImage::imageRect(QSizeF(thumbnail->size()), parts.thumbnail, ProjectImage::ContentMode::fill),
-                          *thumbnail);
+    if (thumbnail && !thumbnail->isNull()) {
+        const auto fill = ProjectImage::ContentMode::fill;
+        painter.drawImage(ProjectImage::imageRect(QSizeF(thumbnail->size()), parts.thumbnail, fill), *thumbnail);
+    }
     painter.restore();
 
     // The ring lies inside the square's edge, so the card keeps its size whether it shows or not.

@@ -51,16 +51,16 @@ Qt::ItemFlags PhotoCardModel::flags(const QModelIndex& index) const
 
 // --- The grid ---
 
-PhotoCardGrid::PhotoCardGrid(QWidget* parent) : CardGrid(photoColumns, parent)
+PhotoCardGrid::PhotoCardGrid(QWidget* parent) : UploadCardGrid(photoColumns, parent)
 {
     setModel(&model_);
     relayOut();
-    connect(this, &CardGrid::cardClicked, this, [this](int row, QPoint) {
+    connect(this, &UploadCardGrid::cardClicked, this, [this](int row, QPoint) {
         // A copy: what the card opens may replace the list, and with it the card.
         const PhotoCard card = model_.card(row);
         card.click();
     });
-    connect(this, &CardGrid::cardActivated, this, [this](int row) {
+    connect(this, &UploadCardGrid::cardActivated, this, [this](int row) {
         const PhotoCard card = model_.card(row);
         card.click();
     });

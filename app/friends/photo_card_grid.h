@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "app/friends/card_grid.h"
+#include "app/friends/upload_card_grid.h"
 #include "app/friends/photo_card.h"
 
 namespace rirazovar {
@@ -39,7 +39,7 @@ private:
     std::vector<PhotoCard> cards_;
 };
 
-class PhotoCardGrid : public CardGrid {
+class PhotoCardGrid : public UploadCardGrid {
     Q_OBJECT
 public:
     static constexpr Columns photoColumns{140, 12, 14, 20};

@@ -100,7 +100,8 @@ void UploadZone::updateButtons()
 void UploadZone::chooseFiles()
 {
     auto* panel = new UploadPanel(
-        ui::localized("Choose photos and videos from friends. They are copied into the project; your files stay where they are."),
+        ui::localized("Choose photos and videos from friends. They are copied into the project; your files stay where "
+                      "they are."),
         nameFilter());
     panel->setAttribute(Qt::WA_DeleteOnClose);
     connect(panel, &QDialog::finished, this, [this, panel](int result) {

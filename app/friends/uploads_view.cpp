@@ -134,9 +134,9 @@ void UploadsView::buildHeading()
     auto* stack = new QVBoxLayout(box);
     stack->setContentsMargins(sideMargin, 14, sideMargin, 14);
     stack->setSpacing(10);
-    headingTitle_ = new StudioLabel(
-        StyledText{{ui::localized("Photos & videos from friends"), StudioFont::studioSmallTitle(), StudioPalette::headlineInk}},
-        box);
+    headingTitle_ = new StudioLabel(StyledText{{ui::localized("Photos & videos from friends"),
+                                                StudioFont::studioSmallTitle(), StudioPalette::headlineInk}},
+                                    box);
     headingTitle_->setHeading(true);
     stack->addWidget(headingTitle_);
     segments_ = new ScopeSegments(box);

@@ -40,7 +40,9 @@ std::optional<std::int64_t> wholeMember(const JSON& video, std::string_view key,
 // Minutes and two-digit seconds: 75 seconds read 1:15, an hour and five seconds 60:05.
 QString minutesAndSeconds(std::int64_t seconds)
 {
-    const std::uint64_t magnitude = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+    // In unsigned arithmetic, so that the smallest count has a magnitude too.
+    const auto count = static_cast<std::uint64_t>(seconds);
+    const std::uint64_t magnitude = seconds < 0 ? 0 - count : count;
     return QStringLiteral("%1%2:%3")
         .arg(seconds < 0 ? QStringLiteral("-") : QString())
         .arg(magnitude / 60)

@@ -46,15 +46,15 @@ QVariant VideoCardModel::data(const QModelIndex& index, int role) const
 
 // --- The grid ---
 
-VideoCardGrid::VideoCardGrid(QWidget* parent) : CardGrid(videoColumns, parent)
+VideoCardGrid::VideoCardGrid(QWidget* parent) : UploadCardGrid(videoColumns, parent)
 {
     setModel(&model_);
     relayOut();
-    connect(this, &CardGrid::cardClicked, this, [this](int row, QPoint position) {
+    connect(this, &UploadCardGrid::cardClicked, this, [this](int row, QPoint position) {
         if (linkRect(row).contains(position))
             model_.card(row).saveVideoFile();
     });
-    connect(this, &CardGrid::cardActivated, this, [this](int row) { model_.card(row).saveVideoFile(); });
+    connect(this, &UploadCardGrid::cardActivated, this, [this](int row) { model_.card(row).saveVideoFile(); });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
         hoveredLink_.reset();
         viewport()->unsetCursor();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/friends/card_grid.h"
+#include "app/friends/upload_card_grid.h"
 #include "app/friends/video_card.h"
 
 namespace rirazovar {
@@ -29,7 +29,7 @@ private:
     std::vector<VideoCard> cards_;
 };
 
-class VideoCardGrid : public CardGrid {
+class VideoCardGrid : public UploadCardGrid {
     Q_OBJECT
 public:
     static constexpr Columns videoColumns{220, 14, 14, 20};

@@ -226,7 +226,8 @@ void CardsTest::screenshots()
         QPainter painter(&image);
         double left = 12;
         for (const Shown& card : shown) {
-            const auto thumbnail = StudioSession::imageCache().load(project.store().data() / "thumbs" / (std::string(card.id) + ".jpg")).result();
+            const auto file = project.store().data() / "thumbs" / (std::string(card.id) + ".jpg");
+            const auto thumbnail = StudioSession::imageCache().load(file).result();
             PhotoCard(project.session(), card.id, card.selected, card.badge, card.dimmed, QString(card.id) + ".jpg", {})
                 .paint(painter, QRectF(left, 12, width, PhotoCard::height(width)), thumbnail);
             left += width + 12;

@@ -87,7 +87,8 @@ void UploadZoneTest::offersTheKindsTheImportTakes()
     QCOMPARE(QString(types[10].name), QStringLiteral("folder"));
     QCOMPARE(QString(types[11].name), QStringLiteral("M4V video"));
     const QStringList patterns = UploadZone::nameFilter().split(' ');
-    for (const char* pattern : {"*.jpg", "*.JPEG", "*.png", "*.heic", "*.HEIF", "*.tiff", "*.webp", "*.mp4", "*.MOV", "*.m4v", "*.zip"})
+    for (const char* pattern :
+         {"*.jpg", "*.JPEG", "*.png", "*.heic", "*.HEIF", "*.tiff", "*.webp", "*.mp4", "*.MOV", "*.m4v", "*.zip"})
         QVERIFY2(patterns.contains(QString::fromLatin1(pattern)), pattern);
     QCOMPARE(patterns.count(QStringLiteral("*.m4v")), 1);
     QVERIFY(!patterns.contains(QStringLiteral("*.pdf")));
@@ -105,8 +106,9 @@ void UploadZoneTest::importsWhatThePanelChoseInItsOrder()
         sessionFileImport()(into, items);
     };
     testing::TemporaryFolder folder;
-    for (const auto& [name, key] : std::initializer_list<std::pair<const char*, int>>{{"c.jpg", 3}, {"a.jpg", 1}, {"b.jpg", 2}})
-        testing::writePhoto(folder.path() / name, key);
+    testing::writePhoto(folder.path() / "c.jpg", 3);
+    testing::writePhoto(folder.path() / "a.jpg", 1);
+    testing::writePhoto(folder.path() / "b.jpg", 2);
     testing::writePhoto(folder.path() / "album" / "z.jpg", 4);
 
     // Cancelled: nothing happens.

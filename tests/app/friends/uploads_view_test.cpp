@@ -83,7 +83,7 @@ struct Tab {
         return ids;
     }
 
-    void clickCard(CardGrid& grid, int row)
+    void clickCard(UploadCardGrid& grid, int row)
     {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cardRect(row).center());
         settle();

@@ -1,16 +1,17 @@
 #pragma once
-// A scrolling grid of painted cards over a list model, one card per row: as many columns as fit, each at
-// least a minimum width and a gap apart, sharing the width; every card as wide as its column and as tall
-// as its kind makes a card of that width; a gap between rows and a margin around. Only the cards in view
-// are painted, so a list of thousands costs what shows. A press and release on one enabled card (the
-// model's flags) is a click; Return, Enter or Space on the current card activates it.
+// The uploads tab's scrolling grid of painted cards over a list model, one card per row: as many
+// columns as fit, each at least a minimum width and a gap apart, sharing the width; every card as wide as
+// its column and as tall as its kind makes a card of that width; a gap between rows and a margin around.
+// Only the cards in view are painted, so a list of thousands costs what shows. A press and release on
+// one enabled card (the model's flags) is a click; Return, Enter or Space on the current card activates
+// it.
 #include <QListView>
 #include <QPainter>
 #include <optional>
 
 namespace rirazovar {
 
-class CardGrid : public QListView {
+class UploadCardGrid : public QListView {
     Q_OBJECT
 public:
     struct Columns {
@@ -20,7 +21,7 @@ public:
         int margin = 0;
     };
 
-    explicit CardGrid(Columns columns, QWidget* parent = nullptr);
+    explicit UploadCardGrid(Columns columns, QWidget* parent = nullptr);
 
     [[nodiscard]] const Columns& columns() const { return columns_; }
     [[nodiscard]] int columnCount() const { return columnCount_; }
@@ -61,7 +62,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    friend class CardDelegate;
+    friend class UploadCardDelegate;
 
     Columns columns_;
     int columnCount_ = 1;

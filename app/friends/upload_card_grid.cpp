@@ -1,4 +1,4 @@
-#include "app/friends/card_grid.h"
+#include "app/friends/upload_card_grid.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -12,9 +12,9 @@
 
 namespace rirazovar {
 
-class CardDelegate : public QStyledItemDelegate {
+class UploadCardDelegate : public QStyledItemDelegate {
 public:
-    explicit CardDelegate(CardGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+    explicit UploadCardDelegate(UploadCardGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -38,12 +38,12 @@ public:
     }
 
 private:
-    CardGrid& grid_;
+    UploadCardGrid& grid_;
 };
 
-CardGrid::CardGrid(Columns columns, QWidget* parent) : QListView(parent), columns_(columns)
+UploadCardGrid::UploadCardGrid(Columns columns, QWidget* parent) : QListView(parent), columns_(columns)
 {
-    setItemDelegate(new CardDelegate(*this));
+    setItemDelegate(new UploadCardDelegate(*this));
     setViewMode(QListView::ListMode);
     setFlow(QListView::LeftToRight);
     setWrapping(true);
@@ -66,7 +66,7 @@ CardGrid::CardGrid(Columns columns, QWidget* parent) : QListView(parent), column
                        std::max(0, columns_.margin - columns_.rowGap));
 }
 
-void CardGrid::relayOut()
+void UploadCardGrid::relayOut()
 {
     // The width the list lays its cells out in: the room inside the margins less a vertical scroll
     // bar's, which the list keeps free whether the bar shows or not. Sizing the cells for it keeps the
@@ -85,7 +85,7 @@ void CardGrid::relayOut()
         setGridSize(size);
 }
 
-QRect CardGrid::cardRect(int row) const
+QRect UploadCardGrid::cardRect(int row) const
 {
     const QRect cell = visualRect(model() != nullptr ? model()->index(row, 0) : QModelIndex());
     if (!cell.isValid())
@@ -93,7 +93,7 @@ QRect CardGrid::cardRect(int row) const
     return {cell.topLeft(), QSize(cardWidth_, cardHeight(cardWidth_))};
 }
 
-std::optional<int> CardGrid::cardAt(const QPoint& position) const
+std::optional<int> UploadCardGrid::cardAt(const QPoint& position) const
 {
     const QModelIndex index = indexAt(position);
     if (!index.isValid() || !cardRect(index.row()).contains(position))
@@ -101,18 +101,18 @@ std::optional<int> CardGrid::cardAt(const QPoint& position) const
     return index.row();
 }
 
-bool CardGrid::isRowEnabled(int row) const
+bool UploadCardGrid::isRowEnabled(int row) const
 {
     return model() != nullptr && model()->flags(model()->index(row, 0)).testFlag(Qt::ItemIsEnabled);
 }
 
-void CardGrid::resizeEvent(QResizeEvent* event)
+void UploadCardGrid::resizeEvent(QResizeEvent* event)
 {
     relayOut();
     QListView::resizeEvent(event);
 }
 
-void CardGrid::mousePressEvent(QMouseEvent* event)
+void UploadCardGrid::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QListView::mousePressEvent(event);
@@ -125,13 +125,13 @@ void CardGrid::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CardGrid::mouseDoubleClickEvent(QMouseEvent* event)
+void UploadCardGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second click of a double click is a click of its own.
     mousePressEvent(event);
 }
 
-void CardGrid::mouseReleaseEvent(QMouseEvent* event)
+void UploadCardGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QListView::mouseReleaseEvent(event);
@@ -147,14 +147,14 @@ void CardGrid::mouseReleaseEvent(QMouseEvent* event)
         emit cardClicked(*pressed, position);
 }
 
-void CardGrid::mouseMoveEvent(QMouseEvent* event)
+void UploadCardGrid::mouseMoveEvent(QMouseEvent* event)
 {
     pointer_ = event->position().toPoint();
     pointerMoved();
     event->accept();
 }
 
-void CardGrid::keyPressEvent(QKeyEvent* event)
+void UploadCardGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
     if (activates && currentIndex().isValid() && event->modifiers() == Qt::NoModifier) {
@@ -166,7 +166,7 @@ void CardGrid::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
-bool CardGrid::viewportEvent(QEvent* event)
+bool UploadCardGrid::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave && pointer_) {
         pointer_.reset();
