@@ -6,6 +6,7 @@
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
 #include "app/feedback/feedback_center.h"
+#include "app/friends/friends_views.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
 #include "app/ordering/purchases.h"
@@ -50,6 +51,8 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     fillStorefrontViews(views);
     // The printing section lists the project's print orders.
     registerPrintOrdersList(views);
+    // The uploads tab, and drops of friends' photos on every tab.
+    registerFriendsViews(views);
     // The sidebar's header: the project's title, switching to the application's other projects.
     views.projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
         return new ProjectSwitcher(StudioModel::shared(), session.project(), title);

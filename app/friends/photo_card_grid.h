@@ -1,0 +1,73 @@
+#pragma once
+// The grid of friends' photos in the uploads tab: one PhotoCard per row of its model, columns at least
+// 140 points wide and 12 apart, 14 between rows, 20 around. The thumbnails of the cards in view are read
+// off the GUI thread through the project image cache as their cards are first painted; a click or the
+// keyboard runs the card's `open`.
+#include <QAbstractListModel>
+#include <QFutureWatcher>
+#include <QImage>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "app/friends/upload_card_grid.h"
+#include "app/friends/photo_card.h"
+
+namespace rirazovar {
+
+// The cards of the grid, in the order shown. Each row answers with its card's accessibility label and
+// is enabled while the card is.
+class PhotoCardModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit PhotoCardModel(QObject* parent = nullptr);
+
+    // Replaces the cards. The same photos in the same order only redraw; any other list starts the rows
+    // again.
+    void setCards(std::vector<PhotoCard> cards);
+    [[nodiscard]] const std::vector<PhotoCard>& cards() const { return cards_; }
+    [[nodiscard]] const PhotoCard& card(int row) const { return cards_.at(static_cast<std::size_t>(row)); }
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<PhotoCard> cards_;
+};
+
+class PhotoCardGrid : public UploadCardGrid {
+    Q_OBJECT
+public:
+    static constexpr Columns photoColumns{140, 12, 14, 20};
+
+    explicit PhotoCardGrid(QWidget* parent = nullptr);
+    ~PhotoCardGrid() override;
+
+    [[nodiscard]] PhotoCardModel& cards() { return model_; }
+    [[nodiscard]] const PhotoCardModel& cards() const { return model_; }
+    // The thumbnail a row's card shows now: none until its file has been read, and for a file that could
+    // not be. Asking starts the read.
+    [[nodiscard]] std::optional<QImage> thumbnail(int row);
+
+signals:
+    // A thumbnail file was read, with or without an image.
+    void thumbnailRead();
+
+protected:
+    [[nodiscard]] int cardHeight(int width) const override;
+    void paintCard(QPainter& painter, int row, const QRectF& bounds, bool keyboardFocus) override;
+
+private:
+    void finishRead(const std::filesystem::path& file);
+
+    PhotoCardModel model_;
+    // Reads under way, and files that held no image; those are asked again only for a new list.
+    std::map<std::filesystem::path, std::unique_ptr<QFutureWatcher<std::optional<QImage>>>> reading_;
+    std::set<std::filesystem::path> unreadable_;
+};
+
+}  // namespace rirazovar
