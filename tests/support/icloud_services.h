@@ -60,9 +60,9 @@ public:
         std::string name = "photo.jpg";
         std::string content;
         bool video = false;
-        std::optional<std::int64_t> announced;  // the derivative's "fileSize"; the content's size when none
-        std::optional<std::string> dateCreated;
-        std::optional<std::string> contributor;
+        std::optional<std::int64_t> announced = std::nullopt;  // the derivative's "fileSize"; the content's size when none
+        std::optional<std::string> dateCreated = std::nullopt;
+        std::optional<std::string> contributor = std::nullopt;
         int status = 200;  // of the file's answer
     };
     // The stream's object of the photo.
@@ -85,11 +85,11 @@ public:
     // A master record.
     struct Master {
         std::string name;
-        std::optional<std::string> downloadURL;  // with "${f}" where the file name goes
-        std::optional<std::int64_t> size;
+        std::optional<std::string> downloadURL = std::nullopt;  // with "${f}" where the file name goes
+        std::optional<std::int64_t> size = std::nullopt;
         std::optional<std::string> type = "public.jpeg";
-        std::optional<std::string> filenameEnc;  // Base64 of the name
-        std::optional<double> created;           // milliseconds since 1970
+        std::optional<std::string> filenameEnc = std::nullopt;  // Base64 of the name
+        std::optional<double> created = std::nullopt;  // milliseconds since 1970
     };
     [[nodiscard]] static JSON masterRecord(const Master& master);
     // An asset record naming its master and its date (milliseconds since 1970).
