@@ -58,7 +58,7 @@ public:
     struct SharedPhoto {
         std::string guid;
         std::string name = "photo.jpg";
-        std::string content;
+        std::string content = {};
         bool video = false;
         std::optional<std::int64_t> announced = std::nullopt;  // the derivative's "fileSize"; the content's size when none
         std::optional<std::string> dateCreated = std::nullopt;
