@@ -121,9 +121,10 @@ private:
     {
         ++running_;
         const ICloudItem item = wanted_[index];
-        static_cast<void>(QtConcurrent::run(&downloadPool(), [self = shared_from_this(), item, index] {
+        static_cast<void>(QtConcurrent::run(&downloadPool(), [self = shared_from_this(), item, index]() mutable {
             std::optional<fs::path> file = self->fetch(item, index);
-            session::onGuiThread([self, item, file = std::move(file)] { self->finished(item, file); });
+            // The download is let go on the GUI thread only.
+            session::onGuiThread([self = std::move(self), item, file = std::move(file)] { self->finished(item, file); });
         }));
     }
 
