@@ -1,10 +1,12 @@
 #include "app/friends/icloud_link_text.h"
 
+#include "app/friends/icloud_import_model.h"
+
 namespace rirazovar::ICloudLinkText {
 
 Finder& finder()
 {
-    static Finder shared;
+    static Finder shared = &ICloudImportModel::holdsLink;
     return shared;
 }
 

@@ -9,10 +9,7 @@ namespace rirazovar::ICloudLinkText {
 
 using Finder = std::function<bool(const QString& text)>;
 
-// What recognises the links; tests give their own.
-// Comes with iCloud links: recognising them, looking them up and importing their photos: the finder
-// answers whether ICloudLink::find finds a link in the text. Until then it is empty, and no text holds
-// a link.
+// What recognises the links: the iCloud import's own recognition by default; tests give their own.
 [[nodiscard]] Finder& finder();
 
 // True when the finder finds a link in the text.

@@ -7,6 +7,7 @@
 #include "app/design/photos_tab.h"
 #include "app/feedback/feedback_center.h"
 #include "app/friends/friends_views.h"
+#include "app/friends/icloud_import_sheet.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
 #include "app/ordering/purchases.h"
@@ -57,6 +58,8 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     views.projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
         return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
     };
+    // The import of a friend's public iCloud link.
+    views.iCloudImportSheet = &ICloudImportSheet::make;
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -67,6 +67,7 @@ TransportError::TransportError(int code, std::string message) : code(code), mess
 struct WebTransfer::State {
     std::array<char, CURL_ERROR_SIZE> error{};
     HeaderList headers{nullptr, &curl_slist_free_all};
+    HeaderList connectTo{nullptr, &curl_slist_free_all};
     bool namesExpect = false;
     bool hasBody = false;
     std::string method;
@@ -89,14 +90,16 @@ struct WebTransfer::State {
             throw transportError(code);
     }
 
-    void addHeaderLine(const std::string& line)
+    static void append(HeaderList& list, const std::string& line)
     {
-        curl_slist* list = curl_slist_append(headers.get(), line.c_str());
-        if (list == nullptr)
+        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+        if (longer == nullptr)
             throw std::bad_alloc();
-        static_cast<void>(headers.release());
-        headers.reset(list);
+        static_cast<void>(list.release());
+        list.reset(longer);
     }
+
+    void addHeaderLine(const std::string& line) { append(headers, line); }
 
     static std::size_t collect(char* data, std::size_t size, std::size_t count, void* self)
     {
@@ -191,6 +194,10 @@ WebTransfer::WebTransfer(const WebRequest& request, const TransferSettings& sett
         state.set(CURLOPT_CAINFO, settings.certificateAuthorities->c_str());
         state.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
+    for (const std::string& entry : settings.connectTo)
+        State::append(state.connectTo, entry);
+    if (state.connectTo)
+        state.set(CURLOPT_CONNECT_TO, state.connectTo.get());
     // Transfers run on many threads at once: no signals for time-outs.
     state.set(CURLOPT_NOSIGNAL, 1L);
     // The time-out counts silence, not the whole transfer: a large file on a slow line still goes.

@@ -69,6 +69,11 @@ using WebTransport = std::function<WebAnswer(const WebRequest&)>;
 struct TransferSettings {
     // Tests only: a PEM file of the certificates to trust in place of the system's trust store.
     std::optional<std::filesystem::path> certificateAuthorities;
+    // Tests only: where connections go instead of the address's own host and port, as libcurl's
+    // CONNECT_TO entries ("HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT", an empty part matching any), so
+    // that a service's many host names reach one loopback server. The address's host name is still the
+    // one the certificate must name.
+    std::vector<std::string> connectTo;
     // Looked at about once a second and whenever data moves; a flag set already ends a transfer
     // before it connects. Either way the transfer throws TransportError with CURLE_ABORTED_BY_CALLBACK.
     CancelFlag cancelFlag;

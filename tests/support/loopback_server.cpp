@@ -55,8 +55,8 @@ void addExtension(X509* certificate, int nid, const char* value)
     check(added == 1, "add a certificate extension");
 }
 
-// A fresh P-256 key and a self-signed certificate for 127.0.0.1 and localhost, valid for a day.
-std::pair<Key, Certificate> makeCertificate()
+// A fresh P-256 key and a self-signed certificate for 127.0.0.1, localhost and the names, valid for a day.
+std::pair<Key, Certificate> makeCertificate(const std::vector<std::string>& hostNames)
 {
     Key key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
     check(key != nullptr, "make a key");
@@ -74,7 +74,10 @@ std::pair<Key, Certificate> makeCertificate()
           "name the certificate");
     check(X509_set_issuer_name(x, name) == 1, "name the issuer");
     addExtension(x, NID_basic_constraints, "critical,CA:TRUE");
-    addExtension(x, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    std::string names = "IP:127.0.0.1,DNS:localhost";
+    for (const std::string& name : hostNames)
+        names += ",DNS:" + name;
+    addExtension(x, NID_subject_alt_name, names.c_str());
     check(X509_sign(x, key.get(), EVP_sha256()) > 0, "sign the certificate");
     return {std::move(key), std::move(certificate)};
 }
@@ -234,12 +237,12 @@ struct LoopbackServer::State {
     }
 };
 
-LoopbackServer::LoopbackServer(Scheme scheme)
+LoopbackServer::LoopbackServer(Scheme scheme, const std::vector<std::string>& hostNames)
     : scheme_(scheme), certificateFile_(folder_ / "loopback.pem"), state_(std::make_unique<State>())
 {
     // A client that gives up in the middle of an answer must not end the test program on the next write.
     std::signal(SIGPIPE, SIG_IGN);
-    auto [key, certificate] = makeCertificate();
+    auto [key, certificate] = makeCertificate(hostNames);
     writePEM(certificate.get(), certificateFile_);
     if (scheme == Scheme::https) {
         // The server takes its own references to the certificate and the key.

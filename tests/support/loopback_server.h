@@ -68,8 +68,11 @@ public:
 
     using Handler = std::function<Answer(const Request&)>;
 
-    // Starts listening; a request to a path without an answer gets 404 with an empty body.
-    explicit LoopbackServer(Scheme scheme = Scheme::https);
+    // Starts listening; a request to a path without an answer gets 404 with an empty body. Besides
+    // 127.0.0.1 and localhost, the certificate names the host names given ("*.example.test" names every
+    // host one level below): a client that connects those names here (TransferSettings::connectTo)
+    // reaches the server under a service's own names.
+    explicit LoopbackServer(Scheme scheme = Scheme::https, const std::vector<std::string>& hostNames = {});
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
