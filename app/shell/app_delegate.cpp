@@ -14,6 +14,7 @@
 #include "app/shell/projects_menu.h"
 #include "app/shell/studio_model.h"
 #include "app/shell/update_toggle.h"
+#include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
 #include "engine/photos/photo_cache.h"
@@ -48,6 +49,10 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     fillStorefrontViews(views);
     // The printing section lists the project's print orders.
     registerPrintOrdersList(views);
+    // The screen of a finished order, whose "Make another artwork" starts the maker.
+    views.doneScreen = [](StudioSession& session, const Completion& completion) -> QWidget* {
+        return new DoneView(session, completion, [] { StudioModel::shared().startNewArtwork(); });
+    };
     // The sidebar's header: the project's title, switching to the application's other projects.
     views.projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
         return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
