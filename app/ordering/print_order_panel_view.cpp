@@ -231,6 +231,8 @@ PrintOrderPanelView::~PrintOrderPanelView()
         delete stageSheet_.data();
 }
 
+PrintOrderStageSection* PrintOrderPanelView::stageSection() const { return stageSection_; }
+
 void PrintOrderPanelView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

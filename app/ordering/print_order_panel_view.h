@@ -75,7 +75,7 @@ public:
     [[nodiscard]] PaymentMethodLabels& paymentMethods() const { return *paymentMethods_; }
     // The checkout's sheet while the panel has a stage, and what it shows.
     [[nodiscard]] StudioSheet* stageSheet() const { return stageSheet_; }
-    [[nodiscard]] PrintOrderStageSection* stageSection() const { return stageSection_; }
+    [[nodiscard]] PrintOrderStageSection* stageSection() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/base/localized.h"
@@ -29,6 +30,22 @@ PrintOrderStageSection::PrintOrderStageSection(PrintOrderPanel& panel, QWidget* 
 }
 
 PrintOrderStageSection::~PrintOrderStageSection() { endWatch(); }
+
+QSize PrintOrderStageSection::minimumSizeHint() const
+{
+    const QSize least = QWidget::minimumSizeHint();
+    if (!hasHeightForWidth() || width() <= least.width())
+        return least;
+    return {least.width(), heightForWidth(width())};
+}
+
+void PrintOrderStageSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Another width, another least height.
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
+}
 
 void PrintOrderStageSection::showStage()
 {
@@ -63,6 +80,14 @@ void PrintOrderStageSection::showStage()
         content_ = new QWidget(this);
     layout()->addWidget(content_);
     content_->show();
+    // The sheet takes the new content's height once its texts have been laid out at the sheet's width.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QWidget* sheet = window(); sheet != nullptr && sheet != this)
+                sheet->adjustSize();
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* PrintOrderStageSection::preparingContent(const QString& text)

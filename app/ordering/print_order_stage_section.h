@@ -34,11 +34,18 @@ public:
     // the payment page and its watch carry on.
     void showStage();
 
+    // The texts wrap: at the width the section has, it needs their height at that width, not the height
+    // they would take at their narrowest.
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
     // What the stage shows now, each while it shows.
     [[nodiscard]] PaymentPanelView* paymentPanel() const { return paymentPanel_; }
     [[nodiscard]] QLabel* preparingText() const { return preparingText_; }
     [[nodiscard]] QPushButton* closeButton() const { return close_; }
     [[nodiscard]] QPushButton* tryAgainButton() const { return tryAgain_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     using Stage = PrintOrderSheet::Stage;
