@@ -153,7 +153,8 @@ void PaymentPageTest::wordsTheFailuresItKnows()
 class PaymentPageWebTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    // Each test skips on its own: a class skipped as a whole would end the program's later classes too.
+    void init()
     {
         if (!testing::hasBrowserDisplay())
             QSKIP("Runs in the browser under Xvfb (the app_ordering_payment_page test).");

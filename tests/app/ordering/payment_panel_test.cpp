@@ -180,15 +180,13 @@ void PaymentPanelTest::opensOnlyASecureCheckoutInTheBrowser()
 class PaymentPanelWebTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
+    void initTestCase() { installStudioPalette(); }
+    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
+    // Each test skips on its own: a class skipped as a whole would end the program's later classes too.
+    void init()
     {
         if (!testing::hasBrowserDisplay())
             QSKIP("Runs in the browser under Xvfb (the app_ordering_payment_panel test).");
-        installStudioPalette();
-    }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
-    void init()
-    {
         installInterfaceLanguage("en");
         Appearance::shared().setOverride(false);
     }
