@@ -22,4 +22,11 @@ QWidget* readableWidth(QWidget* view, QWidget* parent)
     return frame;
 }
 
+QSize wrappedMinimumSize(const QWidget& view, QSize least)
+{
+    if (!view.hasHeightForWidth() || view.width() <= least.width())
+        return least;
+    return {least.width(), view.heightForWidth(view.width())};
+}
+
 }  // namespace rirazovar

@@ -8,6 +8,7 @@
 
 #include "app/base/localized.h"
 #include "app/base/task_cancellation.h"
+#include "app/look/readable_width.h"
 #include "app/look/sheet_header.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
@@ -31,13 +32,7 @@ PrintOrderStageSection::PrintOrderStageSection(PrintOrderPanel& panel, QWidget* 
 
 PrintOrderStageSection::~PrintOrderStageSection() { endWatch(); }
 
-QSize PrintOrderStageSection::minimumSizeHint() const
-{
-    const QSize least = QWidget::minimumSizeHint();
-    if (!hasHeightForWidth() || width() <= least.width())
-        return least;
-    return {least.width(), heightForWidth(width())};
-}
+QSize PrintOrderStageSection::minimumSizeHint() const { return wrappedMinimumSize(*this, QWidget::minimumSizeHint()); }
 
 void PrintOrderStageSection::resizeEvent(QResizeEvent* event)
 {

@@ -5,6 +5,7 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSequentialIterable>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "app/design/framed_poster.h"
 #include "app/look/appearance.h"
 #include "app/look/corner_cover.h"
+#include "app/look/readable_width.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_card.h"
 #include "app/look/studio_fonts.h"
@@ -54,9 +56,12 @@ public:
         repaintOnAppearance(this);
     }
 
+    // The label as paintButtonLabel lays it out, with the room it keeps beside it.
     [[nodiscard]] QSize sizeHint() const override
     {
-        return {studioButtonWidth(*this, 0) - 2 * studioButtonPadding, fontMetrics().height() + 2 * verticalPadding};
+        constexpr int labelRoom = 8;
+        return {studioButtonWidth(*this, 0) - 2 * studioButtonPadding + labelRoom,
+                fontMetrics().height() + 2 * verticalPadding};
     }
 
 protected:
@@ -69,6 +74,23 @@ protected:
             colour.setAlphaF(0.6F);
         paintButtonLabel(painter, *this, QRectF(rect()), colour);
         paintKeyboardFocus(painter, *this, QRectF(rect()).adjusted(-1, 2, 1, -2), 3);
+    }
+};
+
+// The scrolling page: as tall as the card needs at the page's width, so that it scrolls only when the
+// window is shorter than that.
+class CardPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    [[nodiscard]] QSize minimumSizeHint() const override { return wrappedMinimumSize(*this, QWidget::minimumSizeHint()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
     }
 };
 
@@ -124,17 +146,22 @@ DoneView::DoneView(StudioSession& session, Completion completion, std::function<
     outer->addWidget(scroll);
 
     // The card in the middle of the page while it fits, scrolling when it does not.
-    auto* page = new QWidget;
+    auto* page = new CardPage;
     page->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(outerSpacing, 0, outerSpacing, 0);
     stack->setSpacing(0);
     stack->addSpacing(outerSpacing);
     stack->addStretch(1);
+    // Centred by the room beside it, so that its texts wrap at the width it has.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
     auto* card = new StudioCard(cardCornerRadius, page);
     card->setMaximumWidth(cardMaximumWidth);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    stack->addWidget(card, 0, Qt::AlignHCenter);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    stack->addLayout(row);
     stack->addStretch(1);
     stack->addSpacing(outerSpacing);
     scroll->setWidget(page);
