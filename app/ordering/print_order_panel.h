@@ -263,7 +263,10 @@ public:
                                              DeliveryWindow::Date now = std::chrono::system_clock::now());
     // "Printed in …" by the offer's "made_in".
     [[nodiscard]] static QString madeIn(const JSON& offer);
-    // "Arrives " and the offer's delivery window from `now`, in the user's locale, calendar and time zone.
+    // The offer's delivery window from `now`, in the user's locale, calendar and time zone.
+    [[nodiscard]] static std::optional<QString> deliveryWindow(
+        const JSON& offer, DeliveryWindow::Date now = std::chrono::system_clock::now());
+    // "Arrives " and the offer's delivery window from `now`.
     [[nodiscard]] static std::optional<QString> arrival(const JSON& offer,
                                                         DeliveryWindow::Date now = std::chrono::system_clock::now());
     // What the offer's partner frames a poster with, or the paper of an unframed print.
@@ -273,6 +276,46 @@ public:
     [[nodiscard]] static QString priceNote(int copies, const QString& country);
     // The offers as the list shows them.
     [[nodiscard]] OfferList offerList(DeliveryWindow::Date now = std::chrono::system_clock::now()) const;
+
+    // --- Paying, the print file's hand-off and the finish ---
+    // Once the shop has opened a checkout the buyer pays on its page, the panel asks the shop until the
+    // payment is settled, hands the print file to the print partner, and ends the order in the session's
+    // completion. Nothing of the order is written here: every answer reaches its record through the
+    // session, which also sends the file.
+
+    // The pause between two status questions, and the most questions asked while one payment page shows.
+    static constexpr std::chrono::milliseconds paymentPollPause{std::chrono::seconds(3)};
+    static constexpr int paymentPollRounds = 600;
+    // The print partner's PDF profile when neither the order's record nor the chosen offer names one.
+    static constexpr const char* defaultPrintProfile = "gelato";
+
+    // Sends a checkout's print file with a PDF profile, telling its progress lines: the session's
+    // sendPrintFile unless replaced (tests script its outcomes).
+    using PrintFileHandOff = std::function<QFuture<void>(const std::string& checkout, const std::string& profile,
+                                                         std::function<void(const QString& text)> progress)>;
+    void setPrintFileHandOff(PrintFileHandOff handOff) { handOff_ = std::move(handOff); }
+    // The pause and the rounds of the status watch (tests shorten them).
+    void setPaymentPolling(std::chrono::milliseconds pause, int rounds);
+
+    // The watch on the payment while its page shows, ended by the cancellation (the page went): asks the
+    // shop about the checkout at once and then after every pause, merging each answer into the order's
+    // record; "paid" hands the print file over, "expired" and "refunded" end it with a message, and it
+    // ends silently after the last round. A failed question counts as a round and is not shown; a merge
+    // that cannot be written is shown in the message, and the watch goes on. Finishes when it ends.
+    QFuture<void> pollPayment(std::shared_ptr<TaskCancellation> cancellation);
+    // Hands the paid order's print file to the print partner, with the profile of the order's newest
+    // record, else of the chosen offer, else defaultPrintProfile: the stage tells the progress, and the
+    // order finishes once the file is sent or while the print is still being made (the session sends it
+    // then); any other failure becomes the unsent stage with its text. Outlives the payment page; a panel
+    // that goes meanwhile leaves the delivery to the session. Finishes when it ends.
+    QFuture<void> handOverPrintFile();
+    // Ends the order: no stage, and the session's completion (the print, its frame, the chosen offer's
+    // delivery window, and the order number and address of the checkout's newest record), then its
+    // step to the order.
+    void finishOrder();
+    // Whether an order record is the current checkout's: its "checkout_id" (none unless a text) equals
+    // the checkout's id (none without a checkout).
+    [[nodiscard]] bool isCurrentCheckout(const JSON& record) const;
 
 signals:
     // The paper, the frame, the orientation or the preview may have changed.
@@ -338,6 +381,15 @@ private:
     std::shared_ptr<TaskCancellation> quoteTask_;
     // Counts the quote requests: only the latest one's outcome is taken.
     std::uint64_t quoteGeneration_ = 0;
+
+    // Paying and the hand-off.
+    struct PaymentWatch;
+    void askPaymentStatus(const std::shared_ptr<PaymentWatch>& watch);
+    void pausePaymentWatch(const std::shared_ptr<PaymentWatch>& watch);
+    [[nodiscard]] std::string printProfile() const;
+    PrintFileHandOff handOff_;
+    std::chrono::milliseconds pollPause_ = paymentPollPause;
+    int pollRounds_ = paymentPollRounds;
 };
 
 template <typename KeyOf>

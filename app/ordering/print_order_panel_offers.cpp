@@ -81,7 +81,7 @@ QString PrintOrderPanel::madeIn(const JSON& offer)
     return ui::localized("Printed by our print partner");
 }
 
-std::optional<QString> PrintOrderPanel::arrival(const JSON& offer, DeliveryWindow::Date now)
+std::optional<QString> PrintOrderPanel::deliveryWindow(const JSON& offer, DeliveryWindow::Date now)
 {
     const auto calendar = currentCalendar();
     const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
@@ -90,8 +90,16 @@ std::optional<QString> PrintOrderPanel::arrival(const JSON& offer, DeliveryWindo
     const auto window = DeliveryWindow::text(offer, now, icu::Locale::getDefault(), *calendar, *zone);
     if (!window)
         return std::nullopt;
+    return qtext(*window);
+}
+
+std::optional<QString> PrintOrderPanel::arrival(const JSON& offer, DeliveryWindow::Date now)
+{
+    const auto window = deliveryWindow(offer, now);
+    if (!window)
+        return std::nullopt;
     // For translators: %@ is the delivery window, "Wed, 12 Mar – Fri, 14 Mar".
-    return ui::localized("Arrives %@", {qtext(*window)});
+    return ui::localized("Arrives %@", {*window});
 }
 
 std::optional<QString> PrintOrderPanel::frameDescription(const JSON& offer, const QString& frame, std::string_view paper)

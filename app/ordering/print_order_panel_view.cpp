@@ -20,6 +20,7 @@
 #include "app/ordering/payment_methods.h"
 #include "app/ordering/print_offers_section.h"
 #include "app/ordering/print_order_panel.h"
+#include "app/ordering/print_order_stage_section.h"
 #include "app/ordering/print_size_chooser.h"
 #include "app/ordering/promise_strip.h"
 #include "app/studio/button_look.h"
@@ -230,6 +231,8 @@ PrintOrderPanelView::~PrintOrderPanelView()
         delete stageSheet_.data();
 }
 
+PrintOrderStageSection* PrintOrderPanelView::stageSection() const { return stageSection_; }
+
 void PrintOrderPanelView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -327,9 +330,10 @@ void PrintOrderPanelView::followStage()
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(stagePadding, stagePadding, stagePadding, stagePadding);
         column->setSpacing(stageSpacing);
-        // Comes with "The payment page, the payment follow-up and the completion screen": the stage of
-        // the checkout (the payment page, the preparing and the unsent print file), whose own controls
-        // end the sheet.
+        // The stage of the checkout (the payment page, the preparing and the unsent print file), whose
+        // own controls end the sheet.
+        stageSection_ = new PrintOrderStageSection(panel_, content);
+        column->addWidget(stageSection_);
         sheet->setContent(content);
         stageSheet_ = sheet;
         // Ended from its own content: the checkout's stage is over.
@@ -341,6 +345,8 @@ void PrintOrderPanelView::followStage()
         });
         sheet->open();
     }
+    if (stageSection_ != nullptr)
+        stageSection_->showStage();
     stageSheet_->content()->setFixedWidth(width);
     stageSheet_->adjustSize();
 }

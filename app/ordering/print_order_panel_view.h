@@ -25,6 +25,7 @@ class DeliveryAddressSection;
 class FramedPoster;
 class PaymentMethodLabels;
 class PrintOffersSection;
+class PrintOrderStageSection;
 class PrintOrderPanel;
 class PrintSizeChooser;
 class PromiseStrip;
@@ -72,8 +73,9 @@ public:
     [[nodiscard]] QLabel& message() const { return *message_; }
     [[nodiscard]] PromiseStrip& promises() const { return *promises_; }
     [[nodiscard]] PaymentMethodLabels& paymentMethods() const { return *paymentMethods_; }
-    // The checkout's sheet while the panel has a stage.
+    // The checkout's sheet while the panel has a stage, and what it shows.
     [[nodiscard]] StudioSheet* stageSheet() const { return stageSheet_; }
+    [[nodiscard]] PrintOrderStageSection* stageSection() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -103,6 +105,7 @@ private:
     PromiseStrip* promises_ = nullptr;
     PaymentMethodLabels* paymentMethods_ = nullptr;
     QPointer<StudioSheet> stageSheet_;
+    QPointer<PrintOrderStageSection> stageSection_;
 };
 
 }  // namespace rirazovar

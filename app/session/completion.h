@@ -2,8 +2,8 @@
 // What the user has just completed, for the completion screen: a print order of a size, framed or not,
 // with what the order record says of its delivery, number and address.
 //
-// Comes with "The payment page": the screen that shows it and the order finish that makes it. Here only
-// the value, which the session keeps.
+// The order panel's finish makes it, the session keeps it for the rest of its life, and the studio shows
+// it on the order step as the completion screen.
 #include <QString>
 #include <optional>
 

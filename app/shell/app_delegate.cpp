@@ -18,6 +18,7 @@
 #include "app/shell/studio_model.h"
 #include "app/shell/studio_model_feedback.h"
 #include "app/shell/update_toggle.h"
+#include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
 #include "engine/photos/photo_cache.h"
@@ -54,6 +55,10 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     registerPrintOrdersList(views);
     // The uploads tab, and drops of friends' photos on every tab.
     registerFriendsViews(views);
+    // The screen of a finished order, whose "Make another artwork" starts the maker.
+    views.doneScreen = [](StudioSession& session, const Completion& completion) -> QWidget* {
+        return new DoneView(session, completion, [] { StudioModel::shared().startNewArtwork(); });
+    };
     // The sidebar's header: the project's title, switching to the application's other projects.
     views.projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
         return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
