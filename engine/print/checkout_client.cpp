@@ -18,7 +18,6 @@
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/text_trimming.h"
-#include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
 
 namespace rirazovar {
@@ -70,12 +69,6 @@ std::string percentEncoded(std::string_view text)
         }
     }
     return encoded;
-}
-
-// What a person typed, trimmed of spaces and line breaks and cut to its first `limit` characters.
-std::string trimmedAndCut(std::string_view text, std::size_t limit)
-{
-    return std::string(UnicodeText::leadingCharacters(trimmedBy(text, isSpaceOrLineBreak), limit));
 }
 
 // ---- libcurl --------------------------------------------------------------------------------------
