@@ -7,6 +7,7 @@
 #include "app/design/photos_tab.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
+#include "app/ordering/print_panel.h"
 #include "app/ordering/purchases.h"
 #include "app/session/studio_session.h"
 #include "app/shell/first_time_tips.h"
@@ -48,6 +49,8 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     fillStorefrontViews(views);
     // The printing section lists the project's print orders.
     registerPrintOrdersList(views);
+    // Above the content while the project has a print job: its print preparation.
+    registerPrintPanel(views);
     // The sidebar's header: the project's title, switching to the application's other projects.
     views.projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
         return new ProjectSwitcher(StudioModel::shared(), session.project(), title);
