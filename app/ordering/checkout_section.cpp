@@ -86,6 +86,7 @@ void OrderSummarySection::followSummary()
     summary_->setObjectName(QStringLiteral("summary"));
     footer_->show();
     layout()->addWidget(summary_);
+    summary_->show();
     shownLabel_ = summary->label;
     shownAmount_ = summary->amount;
     shownTotal_ = summary->total;

@@ -80,7 +80,7 @@ CopiesStepper::Half CopiesStepper::halfAt(const QPoint& point) const
 {
     if (!rect().contains(point))
         return Half::none;
-    return point.y() < height / 2 ? Half::up : Half::down;
+    return point.y() < height() / 2 ? Half::up : Half::down;
 }
 
 void CopiesStepper::mousePressEvent(QMouseEvent* event)
@@ -117,7 +117,7 @@ void CopiesStepper::paintEvent(QPaintEvent*)
     painter.setBrush(StudioPalette::card.resolved());
     painter.drawRoundedRect(box, cornerRadius, cornerRadius);
 
-    const double middle = height / 2.0;
+    const double middle = height() / 2.0;
     const auto paintHalf = [&](Half half, bool available) {
         const QRectF area = half == Half::up ? QRectF(box.left(), box.top(), box.width(), middle - box.top())
                                              : QRectF(box.left(), middle, box.width(), box.bottom() - middle);

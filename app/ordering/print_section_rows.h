@@ -39,13 +39,13 @@ private:
 class CopiesStepper : public QSpinBox {
     Q_OBJECT
 public:
-    static constexpr int width = 20;
-    static constexpr int height = 26;
+    static constexpr int stepperWidth = 20;
+    static constexpr int stepperHeight = 26;
     static constexpr double cornerRadius = 5;
 
     explicit CopiesStepper(QWidget* parent = nullptr);
 
-    [[nodiscard]] QSize sizeHint() const override { return {width, height}; }
+    [[nodiscard]] QSize sizeHint() const override { return {stepperWidth, stepperHeight}; }
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
