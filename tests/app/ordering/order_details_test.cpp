@@ -22,6 +22,7 @@ class OrderDetailsTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { installInterfaceLanguage("en"); }
+    void cleanup() { installInterfaceLanguage("en"); }
 
     void namesTheFirstThingStillMissing();
     void namesWhatTheAddressSearchNeeds();

@@ -120,7 +120,12 @@ private slots:
         installInterfaceLanguage("en");
         Appearance::shared().setOverride(false);
     }
-    void cleanup() { testing::settle(); }
+    void cleanup()
+    {
+        testing::settle();
+        installInterfaceLanguage("en");
+        Appearance::shared().setOverride(false);
+    }
     void cleanupTestCase()
     {
         ReducedMotion::shared().setOverride(std::nullopt);
