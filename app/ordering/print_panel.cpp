@@ -381,6 +381,14 @@ PrintPanel::PrintPanel(StudioSession& session, QWidget* parent)
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setTextVisible(false);
     progress_->setFixedHeight(6);
+    // The bar in the studio's ink, in the appearance in use.
+    const auto tint = [this] {
+        QPalette tinted = progress_->palette();
+        tinted.setColor(QPalette::Highlight, StudioPalette::headlineInk.resolved());
+        progress_->setPalette(tinted);
+    };
+    tint();
+    connect(&Appearance::shared(), &Appearance::changed, progress_, tint);
     inside->addWidget(progress_);
 
     liveBlock_->setObjectName(QStringLiteral("live"));
@@ -530,11 +538,15 @@ void PrintPanel::downloadPrint()
 void PrintPanel::follow()
 {
     const auto& record = session_ ? session_->printJob() : std::nullopt;
-    // Without a job the panel draws nothing; the window hides it then.
+    // Without a job the panel draws nothing (the window takes it away then, too).
     if (!record) {
         redraw_.stop();
+        hide();
         return;
     }
+    // Hidden for a job that went, it shows again with the next one (never as a window of its own).
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide) && parentWidget() != nullptr)
+        show();
     const std::string paper = paperID(*record, session_->layout());
     title_->setText(title(paper));
     counts_->setText(counts(*record));
@@ -558,10 +570,6 @@ void PrintPanel::follow()
     const std::int64_t total = std::clamp<std::int64_t>(integerMember(*record, "total").value_or(1), 1, 1'000'000'000);
     progress_->setRange(0, static_cast<int>(total));
     progress_->setValue(static_cast<int>(std::clamp<std::int64_t>(whole(*record, "completed"), 0, total)));
-    QPalette tinted = progress_->palette();
-    tinted.setColor(QPalette::Highlight, StudioPalette::headlineInk.resolved());
-    progress_->setPalette(tinted);
-
     const auto lastError = stringMember(*record, "last_error");
     error_->setText(lastError ? qtext(*lastError) : QString());
     errorRow_->setVisible(lastError.has_value());

@@ -9,7 +9,6 @@
 // for every project ("studio.workerCollapsed", "1" or "0"), and without a choice a finished job is
 // folded. The panel redraws when the session publishes; the block of the original in work also redraws
 // every second, so that the countdown and the heartbeat's age move between records.
-#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QTimer>

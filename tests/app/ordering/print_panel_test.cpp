@@ -427,6 +427,10 @@ void PrintPanelTest::sendsItsCommandsThroughTheSession()
         QVERIFY2(shown(button) && button.isEnabled(), status);
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY2(!studio.session->printJob(), status);
+        // Without a job the panel draws nothing; the next job shows it again.
+        QVERIFY2(panel.isHidden(), status);
+        studio.session->setPrintJob(record(R"({"status": "queued"})"));
+        QVERIFY2(panel.isVisible() && panel.shownBadge().label == u"Starting"_s, status);
     }
 }
 
