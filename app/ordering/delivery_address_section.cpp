@@ -15,6 +15,7 @@
 #include "app/maker/maker_section_label.h"
 #include "app/ordering/delivery_countries.h"
 #include "app/ordering/link_row.h"
+#include "app/ordering/order_field.h"
 #include "app/ordering/order_text.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/studio/button_look.h"
@@ -43,34 +44,18 @@ protected:
     }
 };
 
-// A field labelled by its prompt, as the order form's fields are.
-QLineEdit* field(const QString& label, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setPlaceholderText(label);
-    edit->setAccessibleName(label);
-    return edit;
-}
-
-// Shows the panel's value without moving the cursor of a field that already holds it.
-void showValue(QLineEdit& edit, const QString& value)
-{
-    if (edit.text() != value)
-        edit.setText(value);
-}
-
 }  // namespace
 
 DeliveryAddressSection::DeliveryAddressSection(PrintOrderPanel& panel, QWidget* parent)
     : QWidget(parent), panel_(panel), country_(new QComboBox(this)), scope_(nullptr),
-      name_(field(ui::localized("Name"), this)), summary_(new WashBox(this)), summaryText_(nullptr),
+      name_(orderField(ui::localized("Name"), this)), summary_(new WashBox(this)), summaryText_(nullptr),
       change_(new QuietLink(ui::localized("Change"), false, [this] { panel_.changeAddress(); }, summary_)),
-      fields_(new QWidget(this)), street_(field(ui::localized("Street and number"), fields_)),
-      secondLine_(field(ui::localized("Address line 2 (optional)"), fields_)),
-      postcode_(field(ui::localized("Postcode"), fields_)), city_(field(ui::localized("City"), fields_)),
-      state_(field(ui::localized("State"), fields_)), search_(new QWidget(this)), query_(new QLineEdit(search_)),
+      fields_(new QWidget(this)), street_(orderField(ui::localized("Street and number"), fields_)),
+      secondLine_(orderField(ui::localized("Address line 2 (optional)"), fields_)),
+      postcode_(orderField(ui::localized("Postcode"), fields_)), city_(orderField(ui::localized("City"), fields_)),
+      state_(orderField(ui::localized("State"), fields_)), search_(new QWidget(this)), query_(new QLineEdit(search_)),
       suggestionBox_(new WashBox(search_)), phoneRow_(new QWidget(this)),
-      phone_(field(ui::localized("Phone (optional, for the courier)"), phoneRow_)),
+      phone_(orderField(ui::localized("Phone (optional, for the courier)"), phoneRow_)),
       byHand_(new QuietLink(ui::localized("Enter the address by hand"), false, [this] { panel_.enterAddressByHand(); })),
       searchAgain_(new QuietLink(ui::localized("Search for the address"), false, [this] { panel_.searchForAddress(); })),
       addPhone_(new QuietLink(ui::localized("Add a phone number for the courier"), false,

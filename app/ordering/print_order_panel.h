@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -39,6 +40,8 @@ class AddressSearch;
 class CheckoutConsentModel;
 class StudioSession;
 class TaskCancellation;
+struct AcceptedContract;
+struct CheckoutRequest;
 
 class PrintOrderPanel : public QObject {
     Q_OBJECT
@@ -316,6 +319,46 @@ public:
     // Whether an order record is the current checkout's: its "checkout_id" (none unless a text) equals
     // the checkout's id (none without a checkout).
     [[nodiscard]] bool isCurrentCheckout(const JSON& record) const;
+    // --- Order details and the checkout ---
+
+    // The order summary's one line and the total, each amount in the offer's currency.
+    struct Summary {
+        QString label;
+        QString amount;
+        QString total;
+
+        friend bool operator==(const Summary&, const Summary&) = default;
+    };
+
+    // "Framed artwork" for a frame that is not "none", else "Printed artwork".
+    [[nodiscard]] QString packageTitle() const;
+    // The paper's label in the paper system in use, in the poster's orientation.
+    [[nodiscard]] QString sizeLabel() const;
+    // The summary's line: the package and the paper's label, with "3 × " before it for several copies.
+    [[nodiscard]] QString summaryLabel() const;
+    // The summary, only while the chosen offer has an integer "price_cents".
+    [[nodiscard]] std::optional<Summary> summary() const;
+    // The chosen offer's "currency" when it is a text.
+    [[nodiscard]] std::optional<QString> currency() const;
+    // The receipt's e-mail field is shown: the gift code is not blank.
+    [[nodiscard]] bool asksEmail() const;
+    // The first thing that keeps the order from being paid, in the user's language; none once it can be
+    // paid. Read afresh at every use: the address, its search, the prices, the gift code's receipt, the
+    // terms and the approval.
+    [[nodiscard]] std::optional<QString> disabledReason() const;
+    // "Pay", and with a total "Pay" and the amount.
+    [[nodiscard]] QString payTitle() const;
+    // The approval box's sentence: the terms' own for "artwork_approval", else ours.
+    [[nodiscard]] QString approvalLabel() const;
+
+    // The checkout request for the accepted terms and the offer's quote, from the order as it is now.
+    [[nodiscard]] CheckoutRequest checkoutRequest(const AcceptedContract& terms, const std::string& quoteID) const;
+    // The pay button: unless a checkout is under way, the order is incomplete, the terms are not
+    // accepted or no offer with a quote id is chosen (then nothing changes), asks the shop for a
+    // checkout with a new idempotency key, remembers the address, records the new order and hands over
+    // to the payment page, or, when the shop names none, to the paid path. Every failure ends in the
+    // message with the stage cleared. The future finishes when the checkout has handed over or failed.
+    QFuture<void> startCheckout();
 
 signals:
     // The paper, the frame, the orientation or the preview may have changed.
@@ -342,6 +385,9 @@ private:
     void startQuoteTask();
     void setQuoteState(std::optional<JSON> quote, std::optional<QString> error);
     void takeFound(const AddressLookup::Found& found);
+    // The shop's answer to a started checkout (or its failure); `done` finishes once it is taken.
+    void takeCheckoutAnswer(const QFuture<JSON>& answered, const CheckoutRequest& request, const JSON& offer,
+                            const std::shared_ptr<QPromise<void>>& done);
     // Empties the search text without searching.
     void clearQuery();
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,12 +16,15 @@
 #include "app/look/appearance.h"
 #include "app/look/reduced_motion.h"
 #include "app/look/studio_fonts.h"
+#include "app/ordering/checkout_section.h"
 #include "app/ordering/delivery_address_section.h"
+#include "app/ordering/order_details_section.h"
 #include "app/ordering/order_text.h"
 #include "app/ordering/payment_methods.h"
 #include "app/ordering/print_offers_section.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/ordering/print_order_stage_section.h"
+#include "app/ordering/print_section_rows.h"
 #include "app/ordering/print_size_chooser.h"
 #include "app/ordering/promise_strip.h"
 #include "app/studio/button_look.h"
@@ -143,19 +147,13 @@ PrintOrderPanelView::PrintOrderPanelView(PrintOrderPanel& panel, QWidget* extra,
     // 1. The print: its header, the frames of a framed poster, the copies.
     auto* print = new QVBoxLayout;
     print->setSpacing(printSpacing);
-    auto* header = new QHBoxLayout;
-    // Comes with "Order details, the checkout, and the print preparation panel": the package header's
-    // title ("Printed artwork", "Framed artwork") and the size label, before the link.
-    header->addStretch(1);
     if (panel_.canChangeSize()) {
         changeSize_ = new QuietLink(ui::localized("Change size…"), true,
                                     [this] { panel_.setShowingSizes(!panel_.showingSizes()); }, rightColumn);
         changeSize_->setObjectName(QStringLiteral("changeSize"));
-        header->addWidget(changeSize_);
-        print->addLayout(header);
-    } else {
-        delete header;
     }
+    packageHeader_ = new PackageHeader(panel_, changeSize_, rightColumn);
+    print->addWidget(packageHeader_);
     if (panel_.package() == Package::framed) {
         auto* frames = new QHBoxLayout;
         frames->setSpacing(printSpacing);
@@ -183,7 +181,8 @@ PrintOrderPanelView::PrintOrderPanelView(PrintOrderPanel& panel, QWidget* extra,
         }
         print->addLayout(frames);
     }
-    // Comes with "Order details, the checkout, and the print preparation panel": the copies row.
+    copies_ = new CopiesRow(panel_, rightColumn);
+    print->addWidget(copies_);
     right->addLayout(print);
 
     // 2. Where the poster goes.
@@ -192,8 +191,9 @@ PrintOrderPanelView::PrintOrderPanelView(PrintOrderPanel& panel, QWidget* extra,
     // 3. The offers and their prices.
     offers_ = new PrintOffersSection(panel_, rightColumn);
     right->addWidget(offers_);
-    // 4. Comes with "Order details, the checkout, and the print preparation panel": the order details
-    // (gift note, note for support, gift code and receipt e-mail, and their links).
+    // 4. The gift note, the note for support, the gift code with its receipt, and their links.
+    details_ = new OrderDetailsSection(panel_, rightColumn);
+    right->addWidget(details_);
     // 5. The panel's message.
     message_ = orderText(QString(), PlatformText::callout(), StudioPalette::red, rightColumn);
     message_->setObjectName(QStringLiteral("message"));
@@ -201,8 +201,12 @@ PrintOrderPanelView::PrintOrderPanelView(PrintOrderPanel& panel, QWidget* extra,
     // 6. What we promise.
     promises_ = new PromiseStrip(rightColumn);
     right->addWidget(promises_);
-    // 7 and 8. Comes with "Order details, the checkout, and the print preparation panel": the order
-    // summary with the consents under it, once the chosen offer has a price, and the pay row.
+    // 7. The order summary with the consents under it, once the chosen offer has a price.
+    summary_ = new OrderSummarySection(panel_, rightColumn);
+    right->addWidget(summary_);
+    // 8. What is still missing, and the pay button.
+    payRow_ = new PayRow(panel_, rightColumn);
+    right->addWidget(payRow_);
     // 9. Where paying goes on, and how.
     auto* next = new QVBoxLayout;
     next->setSpacing(noteSpacing);
@@ -245,6 +249,18 @@ void PrintOrderPanelView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (!event->spontaneous())
         panel_.disappear();
+}
+
+void PrintOrderPanelView::keyPressEvent(QKeyEvent* event)
+{
+    // Return pays, as a dialog's default button does, from wherever the focus is in the form; a field
+    // that takes Return itself (the address search) has had it first.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && payRow_->payFromKeyboard()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PrintOrderPanelView::followPrint()

@@ -1,9 +1,10 @@
 #pragma once
 // The order panel of a printed or framed poster: on the left the poster as it will hang, on a wall and
 // in the chosen frame (a change of frame fades over), with the embedder's own view under it; on the
-// right the print (size and, for a framed poster, the frames), "Deliver to", the offers, the panel's
-// message, the promises, and the payment methods. While a checkout is under way a sheet over the window
-// shows its stage; only its own controls end it.
+// right the print (what is ordered and its size, for a framed poster the frames, the copies), "Deliver
+// to", the offers, the order's details, the panel's message, the promises, the order summary with the
+// consents, the pay row (Return in the form presses its button), and the payment methods. While a
+// checkout is under way a sheet over the window shows its stage; only its own controls end it.
 //
 // The view draws its PrintOrderPanel and forwards the buyer's choices to it; coming on screen and going
 // off it start and end the panel's tasks.
@@ -21,8 +22,13 @@ class QLabel;
 
 namespace rirazovar {
 
+class CopiesRow;
 class DeliveryAddressSection;
 class FramedPoster;
+class OrderDetailsSection;
+class OrderSummarySection;
+class PackageHeader;
+class PayRow;
 class PaymentMethodLabels;
 class PrintOffersSection;
 class PrintOrderStageSection;
@@ -68,8 +74,13 @@ public:
     // The size chooser while it is open.
     [[nodiscard]] SidebarPopover* sizePopover() const { return sizePopover_; }
     [[nodiscard]] PrintSizeChooser* sizeChooser() const { return sizeChooser_; }
+    [[nodiscard]] PackageHeader& packageHeader() const { return *packageHeader_; }
+    [[nodiscard]] CopiesRow& copies() const { return *copies_; }
     [[nodiscard]] DeliveryAddressSection& address() const { return *address_; }
     [[nodiscard]] PrintOffersSection& offers() const { return *offers_; }
+    [[nodiscard]] OrderDetailsSection& details() const { return *details_; }
+    [[nodiscard]] OrderSummarySection& summary() const { return *summary_; }
+    [[nodiscard]] PayRow& payRow() const { return *payRow_; }
     [[nodiscard]] QLabel& message() const { return *message_; }
     [[nodiscard]] PromiseStrip& promises() const { return *promises_; }
     [[nodiscard]] PaymentMethodLabels& paymentMethods() const { return *paymentMethods_; }
@@ -80,6 +91,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class PreviewCover;
@@ -99,8 +111,13 @@ private:
     QuietLink* changeSize_ = nullptr;
     QPointer<SidebarPopover> sizePopover_;
     PrintSizeChooser* sizeChooser_ = nullptr;
+    PackageHeader* packageHeader_ = nullptr;
+    CopiesRow* copies_ = nullptr;
     DeliveryAddressSection* address_ = nullptr;
     PrintOffersSection* offers_ = nullptr;
+    OrderDetailsSection* details_ = nullptr;
+    OrderSummarySection* summary_ = nullptr;
+    PayRow* payRow_ = nullptr;
     QLabel* message_ = nullptr;
     PromiseStrip* promises_ = nullptr;
     PaymentMethodLabels* paymentMethods_ = nullptr;

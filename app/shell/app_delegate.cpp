@@ -10,6 +10,7 @@
 #include "app/friends/icloud_import_sheet.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
+#include "app/ordering/print_panel.h"
 #include "app/ordering/purchases.h"
 #include "app/session/studio_session.h"
 #include "app/shell/first_time_tips.h"
@@ -59,6 +60,8 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     views.doneScreen = [](StudioSession& session, const Completion& completion) -> QWidget* {
         return new DoneView(session, completion, [] { StudioModel::shared().startNewArtwork(); });
     };
+    // Above the content while the project has a print job: its print preparation.
+    registerPrintPanel(views);
     // The sidebar's header: the project's title, switching to the application's other projects.
     views.projectSwitcher = [](StudioSession& session, const QString& title) -> QWidget* {
         return new ProjectSwitcher(StudioModel::shared(), session.project(), title);

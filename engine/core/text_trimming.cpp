@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
 
 namespace rirazovar {
@@ -43,5 +44,10 @@ bool isSpaceOrLineBreak(char32_t c)
 }
 
 bool isSpaceSeparatorOrTab(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+
+std::string trimmedAndCut(std::string_view text, std::size_t limit)
+{
+    return std::string(UnicodeText::leadingCharacters(trimmedBy(text, isSpaceOrLineBreak), limit));
+}
 
 }  // namespace rirazovar

@@ -1,5 +1,6 @@
 #pragma once
 // The one trimming rule of the engine, and the scan it is built on for rules of other callers.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ namespace rirazovar {
 
 // The part of the text between the leading and the trailing scalars for which isTrimmed holds.
 [[nodiscard]] std::string_view trimmedBy(std::string_view text, bool (*isTrimmed)(char32_t));
+
+// What a person typed for a service that takes at most `limit` characters: trimmed of white space and
+// line breaks (isSpaceOrLineBreak), then cut to its first `limit` user-perceived characters.
+[[nodiscard]] std::string trimmedAndCut(std::string_view text, std::size_t limit);
 
 }  // namespace rirazovar

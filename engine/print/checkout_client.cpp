@@ -15,7 +15,6 @@
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/text_trimming.h"
-#include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
 
 namespace rirazovar {
@@ -40,12 +39,6 @@ bool isToken(std::string_view text)
             return false;
     }
     return true;
-}
-
-// What a person typed, trimmed of spaces and line breaks and cut to its first `limit` characters.
-std::string trimmedAndCut(std::string_view text, std::size_t limit)
-{
-    return std::string(UnicodeText::leadingCharacters(trimmedBy(text, isSpaceOrLineBreak), limit));
 }
 
 // ---- The print file -------------------------------------------------------------------------------

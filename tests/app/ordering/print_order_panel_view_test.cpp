@@ -29,6 +29,7 @@
 #include "app/studio/studio_sheet.h"
 #include "engine/core/json_members.h"
 #include "tests/app/ordering/order_panel_fixture.h"
+#include "tests/app/ordering/panel_window.h"
 #include "tests/support/app/icu_defaults.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
@@ -42,38 +43,7 @@ namespace {
 using Answer = testing::LoopbackServer::Answer;
 using Request = testing::LoopbackServer::Request;
 
-constexpr int windowWidth = 1120;
-constexpr int windowMargin = 24;
-
-// The panel's view in a window of the studio's paper, as the storefront shows it.
-struct PanelWindow {
-    QWidget window;
-    PrintOrderPanelView* view;
-
-    explicit PanelWindow(PrintOrderPanel& panel, QWidget* extra = nullptr)
-    {
-        tintWithInk(window);
-        window.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(windowMargin, windowMargin, windowMargin, windowMargin);
-        view = new PrintOrderPanelView(panel, extra, &window);
-        layout->addWidget(view);
-        window.resize(windowWidth, 900);
-    }
-    bool show()
-    {
-        window.show();
-        return QTest::qWaitForWindowExposed(&window);
-    }
-    // Fits the window to what it shows now, then pictures it.
-    void picture(const QString& name)
-    {
-        window.adjustSize();
-        window.resize(windowWidth, window.sizeHint().height());
-        QTest::qWait(50);
-        testing::saveScreenshot(window, name);
-    }
-};
+using testing::PanelWindow;
 
 bool isChosen(QAbstractButton& button)
 {

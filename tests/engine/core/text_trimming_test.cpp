@@ -41,5 +41,23 @@ TEST(IsSpaceOrLineBreak, TrimsSpacesAndLineBreaksButNotInformationSeparators)
         EXPECT_EQ(trimmedBy(c.text, isSpaceOrLineBreak), c.expected) << '"' << c.text << '"';
 }
 
+TEST(TrimmedAndCut, TrimsThenCountsUserPerceivedCharacters)
+{
+    const struct {
+        const char* text;
+        std::size_t limit;
+        const char* expected;
+    } cases[] = {
+        {"\n  Ring twice \t\n", 200, "Ring twice"},
+        {" abcdef ", 3, "abc"},                          // the limit counts after trimming
+        {"e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301"},  // an accent stays with its letter
+        {"\U0001F44B\U0001F3FD\U0001F1F3\U0001F1F1!", 2, "\U0001F44B\U0001F3FD\U0001F1F3\U0001F1F1"},  // emoji
+        {"\r\n\u2028 \r\n", 300, ""},
+        {"a\r\nb", 2, "a\r\n"},                       // CR LF is one character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trimmedAndCut(c.text, c.limit), c.expected) << '"' << c.text << '"';
+}
+
 }  // namespace
 }  // namespace rirazovar

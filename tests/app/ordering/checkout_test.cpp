@@ -1,0 +1,284 @@
+#include <QRegularExpression>
+#include <QTest>
+
+#include "app/base/interface_language.h"
+#include "app/base/print_order_sheet.h"
+#include "app/ordering/checkout_consent_model.h"
+#include "app/ordering/print_order_panel.h"
+#include "app/session/print_orders.h"
+#include "engine/core/json_members.h"
+#include "tests/app/ordering/checkout_fixture.h"
+#include "tests/support/app/qt_test_main.h"
+#include "tests/support/file_size_limit.h"
+
+namespace rirazovar {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Answer = testing::LoopbackServer::Answer;
+using Stage = PrintOrderSheet::Stage;
+
+const Stage starting = Stage::preparing(u"Starting the checkout…"_s);
+
+JSON::Array records(const testing::CheckoutFixture& fixture)
+{
+    return readPrintOrders(fixture.project.store().data(), PrintOrderSequence::fileOrder);
+}
+
+std::string key(const testing::LoopbackServer::Request& request) { return request.header("Idempotency-Key").value_or(""); }
+
+}  // namespace
+
+class CheckoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { installInterfaceLanguage("en"); }
+
+    void leadsACompleteOrderToThePaymentPage();
+    void startsOneCheckoutPerPress();
+    void sendsANewKeyAfterAFailure();
+    void asksForTheTermsAgainWhenTheyChanged();
+    void opensNothingWithoutACheckoutID();
+    void takesThePaidPathWithoutAPaymentPage();
+    void opensNoPageElsewhereThanOnHTTPS();
+    void opensNoPageWhenTheOrderCannotBeSaved();
+    void doesNothingWhileTheOrderIsIncomplete();
+};
+
+void CheckoutTest::leadsACompleteOrderToThePaymentPage()
+{
+    testing::CheckoutFixture fixture;
+    const std::string page = fixture.shop.server.origin() + "/pay/co_9";
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_9"}, {"url", page}, {"total_cents", 9400},
+                                          {"pdf_profile", "framer"}}));
+    fixture.frame = u"black"_s;
+    PrintOrderPanel& panel = fixture.ready(Package::framed);
+    panel.setCopies(2);
+    QVERIFY(QTest::qWaitFor([&] { return panel.quote().has_value(); }));
+    panel.setNote(u" For Mum "_s);
+    panel.setInstructions(u"Ring twice"_s);
+    panel.setMessage(u"An earlier failure."_s);
+    QCOMPARE(panel.disabledReason(), std::optional<QString>());
+
+    const QFuture<void> started = panel.startCheckout();
+    // At once: the message cleared, the address remembered, the stage set.
+    QCOMPARE(panel.message(), std::optional<QString>());
+    QCOMPARE(panel.stage(), std::optional<Stage>(starting));
+    QCOMPARE(PrintOrderSheet::Address::saved(), testing::dutchAddress());
+    QVERIFY(testing::finishes(started));
+
+    // One request with the order and a fresh upper-case key.
+    const auto sent = fixture.checkouts();
+    QCOMPARE(sent.size(), std::size_t(1));
+    QVERIFY(QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"_s)
+                .match(QString::fromStdString(key(sent[0])))
+                .hasMatch());
+    const JSON body = sent[0].json();
+    QCOMPARE(stringMember(body, "locale"), std::optional<std::string>("en"));
+    const JSON print = *body["print"];
+    QCOMPARE(stringMember(print, "quote_id"), std::optional<std::string>("q-nl"));
+    QCOMPARE(integerMember(print, "quantity"), std::optional<std::int64_t>(2));
+    QCOMPARE(stringMember(print, "note"), std::optional<std::string>("For Mum"));
+    QCOMPARE(stringMember(print, "delivery_instructions"), std::optional<std::string>("Ring twice"));
+    QCOMPARE(stringMember(*print["shipping_address"], "country"), std::optional<std::string>("NL"));
+    QVERIFY(body["terms_accepted"] == JSON(true) && body["approved"] == JSON(true));
+    QVERIFY(!body.find("gift_code") && !body.find("email"));
+
+    // The payment page is due, and the order is on disk.
+    QCOMPARE(panel.stage(), std::optional<Stage>(Stage::paying()));
+    QCOMPARE(panel.checkout(), std::optional<PrintOrderPanel::Checkout>(
+                                   PrintOrderPanel::Checkout{u"co_9"_s, QUrl(QString::fromStdString(page))}));
+    const JSON::Array orders = records(fixture);
+    QCOMPARE(orders.size(), std::size_t(1));
+    const JSON& order = orders[0];
+    QCOMPARE(order.asObject()->size(), std::size_t(14));
+    QCOMPARE(stringMember(order, "checkout_id"), std::optional<std::string>("co_9"));
+    QCOMPARE(stringMember(order, "paper"), std::optional<std::string>("50x70"));
+    QCOMPARE(stringMember(order, "frame"), std::optional<std::string>("black"));
+    QCOMPARE(integerMember(order, "price_cents"), std::optional<std::int64_t>(9400));
+    QCOMPARE(stringMember(order, "pdf_profile"), std::optional<std::string>("framer"));
+    QCOMPARE(stringMember(order, "status"), std::optional<std::string>("open"));
+    QCOMPARE(stringMember(order, "note"), std::optional<std::string>("For Mum"));
+    QCOMPARE(stringMember(order, "address"), std::optional<std::string>("Anna Jansen, Dam 1, 1012 JS Amsterdam, Netherlands"));
+    QVERIFY(stringMember(order, "arrival").value_or("").starts_with("Arrives "));
+    // Comes with "The payment page, the payment follow-up and the completion screen": the rest of the
+    // whole order through the loopback shop ("open", "paid", the upload, "file_sent", the completion).
+}
+
+void CheckoutTest::startsOneCheckoutPerPress()
+{
+    testing::CheckoutFixture fixture;
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_1"}, {"url", "https://pay.example/co_1"}}));
+    PrintOrderPanel& panel = fixture.ready();
+    QCOMPARE(panel.disabledReason(), std::optional<QString>());
+    // Two quick presses: the second finds the checkout starting.
+    const QFuture<void> first = panel.startCheckout();
+    const QFuture<void> second = panel.startCheckout();
+    QVERIFY(second.isFinished());
+    QVERIFY(testing::finishes(first));
+    QCOMPARE(fixture.checkouts().size(), std::size_t(1));
+    // And a press while paying starts nothing either.
+    QVERIFY(testing::finishes(panel.startCheckout()));
+    QTest::qWait(100);
+    QCOMPARE(fixture.checkouts().size(), std::size_t(1));
+    QCOMPARE(records(fixture).size(), std::size_t(1));
+}
+
+void CheckoutTest::sendsANewKeyAfterAFailure()
+{
+    testing::CheckoutFixture fixture;
+    fixture.answerCheckouts(JSON::object({{"error", "busy"}, {"message", "The shop is busy. Try again."}}), 503);
+    PrintOrderPanel& panel = fixture.ready();
+    for (int press = 0; press < 2; ++press) {
+        QVERIFY(testing::finishes(panel.startCheckout()));
+        // The form is editable again, with the shop's words; nothing recorded.
+        QCOMPARE(panel.stage(), std::optional<Stage>());
+        QCOMPARE(panel.message(), std::optional<QString>(u"The shop is busy. Try again."_s));
+        QVERIFY(!panel.checkout());
+    }
+    const auto sent = fixture.checkouts();
+    QCOMPARE(sent.size(), std::size_t(2));
+    QVERIFY(!key(sent[0]).empty() && key(sent[0]) != key(sent[1]));
+    QVERIFY(records(fixture).empty());
+
+    // No answer at all: the words of a lost connection, for the panel to show as its friendly text.
+    fixture.shop.server.answer("POST", "/shop/checkout", Answer{200, "{}", "application/json", {}, true});
+    QVERIFY(testing::finishes(panel.startCheckout()));
+    QCOMPARE(panel.stage(), std::optional<Stage>());
+    QCOMPARE(panel.message(), std::optional<QString>(u"The network connection was lost."_s));
+}
+
+void CheckoutTest::asksForTheTermsAgainWhenTheyChanged()
+{
+    for (const char* code : {"terms_changed", "terms_required"}) {
+        testing::CheckoutFixture fixture;
+        fixture.answerCheckouts(JSON::object({{"error", code}, {"message", "Accept the new terms."}}), 409);
+        PrintOrderPanel& panel = fixture.ready();
+        const std::size_t loads = fixture.shop.server.requests("/shop/contracts/current").size();
+        QVERIFY(testing::finishes(panel.startCheckout()));
+        // The approval withdrawn, the terms loaded again and not yet accepted, then the message.
+        QCOMPARE(panel.stage(), std::optional<Stage>());
+        QVERIFY(!panel.approved());
+        QCOMPARE(fixture.shop.server.requests("/shop/contracts/current").size(), loads + 1);
+        QVERIFY(panel.contract().consent().document() && !panel.contract().consent().accepted());
+        QCOMPARE(panel.message(), std::optional<QString>(u"The terms have changed. Please review and accept them again."_s));
+        QCOMPARE(panel.disabledReason(), std::optional<QString>(u"Accept the terms of sale to continue."_s));
+        panel.contract().setAccepted(true);
+        QCOMPARE(panel.disabledReason(), std::optional<QString>(u"Tick that you’ve checked your artwork."_s));
+        QVERIFY(records(fixture).empty());
+    }
+}
+
+void CheckoutTest::opensNothingWithoutACheckoutID()
+{
+    testing::CheckoutFixture fixture;
+    PrintOrderPanel& panel = fixture.ready();
+    for (const JSON& answer : {JSON::object({{"url", "https://pay.example/x"}}),
+                               JSON::object({{"checkout_id", 12}, {"url", "https://pay.example/x"}})}) {
+        fixture.answerCheckouts(answer);
+        QVERIFY(testing::finishes(panel.startCheckout()));
+        QCOMPARE(panel.stage(), std::optional<Stage>());
+        QCOMPARE(panel.message(), std::optional<QString>(u"The checkout could not be opened."_s));
+        QVERIFY(!panel.checkout());
+        QVERIFY(records(fixture).empty());
+    }
+}
+
+void CheckoutTest::takesThePaidPathWithoutAPaymentPage()
+{
+    // No page, or no usable one: the order is recorded and goes straight on, whatever status the shop
+    // gives, without asking for one.
+    const struct {
+        const char* name;
+        JSON answer;
+    } cases[] = {
+        {"no url, paid", JSON::object({{"checkout_id", "co_1"}, {"status", "paid"}})},
+        {"not a url, open", JSON::object({{"checkout_id", "co_2"}, {"url", "pay here"}, {"status", "open"}})},
+        {"a url of another kind", JSON::object({{"checkout_id", "co_3"}, {"url", 7}, {"status", "paid"}})},
+    };
+    for (const auto& c : cases) {
+        testing::CheckoutFixture fixture;
+        fixture.answerCheckouts(c.answer);
+        PrintOrderPanel& panel = fixture.ready();
+        panel.setGiftCode(u"FULL-GIFT"_s);
+        panel.setEmail(u"anna@example.org"_s);
+        QVERIFY(testing::finishes(panel.startCheckout()));
+        const std::string id = stringMember(c.answer, "checkout_id").value_or("");
+        QCOMPARE(panel.checkout(), std::optional<PrintOrderPanel::Checkout>(
+                                       PrintOrderPanel::Checkout{QString::fromStdString(id), std::nullopt}));
+        QVERIFY2(panel.stage() != std::optional<Stage>(Stage::paying()), c.name);
+        QCOMPARE(panel.message(), std::optional<QString>());
+        QCOMPARE(records(fixture).size(), std::size_t(1));
+        QCOMPARE(stringMember(records(fixture)[0], "checkout_id"), std::optional<std::string>(id));
+        QVERIFY2(fixture.shop.server.requests("/shop/licence").empty(), c.name);
+        // The gift code and the e-mail went to the shop, and nowhere else.
+        const JSON body = fixture.checkouts().at(0).json();
+        QCOMPARE(stringMember(body, "gift_code"), std::optional<std::string>("FULL-GIFT"));
+        QVERIFY(records(fixture)[0].find("gift_code") == nullptr && records(fixture)[0].find("email") == nullptr);
+        // Comes with "The payment page, the payment follow-up and the completion screen": the paid path
+        // hands the print file over at once.
+    }
+}
+
+void CheckoutTest::opensNoPageElsewhereThanOnHTTPS()
+{
+    testing::CheckoutFixture fixture;
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_4"}, {"url", "http://pay.example/co_4"}}));
+    PrintOrderPanel& panel = fixture.ready();
+    QVERIFY(testing::finishes(panel.startCheckout()));
+    QCOMPARE(panel.stage(), std::optional<Stage>());
+    QCOMPARE(panel.message(), std::optional<QString>(u"The checkout could not be opened."_s));
+    // The order stays recorded: the session follows it.
+    QCOMPARE(records(fixture).size(), std::size_t(1));
+}
+
+void CheckoutTest::opensNoPageWhenTheOrderCannotBeSaved()
+{
+    // A data folder that takes no write (made so by a file size limit, which holds for root too).
+    const QString unsaved = u"The order could not be saved in the project folder. Check that the folder can be "
+                            u"written, then try again."_s;
+    testing::CheckoutFixture fixture;
+    PrintOrderPanel& panel = fixture.ready();
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_5"}, {"url", "https://pay.example/co_5"}}));
+    {
+        const testing::FileSizeLimit limit(8);
+        QVERIFY(testing::finishes(panel.startCheckout()));
+    }
+    QCOMPARE(panel.stage(), std::optional<Stage>());
+    QCOMPARE(panel.message(), std::optional<QString>(unsaved));
+    QVERIFY(records(fixture).empty());
+
+    // Without a page the paid path still runs, with the message shown.
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_6"}}));
+    {
+        const testing::FileSizeLimit limit(8);
+        QVERIFY(testing::finishes(panel.startCheckout()));
+    }
+    QCOMPARE(panel.message(), std::optional<QString>(unsaved));
+    QCOMPARE(panel.checkout()->id, u"co_6"_s);
+    QVERIFY(records(fixture).empty());
+}
+
+void CheckoutTest::doesNothingWhileTheOrderIsIncomplete()
+{
+    testing::CheckoutFixture fixture;
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_7"}, {"url", "https://pay.example/co_7"}}));
+    PrintOrderPanel& panel = fixture.ready();
+    panel.setApproved(false);
+    panel.setMessage(u"Kept."_s);
+    const PrintOrderSheet::Address remembered = PrintOrderSheet::Address::saved();
+    QVERIFY(testing::finishes(panel.startCheckout()));
+    QCOMPARE(panel.stage(), std::optional<Stage>());
+    QCOMPARE(panel.message(), std::optional<QString>(u"Kept."_s));
+    QCOMPARE(PrintOrderSheet::Address::saved(), remembered);
+    QTest::qWait(50);
+    QVERIFY(fixture.checkouts().empty());
+}
+
+RIRAZOVAR_QT_TEST(CheckoutTest)
+
+}  // namespace rirazovar
+
+#include "checkout_test.moc"
