@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include <fcntl.h>
@@ -325,27 +326,38 @@ JSON ShowServer::googleConfig(const fs::path& file)
     return JSON::object({{"key", key}});
 }
 
+std::optional<std::pair<std::int64_t, std::int64_t>> ShowServer::satisfiableRange(std::string_view header, std::int64_t size)
+{
+    const auto range = matchRange(header);
+    if (!range || (range->first.empty() && range->second.empty()))
+        return std::nullopt;
+    const auto start = readInteger(range->first);
+    const auto end = readInteger(range->second);
+    std::int64_t first = 0;
+    std::int64_t last = size - 1;
+    if (!start) {
+        // A suffix: the last n bytes (all of them without a readable n).
+        first = end ? std::max<std::int64_t>(0, size - *end) : 0;
+    } else {
+        first = *start;
+        if (end)
+            last = std::min(*end, size - 1);
+    }
+    if (last < first || first >= size)
+        return std::nullopt;
+    return std::pair{first, last};
+}
+
 ShowServer::Response ShowServer::byteRange(const fs::path& file, const std::optional<std::string>& header)
 {
     const std::int64_t size = ReadableFile(file).size();
     std::int64_t first = 0;
     std::int64_t last = size - 1;
     if (header) {
-        const auto range = matchRange(*header);
-        if (!range || (range->first.empty() && range->second.empty()))
+        const auto range = satisfiableRange(*header, size);
+        if (!range)
             return unsatisfiable(size);
-        const auto start = readInteger(range->first);
-        const auto end = readInteger(range->second);
-        if (!start) {
-            // A suffix: the last n bytes (all of them without a readable n).
-            first = end ? std::max<std::int64_t>(0, size - *end) : 0;
-        } else {
-            first = *start;
-            if (end)
-                last = std::min(*end, size - 1);
-        }
-        if (last < first || first >= size)
-            return unsatisfiable(size);
+        std::tie(first, last) = *range;
     }
 
     Response response;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/json.h"
@@ -92,6 +93,11 @@ public:
     // 206 with the one range of the form "bytes=first-last" (either may be missing) that the file can
     // satisfy, or 416 with no body. Throws the file system's error when the file cannot be opened.
     [[nodiscard]] static Response byteRange(const std::filesystem::path& file, const std::optional<std::string>& header);
+
+    // The bytes, first and last, that a Range value names in content of that size, by the rules of
+    // byteRange; absent when they are not one satisfiable range of its form.
+    [[nodiscard]] static std::optional<std::pair<std::int64_t, std::int64_t>> satisfiableRange(std::string_view header,
+                                                                                                std::int64_t size);
 
     // The name between the first of the prefixes that the path begins with and the suffix it ends with;
     // absent when it ends without the suffix, begins with none of them, or nothing is left between.
