@@ -521,6 +521,13 @@ std::string JSON::pythonCanonicalText() const
     return output;
 }
 
+std::string JSON::pythonDumpsText() const
+{
+    std::string output;
+    write(output, 0, false, true, 0);
+    return output;
+}
+
 std::string JSON::pythonFileText() const
 {
     std::string output;

@@ -151,6 +151,9 @@ public:
     // One line without spaces (separators "," and ":"), stored key order, everything outside printable
     // ASCII escaped: the compact text of documents inside binary files.
     [[nodiscard]] std::string pythonCompactText() const;
+    // One line, separators ", " and ": ", stored key order, everything outside printable ASCII escaped: the
+    // show manifest as the show page reads it.
+    [[nodiscard]] std::string pythonDumpsText() const;
     // Two-space indentation, stored key order, non-ASCII as UTF-8, no final line break: every document file.
     [[nodiscard]] std::string pythonFileText() const;
     // Writes pythonFileText() through a FileReplacement: a reader sees the old or the whole new document,

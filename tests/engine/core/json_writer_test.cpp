@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -102,6 +103,39 @@ TEST(JSONWriter, CompactTextKeepsStoredOrderWithoutSpaces)
         start = end + 1;
         const JSON value = JSON::parse(*record[1]->asString());
         EXPECT_EQ(JSON::parse(value.pythonCompactText()), value) << *record[0]->asString();
+    }
+}
+
+// The show manifest's text: json.dumps with its defaults (stored order, ", " and ": ", ASCII only).
+TEST(JSONWriter, DumpsTextKeepsStoredOrderWithSpacesAndEscapes)
+{
+    const struct {
+        JSON value;
+        const char* dumped;
+    } cases[] = {
+        {JSON::object({{"a", JSON::object()}, {"b", JSON::array()}}), R"({"a": {}, "b": []})"},
+        {JSON::object({{"b", 1}, {"a", 2}, {"b", 3}}), R"({"b": 1, "a": 2, "b": 3})"},
+        {JSON("\u00e9\u007f\U0001F600"), R"("\u00e9\u007f\ud83d\ude00")"},
+        {JSON("/\t\x1f\"\\\b\f\n\r"), R"("/\t\u001f\"\\\b\f\n\r")"},
+        {JSON::parse("[1.50, 1e5, -0.0, true, false, null]"), "[1.50, 1e5, -0.0, true, false, null]"},
+        {JSON::parse("[[], [{}], {\"k\": [1, {\"j\": null}]}]"), R"([[], [{}], {"k": [1, {"j": null}]}])"},
+        {JSON("plain"), R"("plain")"},
+        {JSON::number("12.0"), "12.0"},
+        {JSON(), "null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.pythonDumpsText(), c.dumped) << c.dumped;
+    // Every document of the golden table reads back from it, and sorted it is the canonical text.
+    const std::string lines = testing::readText(testing::sourceData("engine/core/data/json_golden.jsonl"));
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        const JSON record = JSON::parse(std::string_view(lines).substr(start, end - start));
+        start = end + 1;
+        const JSON value = JSON::parse(*record[1]->asString());
+        const std::string dumped = value.pythonDumpsText();
+        EXPECT_TRUE(std::all_of(dumped.begin(), dumped.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+            << *record[0]->asString();
+        EXPECT_EQ(JSON::parse(dumped).pythonCanonicalText(), *record[2]->asString()) << *record[0]->asString();
     }
 }
 
