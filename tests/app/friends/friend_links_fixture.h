@@ -104,6 +104,15 @@ public:
                                                                   {"files", JSON(listed_)}})));
         server_.answer("DELETE", "/shop/drops/" + record.dropID, LoopbackServer::Answer::json(JSON::object()));
     }
+    // The files are no longer listed, as after their deletion.
+    void unlist(const std::vector<std::string>& fileIDs)
+    {
+        std::erase_if(listed_, [&](const JSON& entry) {
+            const auto id = entry.find("file_id")->asString();
+            return std::find(fileIDs.begin(), fileIDs.end(), *id) != fileIDs.end();
+        });
+        list();
+    }
     // The service no longer knows the link.
     void vanish()
     {
