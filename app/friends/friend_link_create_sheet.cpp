@@ -63,6 +63,8 @@ FriendLinkCreateSheet::FriendLinkCreateSheet(const QString& displayName, std::in
     buttons->addStretch(1);
     cancel_ = new QPushButton(ui::localized("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
+    // Return makes the link wherever the focus is.
+    cancel_->setAutoDefault(false);
     buttons->addWidget(cancel_);
     make_ = new StudioFilledButton(ui::localized("Make the link"), this);
     make_->setObjectName(QStringLiteral("makeLink"));

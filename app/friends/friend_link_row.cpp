@@ -143,6 +143,8 @@ FriendLinkRow::FriendLinkRow(FriendLinksModel& model, FriendLink link, TimerSour
     controls->addWidget(close_);
     controls->addStretch(1);
     column->addLayout(controls);
+    // Beside a taller QR code the lines stay together at the top.
+    column->addStretch(1);
     row->addLayout(column, 1);
 
     connect(copy_, &QPushButton::clicked, this, &FriendLinkRow::copyAddress);

@@ -392,7 +392,11 @@ void FriendLinksModel::receiveFetch(const std::shared_ptr<Pass>& pass, const Fri
 
     const DropFetcher::Result& result = *fetched.result;
     failedFiles_[link.dropID].insert(result.failed.begin(), result.failed.end());
-    setStatus(link.dropID, Status{result.listing.open, result.listing.photos, result.listing.videos, surroundings_.now()});
+    // A link closed while the pass listed it keeps no status; what it brought is still taken in.
+    const bool listed = std::any_of(links_.begin(), links_.end(),
+                                    [&](const FriendLink& kept) { return kept.dropID == link.dropID; });
+    if (listed)
+        setStatus(link.dropID, Status{result.listing.open, result.listing.photos, result.listing.videos, surroundings_.now()});
     // With nothing new, or while the project cannot take files, nothing is imported and nothing is
     // deleted on the service; decrypted files wait in the folder for a later pass.
     if (result.fetched.empty() || !session_ || !session_->canEdit()) {

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,7 +28,6 @@ FriendLinksView::FriendLinksView(StudioSession& session, FriendLinksModel& model
     : StudioCard(cornerRadius, parent), session_(&session), model_(&model), timers_(std::move(timers))
 {
     setObjectName(QStringLiteral("friendLinksView"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->setSpacing(spacing);
@@ -135,7 +135,8 @@ void FriendLinksView::setCreating(bool creating)
     }
     auto* sheet = new StudioSheet(*window(), true);
     sheet->setObjectName(QStringLiteral("friendLinkSheet"));
-    auto* content = new FriendLinkCreateSheet(session_ ? session_->displayName() : QString(), days_);
+    // Made inside the sheet's dialog, so that its default button is the dialog's.
+    auto* content = new FriendLinkCreateSheet(session_ ? session_->displayName() : QString(), days_, sheet);
     sheet->setContent(content);
     connect(content, &FriendLinkCreateSheet::daysChosen, this, &FriendLinksView::setDays);
     connect(content, &FriendLinkCreateSheet::cancelled, sheet, &StudioSheet::finish);
@@ -165,6 +166,28 @@ void FriendLinksView::answerRequest()
         return;
     model_->setWantsCreate(false);
     setCreating(true);
+}
+
+void FriendLinksView::fitHeight()
+{
+    const int height = layout()->totalHeightForWidth(width());
+    if (height != minimumHeight() || height != maximumHeight())
+        setFixedHeight(height);
+}
+
+void FriendLinksView::resizeEvent(QResizeEvent* event)
+{
+    StudioCard::resizeEvent(event);
+    fitHeight();
+}
+
+bool FriendLinksView::event(QEvent* event)
+{
+    const bool handled = StudioCard::event(event);
+    // The content changed (a row came or went, a text wrapped anew) and the layout has taken it in.
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
 }
 
 void FriendLinksView::showEvent(QShowEvent* event)

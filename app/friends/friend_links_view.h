@@ -63,8 +63,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Exactly as tall as the content at the card's width: wrapped lines beside the share button make
+    // the box layouts' own guess too tall.
+    void fitHeight();
     void followLinks();
     void followState();
     void answerRequest();

@@ -75,6 +75,7 @@ private slots:
     void startsNothingWithoutLinksAndPollsOnceOneIsMade();
     void pollsEvery120SecondsWhileALinkIsYoungElse600();
     void passesNothingWhileTheProjectIsBusy();
+    void passesOverALinkWhoseIdNamesNoFolder();
     void forgetsALinkTheServiceNoLongerKnowsAndGoesOnAfterAFailure();
     void importsWhatFriendsSentAndDeletesOnlyWhatTheProjectTook();
     void importsMoreFilesThanABatchTakesInConsecutiveImports();
@@ -170,6 +171,24 @@ void FriendLinksModelTest::passesNothingWhileTheProjectIsBusy()
     world.session.setPrintJob(std::nullopt);
     world.timers.advance(120s);
     QVERIFY(passEnded(model, world.session, *link, 1));
+}
+
+void FriendLinksModelTest::passesOverALinkWhoseIdNamesNoFolder()
+{
+    LinksWorld world;
+    const auto link = world.storedLink(10min);
+    // A record whose id would name a folder outside the private one.
+    FriendLink stray = link->record;
+    stray.dropID = "../outside";
+    storeLink(stray);
+    FriendLinksModel model(world.session, world.surroundings());
+    QCOMPARE(model.links().size(), std::size_t{2});
+    QVERIFY(passEnded(model, world.session, *link, 1));
+    QCOMPARE(model.error(), std::nullopt);
+    QVERIFY(!model.status().contains(stray.dropID));
+    for (const LoopbackServer::Request& request : world.shop.server.requests())
+        QVERIFY2(request.path.find("outside") == std::string::npos, request.path.c_str());
+    QVERIFY(!fs::exists(privateTemporaryFolder().parent_path() / "outside"));
 }
 
 void FriendLinksModelTest::forgetsALinkTheServiceNoLongerKnowsAndGoesOnAfterAFailure()
