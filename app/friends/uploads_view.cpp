@@ -12,6 +12,7 @@
 #include "app/base/localized.h"
 #include "app/base/studio_prefs.h"
 #include "app/design/collection_controls.h"
+#include "app/friends/friend_links_view.h"
 #include "app/friends/phone_preview.h"
 #include "app/friends/photo_card_grid.h"
 #include "app/friends/upload_zone.h"
@@ -75,7 +76,7 @@ std::optional<int> segmentOf(const QString& bucket)
 
 UploadsView::LinksCard& UploadsView::linksCard()
 {
-    static LinksCard maker;
+    static LinksCard maker = [](StudioSession& session) { return FriendLinksView::forSession(session); };
     return maker;
 }
 
@@ -108,7 +109,8 @@ UploadsView::UploadsView(StudioSession& session, QWidget* parent)
     column->addWidget(inset(zone_, 16, 0, this));
     if (const LinksCard& card = linksCard(); card) {
         links_ = card(session);
-        column->addWidget(inset(links_, 12, 0, this));
+        if (links_)
+            column->addWidget(inset(links_, 12, 0, this));
     }
     buildHeading();
     column->addWidget(heading_);

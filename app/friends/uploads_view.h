@@ -37,10 +37,9 @@ public:
     // The buckets in the order of the picker's segments.
     static constexpr std::array<std::string_view, 4> buckets{"staged", "later", "used", "videos"};
 
-    // Makes the card of the session's upload links, placed under the upload zone; none leaves the place
+    // Makes the card of the session's upload links, placed under the upload zone: FriendLinksView over
+    // the session's links model unless replaced; no card (no maker, or no links model) leaves the place
     // empty.
-    // Comes with Friend upload links: made, kept in the keyring, shared, polled and closed: the maker
-    // gives FriendLinksView for the session and its links model (StudioSession::friendLinks()).
     using LinksCard = std::function<QWidget*(StudioSession& session)>;
     [[nodiscard]] static LinksCard& linksCard();
 

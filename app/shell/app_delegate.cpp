@@ -8,6 +8,7 @@
 #include "app/feedback/feedback_center.h"
 #include "app/friends/friends_views.h"
 #include "app/friends/icloud_import_sheet.h"
+#include "app/friends/friend_links_model.h"
 #include "app/look/studio_fonts.h"
 #include "app/ordering/print_orders_list.h"
 #include "app/ordering/print_panel.h"
@@ -36,6 +37,8 @@ void AppDelegate::applicationWillFinishLaunching()
     registerStudioViews(StudioViews::shared());
     // The open project follows its orders and sends their print files through the shop client.
     StudioSession::registerShop(Purchases::checkoutStatus, Purchases::uploadPrintPDF);
+    // The open project's upload links are made, kept and polled by the friends area's model.
+    FriendLinksModel::registerWithSessions();
 
     // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
     // (status 2 on bad use) before the migration when --self-test or --memory-test is given.
