@@ -1,6 +1,7 @@
 #pragma once
 // What the feedback centre's tests share: the application model played by the test, time moved by hand,
-// and a centre whose outbox lies in the test's home and delivers to a loopback feedback service.
+// a centre whose outbox lies in the test's home and delivers to a loopback feedback service, and maker
+// previews that draw nothing.
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
@@ -14,6 +15,8 @@
 
 #include "app/feedback/feedback_center.h"
 #include "app/feedback/feedback_studio.h"
+#include "app/maker/maker_previews.h"
+#include "engine/core/engine_error.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/loopback_server.h"
 
@@ -24,11 +27,12 @@ class FakeFeedbackStudio : public FeedbackStudio {
 public:
     [[nodiscard]] StudioSession* session() const override { return session_; }
     [[nodiscard]] FirstRunStep firstRunStep() const override { return step_; }
-    [[nodiscard]] MakerModel* maker() const override { return nullptr; }
+    [[nodiscard]] MakerModel* maker() const override { return maker_; }
     [[nodiscard]] std::optional<QString> buildError() const override { return buildError_; }
-    [[nodiscard]] bool showingPricing() const override { return false; }
-    [[nodiscard]] bool showingHelp() const override { return false; }
-    [[nodiscard]] bool reportingProblem() const override { return false; }
+    [[nodiscard]] bool showingPricing() const override { return pricing_; }
+    [[nodiscard]] bool showingHelp() const override { return help_; }
+    [[nodiscard]] bool reportingProblem() const override { return problem_; }
+    [[nodiscard]] PhotosAccess::State photosAccess() const override { return access_; }
 
     QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> call) override
     {
@@ -41,11 +45,29 @@ public:
         session_ = session;
         tell(Change::phase);
     }
+    void setFirstRunStep(FirstRunStep step)
+    {
+        step_ = std::move(step);
+        tell(Change::firstRunStep);
+    }
+    void setMaker(MakerModel* maker)
+    {
+        maker_ = maker;
+        tell(Change::maker);
+    }
     void setBuildError(std::optional<QString> error)
     {
         buildError_ = std::move(error);
         tell(Change::buildError);
     }
+    // The pricing, help and problem-report sheets on screen.
+    void setSheets(bool pricing, bool help, bool problem)
+    {
+        pricing_ = pricing;
+        help_ = help;
+        problem_ = problem;
+    }
+    void setPhotosAccess(PhotosAccess::State state) { access_ = state; }
     // How many follow the change.
     [[nodiscard]] std::size_t followers(Change change) const
     {
@@ -70,7 +92,12 @@ private:
 
     StudioSession* session_ = nullptr;
     FirstRunStep step_;
+    MakerModel* maker_ = nullptr;
     std::optional<QString> buildError_;
+    bool pricing_ = false;
+    bool help_ = false;
+    bool problem_ = false;
+    PhotosAccess::State access_ = PhotosAccess::State::granted;
     std::vector<Follower> followers_;
 };
 
@@ -160,5 +187,18 @@ struct FeedbackPlace {
 
     [[nodiscard]] std::size_t delivered() const { return service.requests("/api/feedback").size(); }
 };
+
+// Previews of the maker that never draw: the description of the screen reads only its step and choices.
+[[nodiscard]] inline MakerPreviewJobs quietMakerJobs()
+{
+    MakerPreviewJobs jobs;
+    jobs.render = [](const MakerPreviewJob&) -> MakerPreview { throw EngineError("No previews here."); };
+    jobs.ideas = [](const MakerIdeasJob&, const std::function<void(std::vector<PosterDesign>)>&,
+                    const std::function<void(std::int64_t, const PillowImage&)>&) {};
+    jobs.installSample = [](const std::filesystem::path&, const std::filesystem::path&) {
+        return std::filesystem::path("/sample/Wrenna.rirazovar");
+    };
+    return jobs;
+}
 
 }  // namespace rirazovar::testing
