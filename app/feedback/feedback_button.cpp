@@ -51,11 +51,17 @@ QPainterPath capsule(const QRectF& bounds)
 
 // ---- FeedbackPressStyle ----
 
-FeedbackPressStyle::FeedbackPressStyle(QAbstractButton& button, std::function<void(bool)> pressed) : QObject(&button)
+FeedbackPressStyle::FeedbackPressStyle(const QAbstractButton& button, std::function<void(bool)> pressed)
+    : button_(button), pressed_(std::move(pressed))
 {
-    // A press dragged off the button and back reports released and pressed again.
-    connect(&button, &QAbstractButton::pressed, this, [pressed] { pressed(true); });
-    connect(&button, &QAbstractButton::released, this, [pressed] { pressed(false); });
+}
+
+void FeedbackPressStyle::follow()
+{
+    if (button_.isDown() == reported_)
+        return;
+    reported_ = button_.isDown();
+    pressed_(reported_);
 }
 
 // ---- FeedbackButton ----
@@ -63,6 +69,11 @@ FeedbackPressStyle::FeedbackPressStyle(QAbstractButton& button, std::function<vo
 FeedbackButton::FeedbackButton(FeedbackCenter& center, QWidget* parent)
     : QAbstractButton(parent),
       center_(center),
+      pressStyle_(*this,
+                  [this](bool pressed) {
+                      pressed_ = pressed;
+                      update();
+                  }),
       glowLevel_(center.cueing() ? 1 : 0),
       hoverAnimation_(new QPropertyAnimation(this, "hoverLevel", this)),
       glowAnimation_(new QPropertyAnimation(this, "glowLevel", this)),
@@ -76,10 +87,6 @@ FeedbackButton::FeedbackButton(FeedbackCenter& center, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     repaintOnAppearance(this);
 
-    new FeedbackPressStyle(*this, [this](bool pressed) {
-        pressed_ = pressed;
-        update();
-    });
     connect(this, &QAbstractButton::clicked, &center_, &FeedbackCenter::open);
     connect(&center_, &FeedbackCenter::cueingChanged, this, &FeedbackButton::followCue);
     connect(&center_, &FeedbackCenter::showingPopoverChanged, this, &FeedbackButton::followPopover);
@@ -102,7 +109,9 @@ double FeedbackButton::springProgress(double progress)
 {
     // A damped spring let go one unit from its rest: its way there, at the time this share of the
     // settling time has passed.
-    const double time = std::clamp(progress, 0.0, 1.0) * springSettle;
+    if (progress >= 1)
+        return 1;  // at rest, not a thousandth short of it
+    const double time = std::max(progress, 0.0) * springSettle;
     const double decay = springDamping * springFrequency;
     const double swing = springFrequency * std::sqrt(1 - springDamping * springDamping);
     return 1 - std::exp(-decay * time) * (std::cos(swing * time) + decay / swing * std::sin(swing * time));
@@ -325,7 +334,9 @@ bool FeedbackButton::event(QEvent* event)
         event->ignore();
         return true;
     }
-    return QAbstractButton::event(event);
+    const bool handled = QAbstractButton::event(event);
+    pressStyle_.follow();
+    return handled;
 }
 
 }  // namespace rirazovar

@@ -22,11 +22,19 @@ class FeedbackCenter;
 class SidebarPopover;
 
 // Reports whether a button is held down into its owner's flag as that changes, so that the owner draws
-// its own pressed look.
-class FeedbackPressStyle : public QObject {
-    Q_OBJECT
+// its own pressed look. The button has it follow after each event it handles: a press let go off the
+// button ends the hold without a signal.
+class FeedbackPressStyle {
 public:
-    FeedbackPressStyle(QAbstractButton& button, std::function<void(bool)> pressed);
+    FeedbackPressStyle(const QAbstractButton& button, std::function<void(bool)> pressed);
+
+    // Writes the flag when the button's hold changed since the last time.
+    void follow();
+
+private:
+    const QAbstractButton& button_;
+    std::function<void(bool)> pressed_;
+    bool reported_ = false;
 };
 
 class FeedbackButton : public QAbstractButton {
@@ -115,6 +123,8 @@ private:
     void makeGlows();
 
     FeedbackCenter& center_;
+    // Made before anything that sends the button events (its animations, as they become its children).
+    FeedbackPressStyle pressStyle_;
     bool hovering_ = false;
     bool pressed_ = false;
     double lift_ = 0;

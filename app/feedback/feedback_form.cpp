@@ -59,6 +59,27 @@ QLabel* mutedLabel(const QString& text, const QFont& font, QWidget* parent)
     return label;
 }
 
+// A kind of feedback in the quiet look at the small control size: the caption's size of text with a
+// little room round it, never cut short.
+class Chip : public StudioQuietButton {
+public:
+    static constexpr int padding = 8;
+
+    Chip(const QString& text, QWidget* parent) : StudioQuietButton(text, false, parent)
+    {
+        setFont(PlatformText::subheadline());
+        setCheckable(true);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return {metrics.horizontalAdvance(text()) + 2 * padding, metrics.height() + 10};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // The chips side by side when they fit, else two by two: the first two above the last two.
 class ChipRow : public QWidget {
 public:
@@ -269,14 +290,18 @@ FeedbackForm::FeedbackForm(FeedbackCenter& center, std::function<void()> onClose
 {
     setObjectName(QStringLiteral("feedbackForm"));
     setFixedWidth(formWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
     tintWithInk(*this, StudioPalette::card);
     repaintOnAppearance(this);
     auto* layout = column(this, 0);
     layout->setContentsMargins(padding, padding, padding, padding);
     composing_ = makeComposing();
     thanks_ = makeThanks();
+    // Where the host gives more height than the form needs (a panel), the form keeps to the top and the
+    // thanks stand in the middle (showState()).
     layout->addWidget(composing_);
     layout->addWidget(thanks_);
+    layout->addStretch(1);
 
     connect(&center_, &FeedbackCenter::thankedChanged, this, &FeedbackForm::showState);
     connect(&center_, &FeedbackCenter::tagChanged, this, &FeedbackForm::showTag);
@@ -317,11 +342,8 @@ QWidget* FeedbackForm::makeComposing()
 
     // The kinds of feedback.
     for (const FeedbackTag tag : allFeedbackTags) {
-        auto* chip = new StudioQuietButton(title(tag), false, nullptr);
+        auto* chip = new Chip(title(tag), nullptr);
         chip->setObjectName(QStringLiteral("feedbackChip-") + QString::fromUtf8(rawValue(tag)));
-        chip->setFont(PlatformText::subheadline());
-        chip->setCheckable(true);
-        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(chip, &QAbstractButton::clicked, this, [this, tag] {
             center_.setTag(tag);
             showTag();
@@ -389,10 +411,9 @@ QWidget* FeedbackForm::makeComposing()
     disclosure_->setText(ui::localized("What we send"));
     disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     disclosure_->setAutoRaise(true);
-    disclosure_->setCheckable(true);
     disclosure_->setFont(PlatformText::callout());
     disclosure_->setIconSize(QSize(10, 10));
-    connect(disclosure_, &QToolButton::toggled, this, [this](bool open) { center_.setShowingDetails(open); });
+    connect(disclosure_, &QToolButton::clicked, this, [this] { center_.setShowingDetails(!center_.showingDetails()); });
     sentColumn->addWidget(disclosure_, 0, Qt::AlignLeft);
     details_ = new QWidget(sent);
     details_->setObjectName(QStringLiteral("feedbackDetails"));
@@ -437,6 +458,7 @@ QWidget* FeedbackForm::makeThanks()
     thanks->setAccessibleDescription(ui::localized("We read every message."));
     auto* stack = column(thanks, 10);
     stack->setContentsMargins(0, 24, 0, 24);
+    stack->addStretch(1);
     auto* mark = new QLabel(thanks);
     mark->setAccessibleName(QString());
     const auto drawMark = [mark] {
@@ -453,7 +475,13 @@ QWidget* FeedbackForm::makeThanks()
     QLabel* line = mutedLabel(ui::localized("We read every message."), PlatformText::callout(), thanks);
     line->setAlignment(Qt::AlignHCenter);
     stack->addWidget(line);
+    stack->addStretch(1);
     return thanks;
+}
+
+QSize FeedbackForm::sizeHint() const
+{
+    return {formWidth, layout()->totalHeightForWidth(formWidth)};
 }
 
 std::vector<FeedbackForm::Fact> FeedbackForm::facts() const
@@ -492,6 +520,9 @@ void FeedbackForm::showState()
     const bool thanked = center_.thanked();
     composing_->setVisible(!thanked);
     thanks_->setVisible(thanked);
+    auto* column = static_cast<QBoxLayout*>(layout());
+    column->setStretch(1, thanked ? 1 : 0);
+    column->setStretch(2, thanked ? 0 : 1);
     // Back to composing: the words take the keyboard, so that the user can type at once.
     if (!thanked && isVisible())
         words_->setFocus(Qt::OtherFocusReason);
@@ -531,7 +562,6 @@ void FeedbackForm::showPicture()
 void FeedbackForm::showDetails()
 {
     const bool open = center_.showingDetails();
-    disclosure_->setChecked(open);
     disclosure_->setIcon(SystemImage::icon(open ? "chevron.down" : "chevron.right"));
     details_->setVisible(open);
 }

@@ -74,6 +74,10 @@ public:
     [[nodiscard]] StudioFilledButton& sendButton() const { return *send_; }
     [[nodiscard]] QLabel& sendError() const { return *sendError_; }
 
+    // Always 400 points wide, and as high as its content at that width.
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

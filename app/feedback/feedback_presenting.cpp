@@ -79,17 +79,18 @@ void FeedbackCenter::showPanel(QWidget* relativeTo)
         previous->deleteLater();
     }
     QWidget* panel = makePanel(*this);
-    if (relativeTo != nullptr) {
-        // Centred over the window, its top a little below the window's; the window system may place it
-        // otherwise.
-        const QRect frame = relativeTo->frameGeometry();
-        panel->move(frame.x() + (frame.width() - panel->width()) / 2, frame.y() + panelDrop);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect room = screen->availableGeometry();
-        panel->move(room.center() - QPoint(panel->width() / 2, panel->height() / 2));
-    }
     panel_ = panel;
     panel->show();
+    // Placed once shown, when its frame is known: centred over the window, its top a little below the
+    // window's; without a window in the middle of the screen. The window system may place it otherwise.
+    const QRect frame = panel->frameGeometry();
+    if (relativeTo != nullptr) {
+        const QRect over = relativeTo->frameGeometry();
+        panel->move(over.x() + (over.width() - frame.width()) / 2, over.y() + panelDrop);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        panel->move(room.x() + (room.width() - frame.width()) / 2, room.y() + (room.height() - frame.height()) / 2);
+    }
     panel->raise();
     panel->activateWindow();
 }

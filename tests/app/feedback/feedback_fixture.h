@@ -1,9 +1,12 @@
 #pragma once
 // What the feedback centre's tests share: the application model played by the test, time moved by hand,
-// a centre whose outbox lies in the test's home and delivers to a loopback feedback service, and maker
-// previews that draw nothing.
+// a centre whose outbox lies in the test's home and delivers to a loopback feedback service, a window
+// with the feedback button in its header, and maker previews that draw nothing.
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QString>
+#include <QTest>
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
@@ -13,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/feedback/feedback_button.h"
 #include "app/feedback/feedback_center.h"
 #include "app/feedback/feedback_studio.h"
+#include "app/look/studio_palette.h"
 #include "app/maker/maker_previews.h"
 #include "engine/core/engine_error.h"
 #include "tests/support/app/temporary_home.h"
@@ -187,6 +192,35 @@ struct FeedbackPlace {
 
     [[nodiscard]] std::size_t delivered() const { return service.requests("/api/feedback").size(); }
 };
+
+// A window on the card colour with the feedback button at the end of its header, as the application's
+// window has it; shown on construction.
+class ButtonWindow : public QWidget {
+public:
+    explicit ButtonWindow(FeedbackCenter& center, QSize size = {760, 520})
+    {
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, StudioPalette::card.resolved());
+        setPalette(colours);
+        auto* header = new QHBoxLayout(this);
+        header->setContentsMargins(0, 4, 0, 4);
+        header->addStretch(1);
+        button_ = new FeedbackButton(center, this);
+        header->addWidget(button_, 0, Qt::AlignTop);
+        resize(size);
+        show();
+        (void)QTest::qWaitForWindowExposed(this);
+    }
+
+    [[nodiscard]] FeedbackButton& button() const { return *button_; }
+
+private:
+    FeedbackButton* button_;
+};
+
+// Lets go of the popovers, panels and forms handed to deleteLater().
+inline void releaseWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Previews of the maker that never draw: the description of the screen reads only its step and choices.
 [[nodiscard]] inline MakerPreviewJobs quietMakerJobs()
