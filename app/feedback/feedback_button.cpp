@@ -242,9 +242,8 @@ bool FeedbackButton::eventFilter(QObject* watched, QEvent* event)
     return QAbstractButton::eventFilter(watched, event);
 }
 
-void FeedbackButton::makeGlows()
+void FeedbackButton::makeGlows(double ratio)
 {
-    const double ratio = devicePixelRatioF();
     const QSizeF size = pillSize();
     if (size == glowsFor_ && ratio == glowsRatio_)
         return;
@@ -270,9 +269,11 @@ void FeedbackButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(0, lift_);
     const QRectF body = pill();
+    // The ratio of what is drawn on: the screen's, or a picture's.
+    const double ratio = painter.device()->devicePixelRatioF();
 
     if (glowLevel_ > 0) {
-        makeGlows();
+        makeGlows(ratio);
         painter.save();
         painter.setOpacity(std::clamp(glowLevel_, 0.0, 1.0));
         for (std::size_t index = 0; index < glows.size(); ++index) {
@@ -295,8 +296,8 @@ void FeedbackButton::paintEvent(QPaintEvent*)
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
     const double left = body.left() + horizontalPadding;
-    if (bubble_.isNull() || bubble_.devicePixelRatio() != devicePixelRatioF())
-        bubble_ = SystemImage::pixmap("bubble.left.fill", iconSize, ink, devicePixelRatioF());
+    if (bubble_.isNull() || bubble_.devicePixelRatio() != ratio)
+        bubble_ = SystemImage::pixmap("bubble.left.fill", iconSize, ink, ratio);
     painter.drawPixmap(QPointF(left, body.center().y() - iconSize / 2), bubble_);
     painter.setFont(font);
     painter.setPen(ink);

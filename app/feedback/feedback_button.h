@@ -119,8 +119,8 @@ private:
     void followCue();
     void followPopover();
     void animate(QPropertyAnimation* animation, double to, int milliseconds);
-    // The glow images for the pill's size at the screen's ratio, made once for each.
-    void makeGlows();
+    // The glow images for the pill's size at a pixel ratio, made once for each.
+    void makeGlows(double ratio);
 
     FeedbackCenter& center_;
     // Made before anything that sends the button events (its animations, as they become its children).
@@ -133,7 +133,7 @@ private:
     QPropertyAnimation* hoverAnimation_;
     QPropertyAnimation* glowAnimation_;
     QPropertyAnimation* liftAnimation_;
-    QPixmap bubble_;  // the speech bubble at the screen's ratio, drawn once for it
+    QPixmap bubble_;  // the speech bubble at the last pixel ratio drawn at
     std::array<QImage, 2> glowImages_;
     QSizeF glowsFor_;
     double glowsRatio_ = 0;

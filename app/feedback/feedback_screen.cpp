@@ -27,20 +27,6 @@ struct Place {
     std::string step;
 };
 
-std::string makerStepName(MakerStep step)
-{
-    switch (step.kind()) {
-    case MakerStep::Case::photos: return "photos";
-    case MakerStep::Case::occasion: return "occasion";
-    case MakerStep::Case::name: return "name";
-    case MakerStep::Case::size: return "size";
-    case MakerStep::Case::look: return "look";
-    case MakerStep::Case::lettering: return "lettering";
-    case MakerStep::Case::caption: return "caption";
-    }
-    return "photos";
-}
-
 Place journeyPlace(JourneyStep step, bool completed)
 {
     switch (step) {
@@ -107,7 +93,7 @@ std::string describeFirstRun(const FeedbackStudio& studio, FeedbackContext& cont
         context.set(Key::caption_lettering, choices.captionStyle);
         personal.insert(personal.end(), {choices.name, choices.caption.value_or(std::string()), choices.footer,
                                          choices.occasion});
-        return makerStepName(maker->step());
+        return std::string(maker->step().caseName());
     }
     case FeedbackStudio::FirstRunStep::Kind::building:
         personal.push_back(first.buildingName.toStdString());

@@ -189,6 +189,13 @@ struct FeedbackPlace {
     {
         return std::make_unique<FeedbackCenter>(delivery(), time.timing());
     }
+    // A centre that follows the application model the test plays.
+    [[nodiscard]] std::unique_ptr<FeedbackCenter> followingCenter()
+    {
+        auto made = center();
+        made->setStudio(&studio);
+        return made;
+    }
 
     [[nodiscard]] std::size_t delivered() const { return service.requests("/api/feedback").size(); }
 };

@@ -259,8 +259,7 @@ void FeedbackFormTest::escapeClosesInBothStates()
 void FeedbackFormTest::hangsFromTheButtonOrFloatsInItsPanel()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     testing::ButtonWindow window(*center);
     window.move(40, 30);
 
@@ -334,8 +333,7 @@ void FeedbackFormTest::hangsFromTheButtonOrFloatsInItsPanel()
 void FeedbackFormTest::thanksAndClosesAfterSending()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     testing::ButtonWindow window(*center);
     QTest::mouseClick(&window.button(), Qt::LeftButton, {}, window.button().pill().center().toPoint());
     FeedbackForm* form = formIn(window.button().popover());
@@ -388,8 +386,7 @@ void FeedbackFormTest::picturesTheForm()
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
         testing::FeedbackPlace place;
-        const auto center = place.center();
-        center->setStudio(&place.studio);
+        const auto center = place.followingCenter();
         place.studio.setFirstRunStep({FeedbackStudio::FirstRunStep::Kind::access, std::nullopt, {}});
         place.studio.setPhotosAccess(PhotosAccess::State::denied);
         testing::ButtonWindow window(*center);

@@ -70,8 +70,7 @@ private slots:
 void FeedbackScreenTest::namesTheFirstRunSteps()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     MakerModel maker(ida(), testing::quietMakerJobs());
     const struct {
         Kind kind;
@@ -116,8 +115,7 @@ void FeedbackScreenTest::namesTheFirstRunSteps()
 void FeedbackScreenTest::takesTheWizardsKindsButNotItsWords()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     MakerModel maker(ida(), testing::quietMakerJobs());
     maker.changeChoices([](MakerChoices& choices) {
         choices.kind = MakerKind::birthday;
@@ -167,8 +165,7 @@ void FeedbackScreenTest::takesTheWizardsKindsButNotItsWords()
 void FeedbackScreenTest::namesTheJourneyStepsOfAnOpenProject()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     const auto session = openProject(place.home.path() / "Ida");
     place.studio.setSession(session.get());
     const struct {
@@ -198,8 +195,7 @@ void FeedbackScreenTest::namesTheJourneyStepsOfAnOpenProject()
 void FeedbackScreenTest::namesTheOpenPanel()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     const auto session = openProject(place.home.path() / "Ida");
     place.studio.setSession(session.get());
     const struct {
@@ -237,8 +233,7 @@ void FeedbackScreenTest::namesTheOpenPanel()
 void FeedbackScreenTest::readsTheNewestPrintOrdersState()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     const auto folder = place.home.path() / "Ida";
     const auto session = openProject(folder);
     place.studio.setSession(session.get());
@@ -266,8 +261,7 @@ void FeedbackScreenTest::readsTheNewestPrintOrdersState()
 void FeedbackScreenTest::scrubsTheLastErrorAndCountsItsAge()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     center->start();
     place.studio.setFirstRunStep({Kind::occasion, ida(), {}});
     place.studio.setBuildError(QStringLiteral("The poster for Ida Brandt could not be built."));
@@ -291,8 +285,7 @@ void FeedbackScreenTest::scrubsTheLastErrorAndCountsItsAge()
 void FeedbackScreenTest::namesThePhotosAccess()
 {
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     using State = PhotosAccess::State;
     const struct {
         State state;
@@ -317,8 +310,7 @@ void FeedbackScreenTest::describesTheWindowAndPicturesIt()
         QCOMPARE(QString::fromStdString(windowFact(s.size)), QString(s.fact));
 
     testing::FeedbackPlace place;
-    const auto center = place.center();
-    center->setStudio(&place.studio);
+    const auto center = place.followingCenter();
     // No window: no size, no picture, the application's appearance.
     Appearance::shared().setOverride(true);
     center->refreshContext();
