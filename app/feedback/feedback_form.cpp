@@ -223,11 +223,6 @@ protected:
         }
         QTextEdit::keyPressEvent(event);
     }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QTextEdit::resizeEvent(event);
-        document()->setTextWidth(viewport()->width());
-    }
 
 private:
     std::function<void()> submit_;
@@ -438,7 +433,6 @@ QWidget* FeedbackForm::makeComposing()
     sendRow->addStretch(1);
     send_ = new StudioFilledButton(ui::localized("Send"), form);
     send_->setObjectName(QStringLiteral("feedbackSend"));
-    send_->setDefault(true);
     connect(send_, &QAbstractButton::clicked, this, [this] { center_.send(); });
     sendRow->addWidget(send_);
     sections->addLayout(sendRow);
@@ -606,6 +600,12 @@ void FeedbackForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         onClose_();
+        return;
+    }
+    // Send is the form's default button: Return sends from wherever the keyboard is (the centre sends
+    // only what it can).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !center_.thanked()) {
+        center_.send();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -110,6 +110,17 @@ void FeedbackFormTest::sendsOnlyWhatTheCentreCanSend()
     QVERIFY(!form.sendButton().isEnabled());
     center->setWords("Other words");
     QCOMPARE(form.wordsField().toPlainText(), QString("Other words"));
+    QTest::qWait(10);
+
+    // The message field grows with its text from three lines to eight, in a box at least 76 points high.
+    const int line = form.wordsField().fontMetrics().lineSpacing();
+    QCOMPARE(form.wordsField().height(), FeedbackForm::minimumLines * line);
+    QVERIFY(form.wordsField().parentWidget()->height() >= FeedbackForm::wordsBoxHeight);
+    center->setWords("1\n2\n3\n4\n5");
+    QTRY_COMPARE(form.wordsField().height(), 5 * line);
+    center->setWords("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11");
+    QTRY_COMPARE(form.wordsField().height(), FeedbackForm::maximumLines * line);
+    center->setWords("Other words");
 
     // Shift+Return breaks the line; Return sends (here it cannot).
     QTest::keyClick(&form.wordsField(), Qt::Key_Return, Qt::ShiftModifier);
@@ -343,7 +354,8 @@ void FeedbackFormTest::thanksAndClosesAfterSending()
     QTest::keyClicks(&form->wordsField(), "The export is slow");
     form->pictureBox().click();
     QVERIFY(center->includePicture());
-    QTest::mouseClick(&form->sendButton(), Qt::LeftButton);
+    // Return sends from wherever the keyboard is: Send is the form's default button.
+    QTest::keyClick(&form->pictureBox(), Qt::Key_Return);
     QVERIFY(center->thanked());
     QVERIFY(form->thanks().isVisible());
     QCOMPARE(center->outbox().pendingCount() + place.delivered(), 1u);
