@@ -1,5 +1,7 @@
 #include "app/base/qt_image.h"
 
+#include <algorithm>
+
 namespace rirazovar {
 
 QImage qImage(const PillowImage& image)
@@ -19,6 +21,19 @@ QImage qImage(const PillowImage& image)
     return QImage(kept->pixels().data(), static_cast<int>(image.width()), static_cast<int>(image.height()),
                   static_cast<qsizetype>(image.width() * image.bands()), format,
                   [](void* picture) { delete static_cast<PillowImage*>(picture); }, kept);
+}
+
+PillowImage pillowImage(const QImage& image)
+{
+    if (image.isNull())
+        return PillowImage(0, 0, 3, {});
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const auto width = static_cast<std::size_t>(rgb.width());
+    const auto row = width * 3;
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        std::copy_n(rgb.constScanLine(y), row, pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+    return PillowImage(rgb.width(), rgb.height(), 3, std::move(pixels));
 }
 
 }  // namespace rirazovar

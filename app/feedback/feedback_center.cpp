@@ -184,14 +184,17 @@ void FeedbackCenter::deliver()
     QThreadPool::globalInstance()->start([outbox = outbox_] { (void)outbox->flush(); });
 }
 
+FeedbackApp FeedbackCenter::app()
+{
+    return FeedbackApp::current(appLanguageCode().toStdString(), buildFact(RIRAZOVAR_VERSION),
+                                buildFact(RIRAZOVAR_BUILD_NUMBER));
+}
+
 FeedbackReport FeedbackCenter::makeReport() const
 {
     const std::string address = email_.toStdString();
     return FeedbackReport(QString::fromStdString(randomUUID()).toLower().toStdString(), tag_, words_.toStdString(),
-                          address, timing_.now(),
-                          FeedbackApp::current(appLanguageCode().toStdString(), buildFact(RIRAZOVAR_VERSION),
-                                               buildFact(RIRAZOVAR_BUILD_NUMBER)),
-                          screen_.toStdString(), context_.values,
+                          address, timing_.now(), app(), screen_.toStdString(), context_.values,
                           includePicture_ ? pictureJPEG_ : std::nullopt);
 }
 
@@ -238,13 +241,6 @@ void FeedbackCenter::reset()
     setPicture({});
     pictureJPEG_.reset();
     setSendError(std::nullopt);
-}
-
-void FeedbackCenter::close()
-{
-    // Comes with The feedback form, its button and the description of the screen: the form's own panel
-    // closes here too.
-    setShowingPopover(false);
 }
 
 void FeedbackCenter::scheduleCue()

@@ -4,11 +4,15 @@
 // delivers the reports. It builds and stores the report when the user sends (the form thanks them, and
 // closes and clears a moment later), delivers the outbox in the background (at start, every fifteen
 // minutes, whenever the application becomes active and after each send), and gives the feedback
-// button its one-time cue. One instance for the process; lives on the GUI thread.
+// button its one-time cue. It also shows the form: hanging from the feedback button of the window the
+// feedback is about, or in a small floating panel of its own. One instance for the process; lives on
+// the GUI thread.
 #include <QImage>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "app/feedback/feedback_studio.h"
+#include "engine/feedback/feedback_app.h"
 #include "engine/feedback/feedback_outbox.h"
 #include "engine/feedback/feedback_report.h"
 
@@ -87,6 +92,12 @@ public:
     // The cue waits this long after the button first shows, and lasts this long.
     static constexpr std::chrono::milliseconds cueDelay{4000};
     static constexpr std::chrono::milliseconds cueShown{2200};
+    // The picture of the window goes with a report as a JPEG of at most this side and size.
+    static constexpr std::int64_t pictureMaxSide = 1600;
+    static constexpr std::size_t pictureMaxBytes = 560000;
+    // The form's own panel, and how far its top hangs below the top of the window it is about.
+    static constexpr QSize panelSize{400, 420};
+    static constexpr int panelDrop = 80;
 
     explicit FeedbackCenter(Delivery delivery, Timing timing = Timing::qt(), QObject* parent = nullptr);
     ~FeedbackCenter() override;
@@ -166,8 +177,6 @@ public:
     // Clears the form after a send: the tag, words, picture and its choice, the disclosure and the
     // thanks. The address, the description of the screen and the last error stay.
     void reset();
-    // Hides the form.
-    void close();
     // The cue of the feedback button: shown once, a moment after the button first shows, unless the
     // form was opened by then; never again once shown.
     void scheduleCue();
@@ -177,6 +186,37 @@ public:
     // Delivers the outbox on a worker thread, without waiting for it.
     void deliver();
 
+    // --- The screen, and where the form shows ---
+
+    // Describes the screen the user is on, as it is now, without changing anything: the screen's name,
+    // the facts of the context (stage, step and open panel, the poster's kinds and counts, the print
+    // order, the last error scrubbed of the project's own words, Photos access, the window's size and
+    // appearance), the project's own words, and the picture of the window with its JPEG. A load error of
+    // the open project becomes the last error.
+    void refreshContext();
+    // Shows the form for the screen as it is now: starts the background duties, ends the cue for good,
+    // clears the thanks, describes the screen and brings back the remembered address when none is
+    // typed. The form hangs from the feedback button of the window the feedback is about; in the panel
+    // when there is no such window, or it has a sheet, is minimised or shows no feedback button. What was
+    // typed and chosen before stays.
+    void open();
+    // Hides the form, wherever it shows.
+    void close();
+    // Shows the form in a new floating panel (closing the one before): centred over the window with its
+    // top a little below the window's top, or in the middle of the screen without one.
+    void showPanel(QWidget* relativeTo);
+    // The panel, as long as it is not closed through close() or replaced; it may be hidden by its own
+    // close button.
+    [[nodiscard]] QWidget* panel() const { return panel_; }
+
+    // The window the feedback is about: the active window when it is a visible, framed, normal window
+    // (not a dialog, sheet, tool window or pop-up), else the first such window in the order the windows
+    // were made; none when no window qualifies.
+    [[nodiscard]] static QWidget* hostWindow();
+
+    // The application as a report names it: its version and build number as it was built, the system,
+    // the machine and the language it speaks.
+    [[nodiscard]] static FeedbackApp app();
     // The reply address of the last report sent; empty when there is none.
     [[nodiscard]] static QString rememberedEmail();
 
@@ -228,6 +268,7 @@ private:
     std::vector<QMetaObject::Connection> sessionWatch_;
     bool cueing_ = false;
     bool cueScheduled_ = false;
+    QPointer<QWidget> panel_;
 };
 
 }  // namespace rirazovar

@@ -1,14 +1,15 @@
 #pragma once
 // The application model as the feedback centre sees it: whether a project is open (its session), the
-// first-run step and the maker while none is, the last failed build, and the sheets on screen. The
-// shell sits above this area: the application model implements this interface at start, and tests
-// play it. Lives on the GUI thread.
+// first-run step and the maker while none is, the last failed build, the sheets on screen and whether
+// the Photos library can be read. The shell sits above this area: the application model implements this
+// interface at start, and tests play it. Lives on the GUI thread.
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
 
+#include "app/access/photos_access.h"
 #include "app/base/chosen_subject.h"
 
 namespace rirazovar {
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] virtual bool showingPricing() const = 0;
     [[nodiscard]] virtual bool showingHelp() const = 0;
     [[nodiscard]] virtual bool reportingProblem() const = 0;
+    // The state of access to the Photos library.
+    [[nodiscard]] virtual PhotosAccess::State photosAccess() const = 0;
     // Calls `call` after each change of `change`, until `context` goes.
     virtual QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> call) = 0;
 

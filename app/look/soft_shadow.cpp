@@ -64,6 +64,22 @@ QImage of(const QImage& shape, double blur, double opacity)
     return shadow;
 }
 
+QImage ofCapsule(QSize capsule, double blur, double opacity)
+{
+    const int around = reach(blur);
+    QImage shape(capsule.width() + 2 * around, capsule.height() + 2 * around, QImage::Format_Alpha8);
+    shape.fill(0);
+    {
+        QPainter painter(&shape);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const QRectF body(around, around, capsule.width(), capsule.height());
+        painter.drawRoundedRect(body, body.height() / 2, body.height() / 2);
+    }
+    return of(shape, blur, opacity);
+}
+
 RectangleShadow::RectangleShadow(double blur, double opacity, double devicePixelRatio)
     : ratio_(devicePixelRatio), reach_(reach(blur))
 {

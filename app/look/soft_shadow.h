@@ -4,6 +4,7 @@
 // diameter is the shadow's blur, in black at the shadow's opacity.
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 
 class QPainter;
 
@@ -17,6 +18,9 @@ namespace rirazovar::SoftShadow {
 // The shadow of a shape given as alpha (Format_Alpha8, the shape at least reach(blur) pixels in from
 // every edge): black at the opacity where the shape is whole, premultiplied, the size of the shape's image.
 [[nodiscard]] QImage of(const QImage& shape, double blur, double opacity);
+// The shadow of a capsule (a rounded rectangle whose ends are half circles) `capsule` pixels large: an
+// image reach(blur) pixels larger on every side, with the capsule in its middle.
+[[nodiscard]] QImage ofCapsule(QSize capsule, double blur, double opacity);
 
 // The shadow of any rectangle cut into nine parts: its corners whole, its edges stretched along the
 // rectangle. Made once for a blur, an opacity and a device pixel ratio; drawn at any size.

@@ -17,6 +17,20 @@ std::optional<MakerStep> MakerStep::fromRawValue(std::int64_t raw)
     return MakerStep(static_cast<Case>(raw));
 }
 
+std::string_view MakerStep::caseName() const
+{
+    switch (case_) {
+    case Case::photos: return "photos";
+    case Case::occasion: return "occasion";
+    case Case::name: return "name";
+    case Case::size: return "size";
+    case Case::look: return "look";
+    case Case::lettering: return "lettering";
+    case Case::caption: return "caption";
+    }
+    return "photos";
+}
+
 std::string MakerStep::title() const
 {
     switch (case_) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rirazovar {
 
@@ -30,6 +31,8 @@ public:
 
     [[nodiscard]] constexpr Case kind() const { return case_; }
     [[nodiscard]] constexpr std::int64_t rawValue() const { return static_cast<std::int64_t>(case_); }
+    // The case's own name: "photos", "occasion", "name", "size", "look", "lettering", "caption".
+    [[nodiscard]] std::string_view caseName() const;
 
     // The step list's label ("Occasion"), the question on the step ("What is the occasion?") and the
     // Next button's text ("Next: their name"), localised.

@@ -12,6 +12,8 @@
 
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
+#include "app/feedback/feedback_center.h"
+#include "app/feedback/feedback_command.h"
 #include "app/ordering/purchases.h"
 #include "app/session/studio_session.h"
 #include "app/shell/about_panel.h"
@@ -119,8 +121,7 @@ QMenu* MenuCommands::addHelpMenu(QMenuBar& bar)
 {
     QMenu* menu = bar.addMenu(ui::localized("Help"));
     menu->addAction(ui::localized("How Rirazovar Works…"), this, [this] { studio_.setShowingHelp(true); });
-    // Comes with the feedback issues: FeedbackCommand, whose "Send Feedback…" opens the feedback form.
-    menu->addAction(ui::localized("Send Feedback…"))->setEnabled(false);
+    menu->addAction(new FeedbackCommand(FeedbackCenter::shared(), menu));
     menu->addAction(ui::localized("Report a Problem…"), this, [this] { studio_.setReportingProblem(true); });
     menu->addSeparator();
     menu->addAction(ui::localized("Terms of Sale"), this, [this] { openWebsitePage(QStringLiteral("terms")); });

@@ -135,6 +135,8 @@ public:
     [[nodiscard]] Phase phase() const { return session_ != nullptr ? Phase::studio : Phase::noProject; }
     // The open project's session in the studio phase; none without a project. The model owns it.
     [[nodiscard]] StudioSession* session() const { return session_; }
+    // The Photos access the model asks.
+    [[nodiscard]] PhotosAccess& photosAccess();
     [[nodiscard]] const RecentProjects& recent() const { return recent_; }
     void setRecent(RecentProjects recent);
     // The project to go back to after a new artwork was started from it.
@@ -267,7 +269,6 @@ private:
     template <typename Value>
     void publish(Value& member, Value value, void (StudioModel::*changed)());
 
-    [[nodiscard]] PhotosAccess& photosAccess();
     void setReturnProject(std::optional<std::filesystem::path> folder);
     // Makes `session` (or none) the open project; the previous session is let go.
     void setSession(StudioSession* session);

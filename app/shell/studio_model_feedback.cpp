@@ -51,6 +51,11 @@ bool StudioModelFeedback::reportingProblem() const
     return model_.reportingProblem();
 }
 
+PhotosAccess::State StudioModelFeedback::photosAccess() const
+{
+    return model_.photosAccess().state();
+}
+
 QMetaObject::Connection StudioModelFeedback::whenChanged(Change change, const QObject* context, std::function<void()> call)
 {
     switch (change) {

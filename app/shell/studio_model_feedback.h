@@ -18,6 +18,7 @@ public:
     [[nodiscard]] bool showingPricing() const override;
     [[nodiscard]] bool showingHelp() const override;
     [[nodiscard]] bool reportingProblem() const override;
+    [[nodiscard]] PhotosAccess::State photosAccess() const override;
     QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> call) override;
 
 private:

@@ -13,6 +13,8 @@
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
 #include "app/base/recent_projects.h"
+#include "app/feedback/feedback_button.h"
+#include "app/feedback/feedback_center.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
 #include "app/maker/maker_building_view.h"
@@ -166,7 +168,7 @@ StudioRootView::StudioRootView(StudioModel& studio, PhotosAccess& access, QWidge
       studio_(studio),
       access_(access),
       header_(new QWidget(this)),
-      feedback_(new FeedbackButton(header_)),
+      feedback_(new FeedbackButton(FeedbackCenter::shared(), header_)),
       stack_(new QStackedWidget(this)),
       toolbar_(new QToolBar(this)),
       back_(new QAction(toolbar_)),
@@ -200,11 +202,12 @@ StudioRootView::StudioRootView(StudioModel& studio, PhotosAccess& access, QWidge
     toolbar_->addWidget(language_);
     connect(back_, &QAction::triggered, this, [this] { studio_.returnToProject(); });
 
-    // The header row: the strip, then the feedback button with 12 points after it, on the card colour.
+    // The header row: the strip, then the feedback button with 12 points after it, on the card colour. The
+    // button's own room for its glow takes those 12 points.
     header_->setObjectName(QStringLiteral("rootHeader"));
     keepSurface(*header_, StudioPalette::card);
     auto* row = new QHBoxLayout(header_);
-    row->setContentsMargins(0, 0, 12, 0);
+    row->setContentsMargins(0, 0, 12 - FeedbackButton::glowRoomX, 0);
     row->setSpacing(0);
     row->addWidget(feedback_, 0, Qt::AlignVCenter);
 

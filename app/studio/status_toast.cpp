@@ -26,19 +26,7 @@ const int shadowReach = SoftShadow::reach(StatusToast::shadowBlur);
 // image's edges.
 QImage capsuleShadow(QSize capsule)
 {
-    const int width = capsule.width() + 2 * shadowReach;
-    const int height = capsule.height() + 2 * shadowReach;
-    QImage shape(width, height, QImage::Format_Alpha8);
-    shape.fill(0);
-    {
-        QPainter painter(&shape);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        const QRectF body(shadowReach, shadowReach, capsule.width(), capsule.height());
-        painter.drawRoundedRect(body, body.height() / 2, body.height() / 2);
-    }
-    return SoftShadow::of(shape, StatusToast::shadowBlur, StatusToast::shadowOpacity);
+    return SoftShadow::ofCapsule(capsule, StatusToast::shadowBlur, StatusToast::shadowOpacity);
 }
 
 // The capsule's shadow: drawn behind the toast, the pointer passing through it.

@@ -1,8 +1,12 @@
 #pragma once
 // What the feedback centre's tests share: the application model played by the test, time moved by hand,
-// and a centre whose outbox lies in the test's home and delivers to a loopback feedback service.
+// a centre whose outbox lies in the test's home and delivers to a loopback feedback service, a window
+// with the feedback button in its header, and maker previews that draw nothing.
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QString>
+#include <QTest>
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
@@ -12,8 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/feedback/feedback_button.h"
 #include "app/feedback/feedback_center.h"
 #include "app/feedback/feedback_studio.h"
+#include "app/look/studio_palette.h"
+#include "app/maker/maker_previews.h"
+#include "engine/core/engine_error.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/loopback_server.h"
 
@@ -24,11 +32,12 @@ class FakeFeedbackStudio : public FeedbackStudio {
 public:
     [[nodiscard]] StudioSession* session() const override { return session_; }
     [[nodiscard]] FirstRunStep firstRunStep() const override { return step_; }
-    [[nodiscard]] MakerModel* maker() const override { return nullptr; }
+    [[nodiscard]] MakerModel* maker() const override { return maker_; }
     [[nodiscard]] std::optional<QString> buildError() const override { return buildError_; }
-    [[nodiscard]] bool showingPricing() const override { return false; }
-    [[nodiscard]] bool showingHelp() const override { return false; }
-    [[nodiscard]] bool reportingProblem() const override { return false; }
+    [[nodiscard]] bool showingPricing() const override { return pricing_; }
+    [[nodiscard]] bool showingHelp() const override { return help_; }
+    [[nodiscard]] bool reportingProblem() const override { return problem_; }
+    [[nodiscard]] PhotosAccess::State photosAccess() const override { return access_; }
 
     QMetaObject::Connection whenChanged(Change change, const QObject* context, std::function<void()> call) override
     {
@@ -41,11 +50,29 @@ public:
         session_ = session;
         tell(Change::phase);
     }
+    void setFirstRunStep(FirstRunStep step)
+    {
+        step_ = std::move(step);
+        tell(Change::firstRunStep);
+    }
+    void setMaker(MakerModel* maker)
+    {
+        maker_ = maker;
+        tell(Change::maker);
+    }
     void setBuildError(std::optional<QString> error)
     {
         buildError_ = std::move(error);
         tell(Change::buildError);
     }
+    // The pricing, help and problem-report sheets on screen.
+    void setSheets(bool pricing, bool help, bool problem)
+    {
+        pricing_ = pricing;
+        help_ = help;
+        problem_ = problem;
+    }
+    void setPhotosAccess(PhotosAccess::State state) { access_ = state; }
     // How many follow the change.
     [[nodiscard]] std::size_t followers(Change change) const
     {
@@ -70,7 +97,12 @@ private:
 
     StudioSession* session_ = nullptr;
     FirstRunStep step_;
+    MakerModel* maker_ = nullptr;
     std::optional<QString> buildError_;
+    bool pricing_ = false;
+    bool help_ = false;
+    bool problem_ = false;
+    PhotosAccess::State access_ = PhotosAccess::State::granted;
     std::vector<Follower> followers_;
 };
 
@@ -157,8 +189,57 @@ struct FeedbackPlace {
     {
         return std::make_unique<FeedbackCenter>(delivery(), time.timing());
     }
+    // A centre that follows the application model the test plays.
+    [[nodiscard]] std::unique_ptr<FeedbackCenter> followingCenter()
+    {
+        auto made = center();
+        made->setStudio(&studio);
+        return made;
+    }
 
     [[nodiscard]] std::size_t delivered() const { return service.requests("/api/feedback").size(); }
 };
+
+// A window on the card colour with the feedback button at the end of its header, as the application's
+// window has it; shown on construction.
+class ButtonWindow : public QWidget {
+public:
+    explicit ButtonWindow(FeedbackCenter& center, QSize size = {760, 520})
+    {
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, StudioPalette::card.resolved());
+        setPalette(colours);
+        auto* header = new QHBoxLayout(this);
+        header->setContentsMargins(0, 4, 0, 4);
+        header->addStretch(1);
+        button_ = new FeedbackButton(center, this);
+        header->addWidget(button_, 0, Qt::AlignTop);
+        resize(size);
+        show();
+        (void)QTest::qWaitForWindowExposed(this);
+    }
+
+    [[nodiscard]] FeedbackButton& button() const { return *button_; }
+
+private:
+    FeedbackButton* button_;
+};
+
+// Lets go of the popovers, panels and forms handed to deleteLater().
+inline void releaseWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Previews of the maker that never draw: the description of the screen reads only its step and choices.
+[[nodiscard]] inline MakerPreviewJobs quietMakerJobs()
+{
+    MakerPreviewJobs jobs;
+    jobs.render = [](const MakerPreviewJob&) -> MakerPreview { throw EngineError("No previews here."); };
+    jobs.ideas = [](const MakerIdeasJob&, const std::function<void(std::vector<PosterDesign>)>&,
+                    const std::function<void(std::int64_t, const PillowImage&)>&) {};
+    jobs.installSample = [](const std::filesystem::path&, const std::filesystem::path&) {
+        return std::filesystem::path("/sample/Wrenna.rirazovar");
+    };
+    return jobs;
+}
 
 }  // namespace rirazovar::testing

@@ -35,6 +35,8 @@ void MakerStepTest::stepsInOrderWithTheirTexts()
         const auto& c = cases[index];
         QVERIFY2(MakerStep::all()[index] == c.step, c.title);
         QCOMPARE(c.step.rawValue(), c.raw);
+        // The case's name is its English title in lower case.
+        QCOMPARE(QString::fromLatin1(c.step.caseName()), QString::fromLatin1(c.title).toLower());
         QVERIFY2(MakerStep::fromRawValue(c.raw) == c.step, c.title);
         QCOMPARE(c.step.title(), std::string(c.title));
         QCOMPARE(c.step.heading(), std::string(c.heading));

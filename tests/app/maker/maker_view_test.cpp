@@ -25,24 +25,6 @@
 
 namespace rirazovar {
 
-namespace {
-
-const char* pageName(MakerStep step)
-{
-    switch (step.kind()) {
-    case MakerStep::Case::photos: return "photos";
-    case MakerStep::Case::occasion: return "occasion";
-    case MakerStep::Case::name: return "name";
-    case MakerStep::Case::size: return "size";
-    case MakerStep::Case::look: return "look";
-    case MakerStep::Case::lettering: return "lettering";
-    case MakerStep::Case::caption: return "caption";
-    }
-    return "";
-}
-
-}  // namespace
-
 // The maker's window with the application's own preview work on the sample this build painted, in the
 // default window size and the narrowest.
 class MakerViewTest : public QObject {
@@ -141,7 +123,7 @@ void MakerViewTest::everyPageShowsItsHeadingAndThePreview()
             window_->resize(width, 760);
             QTest::qWait(60);
             const QString name = QStringLiteral("maker-window-%1%2")
-                                     .arg(QString::fromLatin1(pageName(step)),
+                                     .arg(QString::fromLatin1(step.caseName()),
                                           width == 1180 ? QString() : QStringLiteral("-960"));
             testing::saveScreenshot(*window_, name);
         }

@@ -134,7 +134,7 @@ void MenuCommandsTest::theMenuBarHoldsEveryCommand()
              (QStringList{"New Project… [Ctrl+N]", "Open Recent \u25B8 (disabled)", "Open Project Folder… [Ctrl+O]"}));
     QCOMPARE(menus.at(2), (QStringList{"Undo [Ctrl+Z]", "Redo [Ctrl+Shift+Z]"}));
     QCOMPARE(menus.at(3), (QStringList{"Reload Project [Ctrl+R]"}));
-    QCOMPARE(menus.at(4), (QStringList{"How Rirazovar Works…", "Send Feedback… (disabled)", "Report a Problem…", "—",
+    QCOMPARE(menus.at(4), (QStringList{"How Rirazovar Works…", "Send Feedback…", "Report a Problem…", "—",
                                        "Terms of Sale", "Privacy", "Withdraw from a Purchase…", "Company Details"}));
     // The first menu and the About item follow the application's name.
     QCOMPARE(titles.front(), appName());

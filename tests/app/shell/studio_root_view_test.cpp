@@ -17,13 +17,17 @@
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/session/design_choice.h"
+#include "app/feedback/feedback_button.h"
+#include "app/feedback/feedback_center.h"
 #include "app/shell/feedback_places.h"
+#include "app/shell/studio_model_feedback.h"
 #include "app/shell/journey_strip.h"
 #include "app/shell/language_menu.h"
 #include "app/shell/menu_commands.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/studio_sheet.h"
 #include "tests/app/shell/root_fixture.h"
+#include "tests/support/app/menu_texts.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 
@@ -76,6 +80,7 @@ private slots:
     void thePricingCommandOpensTheSheetAgainAfterItClosed();
     void theProblemReportIsMadeFreshEachTime();
     void theWindowIsPaperAndTheHeaderCard();
+    void theFeedbackButtonAndCommandOpenTheFormOverTheWindow();
 
 private:
     StudioRootView& root();
@@ -131,8 +136,9 @@ void StudioRootViewTest::theAccessScreenShowsFirst()
     QVERIFY(!view.backAction().isVisible());
     QVERIFY(view.feedbackButton().isVisible());
     QCOMPARE(view.window()->windowTitle(), appName());
-    // The header: strip, then the feedback button 12 points before the edge.
-    QCOMPARE(view.feedbackButton().geometry().right() + 1, view.header().width() - 12);
+    // The header: strip, then the feedback button's pill 12 points before the edge.
+    QCOMPARE(view.feedbackButton().x() + qRound(view.feedbackButton().pill().right()), view.header().width() - 12);
+    QCOMPARE(view.feedbackButton().text(), QString("Feedback"));
     QVERIFY(view.stripView()->geometry().right() < view.feedbackButton().geometry().left());
     QTRY_VERIFY(fixture_->access->state() != PhotosAccess::State::checking);
     shoot(view, "root-access");
@@ -491,6 +497,54 @@ void StudioRootViewTest::theWindowIsPaperAndTheHeaderCard()
     QCOMPARE(view.toolbar().palette().color(QPalette::Window), StudioPalette::card.resolved(true));
     QTRY_VERIFY(fixture_->access->state() != PhotosAccess::State::checking);
     shoot(view, "root-access-dark");
+}
+
+void StudioRootViewTest::theFeedbackButtonAndCommandOpenTheFormOverTheWindow()
+{
+    // The application's window: the root view in a main window under the menu bar's commands.
+    QMainWindow window;
+    auto* view = new StudioRootView(*fixture_->model, *fixture_->access);
+    window.setCentralWidget(view);
+    MenuCommands commands(*fixture_->model, *window.menuBar());
+    window.resize(1180, 760);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    StudioModelFeedback described(*fixture_->model);
+    FeedbackCenter& center = FeedbackCenter::shared();
+    center.setStudio(&described);
+    QVERIFY(center.started());
+    QTRY_VERIFY(fixture_->access->state() != PhotosAccess::State::checking);
+
+    // The Help menu's command: the form hangs from the window's button and describes its screen.
+    QMenu* help = window.menuBar()->actions().at(4)->menu();
+    testing::menuItem(*help, "Send Feedback…")->trigger();
+    QVERIFY(center.showingPopover());
+    QVERIFY(view->feedbackButton().popover() != nullptr && view->feedbackButton().popover()->isVisible());
+    QCOMPARE(center.screen(), QString("maker/photos-access"));
+    // The window's content, under its menu bar and toolbar.
+    QVERIFY(view->height() < 760);
+    QCOMPARE(center.context()[FeedbackContext::Key::window],
+             FeedbackValue::text(std::to_string(view->width()) + "x" + std::to_string(view->height())));
+    QVERIFY(center.context()[FeedbackContext::Key::photos_access].has_value());
+    QCOMPARE(center.picture().deviceIndependentSize(), QSizeF(1180, 760));
+    center.close();
+    settle();
+    QVERIFY(view->feedbackButton().popover() == nullptr);
+
+    // The button itself; with the help sheet over the window, the form floats in its panel instead.
+    QTest::mouseClick(&view->feedbackButton(), Qt::LeftButton, {}, view->feedbackButton().pill().center().toPoint());
+    QVERIFY(center.showingPopover());
+    center.close();
+    fixture_->model->setShowingHelp(true);
+    QTRY_VERIFY(view->sheet(StudioRootView::Sheet::help) && view->sheet(StudioRootView::Sheet::help)->isVisible());
+    QTest::mouseClick(&view->feedbackButton(), Qt::LeftButton, {}, view->feedbackButton().pill().center().toPoint());
+    QVERIFY(!center.showingPopover());
+    QVERIFY(center.panel() != nullptr && center.panel()->isVisible());
+    QCOMPARE(center.context()[FeedbackContext::Key::panel], FeedbackValue::text("help"));
+    center.close();
+    center.setStudio(nullptr);
+    fixture_->model->setShowingHelp(false);
+    settle();
 }
 
 RIRAZOVAR_QT_TEST(StudioRootViewTest)
