@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QThreadPool>
+#include <QThread>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -111,25 +111,33 @@ void frame(PosterCanvasView& canvas, QImage& target, const QRegion& region = {})
     canvas.render(&target, QPoint(), region.isEmpty() ? QRegion(canvas.rect()) : region, QWidget::DrawChildren);
 }
 
+// The image a frame is drawn into, its memory touched once already, as a window's backing store is.
 QImage targetImage(double ratio)
 {
     QImage image((QSizeF(viewport) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     return image;
 }
 
-// Every decode and every picture made off the GUI thread has ended and been taken in.
+// Every decode and every picture made off the GUI thread has ended and been taken in. What the workers
+// send back is taken in as it comes, as the event loop would; only that: a full turn of the event loop
+// would let the window paint itself too.
 void settle(PosterCanvasView& canvas)
 {
-    canvas.sharpTiles().waitForDecodes();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    const auto busy = [&canvas] {
+        return canvas.sharpTiles().decoding() > 0 || canvas.sharpTiles().waiting() > 0 || canvas.previewPictures().busy();
+    };
+    for (QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); busy();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall))
+        QThread::usleep(200);
 }
 
 void report(benchmark::State& state, const PosterCanvasView& canvas)
 {
     state.counters["tile_MB"] = static_cast<double>(canvas.sharpTiles().bytes()) / (1024 * 1024);
     state.counters["budget_MB"] = static_cast<double>(canvas.sharpTiles().budget()) / (1024 * 1024);
+    state.counters["preview_MB"] = static_cast<double>(canvas.previewPictures().bytes()) / (1024 * 1024);
     state.counters["decodes"] = static_cast<double>(canvas.sharpTiles().decodesStarted());
     state.counters["peak_MB"] = bench::peakMemoryKilobytes() / 1024;
 }

@@ -22,6 +22,7 @@
 #include "app/look/reduced_motion.h"
 #include "app/look/soft_shadow.h"
 #include "app/studio/canvas/poster_canvas_accessible.h"
+#include "app/studio/canvas/preview_pictures.h"
 #include "app/studio/canvas/sharp_tiles.h"
 
 namespace rirazovar {
@@ -29,6 +30,16 @@ namespace rirazovar {
 namespace {
 
 namespace Look = PosterCanvasLook;
+
+// A rectangle of the widget in the pixels of a device, its edges rounded to whole pixels (so that
+// neighbouring rectangles meet without a seam).
+QRect onDevice(const QRectF& rect, double ratio)
+{
+    const auto whole = [ratio](double value) { return static_cast<int>(std::lround(value * ratio)); };
+    const int left = whole(rect.left());
+    const int top = whole(rect.top());
+    return {left, top, whole(rect.right()) - left, whole(rect.bottom()) - top};
+}
 
 bool contains(const QRectF& rect, QPointF point)
 {
@@ -51,7 +62,8 @@ QEasingCurve easeInEaseOut()
     return curve;
 }
 
-PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>())
+PosterCanvasView::PosterCanvasView(QWidget* parent)
+    : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>()), previewPictures_(std::make_unique<PreviewPictures>())
 {
     installPosterCanvasAccessibility();
     setObjectName(QStringLiteral("posterCanvas"));
@@ -61,6 +73,12 @@ PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTile
     setAccessibleName(ui::localized("The mosaic"));
     sharpTiles_->wanted = [this](const std::string& id, int sizeClass) { return wantsSharp(id, sizeClass); };
     connect(sharpTiles_.get(), &SharpTiles::arrived, this, &PosterCanvasView::sharpTileArrived);
+    connect(previewPictures_.get(), &PreviewPictures::arrived, this,
+            [this](const PreviewPictures::Level& level, const QRect& piece) {
+                if (level == previewLevel(paintRatio_))
+                    update(QRectF(QPointF(piece.topLeft()) / level.ratio + origin_, QSizeF(piece.size()) / level.ratio)
+                               .toAlignedRect());
+            });
     repaintOnAppearance(this);
 
     swap_ = new QVariantAnimation(this);
@@ -87,8 +105,7 @@ void PosterCanvasView::setImage(QImage image)
 {
     image_ = std::move(image);
     imageTiles_ = tiles_;
-    fitPicture_ = {};
-    fitPictureKey_ = 0;
+    previewPictures_->setImage(image_);
     update();
 }
 
@@ -241,6 +258,11 @@ QRectF PosterCanvasView::widgetRect(const QRectF& viewRect) const
     return {origin_ + viewRect.topLeft() * magnification_, viewRect.size() * magnification_};
 }
 
+QRect PosterCanvasView::deviceRect(const QRectF& viewRect, double ratio) const
+{
+    return onDevice(widgetRect(viewRect), ratio);
+}
+
 double PosterCanvasView::cornerRadius() const { return std::max(2 * scale(), 0.5); }
 
 // ---- Sharp tiles ----
@@ -273,7 +295,7 @@ bool PosterCanvasView::wantsSharp(const std::string& id, int sizeClass) const
         const Tile& tile = tiles_[static_cast<std::size_t>(slot)];
         const QRectF rect = viewRect(tile);
         if (tile.whole && rect.intersects(visible) &&
-            SharpTiles::sizeClass(rect.width() * magnification_ * paintRatio_) == sizeClass)
+            SharpTiles::sizeClass(deviceRect(rect, paintRatio_).width()) == sizeClass)
             return true;
     }
     return false;
@@ -286,42 +308,6 @@ void PosterCanvasView::sharpTileArrived(const QString& id)
         return;
     for (const Slot slot : tilesOfPhoto->second)
         update(widgetRect(viewRect(slot)).toAlignedRect().adjusted(-1, -1, 1, 1));
-}
-
-bool PosterCanvasView::hasFitPicture(double devicePixelRatio) const
-{
-    const QSize pixels((fittedSize_ * devicePixelRatio).toSize());
-    return !fitPicture_.isNull() && fitPictureKey_ == image_.cacheKey() && fitPicture_.size() == pixels &&
-           fitPicture_.devicePixelRatio() == devicePixelRatio;
-}
-
-void PosterCanvasView::requestFitPicture(QSize pixels, double ratio)
-{
-    if (image_.isNull() || pixels.isEmpty())
-        return;
-    if (fitPictureRequested_ == pixels && fitPictureRequestedKey_ == image_.cacheKey())
-        return;
-    fitPictureRequested_ = pixels;
-    fitPictureRequestedKey_ = image_.cacheKey();
-    QPointer<PosterCanvasView> self(this);
-    static_cast<void>(QtConcurrent::run([self, image = image_, pixels, ratio]() {
-        QImage picture = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-        picture.setDevicePixelRatio(ratio);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, key = image.cacheKey(), picture = std::move(picture)]() mutable {
-                if (!self || key != self->image_.cacheKey())
-                    return;
-                if (self->fitPictureRequested_ != picture.size())
-                    return;  // a later size was asked for meanwhile
-                self->fitPicture_ = std::move(picture);
-                self->fitPictureKey_ = key;
-                if (self->magnification_ == 1)
-                    self->update();
-            },
-            Qt::QueuedConnection);
-    }));
 }
 
 // ---- Swaps ----
@@ -522,13 +508,20 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
     paintRatio_ = ratio;
     const QRect dirty = event->rect();
 
-    painter.fillRect(dirty, Look::backdrop.resolved(dark));
     const QRectF poster = widgetRect(bounds());
-    if (!shadow_ || shadow_->devicePixelRatio() != ratio)
-        shadow_ = std::make_unique<SoftShadow::RectangleShadow>(Look::shadowBlur, Look::shadowOpacity, ratio);
+    // The backdrop where the poster leaves it uncovered: an opaque preview paints every pixel it covers.
+    if (!image_.isNull() && !image_.hasAlphaChannel()) {
+        const QRect covered(QPoint(static_cast<int>(std::ceil(poster.left())), static_cast<int>(std::ceil(poster.top()))),
+                            QPoint(static_cast<int>(std::floor(poster.right())) - 1,
+                                   static_cast<int>(std::floor(poster.bottom())) - 1));
+        for (const QRect& part : QRegion(dirty).subtracted(QRegion(covered)))
+            painter.fillRect(part, Look::backdrop.resolved(dark));
+    } else {
+        painter.fillRect(dirty, Look::backdrop.resolved(dark));
+    }
     if (poster.adjusted(-Look::shadowBlur * 2, -Look::shadowBlur * 2, Look::shadowBlur * 2, Look::shadowBlur * 2 + Look::shadowOffset)
             .intersects(dirty))
-        shadow_->paintAround(painter, poster.translated(0, Look::shadowOffset));
+        paintShadow(painter, poster.translated(0, Look::shadowOffset), ratio);
 
     const QRectF exposed = QRectF(viewPoint(dirty.topLeft()), QSizeF(dirty.size()) / magnification_);
     if (image_.isNull()) {
@@ -540,10 +533,10 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
     const std::vector<SharpDraw> sharp = drawsSharpTiles(ratio) ? sharpDraws(exposed, ratio) : std::vector<SharpDraw>();
     painter.translate(origin_);
     painter.scale(magnification_, magnification_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintPreview(painter, exposed.intersected(bounds()), ratio);
-    for (const SharpDraw& draw : sharp)
-        painter.drawImage(draw.rect, *draw.image);
+    paintSharpTiles(painter, sharp, ratio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintBorder(painter, dark, ratio);
     paintOutlines(painter, dark);
     paintSwapLayers(painter);
 }
@@ -552,34 +545,60 @@ void PosterCanvasView::paintPreview(QPainter& painter, const QRectF& exposed, do
 {
     if (exposed.isEmpty())
         return;
-    if (magnification_ == 1) {
-        if (hasFitPicture(ratio)) {
-            // A copy: the picture has the device's pixels of the fitted poster.
-            const QRect source = QRectF(exposed.topLeft() * ratio, exposed.size() * ratio)
-                                     .toAlignedRect()
-                                     .intersected(fitPicture_.rect());
-            painter.drawImage(QRectF(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio), fitPicture_,
-                              source);
-            return;
-        }
-        requestFitPicture((fittedSize_ * ratio).toSize(), ratio);
+    // The exposed part in the device's pixels from the poster's top-left corner, and the pieces of the
+    // preview's picture at this zoom that cover it.
+    const PreviewPictures::Level level = previewLevel(ratio);
+    const double devicePerUnit = magnification_ * ratio;
+    const QRect part = QRectF(exposed.topLeft() * devicePerUnit, exposed.size() * devicePerUnit).toAlignedRect();
+    struct Copy {
+        QPoint at;
+        const QImage* picture;
+    };
+    std::vector<Copy> copies;
+    QRectF missing;
+    for (const QRect& piece : PreviewPictures::pieces(level, part)) {
+        if (const QImage* picture = previewPictures_->picture(level, piece))
+            copies.push_back({piece.topLeft(), picture});
+        else
+            missing |= QRectF(QPointF(piece.topLeft()) / devicePerUnit, QSizeF(piece.size()) / devicePerUnit);
     }
-    // The exposed part only: whole preview pixels, and the view rectangle they cover.
-    const double pixelsPerUnit = image_.width() / fittedSize_.width();
-    const QRect source = QRectF(exposed.topLeft() * pixelsPerUnit, exposed.size() * pixelsPerUnit)
-                             .toAlignedRect()
-                             .adjusted(-1, -1, 1, 1)
-                             .intersected(image_.rect());
-    if (source.isEmpty())
+    // Until its picture is made, a piece is painted from the preview itself.
+    const QRectF painted = copies.empty() ? exposed : missing.intersected(exposed);
+    if (!painted.isEmpty()) {
+        // Whole preview pixels, and the view rectangle they cover.
+        const double pixelsPerUnit = image_.width() / fittedSize_.width();
+        const QRect source = QRectF(painted.topLeft() * pixelsPerUnit, painted.size() * pixelsPerUnit)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1)
+                                 .intersected(image_.rect());
+        if (!source.isEmpty()) {
+            const QRectF target(QPointF(source.topLeft()) / pixelsPerUnit, QSizeF(source.size()) / pixelsPerUnit);
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, image_, source);
+            painter.restore();
+        }
+    }
+    if (copies.empty())
         return;
-    const QRectF target(QPointF(source.topLeft()) / pixelsPerUnit, QSizeF(source.size()) / pixelsPerUnit);
-    painter.drawImage(target, image_, source);
+    // Copies, pixel for pixel, in device pixels: a painter that scaled (or smoothed) would resample them.
+    const QPoint poster(static_cast<int>(std::lround(origin_.x() * ratio)), static_cast<int>(std::lround(origin_.y() * ratio)));
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const Copy& copy : copies)
+        painter.drawImage(poster + copy.at, *copy.picture);
+    painter.restore();
+}
+
+PreviewPictures::Level PosterCanvasView::previewLevel(double ratio) const
+{
+    return {fittedSize_, magnification_, ratio};
 }
 
 std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRectF& exposed, double ratio)
 {
     std::vector<SharpDraw> draws;
-    const double devicePerUnit = magnification_ * ratio;
     const double radiusShare = cornerRadius();
     for (const Tile& tile : tiles_) {
         if (!tile.whole)
@@ -587,15 +606,133 @@ std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRec
         const QRectF rect = viewRect(tile);
         if (!rect.intersects(exposed) || rect.width() <= 0 || rect.height() <= 0)
             continue;
-        const int sizeClass = SharpTiles::sizeClass(rect.width() * devicePerUnit);
-        const SharpTiles::Held held = sharpTiles_->image(tile.id, sizeClass);
-        if (held.sizeClass != sizeClass)
-            sharpTiles_->request({tile.id, sizeClass, rect.height() / rect.width(), radiusShare / rect.width()});
-        // Until its own image is there, a tile keeps the preview's pixels (or the image of a nearby size).
-        if (held.image != nullptr)
-            draws.push_back({rect, held.image});
+        const QRect device = deviceRect(rect, ratio);
+        if (device.isEmpty())
+            continue;
+        if (const QImage* drawn = sharpTiles_->drawn(tile.id, device.size())) {
+            draws.push_back({device, drawn});
+            continue;
+        }
+        sharpTiles_->request({tile.id, SharpTiles::sizeClass(device.width()), rect.height() / rect.width(),
+                              radiusShare / rect.width(), device.size()});
+        // Until its image of this size is there, a tile shows the one held nearest in size, or keeps the
+        // preview's pixels.
+        if (const QImage* standIn = sharpTiles_->standIn(tile.id, device.size()))
+            draws.push_back({device, standIn});
     }
     return draws;
+}
+
+void PosterCanvasView::paintSharpTiles(QPainter& painter, const std::vector<SharpDraw>& draws, double ratio) const
+{
+    if (draws.empty())
+        return;
+    // In device pixels: an image of the tile's size is copied as it is. One that stands in for it is
+    // scaled without smoothing, which keeps the frame fast; it shows only until its own image comes.
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const SharpDraw& draw : draws) {
+        if (draw.image->size() == draw.device.size())
+            painter.drawImage(draw.device.topLeft(), *draw.image);
+        else
+            painter.drawImage(QRectF(draw.device), *draw.image);
+    }
+    painter.restore();
+}
+
+namespace {
+
+// Whether a rectangle of the widget lies on whole pixels of the device.
+bool onWholePixels(const QRectF& rect, double ratio)
+{
+    const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+    return whole(rect.left() * ratio) && whole(rect.top() * ratio) && whole(rect.right() * ratio) &&
+           whole(rect.bottom() * ratio);
+}
+
+}  // namespace
+
+void PosterCanvasView::paintShadow(QPainter& painter, const QRectF& shape, double ratio)
+{
+    if (!shadow_ || shadow_->devicePixelRatio() != ratio)
+        shadow_ = std::make_unique<SoftShadow::RectangleShadow>(Look::shadowBlur, Look::shadowOpacity, ratio);
+    const double reach = SoftShadow::reach(Look::shadowBlur);
+    if (magnification_ != 1 || !onWholePixels(shape, ratio) || !onWholePixels(QRectF(0, 0, reach, reach), ratio)) {
+        shadow_->paintAround(painter, shape);
+        return;
+    }
+    // The poster fitted, all of its shadow in view, on whole device pixels: the shadow is copied from
+    // four strips along the poster's edges, made once for its size (the painter stretches the shadow's
+    // edges row by row, which a copy does not). In the strips' space the shape's corner is at (reach,
+    // reach); everything the shadow paints lies within reach of the shape's edges.
+    const double width = shape.width();
+    const double height = shape.height();
+    const std::array<QRectF, 4> strips{
+        QRectF(0, 0, width + 2 * reach, 2 * reach),                     // top, with its corners
+        QRectF(0, height, width + 2 * reach, 2 * reach),                // bottom, with its corners
+        QRectF(0, 2 * reach, 2 * reach, std::max(0.0, height - 2 * reach)),      // left
+        QRectF(width, 2 * reach, 2 * reach, std::max(0.0, height - 2 * reach)),  // right
+    };
+    if (shadowStripsSize_ != shape.size() || shadowStripsRatio_ != ratio) {
+        for (std::size_t index = 0; index < strips.size(); ++index) {
+            QImage strip = QImage(onDevice(strips[index], ratio).size(), QImage::Format_ARGB32_Premultiplied);
+            strip.fill(Qt::transparent);
+            if (!strip.isNull()) {
+                QPainter stripPainter(&strip);
+                stripPainter.scale(ratio, ratio);
+                stripPainter.translate(-strips[index].topLeft());
+                shadow_->paintAround(stripPainter, QRectF(reach, reach, width, height));
+            }
+            shadowStrips_[index] = std::move(strip);
+        }
+        shadowStripsSize_ = shape.size();
+        shadowStripsRatio_ = ratio;
+    }
+    const QPointF corner = shape.topLeft() - QPointF(reach, reach);
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (std::size_t index = 0; index < strips.size(); ++index)
+        if (!shadowStrips_[index].isNull())
+            painter.drawImage(onDevice(strips[index].translated(corner), ratio).topLeft(), shadowStrips_[index]);
+    painter.restore();
+}
+
+void PosterCanvasView::paintBorder(QPainter& painter, bool dark, double ratio)
+{
+    const double m = magnification_;
+    const QRectF poster = widgetRect(bounds());
+    const double width = Look::borderWidth * ratio;
+    if (onWholePixels(poster, ratio) && std::abs(width - std::round(width)) < 1e-6) {
+        // On whole device pixels the border is four plain bands: the same pixels as the stroke. The
+        // painter fills a translucent band row by row, so the upright ones are copied from a picture.
+        const QRect outer = onDevice(poster, ratio);
+        const int band = static_cast<int>(std::lround(width));
+        const QColor colour = Look::border(dark);
+        const QSize side(band, std::max(0, outer.height() - 2 * band));
+        if (borderSide_.size() != side || borderSideColour_ != colour) {
+            borderSide_ = QImage(side, QImage::Format_ARGB32_Premultiplied);
+            borderSide_.fill(colour);
+            borderSideColour_ = colour;
+        }
+        painter.save();
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), band), colour);
+        painter.fillRect(QRect(outer.left(), outer.bottom() + 1 - band, outer.width(), band), colour);
+        if (!borderSide_.isNull()) {
+            painter.drawImage(QPoint(outer.left(), outer.top() + band), borderSide_);
+            painter.drawImage(QPoint(outer.right() + 1 - band, outer.top() + band), borderSide_);
+        }
+        painter.restore();
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const double inset = Look::borderWidth / 2 / m;
+    painter.setPen(strokePen(Look::border(dark), Look::borderWidth / m));
+    painter.drawRect(bounds().adjusted(inset, inset, -inset, -inset));
 }
 
 void PosterCanvasView::paintOutlines(QPainter& painter, bool dark) const
@@ -603,9 +740,6 @@ void PosterCanvasView::paintOutlines(QPainter& painter, bool dark) const
     const double m = magnification_;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    const double inset = Look::borderWidth / 2 / m;
-    painter.setPen(strokePen(Look::border(dark), Look::borderWidth / m));
-    painter.drawRect(bounds().adjusted(inset, inset, -inset, -inset));
 
     if (validSlot(hovered_) && hovered_ != selected_ && pointerEnabled_) {
         const double grow = Look::hoverGrowth;  // a fixed view unit, whatever the zoom

@@ -16,6 +16,7 @@
 // GUI thread at the device's pixel ratio; panning moves pixels and paints the strip uncovered; hover and
 // selection repaint only their outlines; the tile under a point is found in a grid made when the tiles
 // change.
+#include <QColor>
 #include <QEasingCurve>
 #include <QImage>
 #include <QPointer>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "app/studio/canvas/poster_canvas.h"
+#include "app/studio/canvas/preview_pictures.h"
 #include "app/studio/canvas/tile_grid.h"
 
 class QMenu;
@@ -127,8 +129,8 @@ public:
     // Whether whole tiles are drawn from their own images at this ratio.
     [[nodiscard]] bool drawsSharpTiles(double devicePixelRatio) const;
     [[nodiscard]] SharpTiles& sharpTiles() const { return *sharpTiles_; }
-    // Whether the picture of the fitted poster for magnification 1 is ready at that ratio.
-    [[nodiscard]] bool hasFitPicture(double devicePixelRatio) const;
+    // The preview at the density the screen shows it.
+    [[nodiscard]] PreviewPictures& previewPictures() const { return *previewPictures_; }
 
     // --- Swaps ---
 
@@ -171,17 +173,23 @@ private:
     [[nodiscard]] double cornerRadius() const;
     [[nodiscard]] bool validSlot(std::optional<Slot> slot) const;
 
-    // A whole tile drawn from its own image, in view units.
+    // A whole tile drawn from its own image, in device pixels.
     struct SharpDraw {
-        QRectF rect;
+        QRect device;
         const QImage* image;
     };
+    // A view rectangle on the device painted on, edges on whole pixels.
+    [[nodiscard]] QRect deviceRect(const QRectF& viewRect, double ratio) const;
     void paintPreview(QPainter& painter, const QRectF& exposed, double ratio);
+    [[nodiscard]] PreviewPictures::Level previewLevel(double ratio) const;
     // The sharp images held for the whole tiles in the exposed part; asks for those missing.
     [[nodiscard]] std::vector<SharpDraw> sharpDraws(const QRectF& exposed, double ratio);
+    void paintSharpTiles(QPainter& painter, const std::vector<SharpDraw>& draws, double ratio) const;
+    void paintShadow(QPainter& painter, const QRectF& shape, double ratio);
+    void paintBorder(QPainter& painter, bool dark, double ratio);
+    // The hovered and the selected tile's outlines.
     void paintOutlines(QPainter& painter, bool dark) const;
     void paintSwapLayers(QPainter& painter) const;
-    void requestFitPicture(QSize pixels, double ratio);
     [[nodiscard]] bool wantsSharp(const std::string& id, int sizeClass) const;
     void sharpTileArrived(const QString& id);
 
@@ -204,12 +212,15 @@ private:
     double paintRatio_ = 1;  // the device pixel ratio of the last paint
 
     std::unique_ptr<SharpTiles> sharpTiles_;
-    // The fitted poster for magnification 1, made off the GUI thread: for which picture and size.
-    QImage fitPicture_;
-    qint64 fitPictureKey_ = 0;
-    QSize fitPictureRequested_;
-    qint64 fitPictureRequestedKey_ = 0;
-    mutable std::unique_ptr<SoftShadow::RectangleShadow> shadow_;
+    std::unique_ptr<PreviewPictures> previewPictures_;
+    std::unique_ptr<SoftShadow::RectangleShadow> shadow_;
+    // The shadow along the poster's top, bottom, left and right edges, for a poster size and ratio; an
+    // upright side of the border.
+    std::array<QImage, 4> shadowStrips_;
+    QSizeF shadowStripsSize_;
+    double shadowStripsRatio_ = 0;
+    QImage borderSide_;
+    QColor borderSideColour_;
 
     std::vector<SwapLayer> swapLayers_;
     QVariantAnimation* swap_ = nullptr;

@@ -1,0 +1,168 @@
+#include "app/studio/canvas/preview_pictures.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
+
+namespace rirazovar {
+
+PreviewPictures::PreviewPictures(qsizetype budget, QObject* parent) : QObject(parent), budget_(budget)
+{
+    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+}
+
+PreviewPictures::~PreviewPictures()
+{
+    queue_.clear();
+    // The pieces under way end first; what they send back finds nobody (the queued calls die with this
+    // object).
+    pool_.waitForDone();
+}
+
+void PreviewPictures::setImage(const QImage& preview)
+{
+    if (preview.cacheKey() == preview_.cacheKey())
+        return;
+    preview_ = preview;
+    ++generation_;
+    entries_.clear();
+    bytes_ = 0;
+    queue_.clear();
+    running_.clear();
+}
+
+QSize PreviewPictures::posterPixels(const Level& level)
+{
+    const QSizeF pixels = level.fitted * (level.magnification * level.ratio);
+    // A whole pixel for a part of one: the edge pixel the preview only partly covers.
+    const auto whole = [](double value) { return static_cast<int>(std::ceil(value - 1e-9)); };
+    return {whole(pixels.width()), whole(pixels.height())};
+}
+
+std::vector<QRect> PreviewPictures::pieces(const Level& level, const QRect& part)
+{
+    const QRect poster(QPoint(0, 0), posterPixels(level));
+    const QRect wanted = part.intersected(poster);
+    if (wanted.isEmpty())
+        return {};
+    if (level.magnification == 1)
+        return {poster};
+    std::vector<QRect> pieces;
+    for (int top = wanted.top() / pieceSize * pieceSize; top <= wanted.bottom(); top += pieceSize)
+        for (int left = wanted.left() / pieceSize * pieceSize; left <= wanted.right(); left += pieceSize)
+            pieces.push_back(QRect(left, top, pieceSize, pieceSize).intersected(poster));
+    return pieces;
+}
+
+const QImage* PreviewPictures::picture(const Level& level, const QRect& piece)
+{
+    // A picture the budget could not keep would be made again at every frame.
+    if (preview_.isNull() || piece.isEmpty() || qsizetype{4} * piece.width() * piece.height() > budget_ / 2)
+        return nullptr;
+    if (!(level == shown_)) {
+        // Another zoom or screen: what was waiting for the one before is of no use any more.
+        shown_ = level;
+        queue_.clear();
+    }
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry)
+        if (entry->level == level && entry->piece == piece) {
+            entries_.splice(entries_.begin(), entries_, entry);
+            return &entry->picture;
+        }
+    if (!pending(level, piece)) {
+        queue_.push_back({level, piece});
+        scheduleDispatch();
+    }
+    return nullptr;
+}
+
+bool PreviewPictures::pending(const Level& level, const QRect& piece) const
+{
+    const auto same = [&](const Job& job) { return job.level == level && job.piece == piece; };
+    return std::any_of(queue_.begin(), queue_.end(), same) || std::any_of(running_.begin(), running_.end(), same);
+}
+
+void PreviewPictures::scheduleDispatch()
+{
+    // The jobs start once the frame that asked for them is painted, not during it.
+    if (dispatchScheduled_)
+        return;
+    dispatchScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] { dispatch(); }, Qt::QueuedConnection);
+}
+
+void PreviewPictures::dispatch()
+{
+    dispatchScheduled_ = false;
+    while (static_cast<int>(running_.size()) < pool_.maxThreadCount() && !queue_.empty()) {
+        const Job job = queue_.front();
+        queue_.pop_front();
+        running_.push_back(job);
+        QPointer<PreviewPictures> self(this);
+        static_cast<void>(QtConcurrent::run(&pool_, [self, preview = preview_, job, generation = generation_]() {
+            QImage picture = make(preview, job.level, job.piece);
+            // This object is the call's context: once it is gone, the call is dropped.
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, generation, job, picture = std::move(picture)]() mutable {
+                    if (self)
+                        self->finish(generation, job, std::move(picture));
+                },
+                Qt::QueuedConnection);
+        }));
+    }
+}
+
+void PreviewPictures::finish(std::int64_t generation, const Job& job, QImage picture)
+{
+    if (generation == generation_) {
+        const auto same = [&](const Job& other) { return other.level == job.level && other.piece == job.piece; };
+        running_.erase(std::find_if(running_.begin(), running_.end(), same));
+        const qsizetype size = picture.sizeInBytes();
+        if (size <= budget_) {
+            entries_.push_front(Entry{job.level, job.piece, std::move(picture)});
+            bytes_ += size;
+            while (bytes_ > budget_) {
+                bytes_ -= entries_.back().picture.sizeInBytes();
+                entries_.pop_back();
+            }
+            emit arrived(job.level, job.piece);
+        }
+    }
+    dispatch();
+}
+
+void PreviewPictures::waitForPictures()
+{
+    while (!running_.empty() || !queue_.empty()) {
+        pool_.waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+QImage PreviewPictures::make(const QImage& preview, const Level& level, const QRect& piece)
+{
+    if (level.magnification == 1) {
+        // The whole poster, reduced with the smooth filter that suits a picture shrunk to fit.
+        return preview.scaled(piece.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The preview as the canvas paints it at this zoom: scaled by the width's factor on both axes, with
+    // smooth interpolation, in the device pixels of this piece.
+    QImage picture(piece.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(-piece.left(), -piece.top());
+    const double scale = level.magnification * level.ratio;
+    painter.scale(scale, scale);
+    const double unitsPerPixel = level.fitted.width() / preview.width();
+    painter.drawImage(QRectF(0, 0, preview.width() * unitsPerPixel, preview.height() * unitsPerPixel), preview);
+    return picture;
+}
+
+}  // namespace rirazovar
