@@ -41,6 +41,14 @@ QRect onDevice(const QRectF& rect, double ratio)
     return {left, top, whole(rect.right()) - left, whole(rect.bottom()) - top};
 }
 
+// Whether a rectangle of the widget lies on whole pixels of the device.
+bool onWholePixels(const QRectF& rect, double ratio)
+{
+    const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+    return whole(rect.left() * ratio) && whole(rect.top() * ratio) && whole(rect.right() * ratio) &&
+           whole(rect.bottom() * ratio);
+}
+
 bool contains(const QRectF& rect, QPointF point)
 {
     return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
@@ -509,11 +517,14 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
 
     const QRectF poster = widgetRect(bounds());
-    // The backdrop where the poster leaves it uncovered: an opaque preview paints every pixel it covers.
-    if (!image_.isNull() && !image_.hasAlphaChannel()) {
-        const QRect covered(QPoint(static_cast<int>(std::ceil(poster.left())), static_cast<int>(std::ceil(poster.top()))),
-                            QPoint(static_cast<int>(std::floor(poster.right())) - 1,
-                                   static_cast<int>(std::floor(poster.bottom())) - 1));
+    // The backdrop where the preview leaves it uncovered: an opaque preview paints every pixel under it
+    // (whole points of it: the edge pixels it only partly covers get the backdrop first).
+    if (!image_.isNull() && !image_.hasAlphaChannel() && image_.width() > 0) {
+        const QRectF preview = widgetRect(
+            QRectF(0, 0, fittedSize_.width(), image_.height() * fittedSize_.width() / image_.width()).intersected(bounds()));
+        const QRect covered(QPoint(static_cast<int>(std::ceil(preview.left())), static_cast<int>(std::ceil(preview.top()))),
+                            QPoint(static_cast<int>(std::floor(preview.right())) - 1,
+                                   static_cast<int>(std::floor(preview.bottom())) - 1));
         for (const QRect& part : QRegion(dirty).subtracted(QRegion(covered)))
             painter.fillRect(part, Look::backdrop.resolved(dark));
     } else {
@@ -640,18 +651,6 @@ void PosterCanvasView::paintSharpTiles(QPainter& painter, const std::vector<Shar
     }
     painter.restore();
 }
-
-namespace {
-
-// Whether a rectangle of the widget lies on whole pixels of the device.
-bool onWholePixels(const QRectF& rect, double ratio)
-{
-    const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
-    return whole(rect.left() * ratio) && whole(rect.top() * ratio) && whole(rect.right() * ratio) &&
-           whole(rect.bottom() * ratio);
-}
-
-}  // namespace
 
 void PosterCanvasView::paintShadow(QPainter& painter, const QRectF& shape, double ratio)
 {

@@ -405,6 +405,49 @@ private slots:
         QCOMPARE(tiles.waiting(), qsizetype{0});
     }
 
+    void picturesOfThePreviewShowWhatThePreviewDrawnShows()
+    {
+        // A preview with detail in every pixel, on a screen of ratio 2: the poster drawn from the preview's
+        // pictures looks as when it is drawn from the preview itself.
+        QImage detailed(2400, 1697, QImage::Format_RGB32);
+        for (int y = 0; y < detailed.height(); ++y)
+            for (int x = 0; x < detailed.width(); ++x)
+                detailed.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+        Canvas canvas;
+        canvas.inputs.image = detailed;
+        canvas.push();
+        PosterCanvasView& view = canvas.view();
+        const auto frame = [&view] {
+            QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            view.render(&image, QPoint(), QRegion(view.rect()), QWidget::DrawChildren);
+            return image;
+        };
+        for (const double magnification : {1.7, 2.5, 6.0}) {
+            canvas.scroll->setMagnification(magnification, view.viewRect(34).center());
+            // The first frame paints the preview itself and asks for its pictures; the next copies them.
+            const QImage painted = frame();
+            const QString which = QStringLiteral("at %1×").arg(magnification);
+            QVERIFY2(view.previewPictures().busy(), qPrintable(which));
+            view.previewPictures().waitForPictures();
+            const QImage copied = frame();
+            QVERIFY2(!view.previewPictures().busy(), qPrintable(which));
+            int largest = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QRgb a = painted.pixel(x, y);
+                    const QRgb b = copied.pixel(x, y);
+                    largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            // The same interpolation from the same place; only the painter's fixed-point stepping across a
+            // row starts elsewhere (as it does when the view scrolls), which moves a level or a few on a
+            // pattern that changes at every pixel.
+            QVERIFY2(largest <= 8, qPrintable(which + QStringLiteral(": differ by %1").arg(largest)));
+        }
+    }
+
     void closeUpsDrawTheTilesOwnImages()
     {
         const testing::TemporaryFolder folder;
