@@ -1,9 +1,9 @@
 // The poster canvas on an A0 poster: 1,500 tiles over a 2400 × 1697 canvas, a 2400-pixel preview and
 // 1000-pixel tile photos. Measured on the GUI thread, drawing the canvas's region into an image
 // offscreen: one hit test; one hover move; a frame of a 1440 × 900 viewport at magnification 1, 2.5
-// and 6 at device ratio 1 and 2 with the tiles decoded (warm) and with none decoded (cold: the frame's
-// own time, and the time until every tile in view is sharp); a pan step; a new layout and preview
-// arriving. Counters: the sharp tiles' bytes against their budget, the decodes started, the process's
+// and 6 at device ratio 1 and 2 with the tiles decoded (warm), with none decoded (cold: the frame's own
+// time, and the time until every tile in view is sharp) and after a step of a zoom from there; a pan
+// step; a new layout and preview arriving. Counters: the sharp tiles' bytes against their budget, the decodes started, the process's
 // peak resident memory.
 #include <benchmark/benchmark.h>
 
@@ -241,6 +241,49 @@ BENCHMARK(coldFrame)
     ->ArgsProduct({{10, 25, 60}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The first frame after a step of a zoom (6 % and a little more each time, so that nothing was made for
+// it before; out from 6×) from a canvas that had settled: what was made for the magnification before stands in. Its
+// own time, and the time until the tiles in view are sharp again.
+void zoomStep(benchmark::State& state)
+{
+    const double magnification = static_cast<double>(state.range(0)) / 10;
+    const double ratio = static_cast<double>(state.range(1));
+    Shown shown(magnification);
+    PosterCanvasView& canvas = shown.canvas();
+    QImage target = targetImage(ratio);
+    double untilSharp = 0;
+    const auto decodes = canvas.sharpTiles().decodesStarted();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.scroll->setMagnification(magnification, canvas.bounds().center());
+        frame(canvas, target);
+        settle(canvas);
+        frame(canvas, target);
+        const double factor = 1.06 + 0.001 * (++step % 100);
+        const double next = magnification * factor <= FittingScrollView::maximumMagnification ? magnification * factor
+                                                                                               : magnification / factor;
+        QElapsedTimer clock;
+        state.ResumeTiming();
+        clock.start();
+        shown.scroll->setMagnification(next, canvas.bounds().center());
+        frame(canvas, target);
+        state.PauseTiming();
+        settle(canvas);
+        frame(canvas, target);
+        untilSharp += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["until_sharp_ms"] = untilSharp / static_cast<double>(state.iterations());
+    state.counters["new_decodes"] = static_cast<double>(canvas.sharpTiles().decodesStarted() - decodes);
+    report(state, canvas);
+}
+BENCHMARK(zoomStep)
+    ->Name("canvas/zoom step (magnification ×10, ratio)")
+    ->ArgsProduct({{10, 25, 60}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // One step of a pan at magnification 2.5: the offsets move 24 points, and the strip uncovered is drawn.
 void panStep(benchmark::State& state)

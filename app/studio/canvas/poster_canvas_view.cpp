@@ -515,6 +515,12 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
     const double ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
     paintRatio_ = ratio;
     const QRect dirty = event->rect();
+    // What the images for the screen may hold grows with the screen: the tiles' images and their levels
+    // five times its pixels (a level has up to four times the pixels of its tile on screen), the
+    // preview's pictures twice.
+    const qsizetype screenBytes = qsizetype{4} * static_cast<qsizetype>(width() * ratio) * static_cast<qsizetype>(height() * ratio);
+    sharpTiles_->setBudget(std::max(SharpTiles::byteBudget, 5 * screenBytes));
+    previewPictures_->setBudget(std::max(PreviewPictures::byteBudget, 2 * screenBytes));
 
     const QRectF poster = widgetRect(bounds());
     // The backdrop where the preview leaves it uncovered: an opaque preview paints every pixel under it
@@ -657,7 +663,13 @@ void PosterCanvasView::paintShadow(QPainter& painter, const QRectF& shape, doubl
     if (!shadow_ || shadow_->devicePixelRatio() != ratio)
         shadow_ = std::make_unique<SoftShadow::RectangleShadow>(Look::shadowBlur, Look::shadowOpacity, ratio);
     const double reach = SoftShadow::reach(Look::shadowBlur);
-    if (magnification_ != 1 || !onWholePixels(shape, ratio) || !onWholePixels(QRectF(0, 0, reach, reach), ratio)) {
+    // Strips are made for a size seen twice in a row: not for the first frame, nor for every step of a
+    // window being resized.
+    const bool sameSize = shadowSizeSeen_ == shape.size();
+    shadowSizeSeen_ = shape.size();
+    const bool stripsHeld = shadowStripsSize_ == shape.size() && shadowStripsRatio_ == ratio;
+    if (magnification_ != 1 || !onWholePixels(shape, ratio) || !onWholePixels(QRectF(0, 0, reach, reach), ratio) ||
+        (!stripsHeld && !sameSize)) {
         shadow_->paintAround(painter, shape);
         return;
     }
@@ -673,7 +685,7 @@ void PosterCanvasView::paintShadow(QPainter& painter, const QRectF& shape, doubl
         QRectF(0, 2 * reach, 2 * reach, std::max(0.0, height - 2 * reach)),      // left
         QRectF(width, 2 * reach, 2 * reach, std::max(0.0, height - 2 * reach)),  // right
     };
-    if (shadowStripsSize_ != shape.size() || shadowStripsRatio_ != ratio) {
+    if (!stripsHeld) {
         for (std::size_t index = 0; index < strips.size(); ++index) {
             QImage strip = QImage(onDevice(strips[index], ratio).size(), QImage::Format_ARGB32_Premultiplied);
             strip.fill(Qt::transparent);

@@ -218,6 +218,7 @@ private:
     // upright side of the border.
     std::array<QImage, 4> shadowStrips_;
     QSizeF shadowStripsSize_;
+    QSizeF shadowSizeSeen_;  // of the shadow painted last
     double shadowStripsRatio_ = 0;
     QImage borderSide_;
     QColor borderSideColour_;

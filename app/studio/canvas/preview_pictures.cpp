@@ -126,14 +126,25 @@ void PreviewPictures::finish(std::int64_t generation, const Job& job, QImage pic
         if (size <= budget_) {
             entries_.push_front(Entry{job.level, job.piece, std::move(picture)});
             bytes_ += size;
-            while (bytes_ > budget_) {
-                bytes_ -= entries_.back().picture.sizeInBytes();
-                entries_.pop_back();
-            }
+            keepWithinBudget();
             emit arrived(job.level, job.piece);
         }
     }
     dispatch();
+}
+
+void PreviewPictures::setBudget(qsizetype budget)
+{
+    budget_ = budget;
+    keepWithinBudget();
+}
+
+void PreviewPictures::keepWithinBudget()
+{
+    while (bytes_ > budget_ && !entries_.empty()) {
+        bytes_ -= entries_.back().picture.sizeInBytes();
+        entries_.pop_back();
+    }
 }
 
 void PreviewPictures::waitForPictures()

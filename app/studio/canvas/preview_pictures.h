@@ -55,6 +55,8 @@ public:
     [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(entries_.size()); }
     [[nodiscard]] qsizetype bytes() const { return bytes_; }
     [[nodiscard]] qsizetype budget() const { return budget_; }
+    // A larger screen needs more: the least recently used go at once when it shrinks.
+    void setBudget(qsizetype budget);
     // Whether pieces are waiting or being made.
     [[nodiscard]] bool busy() const { return !queue_.empty() || !running_.empty(); }
     // Waits for every piece under way and waiting to be made and stored (tests and measurements).
@@ -82,6 +84,7 @@ private:
     void scheduleDispatch();
     void dispatch();
     void finish(std::int64_t generation, const Job& job, QImage picture);
+    void keepWithinBudget();
 
     qsizetype budget_;
     QImage preview_;

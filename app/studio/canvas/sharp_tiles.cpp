@@ -61,6 +61,13 @@ void SharpTiles::setFolder(std::optional<ProjectStore> folder)
     busy_.clear();
 }
 
+void SharpTiles::setBudget(qsizetype budget)
+{
+    budget_ = budget;
+    while (bytes_ > budget_ && !entries_.empty())
+        forget(std::prev(entries_.end()));
+}
+
 qsizetype SharpTiles::count() const { return static_cast<qsizetype>(entries_.size()) - drawnCount(); }
 
 const QImage* SharpTiles::use(const Key& key)

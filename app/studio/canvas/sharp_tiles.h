@@ -94,6 +94,8 @@ public:
     [[nodiscard]] qsizetype drawnCount() const { return static_cast<qsizetype>(drawnSizes_.size()); }
     [[nodiscard]] qsizetype bytes() const { return bytes_; }
     [[nodiscard]] qsizetype budget() const { return budget_; }
+    // A larger screen needs more: the least recently used go at once when it shrinks.
+    void setBudget(qsizetype budget);
     [[nodiscard]] qsizetype waiting() const { return static_cast<qsizetype>(queue_.size()); }
     [[nodiscard]] int decoding() const { return running_; }
     // The jobs that run at once: one per core.

@@ -15,6 +15,7 @@
 #include "app/studio/canvas/fitting_scroll_view.h"
 #include "app/studio/canvas/poster_canvas.h"
 #include "app/studio/canvas/poster_canvas_view.h"
+#include "app/studio/canvas/preview_pictures.h"
 #include "app/studio/canvas/sharp_tiles.h"
 #include "app/studio/canvas/tile_grid.h"
 #include "tests/app/studio/studio_test_support.h"
@@ -446,6 +447,21 @@ private slots:
             // pattern that changes at every pixel.
             QVERIFY2(largest <= 8, qPrintable(which + QStringLiteral(": differ by %1").arg(largest)));
         }
+    }
+
+    void aLargerScreenKeepsMoreImages()
+    {
+        Canvas canvas;
+        PosterCanvasView& view = canvas.view();
+        static_cast<void>(testing::picture(view));
+        QCOMPARE(view.sharpTiles().budget(), SharpTiles::byteBudget);
+        QCOMPARE(view.previewPictures().budget(), PreviewPictures::byteBudget);
+        // 4000 × 2500 pixels of 4 bytes are 40 MB.
+        canvas.scroll->resize(4000, 2500);
+        static_cast<void>(testing::picture(view));
+        const qsizetype screen = qsizetype{4} * view.width() * view.height();
+        QCOMPARE(view.sharpTiles().budget(), 5 * screen);
+        QCOMPARE(view.previewPictures().budget(), 2 * screen);
     }
 
     void closeUpsDrawTheTilesOwnImages()
