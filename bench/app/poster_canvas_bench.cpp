@@ -126,7 +126,7 @@ QImage targetImage(double ratio)
 void settle(PosterCanvasView& canvas)
 {
     const auto busy = [&canvas] {
-        return canvas.sharpTiles().decoding() > 0 || canvas.sharpTiles().waiting() > 0 || canvas.previewPictures().busy();
+        return canvas.sharpTiles().decoding() > 0 || canvas.sharpTiles().waiting() > 0 || canvas.posterPictures().busy();
     };
     for (QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); busy();
          QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall))
@@ -137,7 +137,7 @@ void report(benchmark::State& state, const PosterCanvasView& canvas)
 {
     state.counters["tile_MB"] = static_cast<double>(canvas.sharpTiles().bytes()) / (1024 * 1024);
     state.counters["budget_MB"] = static_cast<double>(canvas.sharpTiles().budget()) / (1024 * 1024);
-    state.counters["preview_MB"] = static_cast<double>(canvas.previewPictures().bytes()) / (1024 * 1024);
+    state.counters["pictures_MB"] = static_cast<double>(canvas.posterPictures().bytes()) / (1024 * 1024);
     state.counters["decodes"] = static_cast<double>(canvas.sharpTiles().decodesStarted());
     state.counters["peak_MB"] = bench::peakMemoryKilobytes() / 1024;
 }

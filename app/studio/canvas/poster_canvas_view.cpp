@@ -22,7 +22,7 @@
 #include "app/look/reduced_motion.h"
 #include "app/look/soft_shadow.h"
 #include "app/studio/canvas/poster_canvas_accessible.h"
-#include "app/studio/canvas/preview_pictures.h"
+#include "app/studio/canvas/poster_pictures.h"
 #include "app/studio/canvas/sharp_tiles.h"
 
 namespace rirazovar {
@@ -71,7 +71,7 @@ QEasingCurve easeInEaseOut()
 }
 
 PosterCanvasView::PosterCanvasView(QWidget* parent)
-    : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>()), previewPictures_(std::make_unique<PreviewPictures>())
+    : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>()), posterPictures_(std::make_unique<PosterPictures>())
 {
     installPosterCanvasAccessibility();
     setObjectName(QStringLiteral("posterCanvas"));
@@ -81,9 +81,9 @@ PosterCanvasView::PosterCanvasView(QWidget* parent)
     setAccessibleName(ui::localized("The mosaic"));
     sharpTiles_->wanted = [this](const std::string& id, int sizeClass) { return wantsSharp(id, sizeClass); };
     connect(sharpTiles_.get(), &SharpTiles::arrived, this, &PosterCanvasView::sharpTileArrived);
-    connect(previewPictures_.get(), &PreviewPictures::arrived, this,
-            [this](const PreviewPictures::Level& level, const QRect& piece) {
-                if (level == previewLevel(paintRatio_))
+    connect(posterPictures_.get(), &PosterPictures::arrived, this,
+            [this](const PosterPictures::Level& level, const QRect& piece) {
+                if (level == pictureLevel(paintRatio_))
                     update(QRectF(QPointF(piece.topLeft()) / level.ratio + origin_, QSizeF(piece.size()) / level.ratio)
                                .toAlignedRect());
             });
@@ -113,7 +113,7 @@ void PosterCanvasView::setImage(QImage image)
 {
     image_ = std::move(image);
     imageTiles_ = tiles_;
-    previewPictures_->setImage(image_);
+    posterPictures_->setImage(image_);
     update();
 }
 
@@ -520,7 +520,7 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
     // preview's pictures twice.
     const qsizetype screenBytes = qsizetype{4} * static_cast<qsizetype>(width() * ratio) * static_cast<qsizetype>(height() * ratio);
     sharpTiles_->setBudget(std::max(SharpTiles::byteBudget, 5 * screenBytes));
-    previewPictures_->setBudget(std::max(PreviewPictures::byteBudget, 2 * screenBytes));
+    posterPictures_->setBudget(std::max(PosterPictures::byteBudget, 2 * screenBytes));
 
     const QRectF poster = widgetRect(bounds());
     // The backdrop where the preview leaves it uncovered: an opaque preview paints every pixel under it
@@ -547,40 +547,56 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
         painter.fillRect(bounds(), Look::emptySurface.resolved(dark));
         return;
     }
-    const std::vector<SharpDraw> sharp = drawsSharpTiles(ratio) ? sharpDraws(exposed, ratio) : std::vector<SharpDraw>();
     painter.translate(origin_);
     painter.scale(magnification_, magnification_);
-    paintPreview(painter, exposed.intersected(bounds()), ratio);
-    paintSharpTiles(painter, sharp, ratio);
+    paintPoster(painter, exposed.intersected(bounds()), ratio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintBorder(painter, dark, ratio);
     paintOutlines(painter, dark);
     paintSwapLayers(painter);
 }
 
-void PosterCanvasView::paintPreview(QPainter& painter, const QRectF& exposed, double ratio)
+void PosterCanvasView::paintPoster(QPainter& painter, const QRectF& exposed, double ratio)
 {
     if (exposed.isEmpty())
         return;
     // The exposed part in the device's pixels from the poster's top-left corner, and the pieces of the
-    // preview's picture at this zoom that cover it.
-    const PreviewPictures::Level level = previewLevel(ratio);
+    // poster's picture at this zoom that cover it.
+    const PosterPictures::Level level = pictureLevel(ratio);
     const double devicePerUnit = magnification_ * ratio;
-    const QRect part = QRectF(exposed.topLeft() * devicePerUnit, exposed.size() * devicePerUnit).toAlignedRect();
-    struct Copy {
-        QPoint at;
-        const QImage* picture;
+    const auto inView = [devicePerUnit](const QRect& device) {
+        return QRectF(QPointF(device.topLeft()) / devicePerUnit, QSizeF(device.size()) / devicePerUnit);
     };
-    std::vector<Copy> copies;
+    const QRect part = QRectF(exposed.topLeft() * devicePerUnit, exposed.size() * devicePerUnit).toAlignedRect();
+    const std::vector<QRect> pieces = PosterPictures::pieces(level, part);
+    // The whole tiles drawn from their own images, over the whole of those pieces: a piece is made with
+    // every one of them laid over it.
+    QRectF covered = exposed;
+    for (const QRect& piece : pieces)
+        covered |= inView(piece);
+    const std::vector<SharpDraw> sharp =
+        drawsSharpTiles(ratio) ? sharpDraws(covered.intersected(bounds()), ratio) : std::vector<SharpDraw>();
+    const QPoint poster(static_cast<int>(std::lround(origin_.x() * ratio)), static_cast<int>(std::lround(origin_.y() * ratio)));
+
+    struct Shown {
+        QRect piece;  // in the device's pixels of the widget
+        PosterPictures::Held held;
+    };
+    std::vector<Shown> shown;
     QRectF missing;
-    for (const QRect& piece : PreviewPictures::pieces(level, part)) {
-        if (const QImage* picture = previewPictures_->picture(level, piece))
-            copies.push_back({piece.topLeft(), picture});
-        else
-            missing |= QRectF(QPointF(piece.topLeft()) / devicePerUnit, QSizeF(piece.size()) / devicePerUnit);
+    for (const QRect& piece : pieces) {
+        std::vector<PosterPictures::Overlay> overlays;
+        for (const SharpDraw& draw : sharp)
+            if (draw.exact && draw.device.translated(-poster).intersects(piece))
+                overlays.push_back({draw.device.translated(-poster), *draw.image});
+        const PosterPictures::Held held = posterPictures_->picture(level, piece, overlays);
+        shown.push_back({piece.translated(poster), held});
+        if (held.picture == nullptr)
+            missing |= inView(piece);
     }
+
     // Until its picture is made, a piece is painted from the preview itself.
-    const QRectF painted = copies.empty() ? exposed : missing.intersected(exposed);
+    const QRectF painted = pieces.empty() ? exposed : missing.intersected(exposed);
     if (!painted.isEmpty()) {
         // Whole preview pixels, and the view rectangle they cover.
         const double pixelsPerUnit = image_.width() / fittedSize_.width();
@@ -596,19 +612,34 @@ void PosterCanvasView::paintPreview(QPainter& painter, const QRectF& exposed, do
             painter.restore();
         }
     }
-    if (copies.empty())
-        return;
+
     // Copies, pixel for pixel, in device pixels: a painter that scaled (or smoothed) would resample them.
-    const QPoint poster(static_cast<int>(std::lround(origin_.x() * ratio)), static_cast<int>(std::lround(origin_.y() * ratio)));
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const Copy& copy : copies)
-        painter.drawImage(poster + copy.at, *copy.picture);
+    for (const Shown& piece : shown)
+        if (piece.held.picture != nullptr)
+            painter.drawImage(piece.piece.topLeft(), *piece.held.picture);
+    // A tile's own image where a piece does not have it (yet). One that only stands in for it is scaled
+    // without smoothing, which keeps the frame fast; it shows only until its own image comes.
+    const QRect exposedDevice = onDevice(widgetRect(exposed), ratio);
+    for (const SharpDraw& draw : sharp) {
+        if (!draw.device.intersects(exposedDevice))
+            continue;
+        if (!draw.exact) {
+            painter.drawImage(QRectF(draw.device), *draw.image);
+            continue;
+        }
+        for (const Shown& piece : shown)
+            if (!piece.held.complete && piece.piece.intersects(draw.device)) {
+                const QRect inPiece = piece.piece.intersected(draw.device);
+                painter.drawImage(inPiece.topLeft(), *draw.image, inPiece.translated(-draw.device.topLeft()));
+            }
+    }
     painter.restore();
 }
 
-PreviewPictures::Level PosterCanvasView::previewLevel(double ratio) const
+PosterPictures::Level PosterCanvasView::pictureLevel(double ratio) const
 {
     return {fittedSize_, magnification_, ratio};
 }
@@ -627,7 +658,7 @@ std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRec
         if (device.isEmpty())
             continue;
         if (const QImage* drawn = sharpTiles_->drawn(tile.id, device.size())) {
-            draws.push_back({device, drawn});
+            draws.push_back({device, drawn, true});
             continue;
         }
         sharpTiles_->request({tile.id, SharpTiles::sizeClass(device.width()), rect.height() / rect.width(),
@@ -635,27 +666,9 @@ std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRec
         // Until its image of this size is there, a tile shows the one held nearest in size, or keeps the
         // preview's pixels.
         if (const QImage* standIn = sharpTiles_->standIn(tile.id, device.size()))
-            draws.push_back({device, standIn});
+            draws.push_back({device, standIn, false});
     }
     return draws;
-}
-
-void PosterCanvasView::paintSharpTiles(QPainter& painter, const std::vector<SharpDraw>& draws, double ratio) const
-{
-    if (draws.empty())
-        return;
-    // In device pixels: an image of the tile's size is copied as it is. One that stands in for it is
-    // scaled without smoothing, which keeps the frame fast; it shows only until its own image comes.
-    painter.save();
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const SharpDraw& draw : draws) {
-        if (draw.image->size() == draw.device.size())
-            painter.drawImage(draw.device.topLeft(), *draw.image);
-        else
-            painter.drawImage(QRectF(draw.device), *draw.image);
-    }
-    painter.restore();
 }
 
 void PosterCanvasView::paintShadow(QPainter& painter, const QRectF& shape, double ratio)

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "app/studio/canvas/poster_canvas.h"
-#include "app/studio/canvas/preview_pictures.h"
+#include "app/studio/canvas/poster_pictures.h"
 #include "app/studio/canvas/tile_grid.h"
 
 class QMenu;
@@ -130,7 +130,7 @@ public:
     [[nodiscard]] bool drawsSharpTiles(double devicePixelRatio) const;
     [[nodiscard]] SharpTiles& sharpTiles() const { return *sharpTiles_; }
     // The preview at the density the screen shows it.
-    [[nodiscard]] PreviewPictures& previewPictures() const { return *previewPictures_; }
+    [[nodiscard]] PosterPictures& posterPictures() const { return *posterPictures_; }
 
     // --- Swaps ---
 
@@ -173,18 +173,20 @@ private:
     [[nodiscard]] double cornerRadius() const;
     [[nodiscard]] bool validSlot(std::optional<Slot> slot) const;
 
-    // A whole tile drawn from its own image, in device pixels.
+    // A whole tile drawn from its own image, in device pixels: the image of its size, or one that stands
+    // in for it.
     struct SharpDraw {
         QRect device;
         const QImage* image;
+        bool exact;
     };
     // A view rectangle on the device painted on, edges on whole pixels.
     [[nodiscard]] QRect deviceRect(const QRectF& viewRect, double ratio) const;
-    void paintPreview(QPainter& painter, const QRectF& exposed, double ratio);
-    [[nodiscard]] PreviewPictures::Level previewLevel(double ratio) const;
+    // The preview and the whole tiles drawn from their own images.
+    void paintPoster(QPainter& painter, const QRectF& exposed, double ratio);
+    [[nodiscard]] PosterPictures::Level pictureLevel(double ratio) const;
     // The sharp images held for the whole tiles in the exposed part; asks for those missing.
     [[nodiscard]] std::vector<SharpDraw> sharpDraws(const QRectF& exposed, double ratio);
-    void paintSharpTiles(QPainter& painter, const std::vector<SharpDraw>& draws, double ratio) const;
     void paintShadow(QPainter& painter, const QRectF& shape, double ratio);
     void paintBorder(QPainter& painter, bool dark, double ratio);
     // The hovered and the selected tile's outlines.
@@ -212,7 +214,7 @@ private:
     double paintRatio_ = 1;  // the device pixel ratio of the last paint
 
     std::unique_ptr<SharpTiles> sharpTiles_;
-    std::unique_ptr<PreviewPictures> previewPictures_;
+    std::unique_ptr<PosterPictures> posterPictures_;
     std::unique_ptr<SoftShadow::RectangleShadow> shadow_;
     // The shadow along the poster's top, bottom, left and right edges, for a poster size and ratio; an
     // upright side of the border.

@@ -15,7 +15,7 @@
 #include "app/studio/canvas/fitting_scroll_view.h"
 #include "app/studio/canvas/poster_canvas.h"
 #include "app/studio/canvas/poster_canvas_view.h"
-#include "app/studio/canvas/preview_pictures.h"
+#include "app/studio/canvas/poster_pictures.h"
 #include "app/studio/canvas/sharp_tiles.h"
 #include "app/studio/canvas/tile_grid.h"
 #include "tests/app/studio/studio_test_support.h"
@@ -430,10 +430,10 @@ private slots:
             // The first frame paints the preview itself and asks for its pictures; the next copies them.
             const QImage painted = frame();
             const QString which = QStringLiteral("at %1×").arg(magnification);
-            QVERIFY2(view.previewPictures().busy(), qPrintable(which));
-            view.previewPictures().waitForPictures();
+            QVERIFY2(view.posterPictures().busy(), qPrintable(which));
+            view.posterPictures().waitForPictures();
             const QImage copied = frame();
-            QVERIFY2(!view.previewPictures().busy(), qPrintable(which));
+            QVERIFY2(!view.posterPictures().busy(), qPrintable(which));
             int largest = 0;
             for (int y = 0; y < painted.height(); ++y)
                 for (int x = 0; x < painted.width(); ++x) {
@@ -455,13 +455,13 @@ private slots:
         PosterCanvasView& view = canvas.view();
         static_cast<void>(testing::picture(view));
         QCOMPARE(view.sharpTiles().budget(), SharpTiles::byteBudget);
-        QCOMPARE(view.previewPictures().budget(), PreviewPictures::byteBudget);
+        QCOMPARE(view.posterPictures().budget(), PosterPictures::byteBudget);
         // 4000 × 2500 pixels of 4 bytes are 40 MB.
         canvas.scroll->resize(4000, 2500);
         static_cast<void>(testing::picture(view));
         const qsizetype screen = qsizetype{4} * view.width() * view.height();
         QCOMPARE(view.sharpTiles().budget(), 5 * screen);
-        QCOMPARE(view.previewPictures().budget(), 2 * screen);
+        QCOMPARE(view.posterPictures().budget(), 2 * screen);
     }
 
     void closeUpsDrawTheTilesOwnImages()
@@ -489,6 +489,17 @@ private slots:
         const QImage after = testing::picture(view);
         QVERIFY(testing::near(after.pixelColor(canvas.centreOf(34)), QColor(Qt::darkGreen), 12));
         QVERIFY(testing::near(after.pixelColor(canvas.centreOf(35)), Qt::gray));
+
+        // Once the tile's image is laid into the pictures of the poster, the frame copies them alone and
+        // looks the same.
+        view.posterPictures().waitForPictures();
+        static_cast<void>(testing::picture(view));  // asks for the pictures with the tile laid in
+        QVERIFY(view.posterPictures().busy());
+        view.posterPictures().waitForPictures();
+        const auto made = view.posterPictures().made();
+        QCOMPARE(testing::picture(view), after);
+        QVERIFY(!view.posterPictures().busy());
+        QCOMPARE(view.posterPictures().made(), made);
     }
 };
 

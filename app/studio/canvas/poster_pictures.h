@@ -1,12 +1,14 @@
 #pragma once
-// The poster's preview at the density a screen shows it, made off the GUI thread, so that a frame copies
-// its pixels instead of scaling the preview. At magnification 1 one picture of the whole fitted poster,
-// reduced smoothly; closer, square pieces of the poster at that zoom, each drawn as a painter draws the
-// preview there. Kept within a byte budget, the least recently used first, so that a zoom or a screen
-// seen a moment ago finds its pictures still.
+// The poster at the density a screen shows it, made off the GUI thread, so that a frame copies pixels
+// instead of scaling the preview and drawing each tile. At magnification 1 one picture of the whole
+// fitted poster, the preview reduced smoothly; closer, square pieces of the poster at that zoom, each the
+// preview drawn as a painter draws it there, with the tiles' own images laid over it that are at hand.
+// Kept within a byte budget, the least recently used first, so that a zoom or a screen seen a moment
+// ago finds its pictures still.
 //
 // Lives on the GUI thread. Pieces wait in a queue for the workers, one per core; a piece of a zoom that
-// is no longer shown is dropped as it leaves the queue.
+// is no longer shown is dropped as it leaves the queue. A piece whose tiles' images changed is made
+// again, and shows as it was until then.
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -20,7 +22,7 @@
 
 namespace rirazovar {
 
-class PreviewPictures : public QObject {
+class PosterPictures : public QObject {
     Q_OBJECT
 public:
     // The pictures of a screen or two at ratio 2, and a few fitted posters.
@@ -36,9 +38,20 @@ public:
         double ratio = 1;
         friend bool operator==(const Level&, const Level&) = default;
     };
+    // An image laid over the preview (source over), at a rectangle of the poster's device pixels from its
+    // top-left corner; one image of that rectangle's size.
+    struct Overlay {
+        QRect rect;
+        QImage image;
+    };
+    // A piece's picture, and whether it has exactly the overlays it was last asked with.
+    struct Held {
+        const QImage* picture = nullptr;
+        bool complete = false;
+    };
 
-    explicit PreviewPictures(qsizetype budget = byteBudget, QObject* parent = nullptr);
-    ~PreviewPictures() override;
+    explicit PosterPictures(qsizetype budget = byteBudget, QObject* parent = nullptr);
+    ~PosterPictures() override;
 
     // A new preview lets every picture of the one before go.
     void setImage(const QImage& preview);
@@ -48,38 +61,51 @@ public:
     // The pieces of a level that cover a part of the poster (device pixels from its top-left corner): at
     // magnification 1 the one picture of the whole poster, closer the squares of a grid of pieceSize.
     [[nodiscard]] static std::vector<QRect> pieces(const Level& level, const QRect& part);
-    // The picture of one of those pieces when it is made, asked for when not. The level asked for last
-    // is the one shown: pieces of any other still waiting are dropped. Counts as a use.
-    [[nodiscard]] const QImage* picture(const Level& level, const QRect& piece);
+    // The picture of one of those pieces when it is made, and asks for it to be made (again) when there
+    // is none or it has other overlays than these. The level asked for last is the one shown: pieces of
+    // any other still waiting are dropped. Counts as a use.
+    [[nodiscard]] Held picture(const Level& level, const QRect& piece, const std::vector<Overlay>& overlays = {});
 
     [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(entries_.size()); }
     [[nodiscard]] qsizetype bytes() const { return bytes_; }
     [[nodiscard]] qsizetype budget() const { return budget_; }
     // A larger screen needs more: the least recently used go at once when it shrinks.
     void setBudget(qsizetype budget);
-    // Whether pieces are waiting or being made.
+    // Whether pieces are waiting or being made, and how many were made since this was.
     [[nodiscard]] bool busy() const { return !queue_.empty() || !running_.empty(); }
+    [[nodiscard]] std::int64_t made() const { return made_; }
     // Waits for every piece under way and waiting to be made and stored (tests and measurements).
     void waitForPictures();
 
-    // The picture of a piece of a preview at a level, as the canvas shows it. Any thread.
-    [[nodiscard]] static QImage make(const QImage& preview, const Level& level, const QRect& piece);
+    // The picture of a piece of a preview at a level, with the overlays laid over it, as the canvas
+    // shows them. Any thread.
+    [[nodiscard]] static QImage make(const QImage& preview, const Level& level, const QRect& piece,
+                                     const std::vector<Overlay>& overlays = {});
 
 signals:
     // A picture was stored.
-    void arrived(const rirazovar::PreviewPictures::Level& level, const QRect& piece);
+    void arrived(const rirazovar::PosterPictures::Level& level, const QRect& piece);
 
 private:
+    // What identifies an overlay: its image and where it lies.
+    struct Laid {
+        qint64 image;
+        QRect rect;
+        friend bool operator==(const Laid&, const Laid&) = default;
+    };
     struct Entry {
         Level level;
         QRect piece;
         QImage picture;
+        std::vector<Laid> laid;  // sorted
     };
     struct Job {
         Level level;
         QRect piece;
+        std::vector<Overlay> overlays;
     };
 
+    [[nodiscard]] static std::vector<Laid> laidOf(const std::vector<Overlay>& overlays);
     [[nodiscard]] bool pending(const Level& level, const QRect& piece) const;
     void scheduleDispatch();
     void dispatch();
@@ -91,6 +117,7 @@ private:
     std::int64_t generation_ = 0;  // which preview the jobs under way draw
     std::list<Entry> entries_;     // most recently used first; few enough to search
     qsizetype bytes_ = 0;
+    std::int64_t made_ = 0;
     Level shown_;
     std::deque<Job> queue_;
     std::vector<Job> running_;

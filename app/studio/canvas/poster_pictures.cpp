@@ -1,4 +1,4 @@
-#include "app/studio/canvas/preview_pictures.h"
+#include "app/studio/canvas/poster_pictures.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -7,15 +7,16 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace rirazovar {
 
-PreviewPictures::PreviewPictures(qsizetype budget, QObject* parent) : QObject(parent), budget_(budget)
+PosterPictures::PosterPictures(qsizetype budget, QObject* parent) : QObject(parent), budget_(budget)
 {
     pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
-PreviewPictures::~PreviewPictures()
+PosterPictures::~PosterPictures()
 {
     queue_.clear();
     // The pieces under way end first; what they send back finds nobody (the queued calls die with this
@@ -23,7 +24,7 @@ PreviewPictures::~PreviewPictures()
     pool_.waitForDone();
 }
 
-void PreviewPictures::setImage(const QImage& preview)
+void PosterPictures::setImage(const QImage& preview)
 {
     if (preview.cacheKey() == preview_.cacheKey())
         return;
@@ -35,7 +36,7 @@ void PreviewPictures::setImage(const QImage& preview)
     running_.clear();
 }
 
-QSize PreviewPictures::posterPixels(const Level& level)
+QSize PosterPictures::posterPixels(const Level& level)
 {
     const QSizeF pixels = level.fitted * (level.magnification * level.ratio);
     // A whole pixel for a part of one: the edge pixel the preview only partly covers.
@@ -43,7 +44,7 @@ QSize PreviewPictures::posterPixels(const Level& level)
     return {whole(pixels.width()), whole(pixels.height())};
 }
 
-std::vector<QRect> PreviewPictures::pieces(const Level& level, const QRect& part)
+std::vector<QRect> PosterPictures::pieces(const Level& level, const QRect& part)
 {
     const QRect poster(QPoint(0, 0), posterPixels(level));
     const QRect wanted = part.intersected(poster);
@@ -58,35 +59,49 @@ std::vector<QRect> PreviewPictures::pieces(const Level& level, const QRect& part
     return pieces;
 }
 
-const QImage* PreviewPictures::picture(const Level& level, const QRect& piece)
+std::vector<PosterPictures::Laid> PosterPictures::laidOf(const std::vector<Overlay>& overlays)
+{
+    std::vector<Laid> laid;
+    laid.reserve(overlays.size());
+    for (const Overlay& overlay : overlays)
+        laid.push_back({overlay.image.cacheKey(), overlay.rect});
+    std::sort(laid.begin(), laid.end(), [](const Laid& a, const Laid& b) {
+        return std::tuple(a.image, a.rect.top(), a.rect.left()) < std::tuple(b.image, b.rect.top(), b.rect.left());
+    });
+    return laid;
+}
+
+PosterPictures::Held PosterPictures::picture(const Level& level, const QRect& piece, const std::vector<Overlay>& overlays)
 {
     // A picture the budget could not keep would be made again at every frame.
     if (preview_.isNull() || piece.isEmpty() || qsizetype{4} * piece.width() * piece.height() > budget_ / 2)
-        return nullptr;
+        return {};
     if (!(level == shown_)) {
         // Another zoom or screen: what was waiting for the one before is of no use any more.
         shown_ = level;
         queue_.clear();
     }
+    Held held;
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry)
         if (entry->level == level && entry->piece == piece) {
             entries_.splice(entries_.begin(), entries_, entry);
-            return &entry->picture;
+            held = {&entry->picture, entry->laid == laidOf(overlays)};
+            break;
         }
-    if (!pending(level, piece)) {
-        queue_.push_back({level, piece});
+    if (!held.complete && !pending(level, piece)) {
+        queue_.push_back({level, piece, overlays});
         scheduleDispatch();
     }
-    return nullptr;
+    return held;
 }
 
-bool PreviewPictures::pending(const Level& level, const QRect& piece) const
+bool PosterPictures::pending(const Level& level, const QRect& piece) const
 {
     const auto same = [&](const Job& job) { return job.level == level && job.piece == piece; };
     return std::any_of(queue_.begin(), queue_.end(), same) || std::any_of(running_.begin(), running_.end(), same);
 }
 
-void PreviewPictures::scheduleDispatch()
+void PosterPictures::scheduleDispatch()
 {
     // The jobs start once the frame that asked for them is painted, not during it.
     if (dispatchScheduled_)
@@ -95,16 +110,16 @@ void PreviewPictures::scheduleDispatch()
     QMetaObject::invokeMethod(this, [this] { dispatch(); }, Qt::QueuedConnection);
 }
 
-void PreviewPictures::dispatch()
+void PosterPictures::dispatch()
 {
     dispatchScheduled_ = false;
     while (static_cast<int>(running_.size()) < pool_.maxThreadCount() && !queue_.empty()) {
         const Job job = queue_.front();
         queue_.pop_front();
         running_.push_back(job);
-        QPointer<PreviewPictures> self(this);
+        QPointer<PosterPictures> self(this);
         static_cast<void>(QtConcurrent::run(&pool_, [self, preview = preview_, job, generation = generation_]() {
-            QImage picture = make(preview, job.level, job.piece);
+            QImage picture = make(preview, job.level, job.piece, job.overlays);
             // This object is the call's context: once it is gone, the call is dropped.
             QMetaObject::invokeMethod(
                 self.data(),
@@ -117,14 +132,23 @@ void PreviewPictures::dispatch()
     }
 }
 
-void PreviewPictures::finish(std::int64_t generation, const Job& job, QImage picture)
+void PosterPictures::finish(std::int64_t generation, const Job& job, QImage picture)
 {
     if (generation == generation_) {
         const auto same = [&](const Job& other) { return other.level == job.level && other.piece == job.piece; };
         running_.erase(std::find_if(running_.begin(), running_.end(), same));
+        ++made_;
+        // The piece made again takes the place of the one before.
+        const auto before = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+            return entry.level == job.level && entry.piece == job.piece;
+        });
+        if (before != entries_.end()) {
+            bytes_ -= before->picture.sizeInBytes();
+            entries_.erase(before);
+        }
         const qsizetype size = picture.sizeInBytes();
         if (size <= budget_) {
-            entries_.push_front(Entry{job.level, job.piece, std::move(picture)});
+            entries_.push_front(Entry{job.level, job.piece, std::move(picture), laidOf(job.overlays)});
             bytes_ += size;
             keepWithinBudget();
             emit arrived(job.level, job.piece);
@@ -133,13 +157,13 @@ void PreviewPictures::finish(std::int64_t generation, const Job& job, QImage pic
     dispatch();
 }
 
-void PreviewPictures::setBudget(qsizetype budget)
+void PosterPictures::setBudget(qsizetype budget)
 {
     budget_ = budget;
     keepWithinBudget();
 }
 
-void PreviewPictures::keepWithinBudget()
+void PosterPictures::keepWithinBudget()
 {
     while (bytes_ > budget_ && !entries_.empty()) {
         bytes_ -= entries_.back().picture.sizeInBytes();
@@ -147,7 +171,7 @@ void PreviewPictures::keepWithinBudget()
     }
 }
 
-void PreviewPictures::waitForPictures()
+void PosterPictures::waitForPictures()
 {
     while (!running_.empty() || !queue_.empty()) {
         pool_.waitForDone();
@@ -155,24 +179,33 @@ void PreviewPictures::waitForPictures()
     }
 }
 
-QImage PreviewPictures::make(const QImage& preview, const Level& level, const QRect& piece)
+QImage PosterPictures::make(const QImage& preview, const Level& level, const QRect& piece,
+                            const std::vector<Overlay>& overlays)
 {
+    QImage picture;
     if (level.magnification == 1) {
         // The whole poster, reduced with the smooth filter that suits a picture shrunk to fit.
-        return preview.scaled(piece.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
+        picture = preview.scaled(piece.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
+    } else {
+        // The preview as the canvas paints it at this zoom: scaled by the width's factor on both axes,
+        // with smooth interpolation, in the device pixels of this piece.
+        picture = QImage(piece.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(-piece.left(), -piece.top());
+        const double scale = level.magnification * level.ratio;
+        painter.scale(scale, scale);
+        const double unitsPerPixel = level.fitted.width() / preview.width();
+        painter.drawImage(QRectF(0, 0, preview.width() * unitsPerPixel, preview.height() * unitsPerPixel), preview);
     }
-    // The preview as the canvas paints it at this zoom: scaled by the width's factor on both axes, with
-    // smooth interpolation, in the device pixels of this piece.
-    QImage picture(piece.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(-piece.left(), -piece.top());
-    const double scale = level.magnification * level.ratio;
-    painter.scale(scale, scale);
-    const double unitsPerPixel = level.fitted.width() / preview.width();
-    painter.drawImage(QRectF(0, 0, preview.width() * unitsPerPixel, preview.height() * unitsPerPixel), preview);
+    if (!overlays.empty()) {
+        // Copied as the canvas copies them: pixel for pixel.
+        QPainter painter(&picture);
+        for (const Overlay& overlay : overlays)
+            painter.drawImage(overlay.rect.topLeft() - piece.topLeft(), overlay.image);
+    }
     return picture;
 }
 
