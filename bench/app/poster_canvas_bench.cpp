@@ -258,9 +258,10 @@ void zoomStep(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         shown.scroll->setMagnification(magnification, canvas.bounds().center());
-        frame(canvas, target);
-        settle(canvas);
-        frame(canvas, target);
+        for (int turn = 0; turn < 3; ++turn) {
+            frame(canvas, target);
+            settle(canvas);
+        }
         const double factor = 1.06 + 0.001 * (++step % 100);
         const double next = magnification * factor <= FittingScrollView::maximumMagnification ? magnification * factor
                                                                                                : magnification / factor;

@@ -81,6 +81,8 @@ PosterCanvasView::PosterCanvasView(QWidget* parent)
     setAccessibleName(ui::localized("The mosaic"));
     sharpTiles_->wanted = [this](const std::string& id, int sizeClass) { return wantsSharp(id, sizeClass); };
     connect(sharpTiles_.get(), &SharpTiles::arrived, this, &PosterCanvasView::sharpTileArrived);
+    // Once the tiles' images have all come, every piece of the poster in view is made again with them.
+    connect(sharpTiles_.get(), &SharpTiles::idle, this, qOverload<>(&PosterCanvasView::update));
     connect(posterPictures_.get(), &PosterPictures::arrived, this,
             [this](const PosterPictures::Level& level, const QRect& piece) {
                 if (level == pictureLevel(paintRatio_))
@@ -266,9 +268,16 @@ QRectF PosterCanvasView::widgetRect(const QRectF& viewRect) const
     return {origin_ + viewRect.topLeft() * magnification_, viewRect.size() * magnification_};
 }
 
+QPoint PosterCanvasView::posterOnDevice(double ratio) const
+{
+    return {static_cast<int>(std::lround(origin_.x() * ratio)), static_cast<int>(std::lround(origin_.y() * ratio))};
+}
+
 QRect PosterCanvasView::deviceRect(const QRectF& viewRect, double ratio) const
 {
-    return onDevice(widgetRect(viewRect), ratio);
+    // Rounded from the poster's corner, so that a tile keeps its pixels whatever the scroll offsets.
+    return onDevice(QRectF(viewRect.topLeft() * magnification_, viewRect.size() * magnification_), ratio)
+        .translated(posterOnDevice(ratio));
 }
 
 double PosterCanvasView::cornerRadius() const { return std::max(2 * scale(), 0.5); }
@@ -570,33 +579,45 @@ void PosterCanvasView::paintPoster(QPainter& painter, const QRectF& exposed, dou
     const QRect part = QRectF(exposed.topLeft() * devicePerUnit, exposed.size() * devicePerUnit).toAlignedRect();
     const std::vector<QRect> pieces = PosterPictures::pieces(level, part);
     // The whole tiles drawn from their own images, over the whole of those pieces: a piece is made with
-    // every one of them laid over it.
+    // every one of them laid over it (an image that stands in for a tile's own too, until that comes).
     QRectF covered = exposed;
+    // While tiles' images are still coming, a piece that lacks some is not made again at each one: the
+    // tiles are drawn over it until they are all there (this frame's own requests not counted).
+    const bool tilesSettled = sharpTiles_->decoding() == 0 && sharpTiles_->waiting() == 0;
     for (const QRect& piece : pieces)
         covered |= inView(piece);
     const std::vector<SharpDraw> sharp =
         drawsSharpTiles(ratio) ? sharpDraws(covered.intersected(bounds()), ratio) : std::vector<SharpDraw>();
-    const QPoint poster(static_cast<int>(std::lround(origin_.x() * ratio)), static_cast<int>(std::lround(origin_.y() * ratio)));
+    const QPoint poster = posterOnDevice(ratio);
 
+    // Each piece as it shows: its picture; else pictures of the zoom before, scaled; else the preview.
     struct Shown {
         QRect piece;  // in the device's pixels of the widget
-        PosterPictures::Held held;
+        const QImage* picture = nullptr;
+        std::vector<PosterPictures::StandIn> standIns;
+        bool tilesLaid = false;  // the tiles' images are in what shows
     };
     std::vector<Shown> shown;
-    QRectF missing;
+    QRectF fromPreview;
     for (const QRect& piece : pieces) {
         std::vector<PosterPictures::Overlay> overlays;
         for (const SharpDraw& draw : sharp)
-            if (draw.exact && draw.device.translated(-poster).intersects(piece))
+            if (draw.device.translated(-poster).intersects(piece))
                 overlays.push_back({draw.device.translated(-poster), *draw.image});
-        const PosterPictures::Held held = posterPictures_->picture(level, piece, overlays);
-        shown.push_back({piece.translated(poster), held});
-        if (held.picture == nullptr)
-            missing |= inView(piece);
+        const PosterPictures::Held held = posterPictures_->picture(level, piece, overlays, tilesSettled);
+        Shown showing{piece.translated(poster), held.picture, {}, held.complete};
+        if (held.picture == nullptr) {
+            showing.standIns = posterPictures_->standIns(level, piece.intersected(part));
+            showing.tilesLaid = !showing.standIns.empty() &&
+                                std::all_of(showing.standIns.begin(), showing.standIns.end(),
+                                            [](const PosterPictures::StandIn& standIn) { return standIn.tilesLaid; });
+            if (showing.standIns.empty())
+                fromPreview |= inView(piece);
+        }
+        shown.push_back(std::move(showing));
     }
 
-    // Until its picture is made, a piece is painted from the preview itself.
-    const QRectF painted = pieces.empty() ? exposed : missing.intersected(exposed);
+    const QRectF painted = pieces.empty() ? exposed : fromPreview.intersected(exposed);
     if (!painted.isEmpty()) {
         // Whole preview pixels, and the view rectangle they cover.
         const double pixelsPerUnit = image_.width() / fittedSize_.width();
@@ -613,28 +634,44 @@ void PosterCanvasView::paintPoster(QPainter& painter, const QRectF& exposed, dou
         }
     }
 
-    // Copies, pixel for pixel, in device pixels: a painter that scaled (or smoothed) would resample them.
+    // In device pixels. Pictures of this zoom are copied pixel for pixel (a painter that scaled, or
+    // smoothed, would resample them); those that stand in are scaled without smoothing, which keeps the
+    // frame fast, and show only until this zoom's own are made.
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const Shown& piece : shown)
-        if (piece.held.picture != nullptr)
-            painter.drawImage(piece.piece.topLeft(), *piece.held.picture);
-    // A tile's own image where a piece does not have it (yet). One that only stands in for it is scaled
-    // without smoothing, which keeps the frame fast; it shows only until its own image comes.
     const QRect exposedDevice = onDevice(widgetRect(exposed), ratio);
+    // Each picture that stands in once (it may stand in for several pieces), under this zoom's own.
+    std::vector<const PosterPictures::StandIn*> standIns;
+    for (const Shown& piece : shown)
+        for (const PosterPictures::StandIn& standIn : piece.standIns)
+            if (std::none_of(standIns.begin(), standIns.end(),
+                             [&standIn](const PosterPictures::StandIn* other) { return other->picture == standIn.picture; }))
+                standIns.push_back(&standIn);
+    for (const PosterPictures::StandIn* standIn : standIns)
+        painter.drawImage(standIn->rect.translated(poster), *standIn->picture);
+    for (const Shown& piece : shown)
+        if (piece.picture != nullptr)
+            painter.drawImage(piece.piece.topLeft(), *piece.picture);
+    // A tile's own image where what shows does not have it (yet): the image of its size copied, or the
+    // one that stands in for it scaled.
     for (const SharpDraw& draw : sharp) {
         if (!draw.device.intersects(exposedDevice))
             continue;
-        if (!draw.exact) {
-            painter.drawImage(QRectF(draw.device), *draw.image);
-            continue;
-        }
-        for (const Shown& piece : shown)
-            if (!piece.held.complete && piece.piece.intersects(draw.device)) {
-                const QRect inPiece = piece.piece.intersected(draw.device);
+        for (const Shown& piece : shown) {
+            if (piece.tilesLaid || !piece.piece.intersects(draw.device))
+                continue;
+            const QRect inPiece = piece.piece.intersected(draw.device);
+            if (draw.exact) {
                 painter.drawImage(inPiece.topLeft(), *draw.image, inPiece.translated(-draw.device.topLeft()));
+            } else {
+                const double across = double(draw.image->width()) / draw.device.width();
+                const double down = double(draw.image->height()) / draw.device.height();
+                const QRectF source((inPiece.left() - draw.device.left()) * across, (inPiece.top() - draw.device.top()) * down,
+                                    inPiece.width() * across, inPiece.height() * down);
+                painter.drawImage(QRectF(inPiece), *draw.image, source);
             }
+        }
     }
     painter.restore();
 }

@@ -180,7 +180,9 @@ private:
         const QImage* image;
         bool exact;
     };
-    // A view rectangle on the device painted on, edges on whole pixels.
+    // The poster's top-left corner on the device painted on, and a view rectangle there, edges on whole
+    // pixels.
+    [[nodiscard]] QPoint posterOnDevice(double ratio) const;
     [[nodiscard]] QRect deviceRect(const QRectF& viewRect, double ratio) const;
     // The preview and the whole tiles drawn from their own images.
     void paintPoster(QPainter& painter, const QRectF& exposed, double ratio);

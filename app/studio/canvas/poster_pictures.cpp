@@ -71,7 +71,8 @@ std::vector<PosterPictures::Laid> PosterPictures::laidOf(const std::vector<Overl
     return laid;
 }
 
-PosterPictures::Held PosterPictures::picture(const Level& level, const QRect& piece, const std::vector<Overlay>& overlays)
+PosterPictures::Held PosterPictures::picture(const Level& level, const QRect& piece, const std::vector<Overlay>& overlays,
+                                             bool remake)
 {
     // A picture the budget could not keep would be made again at every frame.
     if (preview_.isNull() || piece.isEmpty() || qsizetype{4} * piece.width() * piece.height() > budget_ / 2)
@@ -88,11 +89,44 @@ PosterPictures::Held PosterPictures::picture(const Level& level, const QRect& pi
             held = {&entry->picture, entry->laid == laidOf(overlays)};
             break;
         }
-    if (!held.complete && !pending(level, piece)) {
+    if (!held.complete && (held.picture == nullptr || remake) && !pending(level, piece)) {
         queue_.push_back({level, piece, overlays});
         scheduleDispatch();
     }
     return held;
+}
+
+std::vector<PosterPictures::StandIn> PosterPictures::standIns(const Level& level, const QRect& piece)
+{
+    const auto other = std::find_if(entries_.begin(), entries_.end(), [&level](const Entry& entry) {
+        return entry.level.fitted == level.fitted && entry.level.ratio == level.ratio &&
+               entry.level.magnification != level.magnification;
+    });
+    if (other == entries_.end())
+        return {};
+    const Level before = other->level;
+    const double scale = level.magnification / before.magnification;
+    // The piece in the pixels of that zoom, and the pictures of it that cover it (a grid: they never overlap).
+    const QRect wanted = QRectF(QPointF(piece.topLeft()) / scale, QSizeF(piece.size()) / scale)
+                             .toAlignedRect()
+                             .intersected(QRect(QPoint(0, 0), posterPixels(before)));
+    std::vector<std::list<Entry>::iterator> covering;
+    qint64 covered = 0;
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry)
+        if (entry->level == before && entry->piece.intersects(wanted)) {
+            covering.push_back(entry);
+            const QRect common = entry->piece.intersected(wanted);
+            covered += qint64{common.width()} * common.height();
+        }
+    if (covered < qint64{wanted.width()} * wanted.height())
+        return {};
+    std::vector<StandIn> standIns;
+    for (const auto& entry : covering) {
+        entries_.splice(entries_.begin(), entries_, entry);
+        standIns.push_back({QRectF(QPointF(entry->piece.topLeft()) * scale, QSizeF(entry->piece.size()) * scale),
+                            &entry->picture, !entry->laid.empty()});
+    }
+    return standIns;
 }
 
 bool PosterPictures::pending(const Level& level, const QRect& piece) const
@@ -201,10 +235,17 @@ QImage PosterPictures::make(const QImage& preview, const Level& level, const QRe
         painter.drawImage(QRectF(0, 0, preview.width() * unitsPerPixel, preview.height() * unitsPerPixel), preview);
     }
     if (!overlays.empty()) {
-        // Copied as the canvas copies them: pixel for pixel.
+        // An image of its rectangle's size is copied as the canvas copies it, pixel for pixel (with the
+        // smooth hint, the painter would take its slow path even for a copy).
         QPainter painter(&picture);
-        for (const Overlay& overlay : overlays)
-            painter.drawImage(overlay.rect.topLeft() - piece.topLeft(), overlay.image);
+        for (const Overlay& overlay : overlays) {
+            const bool copied = overlay.image.size() == overlay.rect.size();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, !copied);
+            if (copied)
+                painter.drawImage(overlay.rect.topLeft() - piece.topLeft(), overlay.image);
+            else
+                painter.drawImage(QRectF(overlay.rect.translated(-piece.topLeft())), overlay.image);
+        }
     }
     return picture;
 }

@@ -39,7 +39,7 @@ public:
         friend bool operator==(const Level&, const Level&) = default;
     };
     // An image laid over the preview (source over), at a rectangle of the poster's device pixels from its
-    // top-left corner; one image of that rectangle's size.
+    // top-left corner: copied when it has the rectangle's size, scaled smoothly when not.
     struct Overlay {
         QRect rect;
         QImage image;
@@ -61,10 +61,21 @@ public:
     // The pieces of a level that cover a part of the poster (device pixels from its top-left corner): at
     // magnification 1 the one picture of the whole poster, closer the squares of a grid of pieceSize.
     [[nodiscard]] static std::vector<QRect> pieces(const Level& level, const QRect& part);
-    // The picture of one of those pieces when it is made, and asks for it to be made (again) when there
-    // is none or it has other overlays than these. The level asked for last is the one shown: pieces of
-    // any other still waiting are dropped. Counts as a use.
-    [[nodiscard]] Held picture(const Level& level, const QRect& piece, const std::vector<Overlay>& overlays = {});
+    // The picture of one of those pieces when it is made, and asks for it to be made when there is none,
+    // or again when it has other overlays than these and `remake` says so. The level asked for last is
+    // the one shown: pieces of any other still waiting are dropped. Counts as a use.
+    [[nodiscard]] Held picture(const Level& level, const QRect& piece, const std::vector<Overlay>& overlays = {},
+                               bool remake = true);
+    // A picture of another zoom that stands in for part of a piece not made yet, and where it goes in
+    // this level's device pixels (it is scaled there).
+    struct StandIn {
+        QRectF rect;
+        const QImage* picture = nullptr;
+        bool tilesLaid = false;  // made with tiles' images laid over it
+    };
+    // What stands in for a piece not made yet: the pictures of the zoom used last with the same fitted
+    // size and ratio, when they cover all of it; none otherwise. Counts as a use.
+    [[nodiscard]] std::vector<StandIn> standIns(const Level& level, const QRect& piece);
 
     [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(entries_.size()); }
     [[nodiscard]] qsizetype bytes() const { return bytes_; }

@@ -206,6 +206,8 @@ void SharpTiles::finish(std::int64_t generation, const Request& request, Made ma
             queue_.push_back(request.id);
     }
     dispatch();
+    if (running_ == 0 && queue_.empty())
+        emit idle();
 }
 
 void SharpTiles::store(const Key& key, QImage image, QSize detail)

@@ -127,6 +127,8 @@ public:
 signals:
     // A photo's level or drawn image was stored.
     void arrived(const QString& id);
+    // The last job under way ended, and none waits.
+    void idle();
 
 private:
     // A level has its class and no drawn size; a drawn image has a drawn size and class 0.

@@ -414,18 +414,19 @@ private slots:
         for (int y = 0; y < detailed.height(); ++y)
             for (int x = 0; x < detailed.width(); ++x)
                 detailed.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
-        Canvas canvas;
-        canvas.inputs.image = detailed;
-        canvas.push();
-        PosterCanvasView& view = canvas.view();
-        const auto frame = [&view] {
-            QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(2);
-            image.fill(Qt::transparent);
-            view.render(&image, QPoint(), QRegion(view.rect()), QWidget::DrawChildren);
-            return image;
-        };
         for (const double magnification : {1.7, 2.5, 6.0}) {
+            // A canvas of its own: no pictures of another zoom to stand in.
+            Canvas canvas;
+            canvas.inputs.image = detailed;
+            canvas.push();
+            PosterCanvasView& view = canvas.view();
+            const auto frame = [&view] {
+                QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(2);
+                image.fill(Qt::transparent);
+                view.render(&image, QPoint(), QRegion(view.rect()), QWidget::DrawChildren);
+                return image;
+            };
             canvas.scroll->setMagnification(magnification, view.viewRect(34).center());
             // The first frame paints the preview itself and asks for its pictures; the next copies them.
             const QImage painted = frame();
@@ -492,6 +493,8 @@ private slots:
 
         // Once the tile's image is laid into the pictures of the poster, the frame copies them alone and
         // looks the same.
+        // (The tiles of the other photos have no file: they are tried again at every frame.)
+        view.sharpTiles().waitForDecodes();
         view.posterPictures().waitForPictures();
         static_cast<void>(testing::picture(view));  // asks for the pictures with the tile laid in
         QVERIFY(view.posterPictures().busy());

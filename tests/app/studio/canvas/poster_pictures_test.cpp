@@ -1,4 +1,5 @@
 #include <QTest>
+#include <algorithm>
 #include <vector>
 
 #include "app/studio/canvas/poster_pictures.h"
@@ -106,6 +107,39 @@ private slots:
             QVERIFY2(pictures.picture(level, piece, other.overlays).complete, other.name);
         }
         QCOMPARE(pictures.count(), qsizetype{1});
+    }
+
+    void theZoomBeforeStandsInUntilItsOwnPiecesAreMade()
+    {
+        PosterPictures pictures;
+        pictures.setImage(preview());
+        const Level before{QSizeF(800, 566), 2, 1};  // 1600 × 1132 pixels
+        const Level after{QSizeF(800, 566), 2.5, 1};
+        QVERIFY(pictures.standIns(after, QRect(0, 0, 512, 512)).empty());
+        // Only the left half of the poster made at 2×.
+        for (const QRect& piece : PosterPictures::pieces(before, QRect(0, 0, 800, 1132)))
+            static_cast<void>(pictures.picture(before, piece));
+        pictures.waitForPictures();
+        const struct {
+            const char* name;
+            QRect piece;  // at 2.5×
+            std::vector<QRectF> standIns;
+        } cases[] = {
+            {"inside one picture", QRect(0, 0, 512, 512), {QRectF(0, 0, 640, 640)}},
+            {"across two", QRect(512, 0, 512, 512), {QRectF(0, 0, 640, 640), QRectF(640, 0, 640, 640)}},
+            {"beyond what was made", QRect(1024, 0, 512, 512), {}},
+        };
+        for (const auto& test : cases) {
+            std::vector<QRectF> rects;
+            for (const PosterPictures::StandIn& standIn : pictures.standIns(after, test.piece)) {
+                QVERIFY2(standIn.picture != nullptr && !standIn.tilesLaid, test.name);
+                rects.push_back(standIn.rect);
+            }
+            std::sort(rects.begin(), rects.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+            QVERIFY2(rects == test.standIns, test.name);
+        }
+        // Another ratio is another screen: nothing of it stands in.
+        QVERIFY(pictures.standIns(Level{QSizeF(800, 566), 2.5, 2}, QRect(0, 0, 512, 512)).empty());
     }
 
     void aNewZoomDropsThePiecesWaitingForTheOneBefore()
