@@ -59,6 +59,7 @@ void SharpTiles::setFolder(std::optional<ProjectStore> folder)
     queue_.clear();
     waiting_.clear();
     busy_.clear();
+    storedSinceIdle_ = false;
 }
 
 void SharpTiles::setBudget(qsizetype budget)
@@ -199,15 +200,21 @@ void SharpTiles::finish(std::int64_t generation, const Request& request, Made ma
                 forget(index_.at(Key{request.id, 0, before->second}));
             store(Key{request.id, 0, request.drawn}, std::move(*made.drawn));
         }
-        if (made.level || made.drawn)
+        if (made.level || made.drawn) {
+            storedSinceIdle_ = true;
             emit arrived(QString::fromStdString(request.id));
+        }
         // Asked for again while its job ran.
         if (waiting_.contains(request.id))
             queue_.push_back(request.id);
     }
     dispatch();
-    if (running_ == 0 && queue_.empty())
+    // Only after work that stored something: a file that cannot be read is tried again at every frame,
+    // and must not make one more.
+    if (running_ == 0 && queue_.empty() && storedSinceIdle_) {
+        storedSinceIdle_ = false;
         emit idle();
+    }
 }
 
 void SharpTiles::store(const Key& key, QImage image, QSize detail)

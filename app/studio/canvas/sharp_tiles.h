@@ -127,7 +127,7 @@ public:
 signals:
     // A photo's level or drawn image was stored.
     void arrived(const QString& id);
-    // The last job under way ended, and none waits.
+    // The last job under way ended, none waits, and some stored an image.
     void idle();
 
 private:
@@ -172,6 +172,7 @@ private:
     std::unordered_map<std::string, Request> waiting_;
     std::unordered_set<std::string> busy_;  // photos with a job under way
     int running_ = 0;
+    bool storedSinceIdle_ = false;
     std::int64_t decodesStarted_ = 0;
     std::int64_t generation_ = 0;  // which folder the jobs under way read
     bool dispatchScheduled_ = false;

@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -142,6 +143,17 @@ private slots:
         QCOMPARE(tiles.decodesStarted(), std::int64_t{2});
         QVERIFY(tiles.drawn("p1", QSize(120, 150)) == nullptr);
         QVERIFY(tiles.drawn("p0", QSize(120, 150)) != nullptr);
+
+        // The end of the work is told once, and only when it stored something: a file that cannot be
+        // read, tried again at every frame, does not make one more.
+        QSignalSpy idle(&tiles, &SharpTiles::idle);
+        tiles.request(drawnAt("p2", 120));
+        tiles.request(drawnAt("p3", 120));
+        tiles.waitForDecodes();
+        QCOMPARE(idle.count(), 1);
+        tiles.request(drawnAt("missing", 120));
+        tiles.waitForDecodes();
+        QCOMPARE(idle.count(), 1);
 
         // Another project lets everything go.
         tiles.setFolder(ProjectStore(testing::TemporaryFolder().path()));
