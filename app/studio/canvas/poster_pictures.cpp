@@ -106,6 +106,10 @@ std::vector<PosterPictures::StandIn> PosterPictures::standIns(const Level& level
         return {};
     const Level before = other->level;
     const double scale = level.magnification / before.magnification;
+    // A step of a zoom, not a jump: scaled further, the pictures would show coarser than the preview
+    // itself drawn there.
+    if (scale > maximumStandInScale || scale < 1 / maximumStandInScale)
+        return {};
     // The piece in the pixels of that zoom, and the pictures of it that cover it (a grid: they never overlap).
     const QRect wanted = QRectF(QPointF(piece.topLeft()) / scale, QSizeF(piece.size()) / scale)
                              .toAlignedRect()

@@ -29,6 +29,8 @@ public:
     static constexpr qsizetype byteBudget = qsizetype{48} * 1024 * 1024;
     // The side of a piece, in device pixels.
     static constexpr int pieceSize = 512;
+    // How far the pictures of one zoom are scaled to stand in for another's.
+    static constexpr double maximumStandInScale = 1.25;
 
     // How the poster is shown: its fitted size in view units, the magnification and the device's pixels
     // per view unit at magnification 1.
@@ -74,7 +76,7 @@ public:
         bool tilesLaid = false;  // made with tiles' images laid over it
     };
     // What stands in for a piece not made yet: the pictures of the zoom used last with the same fitted
-    // size and ratio, when they cover all of it; none otherwise. Counts as a use.
+    // size and ratio, when they cover all of it and that zoom is near; none otherwise. Counts as a use.
     [[nodiscard]] std::vector<StandIn> standIns(const Level& level, const QRect& piece);
 
     [[nodiscard]] qsizetype count() const { return static_cast<qsizetype>(entries_.size()); }

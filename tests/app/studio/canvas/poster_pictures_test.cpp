@@ -138,8 +138,10 @@ private slots:
             std::sort(rects.begin(), rects.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
             QVERIFY2(rects == test.standIns, test.name);
         }
-        // Another ratio is another screen: nothing of it stands in.
+        // Another ratio is another screen, and a jump is no step of a zoom: nothing stands in.
         QVERIFY(pictures.standIns(Level{QSizeF(800, 566), 2.5, 2}, QRect(0, 0, 512, 512)).empty());
+        QVERIFY(pictures.standIns(Level{QSizeF(800, 566), 4, 1}, QRect(0, 0, 512, 512)).empty());
+        QVERIFY(!pictures.standIns(Level{QSizeF(800, 566), 1.7, 1}, QRect(0, 0, 512, 512)).empty());
     }
 
     void aNewZoomDropsThePiecesWaitingForTheOneBefore()
