@@ -80,6 +80,7 @@ PosterCanvasView::PosterCanvasView(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(ui::localized("The mosaic"));
     sharpTiles_->wanted = [this](const std::string& id, int sizeClass) { return wantsSharp(id, sizeClass); };
+    sharpTiles_->shown = [this](const std::string& id, QSize pixels) { return showsSharp(id, pixels); };
     connect(sharpTiles_.get(), &SharpTiles::arrived, this, &PosterCanvasView::sharpTileArrived);
     // Once the tiles' images have all come, every piece of the poster in view is made again with them.
     connect(sharpTiles_.get(), &SharpTiles::idle, this, qOverload<>(&PosterCanvasView::update));
@@ -313,6 +314,21 @@ bool PosterCanvasView::wantsSharp(const std::string& id, int sizeClass) const
         const QRectF rect = viewRect(tile);
         if (tile.whole && rect.intersects(visible) &&
             SharpTiles::sizeClass(deviceRect(rect, paintRatio_).width()) == sizeClass)
+            return true;
+    }
+    return false;
+}
+
+bool PosterCanvasView::showsSharp(const std::string& id, QSize pixels) const
+{
+    if (!drawsSharpTiles(paintRatio_))
+        return false;
+    const auto tilesOfPhoto = slotsByID_.find(id);
+    if (tilesOfPhoto == slotsByID_.end())
+        return false;
+    for (const Slot slot : tilesOfPhoto->second) {
+        const Tile& tile = tiles_[static_cast<std::size_t>(slot)];
+        if (tile.whole && deviceRect(viewRect(tile), paintRatio_).size() == pixels)
             return true;
     }
     return false;

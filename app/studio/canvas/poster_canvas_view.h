@@ -195,6 +195,7 @@ private:
     void paintOutlines(QPainter& painter, bool dark) const;
     void paintSwapLayers(QPainter& painter) const;
     [[nodiscard]] bool wantsSharp(const std::string& id, int sizeClass) const;
+    [[nodiscard]] bool showsSharp(const std::string& id, QSize pixels) const;
     void sharpTileArrived(const QString& id);
 
     QImage image_;

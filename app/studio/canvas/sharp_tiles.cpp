@@ -97,30 +97,34 @@ SharpTiles::Held SharpTiles::image(const std::string& id, int sizeClass)
 
 const QImage* SharpTiles::drawn(const std::string& id, QSize pixels)
 {
-    const auto held = drawnSizes_.find(id);
-    if (held == drawnSizes_.end() || held->second != pixels)
-        return nullptr;
     return use(Key{id, 0, pixels});
 }
 
 const QImage* SharpTiles::standIn(const std::string& id, QSize pixels)
 {
-    const Held level = image(id, sizeClass(pixels.width()));
-    const auto held = drawnSizes_.find(id);
-    if (held == drawnSizes_.end())
-        return level.image;
     const auto distance = [&pixels](int width) { return std::abs(std::log2(double(width) / pixels.width())); };
-    if (level.image != nullptr && distance(level.image->width()) < distance(held->second.width()))
+    const Held level = image(id, sizeClass(pixels.width()));
+    std::optional<QSize> nearest;
+    if (const auto held = drawnSizes_.find(id); held != drawnSizes_.end())
+        for (const QSize size : held->second)
+            if (!nearest || distance(size.width()) < distance(nearest->width()))
+                nearest = size;
+    if (!nearest || (level.image != nullptr && distance(level.image->width()) < distance(nearest->width())))
         return level.image;
-    return use(Key{id, 0, held->second});
+    return use(Key{id, 0, *nearest});
+}
+
+qsizetype SharpTiles::drawnCount() const
+{
+    qsizetype count = 0;
+    for (const auto& [id, sizes] : drawnSizes_)
+        count += static_cast<qsizetype>(sizes.size());
+    return count;
 }
 
 bool SharpTiles::holds(const Request& request) const
 {
-    if (request.drawn.isEmpty())
-        return index_.contains(Key{request.id, request.sizeClass, {}});
-    const auto held = drawnSizes_.find(request.id);
-    return held != drawnSizes_.end() && held->second == request.drawn;
+    return index_.contains(request.drawn.isEmpty() ? Key{request.id, request.sizeClass, {}} : Key{request.id, 0, request.drawn});
 }
 
 void SharpTiles::request(const Request& request)
@@ -196,8 +200,14 @@ void SharpTiles::finish(std::int64_t generation, const Request& request, Made ma
         if (made.level)
             store(Key{request.id, request.sizeClass, {}}, std::move(made.level->level), made.level->detail);
         if (made.drawn) {
-            if (const auto before = drawnSizes_.find(request.id); before != drawnSizes_.end())
-                forget(index_.at(Key{request.id, 0, before->second}));
+            // It takes the place of the photo's images of other sizes no longer shown (a zoom moved on);
+            // a photo in tiles of several sizes keeps one for each.
+            if (const auto held = drawnSizes_.find(request.id); held != drawnSizes_.end()) {
+                const std::vector<QSize> sizes = held->second;
+                for (const QSize size : sizes)
+                    if (size != request.drawn && (!shown || !shown(request.id, size)))
+                        forget(index_.at(Key{request.id, 0, size}));
+            }
             store(Key{request.id, 0, request.drawn}, std::move(*made.drawn));
         }
         if (made.level || made.drawn) {
@@ -230,7 +240,7 @@ void SharpTiles::store(const Key& key, QImage image, QSize detail)
     if (key.drawn.isEmpty())
         classes_[key.id].push_back(key.sizeClass);
     else
-        drawnSizes_[key.id] = key.drawn;
+        drawnSizes_[key.id].push_back(key.drawn);
     bytes_ += size;
     while (bytes_ > budget_ && !entries_.empty())
         forget(std::prev(entries_.end()));
@@ -246,7 +256,10 @@ void SharpTiles::forget(std::list<Entry>::iterator entry)
         if (sizes.empty())
             classes_.erase(key.id);
     } else {
-        drawnSizes_.erase(key.id);
+        auto& sizes = drawnSizes_[key.id];
+        sizes.erase(std::remove(sizes.begin(), sizes.end(), key.drawn), sizes.end());
+        if (sizes.empty())
+            drawnSizes_.erase(key.id);
     }
     index_.erase(key);
     entries_.erase(entry);

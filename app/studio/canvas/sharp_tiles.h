@@ -4,8 +4,8 @@
 // - a photo's level: its own tile file decoded at a size class near what the zoom needs (the JPEG
 //   decoder scales while it reads), its corners rounded once as it is made;
 // - a tile's drawn image: made from the level at the exact size in device pixels that the tile has on
-//   screen now, so that painting copies its pixels instead of scaling them. One per photo: the zoom
-//   that asks for another size replaces it.
+//   screen now, so that painting copies its pixels instead of scaling them. The zoom that asks for
+//   another size replaces it (a photo shown in tiles of several sizes has one for each).
 // Nothing here reads a file on the GUI thread: an image not made yet is asked for, whatever is held
 // stands in for it meanwhile, and its arrival is announced.
 //
@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/project/project_store.h"
 
@@ -87,11 +88,14 @@ public:
 
     // Asked as a request leaves the queue: whether the photo is still wanted at that class.
     std::function<bool(const std::string& id, int sizeClass)> wanted;
+    // Asked as a photo's drawn image of another size arrives: whether this one is still shown (kept)
+    // or not (let go). Without it, the one that arrives replaces the others.
+    std::function<bool(const std::string& id, QSize pixels)> shown;
 
     // The levels and the drawn images held, the bytes of both, the photos waiting, the jobs under way,
     // and the decodes started since this was made.
     [[nodiscard]] qsizetype count() const;
-    [[nodiscard]] qsizetype drawnCount() const { return static_cast<qsizetype>(drawnSizes_.size()); }
+    [[nodiscard]] qsizetype drawnCount() const;
     [[nodiscard]] qsizetype bytes() const { return bytes_; }
     [[nodiscard]] qsizetype budget() const { return budget_; }
     // A larger screen needs more: the least recently used go at once when it shrinks.
@@ -165,7 +169,7 @@ private:
     std::list<Entry> entries_;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     std::unordered_map<std::string, std::vector<int>> classes_;  // the levels held per photo
-    std::unordered_map<std::string, QSize> drawnSizes_;          // the drawn image held per photo
+    std::unordered_map<std::string, std::vector<QSize>> drawnSizes_;  // the drawn images held per photo
     qsizetype bytes_ = 0;
     // A photo is queued while it has a request waiting and no job under way.
     std::deque<std::string> queue_;

@@ -75,6 +75,29 @@ private slots:
         QVERIFY(tiles.bytes() <= tiles.budget());
     }
 
+    void aPhotoInTilesOfTwoSizesKeepsAnImageForEach()
+    {
+        const TileFiles files;
+        SharpTiles tiles;
+        tiles.setFolder(files.store);
+        // The photo shows at 120 and at 200 pixels across; 160 was shown before the zoom moved on.
+        tiles.shown = [](const std::string&, QSize pixels) { return pixels.width() == 120 || pixels.width() == 200; };
+        for (const int width : {160, 120, 200}) {
+            tiles.request(drawnAt("p0", width));
+            tiles.waitForDecodes();
+        }
+        QCOMPARE(tiles.drawnCount(), qsizetype{2});
+        QVERIFY(tiles.drawn("p0", QSize(120, 150)) != nullptr);
+        QVERIFY(tiles.drawn("p0", QSize(200, 250)) != nullptr);
+        QVERIFY(tiles.drawn("p0", QSize(160, 200)) == nullptr);
+        // Both held, nothing more is made for them.
+        const auto decodes = tiles.decodesStarted();
+        tiles.request(drawnAt("p0", 120));
+        tiles.request(drawnAt("p0", 200));
+        QCOMPARE(tiles.waiting(), qsizetype{0});
+        QCOMPARE(tiles.decodesStarted(), decodes);
+    }
+
     void aTileFileIsReadAtTheReductionItsTileNeeds()
     {
         const TileFiles files;
