@@ -3,8 +3,8 @@
 // offscreen: one hit test; one hover move; a frame of a 1440 × 900 viewport at magnification 1, 2.5
 // and 6 at device ratio 1 and 2 with the tiles decoded (warm), with none decoded (cold: the frame's own
 // time, and the time until every tile in view is sharp) and after a step of a zoom from there; a pan
-// step; a new layout and preview arriving. Counters: the sharp tiles' bytes against their budget, the decodes started, the process's
-// peak resident memory.
+// step; a new layout and preview arriving. Counters: the sharp tiles' bytes against their budget, the
+// bytes of the poster's pictures, the decodes started, the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -243,8 +243,8 @@ BENCHMARK(coldFrame)
     ->Iterations(5);
 
 // The first frame after a step of a zoom (6 % and a little more each time, so that nothing was made for
-// it before; out from 6×) from a canvas that had settled: what was made for the magnification before stands in. Its
-// own time, and the time until the tiles in view are sharp again.
+// it before; out from 6×) from a canvas that had settled: what was made for the magnification before
+// stands in. Its own time, and the time until the tiles in view are sharp again.
 void zoomStep(benchmark::State& state)
 {
     const double magnification = static_cast<double>(state.range(0)) / 10;
