@@ -594,12 +594,12 @@ void PosterCanvasView::paintPoster(QPainter& painter, const QRectF& exposed, dou
     };
     const QRect part = QRectF(exposed.topLeft() * devicePerUnit, exposed.size() * devicePerUnit).toAlignedRect();
     const std::vector<QRect> pieces = PosterPictures::pieces(level, part);
-    // The whole tiles drawn from their own images, over the whole of those pieces: a piece is made with
-    // every one of them laid over it (an image that stands in for a tile's own too, until that comes).
-    QRectF covered = exposed;
     // While tiles' images are still coming, a piece that lacks some is not made again at each one: the
     // tiles are drawn over it until they are all there (this frame's own requests not counted).
     const bool tilesSettled = sharpTiles_->decoding() == 0 && sharpTiles_->waiting() == 0;
+    // The whole tiles drawn from their own images, over the whole of those pieces: a piece is made with
+    // every one of them laid over it (an image that stands in for a tile's own too, until that comes).
+    QRectF covered = exposed;
     for (const QRect& piece : pieces)
         covered |= inView(piece);
     const std::vector<SharpDraw> sharp =

@@ -11,11 +11,14 @@
 // the magnification where it must keep its width on screen; one painter transform maps view units to
 // the widget.
 //
-// Performance: a paint reads no file and decodes nothing. It draws the preview's exposed part only
-// (source rectangle to target), and at magnification 1 copies a picture of the fitted poster made off the
-// GUI thread at the device's pixel ratio; panning moves pixels and paints the strip uncovered; hover and
-// selection repaint only their outlines; the tile under a point is found in a grid made when the tiles
-// change.
+// Performance: a paint reads no file, decodes nothing and, once the pictures of its zoom are made,
+// scales nothing: it copies, in device pixels, the poster's pictures at this zoom (PosterPictures: the
+// preview with the tiles' own images laid in) and the tiles' images of their size on screen
+// (SharpTiles), all made off the GUI thread; what is not made yet stands in from what is at hand (the
+// pictures of the zoom before, a tile's image of another size, the preview itself). The fitted poster's
+// shadow and border are copied from strips. Panning moves pixels and paints the strip uncovered; hover
+// and selection repaint only their outlines; the tile under a point is found in a grid made when the
+// tiles change.
 #include <QColor>
 #include <QEasingCurve>
 #include <QImage>
