@@ -1,10 +1,10 @@
 // The poster canvas on an A0 poster: 1,500 tiles over a 2400 × 1697 canvas, a 2400-pixel preview and
 // 1000-pixel tile photos. Measured on the GUI thread, drawing the canvas's region into an image
 // offscreen: one hit test; one hover move; a frame of a 1440 × 900 viewport at magnification 1, 2.5
-// and 6 at device ratio 1 and 2 with the tiles decoded (warm) and with none decoded (cold: the frame's
-// own time, and the time until every tile in view is sharp); a pan step; a new layout and preview
-// arriving. Counters: the sharp tiles' bytes against their budget, the decodes started, the process's
-// peak resident memory.
+// and 6 at device ratio 1 and 2 with the tiles decoded (warm), with none decoded (cold: the frame's own
+// time, and the time until every tile in view is sharp) and after a step of a zoom from there; a pan
+// step; a new layout and preview arriving. Counters: the sharp tiles' bytes against their budget, the
+// bytes of the poster's pictures, the decodes started, the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QThreadPool>
+#include <QThread>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -111,25 +111,33 @@ void frame(PosterCanvasView& canvas, QImage& target, const QRegion& region = {})
     canvas.render(&target, QPoint(), region.isEmpty() ? QRegion(canvas.rect()) : region, QWidget::DrawChildren);
 }
 
+// The image a frame is drawn into, its memory touched once already, as a window's backing store is.
 QImage targetImage(double ratio)
 {
     QImage image((QSizeF(viewport) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     return image;
 }
 
-// Every decode and every picture made off the GUI thread has ended and been taken in.
+// Every decode and every picture made off the GUI thread has ended and been taken in. What the workers
+// send back is taken in as it comes, as the event loop would; only that: a full turn of the event loop
+// would let the window paint itself too.
 void settle(PosterCanvasView& canvas)
 {
-    canvas.sharpTiles().waitForDecodes();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    const auto busy = [&canvas] {
+        return canvas.sharpTiles().decoding() > 0 || canvas.sharpTiles().waiting() > 0 || canvas.posterPictures().busy();
+    };
+    for (QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); busy();
+         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall))
+        QThread::usleep(200);
 }
 
 void report(benchmark::State& state, const PosterCanvasView& canvas)
 {
     state.counters["tile_MB"] = static_cast<double>(canvas.sharpTiles().bytes()) / (1024 * 1024);
     state.counters["budget_MB"] = static_cast<double>(canvas.sharpTiles().budget()) / (1024 * 1024);
+    state.counters["pictures_MB"] = static_cast<double>(canvas.posterPictures().bytes()) / (1024 * 1024);
     state.counters["decodes"] = static_cast<double>(canvas.sharpTiles().decodesStarted());
     state.counters["peak_MB"] = bench::peakMemoryKilobytes() / 1024;
 }
@@ -233,6 +241,50 @@ BENCHMARK(coldFrame)
     ->ArgsProduct({{10, 25, 60}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The first frame after a step of a zoom (6 % and a little more each time, so that nothing was made for
+// it before; out from 6×) from a canvas that had settled: what was made for the magnification before
+// stands in. Its own time, and the time until the tiles in view are sharp again.
+void zoomStep(benchmark::State& state)
+{
+    const double magnification = static_cast<double>(state.range(0)) / 10;
+    const double ratio = static_cast<double>(state.range(1));
+    Shown shown(magnification);
+    PosterCanvasView& canvas = shown.canvas();
+    QImage target = targetImage(ratio);
+    double untilSharp = 0;
+    const auto decodes = canvas.sharpTiles().decodesStarted();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.scroll->setMagnification(magnification, canvas.bounds().center());
+        for (int turn = 0; turn < 3; ++turn) {
+            frame(canvas, target);
+            settle(canvas);
+        }
+        const double factor = 1.06 + 0.001 * (++step % 100);
+        const double next = magnification * factor <= FittingScrollView::maximumMagnification ? magnification * factor
+                                                                                               : magnification / factor;
+        QElapsedTimer clock;
+        state.ResumeTiming();
+        clock.start();
+        shown.scroll->setMagnification(next, canvas.bounds().center());
+        frame(canvas, target);
+        state.PauseTiming();
+        settle(canvas);
+        frame(canvas, target);
+        untilSharp += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["until_sharp_ms"] = untilSharp / static_cast<double>(state.iterations());
+    state.counters["new_decodes"] = static_cast<double>(canvas.sharpTiles().decodesStarted() - decodes);
+    report(state, canvas);
+}
+BENCHMARK(zoomStep)
+    ->Name("canvas/zoom step (magnification ×10, ratio)")
+    ->ArgsProduct({{10, 25, 60}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // One step of a pan at magnification 2.5: the offsets move 24 points, and the strip uncovered is drawn.
 void panStep(benchmark::State& state)

@@ -22,6 +22,7 @@
 #include "app/look/reduced_motion.h"
 #include "app/look/soft_shadow.h"
 #include "app/studio/canvas/poster_canvas_accessible.h"
+#include "app/studio/canvas/poster_pictures.h"
 #include "app/studio/canvas/sharp_tiles.h"
 
 namespace rirazovar {
@@ -29,6 +30,24 @@ namespace rirazovar {
 namespace {
 
 namespace Look = PosterCanvasLook;
+
+// A rectangle of the widget in the pixels of a device, its edges rounded to whole pixels (so that
+// neighbouring rectangles meet without a seam).
+QRect onDevice(const QRectF& rect, double ratio)
+{
+    const auto whole = [ratio](double value) { return static_cast<int>(std::lround(value * ratio)); };
+    const int left = whole(rect.left());
+    const int top = whole(rect.top());
+    return {left, top, whole(rect.right()) - left, whole(rect.bottom()) - top};
+}
+
+// Whether a rectangle of the widget lies on whole pixels of the device.
+bool onWholePixels(const QRectF& rect, double ratio)
+{
+    const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+    return whole(rect.left() * ratio) && whole(rect.top() * ratio) && whole(rect.right() * ratio) &&
+           whole(rect.bottom() * ratio);
+}
 
 bool contains(const QRectF& rect, QPointF point)
 {
@@ -51,7 +70,8 @@ QEasingCurve easeInEaseOut()
     return curve;
 }
 
-PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>())
+PosterCanvasView::PosterCanvasView(QWidget* parent)
+    : QWidget(parent), sharpTiles_(std::make_unique<SharpTiles>()), posterPictures_(std::make_unique<PosterPictures>())
 {
     installPosterCanvasAccessibility();
     setObjectName(QStringLiteral("posterCanvas"));
@@ -60,7 +80,16 @@ PosterCanvasView::PosterCanvasView(QWidget* parent) : QWidget(parent), sharpTile
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(ui::localized("The mosaic"));
     sharpTiles_->wanted = [this](const std::string& id, int sizeClass) { return wantsSharp(id, sizeClass); };
+    sharpTiles_->shown = [this](const std::string& id, QSize pixels) { return showsSharp(id, pixels); };
     connect(sharpTiles_.get(), &SharpTiles::arrived, this, &PosterCanvasView::sharpTileArrived);
+    // Once the tiles' images have all come, every piece of the poster in view is made again with them.
+    connect(sharpTiles_.get(), &SharpTiles::idle, this, qOverload<>(&PosterCanvasView::update));
+    connect(posterPictures_.get(), &PosterPictures::arrived, this,
+            [this](const PosterPictures::Level& level, const QRect& piece) {
+                if (level == pictureLevel(paintRatio_))
+                    update(QRectF(QPointF(piece.topLeft()) / level.ratio + origin_, QSizeF(piece.size()) / level.ratio)
+                               .toAlignedRect());
+            });
     repaintOnAppearance(this);
 
     swap_ = new QVariantAnimation(this);
@@ -87,8 +116,7 @@ void PosterCanvasView::setImage(QImage image)
 {
     image_ = std::move(image);
     imageTiles_ = tiles_;
-    fitPicture_ = {};
-    fitPictureKey_ = 0;
+    posterPictures_->setImage(image_);
     update();
 }
 
@@ -241,6 +269,18 @@ QRectF PosterCanvasView::widgetRect(const QRectF& viewRect) const
     return {origin_ + viewRect.topLeft() * magnification_, viewRect.size() * magnification_};
 }
 
+QPoint PosterCanvasView::posterOnDevice(double ratio) const
+{
+    return {static_cast<int>(std::lround(origin_.x() * ratio)), static_cast<int>(std::lround(origin_.y() * ratio))};
+}
+
+QRect PosterCanvasView::deviceRect(const QRectF& viewRect, double ratio) const
+{
+    // Rounded from the poster's corner, so that a tile keeps its pixels whatever the scroll offsets.
+    return onDevice(QRectF(viewRect.topLeft() * magnification_, viewRect.size() * magnification_), ratio)
+        .translated(posterOnDevice(ratio));
+}
+
 double PosterCanvasView::cornerRadius() const { return std::max(2 * scale(), 0.5); }
 
 // ---- Sharp tiles ----
@@ -273,7 +313,22 @@ bool PosterCanvasView::wantsSharp(const std::string& id, int sizeClass) const
         const Tile& tile = tiles_[static_cast<std::size_t>(slot)];
         const QRectF rect = viewRect(tile);
         if (tile.whole && rect.intersects(visible) &&
-            SharpTiles::sizeClass(rect.width() * magnification_ * paintRatio_) == sizeClass)
+            SharpTiles::sizeClass(deviceRect(rect, paintRatio_).width()) == sizeClass)
+            return true;
+    }
+    return false;
+}
+
+bool PosterCanvasView::showsSharp(const std::string& id, QSize pixels) const
+{
+    if (!drawsSharpTiles(paintRatio_))
+        return false;
+    const auto tilesOfPhoto = slotsByID_.find(id);
+    if (tilesOfPhoto == slotsByID_.end())
+        return false;
+    for (const Slot slot : tilesOfPhoto->second) {
+        const Tile& tile = tiles_[static_cast<std::size_t>(slot)];
+        if (tile.whole && deviceRect(viewRect(tile), paintRatio_).size() == pixels)
             return true;
     }
     return false;
@@ -286,42 +341,6 @@ void PosterCanvasView::sharpTileArrived(const QString& id)
         return;
     for (const Slot slot : tilesOfPhoto->second)
         update(widgetRect(viewRect(slot)).toAlignedRect().adjusted(-1, -1, 1, 1));
-}
-
-bool PosterCanvasView::hasFitPicture(double devicePixelRatio) const
-{
-    const QSize pixels((fittedSize_ * devicePixelRatio).toSize());
-    return !fitPicture_.isNull() && fitPictureKey_ == image_.cacheKey() && fitPicture_.size() == pixels &&
-           fitPicture_.devicePixelRatio() == devicePixelRatio;
-}
-
-void PosterCanvasView::requestFitPicture(QSize pixels, double ratio)
-{
-    if (image_.isNull() || pixels.isEmpty())
-        return;
-    if (fitPictureRequested_ == pixels && fitPictureRequestedKey_ == image_.cacheKey())
-        return;
-    fitPictureRequested_ = pixels;
-    fitPictureRequestedKey_ = image_.cacheKey();
-    QPointer<PosterCanvasView> self(this);
-    static_cast<void>(QtConcurrent::run([self, image = image_, pixels, ratio]() {
-        QImage picture = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-        picture.setDevicePixelRatio(ratio);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, key = image.cacheKey(), picture = std::move(picture)]() mutable {
-                if (!self || key != self->image_.cacheKey())
-                    return;
-                if (self->fitPictureRequested_ != picture.size())
-                    return;  // a later size was asked for meanwhile
-                self->fitPicture_ = std::move(picture);
-                self->fitPictureKey_ = key;
-                if (self->magnification_ == 1)
-                    self->update();
-            },
-            Qt::QueuedConnection);
-    }));
 }
 
 // ---- Swaps ----
@@ -521,14 +540,30 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
     const double ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
     paintRatio_ = ratio;
     const QRect dirty = event->rect();
+    // What the images for the screen may hold grows with the screen: the tiles' images and their levels
+    // five times its pixels (a level has up to four times the pixels of its tile on screen), the
+    // preview's pictures twice.
+    const qsizetype screenBytes = qsizetype{4} * static_cast<qsizetype>(width() * ratio) * static_cast<qsizetype>(height() * ratio);
+    sharpTiles_->setBudget(std::max(SharpTiles::byteBudget, 5 * screenBytes));
+    posterPictures_->setBudget(std::max(PosterPictures::byteBudget, 2 * screenBytes));
 
-    painter.fillRect(dirty, Look::backdrop.resolved(dark));
     const QRectF poster = widgetRect(bounds());
-    if (!shadow_ || shadow_->devicePixelRatio() != ratio)
-        shadow_ = std::make_unique<SoftShadow::RectangleShadow>(Look::shadowBlur, Look::shadowOpacity, ratio);
+    // The backdrop where the preview leaves it uncovered: an opaque preview paints every pixel under it
+    // (whole points of it: the edge pixels it only partly covers get the backdrop first).
+    if (!image_.isNull() && !image_.hasAlphaChannel() && image_.width() > 0) {
+        const QRectF preview = widgetRect(
+            QRectF(0, 0, fittedSize_.width(), image_.height() * fittedSize_.width() / image_.width()).intersected(bounds()));
+        const QRect covered(QPoint(static_cast<int>(std::ceil(preview.left())), static_cast<int>(std::ceil(preview.top()))),
+                            QPoint(static_cast<int>(std::floor(preview.right())) - 1,
+                                   static_cast<int>(std::floor(preview.bottom())) - 1));
+        for (const QRect& part : QRegion(dirty).subtracted(QRegion(covered)))
+            painter.fillRect(part, Look::backdrop.resolved(dark));
+    } else {
+        painter.fillRect(dirty, Look::backdrop.resolved(dark));
+    }
     if (poster.adjusted(-Look::shadowBlur * 2, -Look::shadowBlur * 2, Look::shadowBlur * 2, Look::shadowBlur * 2 + Look::shadowOffset)
             .intersects(dirty))
-        shadow_->paintAround(painter, poster.translated(0, Look::shadowOffset));
+        paintShadow(painter, poster.translated(0, Look::shadowOffset), ratio);
 
     const QRectF exposed = QRectF(viewPoint(dirty.topLeft()), QSizeF(dirty.size()) / magnification_);
     if (image_.isNull()) {
@@ -537,49 +572,134 @@ void PosterCanvasView::paintEvent(QPaintEvent* event)
         painter.fillRect(bounds(), Look::emptySurface.resolved(dark));
         return;
     }
-    const std::vector<SharpDraw> sharp = drawsSharpTiles(ratio) ? sharpDraws(exposed, ratio) : std::vector<SharpDraw>();
     painter.translate(origin_);
     painter.scale(magnification_, magnification_);
+    paintPoster(painter, exposed.intersected(bounds()), ratio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintPreview(painter, exposed.intersected(bounds()), ratio);
-    for (const SharpDraw& draw : sharp)
-        painter.drawImage(draw.rect, *draw.image);
+    paintBorder(painter, dark, ratio);
     paintOutlines(painter, dark);
     paintSwapLayers(painter);
 }
 
-void PosterCanvasView::paintPreview(QPainter& painter, const QRectF& exposed, double ratio)
+void PosterCanvasView::paintPoster(QPainter& painter, const QRectF& exposed, double ratio)
 {
     if (exposed.isEmpty())
         return;
-    if (magnification_ == 1) {
-        if (hasFitPicture(ratio)) {
-            // A copy: the picture has the device's pixels of the fitted poster.
-            const QRect source = QRectF(exposed.topLeft() * ratio, exposed.size() * ratio)
-                                     .toAlignedRect()
-                                     .intersected(fitPicture_.rect());
-            painter.drawImage(QRectF(QPointF(source.topLeft()) / ratio, QSizeF(source.size()) / ratio), fitPicture_,
-                              source);
-            return;
+    // The exposed part in the device's pixels from the poster's top-left corner, and the pieces of the
+    // poster's picture at this zoom that cover it.
+    const PosterPictures::Level level = pictureLevel(ratio);
+    const double devicePerUnit = magnification_ * ratio;
+    const auto inView = [devicePerUnit](const QRect& device) {
+        return QRectF(QPointF(device.topLeft()) / devicePerUnit, QSizeF(device.size()) / devicePerUnit);
+    };
+    const QRect part = QRectF(exposed.topLeft() * devicePerUnit, exposed.size() * devicePerUnit).toAlignedRect();
+    const std::vector<QRect> pieces = PosterPictures::pieces(level, part);
+    // While tiles' images are still coming, a piece that lacks some is not made again at each one: the
+    // tiles are drawn over it until they are all there (this frame's own requests not counted).
+    const bool tilesSettled = sharpTiles_->decoding() == 0 && sharpTiles_->waiting() == 0;
+    // The whole tiles drawn from their own images, over the whole of those pieces: a piece is made with
+    // every one of them laid over it (an image that stands in for a tile's own too, until that comes).
+    QRectF covered = exposed;
+    for (const QRect& piece : pieces)
+        covered |= inView(piece);
+    const std::vector<SharpDraw> sharp =
+        drawsSharpTiles(ratio) ? sharpDraws(covered.intersected(bounds()), ratio) : std::vector<SharpDraw>();
+    const QPoint poster = posterOnDevice(ratio);
+
+    // Each piece as it shows: its picture; else pictures of the zoom before, scaled; else the preview.
+    struct Shown {
+        QRect piece;  // in the device's pixels of the widget
+        const QImage* picture = nullptr;
+        std::vector<PosterPictures::StandIn> standIns;
+        bool tilesLaid = false;  // the tiles' images are in what shows
+    };
+    std::vector<Shown> shown;
+    QRectF fromPreview;
+    for (const QRect& piece : pieces) {
+        std::vector<PosterPictures::Overlay> overlays;
+        for (const SharpDraw& draw : sharp)
+            if (draw.device.translated(-poster).intersects(piece))
+                overlays.push_back({draw.device.translated(-poster), *draw.image});
+        const PosterPictures::Held held = posterPictures_->picture(level, piece, overlays, tilesSettled);
+        Shown showing{piece.translated(poster), held.picture, {}, held.complete};
+        if (held.picture == nullptr) {
+            showing.standIns = posterPictures_->standIns(level, piece.intersected(part));
+            showing.tilesLaid = !showing.standIns.empty() &&
+                                std::all_of(showing.standIns.begin(), showing.standIns.end(),
+                                            [](const PosterPictures::StandIn& standIn) { return standIn.tilesLaid; });
+            if (showing.standIns.empty())
+                fromPreview |= inView(piece);
         }
-        requestFitPicture((fittedSize_ * ratio).toSize(), ratio);
+        shown.push_back(std::move(showing));
     }
-    // The exposed part only: whole preview pixels, and the view rectangle they cover.
-    const double pixelsPerUnit = image_.width() / fittedSize_.width();
-    const QRect source = QRectF(exposed.topLeft() * pixelsPerUnit, exposed.size() * pixelsPerUnit)
-                             .toAlignedRect()
-                             .adjusted(-1, -1, 1, 1)
-                             .intersected(image_.rect());
-    if (source.isEmpty())
-        return;
-    const QRectF target(QPointF(source.topLeft()) / pixelsPerUnit, QSizeF(source.size()) / pixelsPerUnit);
-    painter.drawImage(target, image_, source);
+
+    const QRectF painted = pieces.empty() ? exposed : fromPreview.intersected(exposed);
+    if (!painted.isEmpty()) {
+        // Whole preview pixels, and the view rectangle they cover.
+        const double pixelsPerUnit = image_.width() / fittedSize_.width();
+        const QRect source = QRectF(painted.topLeft() * pixelsPerUnit, painted.size() * pixelsPerUnit)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1)
+                                 .intersected(image_.rect());
+        if (!source.isEmpty()) {
+            const QRectF target(QPointF(source.topLeft()) / pixelsPerUnit, QSizeF(source.size()) / pixelsPerUnit);
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, image_, source);
+            painter.restore();
+        }
+    }
+
+    // In device pixels. Pictures of this zoom are copied pixel for pixel (a painter that scaled, or
+    // smoothed, would resample them); those that stand in are scaled without smoothing, which keeps the
+    // frame fast, and show only until this zoom's own are made.
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect exposedDevice = onDevice(widgetRect(exposed), ratio);
+    // Each picture that stands in once (it may stand in for several pieces), under this zoom's own.
+    std::vector<const PosterPictures::StandIn*> standIns;
+    for (const Shown& piece : shown)
+        for (const PosterPictures::StandIn& standIn : piece.standIns)
+            if (std::none_of(standIns.begin(), standIns.end(),
+                             [&standIn](const PosterPictures::StandIn* other) { return other->picture == standIn.picture; }))
+                standIns.push_back(&standIn);
+    for (const PosterPictures::StandIn* standIn : standIns)
+        painter.drawImage(standIn->rect.translated(poster), *standIn->picture);
+    for (const Shown& piece : shown)
+        if (piece.picture != nullptr)
+            painter.drawImage(piece.piece.topLeft(), *piece.picture);
+    // A tile's own image where what shows does not have it (yet): the image of its size copied, or the
+    // one that stands in for it scaled.
+    for (const SharpDraw& draw : sharp) {
+        if (!draw.device.intersects(exposedDevice))
+            continue;
+        for (const Shown& piece : shown) {
+            if (piece.tilesLaid || !piece.piece.intersects(draw.device))
+                continue;
+            const QRect inPiece = piece.piece.intersected(draw.device);
+            if (draw.exact) {
+                painter.drawImage(inPiece.topLeft(), *draw.image, inPiece.translated(-draw.device.topLeft()));
+            } else {
+                const double across = double(draw.image->width()) / draw.device.width();
+                const double down = double(draw.image->height()) / draw.device.height();
+                const QRectF source((inPiece.left() - draw.device.left()) * across, (inPiece.top() - draw.device.top()) * down,
+                                    inPiece.width() * across, inPiece.height() * down);
+                painter.drawImage(QRectF(inPiece), *draw.image, source);
+            }
+        }
+    }
+    painter.restore();
+}
+
+PosterPictures::Level PosterCanvasView::pictureLevel(double ratio) const
+{
+    return {fittedSize_, magnification_, ratio};
 }
 
 std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRectF& exposed, double ratio)
 {
     std::vector<SharpDraw> draws;
-    const double devicePerUnit = magnification_ * ratio;
     const double radiusShare = cornerRadius();
     for (const Tile& tile : tiles_) {
         if (!tile.whole)
@@ -587,15 +707,109 @@ std::vector<PosterCanvasView::SharpDraw> PosterCanvasView::sharpDraws(const QRec
         const QRectF rect = viewRect(tile);
         if (!rect.intersects(exposed) || rect.width() <= 0 || rect.height() <= 0)
             continue;
-        const int sizeClass = SharpTiles::sizeClass(rect.width() * devicePerUnit);
-        const SharpTiles::Held held = sharpTiles_->image(tile.id, sizeClass);
-        if (held.sizeClass != sizeClass)
-            sharpTiles_->request({tile.id, sizeClass, rect.height() / rect.width(), radiusShare / rect.width()});
-        // Until its own image is there, a tile keeps the preview's pixels (or the image of a nearby size).
-        if (held.image != nullptr)
-            draws.push_back({rect, held.image});
+        const QRect device = deviceRect(rect, ratio);
+        if (device.isEmpty())
+            continue;
+        if (const QImage* drawn = sharpTiles_->drawn(tile.id, device.size())) {
+            draws.push_back({device, drawn, true});
+            continue;
+        }
+        sharpTiles_->request({tile.id, SharpTiles::sizeClass(device.width()), rect.height() / rect.width(),
+                              radiusShare / rect.width(), device.size()});
+        // Until its image of this size is there, a tile shows the one held nearest in size, or keeps the
+        // preview's pixels.
+        if (const QImage* standIn = sharpTiles_->standIn(tile.id, device.size()))
+            draws.push_back({device, standIn, false});
     }
     return draws;
+}
+
+void PosterCanvasView::paintShadow(QPainter& painter, const QRectF& shape, double ratio)
+{
+    if (!shadow_ || shadow_->devicePixelRatio() != ratio)
+        shadow_ = std::make_unique<SoftShadow::RectangleShadow>(Look::shadowBlur, Look::shadowOpacity, ratio);
+    const double reach = SoftShadow::reach(Look::shadowBlur);
+    // Strips are made for a size seen twice in a row: not for the first frame, nor for every step of a
+    // window being resized.
+    const bool sameSize = shadowSizeSeen_ == shape.size();
+    shadowSizeSeen_ = shape.size();
+    const bool stripsHeld = shadowStripsSize_ == shape.size() && shadowStripsRatio_ == ratio;
+    if (magnification_ != 1 || !onWholePixels(shape, ratio) || !onWholePixels(QRectF(0, 0, reach, reach), ratio) ||
+        (!stripsHeld && !sameSize)) {
+        shadow_->paintAround(painter, shape);
+        return;
+    }
+    // The poster fitted, all of its shadow in view, on whole device pixels: the shadow is copied from
+    // four strips along the poster's edges, made once for its size (the painter stretches the shadow's
+    // edges row by row, which a copy does not). In the strips' space the shape's corner is at (reach,
+    // reach); everything the shadow paints lies within reach of the shape's edges.
+    const double width = shape.width();
+    const double height = shape.height();
+    const std::array<QRectF, 4> strips{
+        QRectF(0, 0, width + 2 * reach, 2 * reach),                     // top, with its corners
+        QRectF(0, height, width + 2 * reach, 2 * reach),                // bottom, with its corners
+        QRectF(0, 2 * reach, 2 * reach, std::max(0.0, height - 2 * reach)),      // left
+        QRectF(width, 2 * reach, 2 * reach, std::max(0.0, height - 2 * reach)),  // right
+    };
+    if (!stripsHeld) {
+        for (std::size_t index = 0; index < strips.size(); ++index) {
+            QImage strip = QImage(onDevice(strips[index], ratio).size(), QImage::Format_ARGB32_Premultiplied);
+            strip.fill(Qt::transparent);
+            if (!strip.isNull()) {
+                QPainter stripPainter(&strip);
+                stripPainter.scale(ratio, ratio);
+                stripPainter.translate(-strips[index].topLeft());
+                shadow_->paintAround(stripPainter, QRectF(reach, reach, width, height));
+            }
+            shadowStrips_[index] = std::move(strip);
+        }
+        shadowStripsSize_ = shape.size();
+        shadowStripsRatio_ = ratio;
+    }
+    const QPointF corner = shape.topLeft() - QPointF(reach, reach);
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (std::size_t index = 0; index < strips.size(); ++index)
+        if (!shadowStrips_[index].isNull())
+            painter.drawImage(onDevice(strips[index].translated(corner), ratio).topLeft(), shadowStrips_[index]);
+    painter.restore();
+}
+
+void PosterCanvasView::paintBorder(QPainter& painter, bool dark, double ratio)
+{
+    const double m = magnification_;
+    const QRectF poster = widgetRect(bounds());
+    const double width = Look::borderWidth * ratio;
+    if (onWholePixels(poster, ratio) && std::abs(width - std::round(width)) < 1e-6) {
+        // On whole device pixels the border is four plain bands: the same pixels as the stroke. The
+        // painter fills a translucent band row by row, so the upright ones are copied from a picture.
+        const QRect outer = onDevice(poster, ratio);
+        const int band = static_cast<int>(std::lround(width));
+        const QColor colour = Look::border(dark);
+        const QSize side(band, std::max(0, outer.height() - 2 * band));
+        if (borderSide_.size() != side || borderSideColour_ != colour) {
+            borderSide_ = QImage(side, QImage::Format_ARGB32_Premultiplied);
+            borderSide_.fill(colour);
+            borderSideColour_ = colour;
+        }
+        painter.save();
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), band), colour);
+        painter.fillRect(QRect(outer.left(), outer.bottom() + 1 - band, outer.width(), band), colour);
+        if (!borderSide_.isNull()) {
+            painter.drawImage(QPoint(outer.left(), outer.top() + band), borderSide_);
+            painter.drawImage(QPoint(outer.right() + 1 - band, outer.top() + band), borderSide_);
+        }
+        painter.restore();
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const double inset = Look::borderWidth / 2 / m;
+    painter.setPen(strokePen(Look::border(dark), Look::borderWidth / m));
+    painter.drawRect(bounds().adjusted(inset, inset, -inset, -inset));
 }
 
 void PosterCanvasView::paintOutlines(QPainter& painter, bool dark) const
@@ -603,9 +817,6 @@ void PosterCanvasView::paintOutlines(QPainter& painter, bool dark) const
     const double m = magnification_;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    const double inset = Look::borderWidth / 2 / m;
-    painter.setPen(strokePen(Look::border(dark), Look::borderWidth / m));
-    painter.drawRect(bounds().adjusted(inset, inset, -inset, -inset));
 
     if (validSlot(hovered_) && hovered_ != selected_ && pointerEnabled_) {
         const double grow = Look::hoverGrowth;  // a fixed view unit, whatever the zoom

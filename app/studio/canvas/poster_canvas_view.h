@@ -11,11 +11,15 @@
 // the magnification where it must keep its width on screen; one painter transform maps view units to
 // the widget.
 //
-// Performance: a paint reads no file and decodes nothing. It draws the preview's exposed part only
-// (source rectangle to target), and at magnification 1 copies a picture of the fitted poster made off the
-// GUI thread at the device's pixel ratio; panning moves pixels and paints the strip uncovered; hover and
-// selection repaint only their outlines; the tile under a point is found in a grid made when the tiles
-// change.
+// Performance: a paint reads no file, decodes nothing and, once the pictures of its zoom are made,
+// scales nothing: it copies, in device pixels, the poster's pictures at this zoom (PosterPictures: the
+// preview with the tiles' own images laid in) and the tiles' images of their size on screen
+// (SharpTiles), all made off the GUI thread; what is not made yet stands in from what is at hand (the
+// pictures of the zoom before, a tile's image of another size, the preview itself). The fitted poster's
+// shadow and border are copied from strips. Panning moves pixels and paints the strip uncovered; hover
+// and selection repaint only their outlines; the tile under a point is found in a grid made when the
+// tiles change.
+#include <QColor>
 #include <QEasingCurve>
 #include <QImage>
 #include <QPointer>
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "app/studio/canvas/poster_canvas.h"
+#include "app/studio/canvas/poster_pictures.h"
 #include "app/studio/canvas/tile_grid.h"
 
 class QMenu;
@@ -127,8 +132,8 @@ public:
     // Whether whole tiles are drawn from their own images at this ratio.
     [[nodiscard]] bool drawsSharpTiles(double devicePixelRatio) const;
     [[nodiscard]] SharpTiles& sharpTiles() const { return *sharpTiles_; }
-    // Whether the picture of the fitted poster for magnification 1 is ready at that ratio.
-    [[nodiscard]] bool hasFitPicture(double devicePixelRatio) const;
+    // The preview at the density the screen shows it.
+    [[nodiscard]] PosterPictures& posterPictures() const { return *posterPictures_; }
 
     // --- Swaps ---
 
@@ -171,18 +176,29 @@ private:
     [[nodiscard]] double cornerRadius() const;
     [[nodiscard]] bool validSlot(std::optional<Slot> slot) const;
 
-    // A whole tile drawn from its own image, in view units.
+    // A whole tile drawn from its own image, in device pixels: the image of its size, or one that stands
+    // in for it.
     struct SharpDraw {
-        QRectF rect;
+        QRect device;
         const QImage* image;
+        bool exact;
     };
-    void paintPreview(QPainter& painter, const QRectF& exposed, double ratio);
+    // The poster's top-left corner on the device painted on, and a view rectangle there, edges on whole
+    // pixels.
+    [[nodiscard]] QPoint posterOnDevice(double ratio) const;
+    [[nodiscard]] QRect deviceRect(const QRectF& viewRect, double ratio) const;
+    // The preview and the whole tiles drawn from their own images.
+    void paintPoster(QPainter& painter, const QRectF& exposed, double ratio);
+    [[nodiscard]] PosterPictures::Level pictureLevel(double ratio) const;
     // The sharp images held for the whole tiles in the exposed part; asks for those missing.
     [[nodiscard]] std::vector<SharpDraw> sharpDraws(const QRectF& exposed, double ratio);
+    void paintShadow(QPainter& painter, const QRectF& shape, double ratio);
+    void paintBorder(QPainter& painter, bool dark, double ratio);
+    // The hovered and the selected tile's outlines.
     void paintOutlines(QPainter& painter, bool dark) const;
     void paintSwapLayers(QPainter& painter) const;
-    void requestFitPicture(QSize pixels, double ratio);
     [[nodiscard]] bool wantsSharp(const std::string& id, int sizeClass) const;
+    [[nodiscard]] bool showsSharp(const std::string& id, QSize pixels) const;
     void sharpTileArrived(const QString& id);
 
     QImage image_;
@@ -204,12 +220,16 @@ private:
     double paintRatio_ = 1;  // the device pixel ratio of the last paint
 
     std::unique_ptr<SharpTiles> sharpTiles_;
-    // The fitted poster for magnification 1, made off the GUI thread: for which picture and size.
-    QImage fitPicture_;
-    qint64 fitPictureKey_ = 0;
-    QSize fitPictureRequested_;
-    qint64 fitPictureRequestedKey_ = 0;
-    mutable std::unique_ptr<SoftShadow::RectangleShadow> shadow_;
+    std::unique_ptr<PosterPictures> posterPictures_;
+    std::unique_ptr<SoftShadow::RectangleShadow> shadow_;
+    // The shadow along the poster's top, bottom, left and right edges, for a poster size and ratio; an
+    // upright side of the border.
+    std::array<QImage, 4> shadowStrips_;
+    QSizeF shadowStripsSize_;
+    QSizeF shadowSizeSeen_;  // of the shadow painted last
+    double shadowStripsRatio_ = 0;
+    QImage borderSide_;
+    QColor borderSideColour_;
 
     std::vector<SwapLayer> swapLayers_;
     QVariantAnimation* swap_ = nullptr;

@@ -15,6 +15,7 @@
 #include "app/studio/canvas/fitting_scroll_view.h"
 #include "app/studio/canvas/poster_canvas.h"
 #include "app/studio/canvas/poster_canvas_view.h"
+#include "app/studio/canvas/poster_pictures.h"
 #include "app/studio/canvas/sharp_tiles.h"
 #include "app/studio/canvas/tile_grid.h"
 #include "tests/app/studio/studio_test_support.h"
@@ -405,6 +406,65 @@ private slots:
         QCOMPARE(tiles.waiting(), qsizetype{0});
     }
 
+    void picturesOfThePreviewShowWhatThePreviewDrawnShows()
+    {
+        // A preview with detail in every pixel, on a screen of ratio 2: the poster drawn from the preview's
+        // pictures looks as when it is drawn from the preview itself.
+        QImage detailed(2400, 1697, QImage::Format_RGB32);
+        for (int y = 0; y < detailed.height(); ++y)
+            for (int x = 0; x < detailed.width(); ++x)
+                detailed.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+        for (const double magnification : {1.7, 2.5, 6.0}) {
+            // A canvas of its own: no pictures of another zoom to stand in.
+            Canvas canvas;
+            canvas.inputs.image = detailed;
+            canvas.push();
+            PosterCanvasView& view = canvas.view();
+            const auto frame = [&view] {
+                QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(2);
+                image.fill(Qt::transparent);
+                view.render(&image, QPoint(), QRegion(view.rect()), QWidget::DrawChildren);
+                return image;
+            };
+            canvas.scroll->setMagnification(magnification, view.viewRect(34).center());
+            // The first frame paints the preview itself and asks for its pictures; the next copies them.
+            const QImage painted = frame();
+            const QString which = QStringLiteral("at %1×").arg(magnification);
+            QVERIFY2(view.posterPictures().busy(), qPrintable(which));
+            view.posterPictures().waitForPictures();
+            const QImage copied = frame();
+            QVERIFY2(!view.posterPictures().busy(), qPrintable(which));
+            int largest = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QRgb a = painted.pixel(x, y);
+                    const QRgb b = copied.pixel(x, y);
+                    largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            // The same interpolation from the same place; only the painter's fixed-point stepping across a
+            // row starts elsewhere (as it does when the view scrolls), which moves a level or a few on a
+            // pattern that changes at every pixel.
+            QVERIFY2(largest <= 8, qPrintable(which + QStringLiteral(": differ by %1").arg(largest)));
+        }
+    }
+
+    void aLargerScreenKeepsMoreImages()
+    {
+        Canvas canvas;
+        PosterCanvasView& view = canvas.view();
+        static_cast<void>(testing::picture(view));
+        QCOMPARE(view.sharpTiles().budget(), SharpTiles::byteBudget);
+        QCOMPARE(view.posterPictures().budget(), PosterPictures::byteBudget);
+        // 4000 × 2500 pixels of 4 bytes are 40 MB.
+        canvas.scroll->resize(4000, 2500);
+        static_cast<void>(testing::picture(view));
+        const qsizetype screen = qsizetype{4} * view.width() * view.height();
+        QCOMPARE(view.sharpTiles().budget(), 5 * screen);
+        QCOMPARE(view.posterPictures().budget(), 2 * screen);
+    }
+
     void closeUpsDrawTheTilesOwnImages()
     {
         const testing::TemporaryFolder folder;
@@ -430,6 +490,19 @@ private slots:
         const QImage after = testing::picture(view);
         QVERIFY(testing::near(after.pixelColor(canvas.centreOf(34)), QColor(Qt::darkGreen), 12));
         QVERIFY(testing::near(after.pixelColor(canvas.centreOf(35)), Qt::gray));
+
+        // Once the tile's image is laid into the pictures of the poster, the frame copies them alone and
+        // looks the same.
+        // (The tiles of the other photos have no file: they are tried again at every frame.)
+        view.sharpTiles().waitForDecodes();
+        view.posterPictures().waitForPictures();
+        static_cast<void>(testing::picture(view));  // asks for the pictures with the tile laid in
+        QVERIFY(view.posterPictures().busy());
+        view.posterPictures().waitForPictures();
+        const auto made = view.posterPictures().made();
+        QCOMPARE(testing::picture(view), after);
+        QVERIFY(!view.posterPictures().busy());
+        QCOMPARE(view.posterPictures().made(), made);
     }
 };
 
