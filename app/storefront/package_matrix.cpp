@@ -82,7 +82,7 @@ PackageColumn::PackageColumn(Fields fields, std::function<void()> action, QWidge
     new CornerCover(pictureCornerRadius, ChoiceTile::lookFor(false, 0).fill, std::nullopt, *pictureArea);
     if (fields_.package == Package::recommended()) {
         badge_ = new StudioBadge(ui::localized("Our recommendation"), pictureArea);
-        badge_->move(badgeInset, badgeInset);
+        badge_->setGeometry(QRect(QPoint(badgeInset, badgeInset), badge_->sizeHint()));
         badge_->raise();
     }
     column->addWidget(pictureArea);

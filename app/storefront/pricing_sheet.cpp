@@ -25,6 +25,7 @@
 #include "app/ordering/order_text.h"
 #include "app/ordering/size_scale.h"
 #include "app/storefront/check_row.h"
+#include "app/storefront/wrapped_page.h"
 #include "app/studio/studio_divider.h"
 #include "app/studio/studio_sheet.h"
 #include "engine/print/catalog.h"
@@ -136,9 +137,9 @@ PricingSheet::Block block(const QString& title, const std::optional<QString>& ba
 
 // The scrolling column: it paints the highlight behind the printed package's block, reaching past the
 // column's text on either side.
-class PricingSheet::Content : public QWidget {
+class PricingSheet::Content : public WrappedPage {
 public:
-    using QWidget::QWidget;
+    using WrappedPage::WrappedPage;
 
     void setHighlighted(QWidget* block) { highlighted_ = block; }
 

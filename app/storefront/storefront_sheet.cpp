@@ -23,6 +23,7 @@
 #include "app/ordering/print_order_panel_view.h"
 #include "app/session/studio_session.h"
 #include "app/storefront/package_matrix.h"
+#include "app/storefront/wrapped_page.h"
 #include "app/studio/quiet_link.h"
 #include "app/studio/studio_divider.h"
 #include "app/studio/studio_sheet.h"
@@ -63,7 +64,7 @@ protected:
 // The column of the scrolling area: at most so wide, centred in the width it is given.
 QWidget* centredColumn(QWidget* column, QWidget* parent)
 {
-    auto* page = new QWidget(parent);
+    auto* page = new WrappedPage(parent);
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(StorefrontSheet::horizontalPadding, StorefrontSheet::columnPadding,
                             StorefrontSheet::horizontalPadding, StorefrontSheet::columnPadding);
@@ -160,10 +161,12 @@ StorefrontSheet::StorefrontSheet(StudioSession& session, bool embedded, Outside 
     orderLine->setSpacing(orderRowSpacing);
     orderSummary_ = orderText(QString(), PlatformText::callout(), std::nullopt, orderRow_);
     orderSummary_->setObjectName(QStringLiteral("orderSummary"));
-    orderLine->addWidget(orderSummary_, 1, Qt::AlignVCenter);
+    orderSummary_->setWordWrap(false);
+    orderLine->addWidget(orderSummary_, 0, Qt::AlignVCenter);
     seeOrder_ = new QuietLink(ui::localized("See the order"), true, [this] { seeOrder(); }, orderRow_);
     seeOrder_->setObjectName(QStringLiteral("seeOrder"));
     orderLine->addWidget(seeOrder_, 0, Qt::AlignVCenter);
+    orderLine->addStretch(1);
     rows->addWidget(orderRow_);
 
     printNote_ = orderText(ui::localized("The print is prepared first (a few minutes); the download starts it."),
@@ -394,7 +397,7 @@ void StorefrontSheet::followDetail()
     }
 
     if (!printable) {
-        sizeNote_ = new QWidget(detail_);
+        sizeNote_ = new QWidget;
         sizeNote_->setObjectName(QStringLiteral("sizeNote"));
         sizeNote_->setMaximumWidth(sizeNoteMaximumWidth);
         auto* note = new QVBoxLayout(sizeNote_);
@@ -428,8 +431,15 @@ void StorefrontSheet::followDetail()
                                  PlatformText::callout(), StudioPalette::secondaryInk, sizeNote_);
         list->setObjectName(QStringLiteral("printSizes"));
         note->addWidget(list);
-        layoutOfDetail->addWidget(sizeNote_);
-        sizeNote_->show();
+        // At most so wide at the leading edge: a row, since a column would measure the note at its own
+        // width.
+        auto* frame = new QWidget(detail_);
+        auto* row = new QHBoxLayout(frame);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(sizeNote_, 1);
+        row->addStretch(0);
+        layoutOfDetail->addWidget(frame);
+        frame->show();
         return;
     }
 

@@ -20,12 +20,14 @@
 #include "app/look/studio_palette.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/ordering/print_order_panel_view.h"
+#include "app/ordering/purchases.h"
 #include "app/storefront/package_matrix.h"
 #include "app/studio/choice_tile.h"
 #include "app/studio/quiet_link.h"
 #include "app/studio/studio_sheet.h"
 #include "engine/core/json_members.h"
 #include "engine/project/poster_settings.h"
+#include "tests/app/ordering/order_panel_fixture.h"
 #include "tests/app/storefront/storefront_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
@@ -444,6 +446,16 @@ void StorefrontSheetTest::pictures()
         Catalog::setRaw(Catalog::load({appResourcesFolder() / "catalog.json"}));
         studio.session->recordPrintOrder(JSON::object({{"checkout_id", "cs_1"}, {"status", "paid"},
                                                        {"order_status", "shipped"}}));
+        // Two print shops answer for every order.
+        studio.loopback.server.answer(
+            "POST", "/shop/quote",
+            testing::LoopbackServer::Answer::json(JSON::parse(testing::options(
+                {testing::offer("q-nl", 11900, JSON::object({{"made_in", "NL"}, {"currency", "EUR"}})),
+                 testing::offer("q-de", 12900, JSON::object({{"made_in", "DE"}, {"currency", "EUR"},
+                                                             {"shipping", "express"}}))}))));
+        studio.loopback.server.answer(
+            "GET", "/shop/contracts/current",
+            testing::LoopbackServer::Answer::json(testing::termsDocument(Purchases::languageCode().toStdString())));
         {
             StorefrontWindow view(*studio.session);
             QVERIFY(view.show());
@@ -454,6 +466,7 @@ void StorefrontSheetTest::pictures()
             StorefrontWindow view(*studio.session);
             QVERIFY(view.show());
             QVERIFY(view.storefront->orderPanel());
+            QVERIFY(QTest::qWaitFor([&] { return !view.storefront->orderPanel()->panel().offers().empty(); }));
             view.picture(u"storefront-framed-%1"_s.arg(lookName(look)));
         }
         studio.session->setOrderFrame(u"none"_s);
