@@ -15,6 +15,7 @@
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/studio/choice_tile.h"
+#include "app/studio/drawer/project_image.h"
 #include "app/studio/sidebar/accessible_value.h"
 #include "engine/core/json_members.h"
 #include "tests/app/storefront/storefront_fixture.h"
@@ -161,7 +162,10 @@ void PackageMatrixTest::aClickChoosesAndTheColumnsFollowTheLayout()
                           }},
         [&] { return frame; }, &window);
     layout->addWidget(matrix);
-    window.resize(760, 420);
+    // As tall as the matrix needs at that width, where the window would keep the height its texts take
+    // at their narrowest.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    window.resize(760, layout->heightForWidth(760));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -184,6 +188,10 @@ void PackageMatrixTest::aClickChoosesAndTheColumnsFollowTheLayout()
     QCOMPARE(printed.width(), framed.width());
     QCOMPARE(printed.accessibleName(), u"Printed artwork, from €39, 50 × 70 cm"_s);
     QCOMPARE(framed.picture().fields().frame, u"black"_s);
+    const auto picturesLoaded = [&] {
+        return !printed.picture().face()->isLoading() && !framed.picture().face()->isLoading();
+    };
+    QTRY_VERIFY(picturesLoaded());
     testing::saveScreenshot(window, u"package-matrix-none"_s);
 
     // A click chooses; clicking the chosen column again keeps it.
@@ -201,6 +209,7 @@ void PackageMatrixTest::aClickChoosesAndTheColumnsFollowTheLayout()
     matrix->follow();
     QCOMPARE(framed.fields().price, std::optional<QString>(u"from €109.50"_s));
     QCOMPARE(framed.picture().fields().frame, u"white"_s);
+    QTRY_VERIFY(picturesLoaded());
     testing::saveScreenshot(window, u"package-matrix-framed"_s);
 
     // Another paper in the layout: every column follows.

@@ -342,7 +342,6 @@ void StorefrontSheetTest::aSizeTheShopDoesNotPrintGetsTheSizeNote()
              u"Printed posters come in 70 × 100 cm · 50 × 70 cm · A2. Change the size on the Fine-tune step; the "
              "photos you chose stay in."_s);
     QVERIFY(note->maximumWidth() <= 640);
-    view.picture(u"storefront-size-note"_s);
 
     // The framed package says its own name.
     storefront.setPackage(Package::framed);
@@ -442,6 +441,16 @@ void StorefrontSheetTest::pictures()
         installInterfaceLanguage(look.language);
         Catalog::locale = [language = std::string(look.language)] { return language; };
         Appearance::shared().setOverride(look.dark);
+        {
+            // A size the shop does not print.
+            testing::StorefrontProject large("A3");
+            Catalog::setRaw(Catalog::load({appResourcesFolder() / "catalog.json"}));
+            StorefrontWindow view(*large.session);
+            QVERIFY(view.show());
+            view.storefront->setPackage(Package::printed);
+            QVERIFY(view.storefront->sizeNote());
+            view.picture(u"storefront-size-note-%1"_s.arg(lookName(look)));
+        }
         testing::StorefrontProject studio("50x70");
         Catalog::setRaw(Catalog::load({appResourcesFolder() / "catalog.json"}));
         studio.session->recordPrintOrder(JSON::object({{"checkout_id", "cs_1"}, {"status", "paid"},
@@ -453,9 +462,17 @@ void StorefrontSheetTest::pictures()
                 {testing::offer("q-nl", 11900, JSON::object({{"made_in", "NL"}, {"currency", "EUR"}})),
                  testing::offer("q-de", 12900, JSON::object({{"made_in", "DE"}, {"currency", "EUR"},
                                                              {"shipping", "express"}}))}))));
-        studio.loopback.server.answer(
-            "GET", "/shop/contracts/current",
-            testing::LoopbackServer::Answer::json(testing::termsDocument(Purchases::languageCode().toStdString())));
+        // The shop words its consents in the language asked for.
+        JSON terms = testing::termsDocument(Purchases::languageCode().toStdString(),
+                                            look.language == std::string_view("de")
+                                                ? "Ich akzeptiere die Verkaufsbedingungen und die Widerrufsbelehrung."
+                                                : "I accept the terms of sale & the withdrawal notice.");
+        if (look.language == std::string_view("de")) {
+            JSON consents = *terms.find("consents");
+            consents.set("artwork_approval", "Ich gebe das Motiv frei.");
+            terms.set("consents", consents);
+        }
+        studio.loopback.server.answer("GET", "/shop/contracts/current", testing::LoopbackServer::Answer::json(terms));
         {
             StorefrontWindow view(*studio.session);
             QVERIFY(view.show());
