@@ -8,6 +8,7 @@
 #include "app/base/paper_system.h"
 #include "app/base/qt_text.h"
 #include "app/base/studio_prefs.h"
+#include "app/look/studio_badge.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/studio/choice_tile.h"
@@ -51,42 +52,6 @@ private:
     bool chosen_ = false;
 };
 
-// "Recommended" on a butter capsule.
-class Badge : public QWidget {
-public:
-    Badge(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
-    {
-        QFont font = PlatformText::caption();
-        font.setWeight(QFont::DemiBold);
-        setFont(font);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setAccessibleName(text);
-    }
-    [[nodiscard]] const QString& text() const { return text_; }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text_) + 2 * 7, metrics.height() + 2 * 2};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape(rect());
-        const double radius = shape.height() / 2;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(StudioPalette::butter.resolved());
-        painter.drawRoundedRect(shape, radius, radius);
-        painter.setPen(StudioPalette::darkInk.resolved());
-        painter.drawText(shape, Qt::AlignCenter | Qt::TextSingleLine, text_);
-    }
-
-private:
-    QString text_;
-};
-
 // One size: the radio mark, the paper's label with the badge when it is the recommended size, and the
 // detail line.
 class SizeTile : public MakerTile {
@@ -110,7 +75,7 @@ public:
         font.setWeight(QFont::DemiBold);
         label_->setFont(font);
         title->addWidget(label_);
-        badge_ = new Badge(ui::localized("Recommended"), this);
+        badge_ = new StudioBadge(ui::localized("Recommended"), this);
         title->addWidget(badge_, 0, Qt::AlignVCenter);
         title->addStretch(1);
         column->addLayout(title);
@@ -135,7 +100,7 @@ public:
 private:
     RadioMark* radio_;
     QLabel* label_;
-    Badge* badge_;
+    StudioBadge* badge_;
     QLabel* detail_;
 };
 

@@ -53,8 +53,9 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     fillDesignViews(views);
     registerPhotosTab(views);
     fillTipsView(views);
-    // The sidebar's size preview and printing instructions.
-    fillStorefrontViews(views);
+    // The sidebar's size preview and printing instructions, and the gift choice, whose "All prices…"
+    // opens the pricing sheet.
+    fillStorefrontViews(views, [] { StudioModel::shared().setShowingPricing(true); });
     // The printing section lists the project's print orders.
     registerPrintOrdersList(views);
     // The uploads tab, and drops of friends' photos on every tab.

@@ -5,7 +5,6 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSequentialIterable>
 #include <QVBoxLayout>
@@ -15,7 +14,6 @@
 #include "app/design/framed_poster.h"
 #include "app/look/appearance.h"
 #include "app/look/corner_cover.h"
-#include "app/look/readable_width.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_card.h"
 #include "app/look/studio_fonts.h"
@@ -25,6 +23,7 @@
 #include "app/ordering/order_text.h"
 #include "app/session/studio_session.h"
 #include "app/storefront/picture_share.h"
+#include "app/storefront/wrapped_page.h"
 #include "app/studio/quiet_link.h"
 #include "app/studio/studio_divider.h"
 #include "engine/core/json_members.h"
@@ -74,23 +73,6 @@ protected:
             colour.setAlphaF(0.6F);
         paintButtonLabel(painter, *this, QRectF(rect()), colour);
         paintKeyboardFocus(painter, *this, QRectF(rect()).adjusted(-1, 2, 1, -2), 3);
-    }
-};
-
-// The scrolling page: as tall as the card needs at the page's width, so that it scrolls only when the
-// window is shorter than that.
-class CardPage : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    [[nodiscard]] QSize minimumSizeHint() const override { return wrappedMinimumSize(*this, QWidget::minimumSizeHint()); }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        if (event->size().width() != event->oldSize().width())
-            updateGeometry();
     }
 };
 
@@ -146,7 +128,7 @@ DoneView::DoneView(StudioSession& session, Completion completion, std::function<
     outer->addWidget(scroll);
 
     // The card in the middle of the page while it fits, scrolling when it does not.
-    auto* page = new CardPage;
+    auto* page = new WrappedPage;
     page->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(outerSpacing, 0, outerSpacing, 0);

@@ -98,6 +98,9 @@ struct StudioViews {
     SheetView videoExportSheet;
     // The import of a public iCloud shared album from the text a link was found in.
     std::function<QWidget*(StudioSession& session, const QString& text, StudioSheet& sheet)> iCloudImportSheet;
+    // The example of the show video, opened from under the order form; a storefront without it offers
+    // no example.
+    SheetView showExampleSheet;
 
     // --- Show commands (the toolbar's) ---
 

@@ -1,11 +1,14 @@
 #include "app/storefront/storefront_views.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
 #include "app/ordering/size_scale.h"
 #include "app/storefront/print_it_yourself.h"
+#include "app/storefront/storefront_sheet.h"
 #include "app/studio/studio_views.h"
+#include "tests/app/storefront/storefront_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 
 namespace rirazovar {
@@ -14,12 +17,13 @@ class StorefrontViewsTest : public QObject {
     Q_OBJECT
 private slots:
     void fillsTheSidebarsSizePreviewAndPrintingInstructions();
+    void theGiftChoiceTakesTheTablesShowMakersAsTheyAreWhenItIsMade();
 };
 
 void StorefrontViewsTest::fillsTheSidebarsSizePreviewAndPrintingInstructions()
 {
     StudioViews views;
-    fillStorefrontViews(views);
+    fillStorefrontViews(views, {});
     QVERIFY(views.sizeScale);
     QVERIFY(views.printItYourself);
 
@@ -39,6 +43,33 @@ void StorefrontViewsTest::fillsTheSidebarsSizePreviewAndPrintingInstructions()
     QVERIFY(block);
     QCOMPARE(block->paper(), std::string("US18x24"));
     QVERIFY(!block->isPortrait());
+}
+
+void StorefrontViewsTest::theGiftChoiceTakesTheTablesShowMakersAsTheyAreWhenItIsMade()
+{
+    testing::StorefrontProject studio;
+    StudioViews views;
+    int pricing = 0;
+    fillStorefrontViews(views, [&pricing] { ++pricing; });
+    QVERIFY(views.storefront);
+
+    // Without the show's makers: neither the show nor its example is offered.
+    std::unique_ptr<QWidget> plain(views.storefront(*studio.session));
+    auto* storefront = qobject_cast<StorefrontSheet*>(plain.get());
+    QVERIFY(storefront);
+    QVERIFY(storefront->isEmbedded());
+    QVERIFY(!storefront->playButton().isVisibleTo(storefront));
+    storefront->allPricesButton().click();
+    QCOMPARE(pricing, 1);
+
+    // Makers filled after the storefront's (as the show's area does at launch) count from then on.
+    std::vector<std::filesystem::path> opened;
+    views.openShow = [&opened](const std::filesystem::path& project) { opened.push_back(project); };
+    std::unique_ptr<QWidget> made(views.storefront(*studio.session));
+    storefront = qobject_cast<StorefrontSheet*>(made.get());
+    QVERIFY(storefront->playButton().isVisibleTo(storefront));
+    storefront->playButton().click();
+    QCOMPARE(opened, std::vector<std::filesystem::path>{studio.session->project()});
 }
 
 RIRAZOVAR_QT_TEST(StorefrontViewsTest)
