@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "app/shell/sheet_place.h"
+#include "app/feedback/report_problem_sheet.h"
 
 namespace rirazovar {
 
@@ -12,12 +13,6 @@ class FeedbackButton : public QLabel {
     Q_OBJECT
 public:
     explicit FeedbackButton(QWidget* parent = nullptr);
-};
-
-// Made fresh for each presentation.
-class ReportProblemSheet : public SheetPlace {
-public:
-    explicit ReportProblemSheet(QWidget* parent = nullptr) : SheetPlace(QStringLiteral("ReportProblemSheet"), parent) {}
 };
 
 }  // namespace rirazovar

@@ -1,10 +1,10 @@
 // A program that keeps crash records and then ends as its first argument says, for the crash records'
-// tests: "segv" (a write to address zero), "abort", or "hold" (it says "ready" and waits for its input
+// tests: "segv" (a write to a page closed to every access), "abort", or "hold" (it says "ready" and waits for its input
 // to close, then exits normally). The second argument is the records' folder.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -22,9 +22,11 @@ int main(int argc, char** argv)
         return 3;
     const std::string_view mode = argv[1];
     if (mode == "segv") {
-        // Zero, from a value the compiler cannot see through, so that the write is a real fault.
-        auto* target = reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(argc - 3));
-        *target = 1;
+        // A real fault, which no checker of the program's own stops first.
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED)
+            return 5;
+        *static_cast<volatile int*>(page) = 1;
     } else if (mode == "abort") {
         std::abort();
     } else if (mode == "hold") {
