@@ -132,7 +132,6 @@ ReportProblemSheet::ReportProblemSheet(ReportProblemModel::Setup setup, SavePane
     disclosure_->setText(ui::localized("Show the report"));
     disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     disclosure_->setAutoRaise(true);
-    disclosure_->setCheckable(true);
     disclosure_->setIconSize(QSize(10, 10));
     keepTextColour(*disclosure_, StudioPalette::ink);
     stack->addWidget(disclosure_, 0, Qt::AlignLeft);
@@ -177,7 +176,7 @@ ReportProblemSheet::ReportProblemSheet(ReportProblemModel::Setup setup, SavePane
 
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] { model_->setDescription(editor_->toPlainText()); });
     connect(include_, &QCheckBox::toggled, model_, &ReportProblemModel::setIncludeCrashes);
-    connect(disclosure_, &QToolButton::toggled, model_, &ReportProblemModel::setShowing);
+    connect(disclosure_, &QToolButton::clicked, model_, [this] { model_->setShowing(!model_->showing()); });
     connect(save_, &QPushButton::clicked, this, &ReportProblemSheet::save);
     connect(cancel_, &QPushButton::clicked, this, &ReportProblemSheet::dismiss);
 
@@ -192,7 +191,6 @@ ReportProblemSheet::ReportProblemSheet(ReportProblemModel::Setup setup, SavePane
         showPreview();
     });
     connect(model_, &ReportProblemModel::showingChanged, this, [this] {
-        disclosure_->setChecked(model_->showing());
         showPreview();
         fitWindow();
     });
@@ -255,13 +253,19 @@ void ReportProblemSheet::watchFolder()
         watcher_->addPath(folder);
 }
 
+QSize ReportProblemSheet::sizeHint() const { return {sheetWidth, layout()->heightForWidth(sheetWidth)}; }
+
 void ReportProblemSheet::fitWindow()
 {
     auto* sheet = qobject_cast<StudioSheet*>(window());
     if (sheet == nullptr || !sheet->isVisible())
         return;
-    if (QLayout* layout = sheet->layout())
+    updateGeometry();
+    // The window's least size follows its layout only once that has been worked out again.
+    if (QLayout* layout = sheet->layout()) {
         layout->invalidate();
+        layout->activate();
+    }
     sheet->resize(sheet->width(), sheet->sizeHint().height());
 }
 

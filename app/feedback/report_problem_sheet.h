@@ -56,6 +56,13 @@ public:
     // None without a support address.
     [[nodiscard]] QPushButton* emailButton() const { return email_; }
 
+    // The width is fixed: the height is the one its texts need at that width, which is also the least, so
+    // that the sheet's window takes it (asked for a height by width, the window would size the texts at
+    // their narrowest).
+    [[nodiscard]] bool hasHeightForWidth() const override { return false; }
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
 signals:
     // The sheet it is in has been ended by its own controls.
     void dismissed();
