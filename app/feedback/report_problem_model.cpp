@@ -1,5 +1,6 @@
 #include "app/feedback/report_problem_model.h"
 
+#include <QPointer>
 #include <exception>
 #include <span>
 
@@ -22,8 +23,7 @@ ReportProblemModel::Setup ReportProblemModel::Setup::application()
                  ReportFacts::current(appName().toStdString(), buildVersion(), buildNumber(),
                                       appLanguageCode().toStdString()),
                  rirazovar::supportEmail(),
-                 // The hand-off of the moment, so that one replaced later is the one used.
-                 [](const MailDraft& draft) { return mailHandOff()(draft); },
+                 xdgEmailDelivery(),
                  [] { return privateTemporaryFolder(); }};
 }
 
@@ -61,6 +61,14 @@ void ReportProblemModel::setSaveError(std::optional<QString> error)
     emit saveErrorChanged();
 }
 
+void ReportProblemModel::setHandingOver(bool handingOver)
+{
+    if (handingOver == handingOver_)
+        return;
+    handingOver_ = handingOver;
+    emit handingOverChanged();
+}
+
 std::int64_t ReportProblemModel::savedCount() const
 {
     return static_cast<std::int64_t>(setup_.diagnostics.savedReports().size());
@@ -84,7 +92,10 @@ QString ReportProblemModel::preview() const
     return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-bool ReportProblemModel::canEmail() const { return setup_.supportEmail && !description_.trimmed().isEmpty(); }
+bool ReportProblemModel::canEmail() const
+{
+    return setup_.supportEmail && !description_.trimmed().isEmpty() && !handingOver_;
+}
 
 bool ReportProblemModel::save(const fs::path& location)
 {
@@ -101,7 +112,7 @@ bool ReportProblemModel::save(const fs::path& location)
 
 bool ReportProblemModel::sendEmail()
 {
-    if (!setup_.supportEmail)
+    if (!setup_.supportEmail || !setup_.mail || handingOver_)
         return false;
     fs::path file;
     try {
@@ -113,7 +124,16 @@ bool ReportProblemModel::sendEmail()
         return false;
     }
     const MailDraft draft{{*setup_.supportEmail}, ui::localized("Rirazovar problem report"), description_, {file}};
-    return setup_.mail && setup_.mail(draft);
+    setHandingOver(true);
+    // The answer may come after the sheet has gone.
+    setup_.mail(draft, [model = QPointer<ReportProblemModel>(this)](bool handedOver) {
+        if (!model)
+            return;
+        model->setHandingOver(false);
+        if (handedOver)
+            emit model->mailHandedOver();
+    });
+    return true;
 }
 
 }  // namespace rirazovar

@@ -23,6 +23,7 @@ class ReportProblemModel : public QObject {
     Q_PROPERTY(bool includeCrashes READ includeCrashes WRITE setIncludeCrashes NOTIFY includeCrashesChanged)
     Q_PROPERTY(bool showing READ showing WRITE setShowing NOTIFY showingChanged)
     Q_PROPERTY(std::optional<QString> saveError READ saveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(bool handingOver READ handingOver NOTIFY handingOverChanged)
 
 public:
     // Where the report comes from and where it may go.
@@ -30,7 +31,7 @@ public:
         Diagnostics diagnostics;
         ReportFacts facts;
         std::optional<QString> supportEmail;  // none: no mail
-        MailHandOff mail;
+        MailDelivery mail;
         // The folder the mailed report is written to.
         std::function<std::filesystem::path()> temporaryFolder;
 
@@ -57,6 +58,8 @@ public:
     void setShowing(bool showing);
     // Why the last save failed; none before and after a save that worked.
     [[nodiscard]] const std::optional<QString>& saveError() const { return saveError_; }
+    // While the mail program is being asked to take the report.
+    [[nodiscard]] bool handingOver() const { return handingOver_; }
 
     // --- Read anew at each call: the folder may change under the sheet ---
 
@@ -71,7 +74,7 @@ public:
 
     [[nodiscard]] const std::filesystem::path& folder() const { return setup_.diagnostics.folder(); }
     [[nodiscard]] const std::optional<QString>& supportEmail() const { return setup_.supportEmail; }
-    // A support address, and a description that says something.
+    // A support address, a description that says something, and no mail being handed over.
     [[nodiscard]] bool canEmail() const;
 
     // --- Operations ---
@@ -81,8 +84,9 @@ public:
     bool save(const std::filesystem::path& location);
     // Writes the report as reportFileName into the temporary folder (replacing an earlier one) and hands
     // the mail program a message to the support address with the subject, the description as its text
-    // and the report attached. True when handed over (the sheet closes); false, silently, without an
-    // address, when the file cannot be written or when the mail program cannot be started.
+    // and the report attached; mailHandedOver follows once it has taken it (the sheet closes). Nothing
+    // happens, silently, without an address or while a mail is being handed over; nothing more when the
+    // file cannot be written or the mail program cannot be started or fails. True when the hand-off began.
     bool sendEmail();
 
     // Tells the views that the records may have changed (their count, the preview).
@@ -93,16 +97,20 @@ signals:
     void includeCrashesChanged();
     void showingChanged();
     void saveErrorChanged();
+    void handingOverChanged();
     void diagnosticsChanged();
+    void mailHandedOver();
 
 private:
     void setSaveError(std::optional<QString> error);
+    void setHandingOver(bool handingOver);
 
     Setup setup_;
     QString description_;
     bool includeCrashes_ = true;
     bool showing_ = false;
     std::optional<QString> saveError_;
+    bool handingOver_ = false;
 };
 
 }  // namespace rirazovar

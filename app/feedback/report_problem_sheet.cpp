@@ -198,6 +198,8 @@ ReportProblemSheet::ReportProblemSheet(ReportProblemModel::Setup setup, SavePane
         showRecords();
         showPreview();
     });
+    connect(model_, &ReportProblemModel::handingOverChanged, this, &ReportProblemSheet::showEmailState);
+    connect(model_, &ReportProblemModel::mailHandedOver, this, &ReportProblemSheet::dismiss);
     connect(model_, &ReportProblemModel::saveErrorChanged, this, [this] {
         showError();
         fitWindow();
@@ -277,11 +279,7 @@ void ReportProblemSheet::save()
         dismiss();
 }
 
-void ReportProblemSheet::sendEmail()
-{
-    if (model_->sendEmail())
-        dismiss();
-}
+void ReportProblemSheet::sendEmail() { (void)model_->sendEmail(); }
 
 void ReportProblemSheet::dismiss()
 {

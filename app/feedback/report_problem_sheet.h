@@ -41,7 +41,7 @@ public:
     // "Save report…": asks where, then saves there; closes the sheet once saved. Cancelled, or failed
     // (the sheet then says why), the sheet stays.
     void save();
-    // "Create email…": hands the report to the mail program; closes the sheet once handed over.
+    // "Create email…": hands the report to the mail program; closes the sheet once it has taken it.
     void sendEmail();
 
     [[nodiscard]] StudioLabel& title() const { return *title_; }

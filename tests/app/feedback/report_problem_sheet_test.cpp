@@ -54,14 +54,14 @@ void keepTwoRecords(const Diagnostics& diagnostics)
 // A sheet over a window of its own, as the root view shows it, with the test's records and save panel.
 class SheetPlace {
 public:
-    explicit SheetPlace(std::optional<QString> address = support)
+    explicit SheetPlace(std::optional<QString> address = support, std::chrono::milliseconds patience = 30s)
     {
         window_.resize(1180, 760);
         window_.show();
         if (!QTest::qWaitForWindowExposed(&window_))
             qFatal("the window did not show");
         sheet_ = new StudioSheet(window_, true);
-        ReportProblemModel::Setup setup{diagnostics, facts, std::move(address), xdgEmailHandOff(),
+        ReportProblemModel::Setup setup{diagnostics, facts, std::move(address), xdgEmailDelivery(patience),
                                         [] { return privateTemporaryFolder(); }};
         content_ = new ReportProblemSheet(std::move(setup), [this](QWidget*, const QString& proposed) {
             proposals.push_back(proposed);
@@ -92,14 +92,16 @@ private:
     ReportProblemSheet* content_ = nullptr;
 };
 
-// A stand-in xdg-email first on PATH, which writes its arguments (each ended by a zero byte) to a file.
+// A stand-in xdg-email first on PATH, which writes its arguments (each ended by a zero byte) to a file and
+// then does what `then` says (a shell line: "exit 4" fails as xdg-email does without a mail program).
 class MailProgram {
 public:
-    explicit MailProgram(testing::TemporaryHome& home) : bin_(home.path() / "bin"), log_(home.path() / "mail-arguments")
+    explicit MailProgram(testing::TemporaryHome& home, const std::string& then = "exit 0")
+        : bin_(home.path() / "bin"), log_(home.path() / "mail-arguments")
     {
         fs::create_directories(bin_);
         writeText(bin_ / "xdg-email", "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + log_.string() + ".part\"\nmv \"" +
-                                          log_.string() + ".part\" \"" + log_.string() + "\"\n");
+                                          log_.string() + ".part\" \"" + log_.string() + "\"\n" + then + "\n");
         fs::permissions(bin_ / "xdg-email", fs::perms::owner_all);
         home.setVariable("PATH", bin_.string() + ":/usr/bin:/bin");
     }
@@ -310,7 +312,11 @@ void ReportProblemSheetTest::handsTheReportToTheMailProgram()
     place.content().descriptionEditor().setPlainText(words);
     const std::string report = text(place.content().model().report());
     QTest::keyClick(&place.sheet(), Qt::Key_Return);
-    QCOMPARE(place.dismissed->count(), 1);
+    // Asked once: while the mail program answers, the button waits.
+    QVERIFY(place.content().model().handingOver());
+    QVERIFY(!place.content().emailButton()->isEnabled());
+    QVERIFY(!place.content().model().sendEmail());
+    QTRY_COMPARE(place.dismissed->count(), 1);
 
     const fs::path attachment = privateTemporaryFolder() / "Rirazovar report.json";
     QCOMPARE(mail.arguments(), (QStringList{"--utf8", "--to", support, "--subject", "Rirazovar problem report", "--body",
@@ -328,22 +334,52 @@ void ReportProblemSheetTest::handsTheReportToTheMailProgram()
     again.content().descriptionEditor().setPlainText("Second");
     again.content().sendEmail();
     QCOMPARE(second.arguments().at(6), QString("Second"));
+    QTRY_COMPARE(again.dismissed->count(), 1);
     QCOMPARE(JSON::parse(fileContents(privateTemporaryFolder() / "Rirazovar report.json"))["description"], JSON("Second"));
 }
 
 void ReportProblemSheetTest::withoutAMailProgramTheSheetStays()
 {
-    SheetPlace place;
-    QTRY_VERIFY(place.open());
-    fs::create_directories(place.home.path() / "empty");
-    place.home.setVariable("PATH", (place.home.path() / "empty").string());
-    place.type("It froze.");
-    place.content().emailButton()->click();
-    QCOMPARE(place.dismissed->count(), 0);
-    QVERIFY(place.open());
-    // The report waits in the private folder all the same.
-    QVERIFY(fs::exists(privateTemporaryFolder() / "Rirazovar report.json"));
-    QVERIFY(!place.content().errorLabel().isVisible());
+    {
+        // No xdg-email at all.
+        SheetPlace place;
+        QTRY_VERIFY(place.open());
+        fs::create_directories(place.home.path() / "empty");
+        place.home.setVariable("PATH", (place.home.path() / "empty").string());
+        place.type("It froze.");
+        place.content().emailButton()->click();
+        QTRY_VERIFY(!place.content().model().handingOver());
+        QCOMPARE(place.dismissed->count(), 0);
+        QVERIFY(place.open());
+        // The report waits in the private folder all the same, and the user may try again.
+        QVERIFY(fs::exists(privateTemporaryFolder() / "Rirazovar report.json"));
+        QVERIFY(!place.content().errorLabel().isVisible());
+        QVERIFY(place.content().emailButton()->isEnabled());
+    }
+    {
+        // xdg-email finds no mail program: it says so by its status.
+        SheetPlace place;
+        MailProgram failing(place.home, "exit 3");
+        QTRY_VERIFY(place.open());
+        place.type("It froze.");
+        place.content().emailButton()->click();
+        QCOMPARE(failing.arguments().size(), 9);
+        QTRY_VERIFY(!place.content().model().handingOver());
+        QCOMPARE(place.dismissed->count(), 0);
+        QVERIFY(place.open());
+        QVERIFY(place.content().emailButton()->isEnabled());
+    }
+    {
+        // A mail program that keeps xdg-email waiting has taken the message once the patience is over.
+        SheetPlace place(support, 300ms);
+        MailProgram waiting(place.home, "exec sleep 5");
+        QTRY_VERIFY(place.open());
+        place.type("It froze.");
+        place.content().emailButton()->click();
+        QCOMPARE(waiting.arguments().size(), 9);
+        QTRY_COMPARE(place.dismissed->count(), 1);
+        QTRY_VERIFY(!place.open());
+    }
 }
 
 void ReportProblemSheetTest::picturesTheSheet()
