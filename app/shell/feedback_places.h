@@ -1,10 +1,10 @@
 #pragma once
-// The feedback button at the end of the window's header, and the "Report a problem" sheet.
+// The feedback button at the end of the window's header, and the "Report a problem" sheet the window
+// shows (made in the feedback area).
 //
-// Comes with the feedback issues: each here a plain view showing its name (the sheet with a Close button).
+// Comes with the feedback issues: the button, here a plain view showing its name.
 #include <QLabel>
 
-#include "app/shell/sheet_place.h"
 #include "app/feedback/report_problem_sheet.h"
 
 namespace rirazovar {

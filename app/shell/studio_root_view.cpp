@@ -25,6 +25,7 @@
 #include "app/shell/journey_strip.h"
 #include "app/shell/language_menu.h"
 #include "app/shell/pricing_sheet.h"
+#include "app/shell/sheet_place.h"
 #include "app/shell/studio_model.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/studio_divider.h"

@@ -247,6 +247,26 @@ TEST(DiagnosticsReport, LeavesTheRecordsOutWhenNotIncludedAndNamesWhatIsUnknown)
     EXPECT_NE(report(Diagnostics(scratch / "missing"), "x", true).find("  \"diagnostics\": [],\n"), std::string::npos);
 }
 
+TEST(DiagnosticsReport, IsAWholeUTF8DocumentWhateverTheTextHolds)
+{
+    const testing::TemporaryFolder scratch;
+    const Diagnostics diagnostics(scratch / "Diagnostics");
+    const struct {
+        std::string description;
+        std::string kept;
+    } cases[] = {
+        {"", ""},
+        {"Zo\xC3\xAB \"quoted\" \\ tab\t", "Zo\xC3\xAB \"quoted\" \\ tab\t"},
+        {"cut \xC3", "cut \xEF\xBF\xBD"},       // a sequence cut short
+        {"bad \xFF end", "bad \xEF\xBF\xBD end"},  // a byte UTF-8 never has
+    };
+    for (const auto& c : cases) {
+        const std::string document = report(diagnostics, c.description, true);
+        ASSERT_FALSE(document.empty()) << c.description;
+        EXPECT_EQ(JSON::parse(document)["description"], JSON(c.kept)) << c.description;
+    }
+}
+
 TEST(DiagnosticsReport, TakesTheRunningSystemsFacts)
 {
     const ReportFacts current = ReportFacts::current("Rirazovar", "1.4", std::nullopt, "fr");
