@@ -1,6 +1,9 @@
 #include "app/base/mail_handoff.h"
 
 #include <QProcess>
+#include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace rirazovar {
 
@@ -31,6 +34,36 @@ MailHandOff& mailHandOff()
 {
     static MailHandOff handOff = xdgEmailHandOff();
     return handOff;
+}
+
+MailDelivery xdgEmailDelivery(std::chrono::milliseconds patience)
+{
+    return [patience](const MailDraft& draft, MailAnswer answer) {
+        // Outlives whoever asked when the mail program keeps it waiting; it goes when it ends.
+        auto* process = new QProcess;
+        // Answered once: by its end, its failure to start or the patience running out, whichever is first.
+        auto pending = std::make_shared<MailAnswer>(std::move(answer));
+        const auto tell = [pending](bool handedOver) {
+            if (MailAnswer answer = std::exchange(*pending, MailAnswer()))
+                answer(handedOver);
+        };
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, tell](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                tell(false);
+                process->deleteLater();
+            }
+        });
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, tell](int code, QProcess::ExitStatus status) {
+                             tell(status == QProcess::NormalExit && code == 0);
+                             process->deleteLater();
+                         });
+        QTimer::singleShot(patience, process, [tell] { tell(true); });
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(QStringLiteral("xdg-email"), xdgEmailArguments(draft));
+    };
 }
 
 }  // namespace rirazovar

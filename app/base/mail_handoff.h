@@ -4,6 +4,7 @@
 // argument list, never through a shell, so that no text of the message can become a command.
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -30,5 +31,15 @@ using MailHandOff = std::function<bool(const MailDraft& draft)>;
 [[nodiscard]] MailHandOff xdgEmailHandOff();
 // The hand-off the application uses: xdg-email unless replaced (tests record instead).
 [[nodiscard]] MailHandOff& mailHandOff();
+
+// Hands a draft to the mail program and answers later, once, on the GUI thread, whether it took it.
+using MailAnswer = std::function<void(bool handedOver)>;
+using MailDelivery = std::function<void(const MailDraft& draft, MailAnswer answer)>;
+// How long xdg-email may run before it counts as having handed the draft over: with some desktops it
+// waits until the mail program it opened is closed again. Its failures come at once.
+inline constexpr std::chrono::milliseconds xdgEmailPatience{3000};
+// Runs xdg-email with xdgEmailArguments: no when it cannot be started or ends with a failure (no mail
+// program, an attachment it cannot read); yes when it ends well or is still running after `patience`.
+[[nodiscard]] MailDelivery xdgEmailDelivery(std::chrono::milliseconds patience = xdgEmailPatience);
 
 }  // namespace rirazovar

@@ -5,6 +5,7 @@
 #include "app/design/design_controls.h"
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
+#include "app/feedback/diagnostics_collector.h"
 #include "app/feedback/feedback_center.h"
 #include "app/friends/friends_views.h"
 #include "app/friends/icloud_import_sheet.h"
@@ -86,7 +87,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     (void)updateController();
 
-    // Comes with Crash and hang records, and the problem report: Diagnostics::shared() starts collecting.
+    // The application's own crash and hang records, for the problem report.
+    DiagnosticsCollector::shared().start();
 
     // Feedback follows the application model, and waiting reports go out from now on.
     static StudioModelFeedback feedbackStudio(StudioModel::shared());

@@ -1,15 +1,3 @@
 #pragma once
-// The "Report a problem" sheet.
-//
-// Comes with the feedback issues: a plain view showing its name, with a Close button.
-#include "app/shell/sheet_place.h"
-
-namespace rirazovar {
-
-// Made fresh for each presentation.
-class ReportProblemSheet : public SheetPlace {
-public:
-    explicit ReportProblemSheet(QWidget* parent = nullptr) : SheetPlace(QStringLiteral("ReportProblemSheet"), parent) {}
-};
-
-}  // namespace rirazovar
+// The "Report a problem" sheet the window shows (made in the feedback area).
+#include "app/feedback/report_problem_sheet.h"

@@ -26,6 +26,7 @@
 #include "app/shell/feedback_places.h"
 #include "app/shell/journey_strip.h"
 #include "app/shell/language_menu.h"
+#include "app/shell/sheet_place.h"
 #include "app/shell/studio_model.h"
 #include "app/storefront/pricing_sheet.h"
 #include "app/studio/native_studio_view.h"

@@ -57,9 +57,14 @@ FeedbackApp FeedbackApp::current(std::string language, const std::optional<std::
 
 std::string FeedbackApp::deviceModel(const std::filesystem::path& productName)
 {
-    const auto text = smallFile(productName);
-    const std::string name = text ? stripped(*text) : std::string();
+    const std::string name = firmwareProductName(productName);
     return name.empty() ? "PC" : name;
+}
+
+std::string FeedbackApp::firmwareProductName(const std::filesystem::path& productName)
+{
+    const auto text = smallFile(productName);
+    return text ? stripped(*text) : std::string();
 }
 
 std::string FeedbackApp::systemName(std::initializer_list<std::filesystem::path> osRelease)

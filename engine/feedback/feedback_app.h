@@ -23,6 +23,9 @@ struct FeedbackApp {
 
     // The firmware's product name from the file, trimmed; "PC" when it cannot be read or is blank.
     [[nodiscard]] static std::string deviceModel(const std::filesystem::path& productName = "/sys/class/dmi/id/product_name");
+    // The same name; "" when it cannot be read or is blank.
+    [[nodiscard]] static std::string firmwareProductName(
+        const std::filesystem::path& productName = "/sys/class/dmi/id/product_name");
 
     // PRETTY_NAME of the os-release file (the first of the files that can be read), unquoted; "Linux"
     // without one.

@@ -387,14 +387,17 @@ void StudioRootViewTest::sheetsFollowTheirFlags()
     QCOMPARE(view.sheet(which), nullptr);
     QTRY_VERIFY(!sheet);
 
-    // Its own Close button.
+    // Its own Close button (the problem report's Cancel).
     ask(true);
     sheet = view.sheet(which);
     QVERIFY(sheet);
     QTRY_VERIFY(sheet->isVisible());
-    auto* close = sheet->content()->findChild<QPushButton*>();
+    const QString closing = which == StudioRootView::Sheet::problem ? QStringLiteral("Cancel") : QStringLiteral("Close");
+    QPushButton* close = nullptr;
+    for (auto* button : sheet->content()->findChildren<QPushButton*>())
+        if (button->text() == closing)
+            close = button;
     QVERIFY(close);
-    QCOMPARE(close->text(), QString("Close"));
     close->click();
     QVERIFY(!flag());
     QTRY_VERIFY(!sheet);

@@ -21,11 +21,12 @@ TEST(FeedbackApp, NamesTheMachineByItsFirmware)
     const struct {
         std::optional<std::string> productName;
         std::string device;
+        std::string firmware;  // the problem report's: nothing in place of "PC"
     } cases[] = {
-        {"ThinkPad X1 Carbon Gen 11\n", "ThinkPad X1 Carbon Gen 11"},
-        {" \n", "PC"},
-        {"", "PC"},
-        {std::nullopt, "PC"},  // no such file
+        {"ThinkPad X1 Carbon Gen 11\n", "ThinkPad X1 Carbon Gen 11", "ThinkPad X1 Carbon Gen 11"},
+        {" \n", "PC", ""},
+        {"", "PC", ""},
+        {std::nullopt, "PC", ""},  // no such file
     };
     for (const auto& c : cases) {
         const auto file = scratch / "product_name";
@@ -33,6 +34,7 @@ TEST(FeedbackApp, NamesTheMachineByItsFirmware)
         if (c.productName)
             writeText(file, *c.productName);
         EXPECT_EQ(FeedbackApp::deviceModel(file), c.device) << c.productName.value_or("none");
+        EXPECT_EQ(FeedbackApp::firmwareProductName(file), c.firmware) << c.productName.value_or("none");
     }
 }
 
