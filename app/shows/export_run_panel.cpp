@@ -75,13 +75,13 @@ ExportRunPanel::ExportRunPanel(ExportRun& run, std::function<void()> close, QWid
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    cancel_ = new QPushButton(ui::localized("Cancel"), this);
+    cancel_ = new StudioQuietButton(ui::localized("Cancel"), false, this);
     cancel_->setObjectName(QStringLiteral("runCancel"));
     cancel_->setAutoDefault(false);
     // The sheet cannot be dismissed: Escape is this button's, and only while it shows.
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
     buttons->addWidget(cancel_);
-    reveal_ = new QPushButton(ui::localized("Show in Folder"), this);
+    reveal_ = new StudioQuietButton(ui::localized("Show in Folder"), false, this);
     reveal_->setObjectName(QStringLiteral("runReveal"));
     reveal_->setAutoDefault(false);
     buttons->addWidget(reveal_);

@@ -340,6 +340,7 @@ ExportShowSheet::ExportShowSheet(StudioSession& session, StudioSheet& sheet, Exp
             sheet_->finish();
     });
     panelScroll_ = new SheetScrollView(panelHeight, panel_, this);
+    panelScroll_->setWindowFollows(true);
     panelScroll_->hide();
     stack->addWidget(panelScroll_);
 
@@ -425,7 +426,8 @@ void ExportShowSheet::buildForm()
     explanation_ = textLabel(PlatformText::callout(), StudioPalette::secondaryInk, lengthColumn, "lengthExplanation");
     lengthRows->addWidget(explanation_);
     // The row's label stands on the line of its first text.
-    grid->addWidget(rowLabel(ui::localized("Length")), 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    lengthTitle_ = rowLabel(ui::localized("Length"));
+    grid->addWidget(lengthTitle_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(lengthColumn, 0, 1);
 
     // Pace: segments, or a menu where they do not fit.
@@ -473,7 +475,7 @@ void ExportShowSheet::buildForm()
     musicName_ = new MiddleElidedLabel(QString(), body);
     musicName_->setObjectName(QStringLiteral("musicName"));
     musicRow->addWidget(musicName_, 1);
-    auto* choose = new QPushButton(ui::localized("Choose…"), body);
+    auto* choose = new StudioQuietButton(ui::localized("Choose…"), false, body);
     choose->setObjectName(QStringLiteral("chooseMusic"));
     choose->setAutoDefault(false);
     musicRow->addWidget(choose);
@@ -509,12 +511,13 @@ void ExportShowSheet::buildForm()
     rows->addWidget(summary_);
 
     formScroll_ = new SheetScrollView(formHeight, body, formView_);
+    formScroll_->setWindowFollows(true);
     formStack->addWidget(formScroll_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    cancel_ = new QPushButton(ui::localized("Cancel"), formView_);
+    cancel_ = new StudioQuietButton(ui::localized("Cancel"), false, formView_);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setAutoDefault(false);
     // The sheet cannot be dismissed: Escape is this button's, and only while the form shows.
@@ -674,6 +677,9 @@ void ExportShowSheet::follow()
     everyPhoto_->setVisible(!twoLengths);
     everyPhoto_->setText(everyPhotoText(plan, form_.length));
     lengthButtons_->setVisible(twoLengths);
+    // A radio button's text stands lower than its top: the row's label comes down to its line.
+    const int drop = twoLengths ? std::max(0, (shortButton_->sizeHint().height() - shortButton_->fontMetrics().height()) / 2) : 0;
+    lengthTitle_->setContentsMargins(0, drop, 0, 0);
     if (twoLengths) {
         shortButton_->setText(lengthLabel(Length::shortCut, plan));
         fullButton_->setText(lengthLabel(Length::full, plan));

@@ -192,6 +192,7 @@ private:
     ExportRunPanel* panel_ = nullptr;
     QGroupBox* scenesBox_ = nullptr;
     std::vector<StudioCheckbox*> sceneSwitches_;
+    QLabel* lengthTitle_ = nullptr;
     QLabel* everyPhoto_ = nullptr;
     QWidget* lengthButtons_ = nullptr;
     QRadioButton* shortButton_ = nullptr;

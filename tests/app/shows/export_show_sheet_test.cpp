@@ -171,8 +171,8 @@ void ExportShowSheetTest::durationsAreWholeMinutesHalvesUp()
     for (const auto& c : cases)
         QCOMPARE(ExportShowSheet::minutesText(c.seconds), QString::fromUtf8(c.text));
     installInterfaceLanguage("de");
-    QCOMPARE(ExportShowSheet::minutesText(5430), u"1 Std. 31 Min."_s);
-    QCOMPARE(ExportShowSheet::minutesText(600), u"10 Min."_s);
+    QCOMPARE(ExportShowSheet::minutesText(5430), u"1 Std. 31 min"_s);
+    QCOMPARE(ExportShowSheet::minutesText(600), u"10 min"_s);
 }
 
 void ExportShowSheetTest::thePlanCountsTheMosaicsPhotosOnce()
@@ -487,6 +487,11 @@ void ExportShowSheetTest::escapeCancelsTheFormOrTheRun()
 
 void ExportShowSheetTest::screenshots()
 {
+    // The sheet takes the height of what it shows once it has measured it.
+    const auto snap = [](QWidget& sheet, const QString& name) {
+        QTest::qWait(30);
+        testing::saveScreenshot(sheet, name);
+    };
     const struct {
         const char* language;
         bool dark;
@@ -499,14 +504,14 @@ void ExportShowSheetTest::screenshots()
         ExportProject small;
         OpenSheet form(*small.session);
         form.show();
-        testing::saveScreenshot(form.sheet, u"video-export-form"_s + suffix);
+        snap(form.sheet, u"video-export-form"_s + suffix);
 
         ExportProject large(100);
         OpenSheet cut(*large.session);
         cut.music = std::filesystem::path("/home/ann/Music/A very long name of a summer song from the holidays.mp3");
         cut.show();
         cut.view->chooseMusic();
-        testing::saveScreenshot(cut.sheet, u"video-export-short-cut"_s + suffix);
+        snap(cut.sheet, u"video-export-short-cut"_s + suffix);
 
         // 45 % written in 151.4 s: 3:05 left.
         auto now = std::chrono::steady_clock::now();
@@ -514,14 +519,14 @@ void ExportShowSheetTest::screenshots()
         cut.view->exportButton().click();
         now += std::chrono::milliseconds(151400);
         cut.exporters.report({1350, 3000, "classic", cut.view->run().progress().stage});
-        testing::saveScreenshot(cut.sheet, u"video-export-running"_s + suffix);
+        snap(cut.sheet, u"video-export-running"_s + suffix);
         cut.exporters.finish();
-        testing::saveScreenshot(cut.sheet, u"video-export-finished"_s + suffix);
+        snap(cut.sheet, u"video-export-finished"_s + suffix);
 
         form.view->exportButton().click();
         form.exporters.fail(std::make_exception_ptr(
             EngineError("The show could not be prepared for this mosaic (missing: ?render=1&lang=en&mode=classic loading ).")));
-        testing::saveScreenshot(form.sheet, u"video-export-failed"_s + suffix);
+        snap(form.sheet, u"video-export-failed"_s + suffix);
     }
     Appearance::shared().setOverride(std::nullopt);
     installInterfaceLanguage("en");
