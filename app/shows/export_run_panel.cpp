@@ -21,18 +21,6 @@ namespace rirazovar {
 
 namespace {
 
-QLabel* textLabel(const QFont& font, AdaptiveColour colour, QWidget* parent, const char* name)
-{
-    QLabel* label = plainLabel(QString(), font, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    // Word wrap makes the height follow the width: a long text is never cut.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    policy.setHeightForWidth(true);
-    label->setSizePolicy(policy);
-    keepTextColour(*label, colour);
-    return label;
-}
-
 int clampedInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX)); }
 
 }  // namespace
@@ -49,7 +37,7 @@ ExportRunPanel::ExportRunPanel(ExportRun& run, std::function<void()> close, QWid
     title_->setHeading(true);
     stack->addWidget(title_);
 
-    error_ = textLabel(PlatformText::body(), StudioPalette::red, this, "runError");
+    error_ = wrappingLabel(PlatformText::body(), StudioPalette::red, this, "runError");
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(error_);
 
@@ -62,14 +50,14 @@ ExportRunPanel::ExportRunPanel(ExportRun& run, std::function<void()> close, QWid
     bar_->setTextVisible(false);
     rows->addWidget(bar_);
     // The system font's digits are of one width, so the figures of the line do not jitter as they count.
-    status_ = textLabel(PlatformText::callout(), StudioPalette::secondaryInk, running_, "runStatus");
+    status_ = wrappingLabel(PlatformText::callout(), StudioPalette::secondaryInk, running_, "runStatus");
     rows->addWidget(status_);
-    note_ = textLabel(PlatformText::caption(), StudioPalette::secondaryInk, running_, "runNote");
+    note_ = wrappingLabel(PlatformText::caption(), StudioPalette::secondaryInk, running_, "runNote");
     note_->setText(ui::localized("Keep this window open. The computer stays awake while it renders."));
     rows->addWidget(note_);
     stack->addWidget(running_);
 
-    file_ = textLabel(PlatformText::body(), StudioPalette::secondaryInk, this, "runFile");
+    file_ = wrappingLabel(PlatformText::body(), StudioPalette::secondaryInk, this, "runFile");
     stack->addWidget(file_);
 
     auto* buttons = new QHBoxLayout;

@@ -43,18 +43,6 @@ namespace {
 
 QString text(std::string_view english) { return ui::localized(english); }
 
-QLabel* textLabel(const QFont& font, AdaptiveColour colour, QWidget* parent, const char* name)
-{
-    QLabel* label = plainLabel(QString(), font, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    // Word wrap makes the height follow the width: a long text is never cut.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    policy.setHeightForWidth(true);
-    label->setSizePolicy(policy);
-    keepTextColour(*label, colour);
-    return label;
-}
-
 const ExportShowSheet::SceneChoice* findScene(std::string_view id)
 {
     for (const auto& choice : ExportShowSheet::sceneTable())
@@ -108,7 +96,7 @@ QWidget* sceneSwitch(const ExportShowSheet::SceneChoice& choice, StudioCheckbox*
     box = new StudioCheckbox(text(choice.title), row);
     box->setObjectName(QString::fromStdString("scene-" + choice.id));
     column->addWidget(box);
-    QLabel* subtitle = textLabel(PlatformText::caption(), StudioPalette::secondaryInk, row, "sceneSubtitle");
+    QLabel* subtitle = wrappingLabel(PlatformText::caption(), StudioPalette::secondaryInk, row, "sceneSubtitle");
     subtitle->setText(text(choice.subtitle));
     QStyleOptionButton option;
     option.initFrom(box);
@@ -397,7 +385,7 @@ void ExportShowSheet::buildForm()
     auto* lengthRows = new QVBoxLayout(lengthColumn);
     lengthRows->setContentsMargins(0, 0, 0, 0);
     lengthRows->setSpacing(3);
-    everyPhoto_ = textLabel(PlatformText::body(), StudioPalette::ink, lengthColumn, "everyPhoto");
+    everyPhoto_ = wrappingLabel(PlatformText::body(), StudioPalette::ink, lengthColumn, "everyPhoto");
     lengthRows->addWidget(everyPhoto_);
     lengthButtons_ = new QWidget(lengthColumn);
     auto* buttonRows = new QVBoxLayout(lengthButtons_);
@@ -421,9 +409,9 @@ void ExportShowSheet::buildForm()
         if (on)
             setLength(Length::full);
     });
-    breakdown_ = textLabel(PlatformText::callout(), StudioPalette::secondaryInk, lengthColumn, "sceneBreakdown");
+    breakdown_ = wrappingLabel(PlatformText::callout(), StudioPalette::secondaryInk, lengthColumn, "sceneBreakdown");
     lengthRows->addWidget(breakdown_);
-    explanation_ = textLabel(PlatformText::callout(), StudioPalette::secondaryInk, lengthColumn, "lengthExplanation");
+    explanation_ = wrappingLabel(PlatformText::callout(), StudioPalette::secondaryInk, lengthColumn, "lengthExplanation");
     lengthRows->addWidget(explanation_);
     // The row's label stands on the line of its first text.
     lengthTitle_ = rowLabel(ui::localized("Length"));
@@ -507,7 +495,7 @@ void ExportShowSheet::buildForm()
     connect(gentle_, &QCheckBox::toggled, this, &ExportShowSheet::setGentle);
     rows->addLayout(switches);
 
-    summary_ = textLabel(PlatformText::callout(), StudioPalette::secondaryInk, body, "summary");
+    summary_ = wrappingLabel(PlatformText::callout(), StudioPalette::secondaryInk, body, "summary");
     rows->addWidget(summary_);
 
     formScroll_ = new SheetScrollView(formHeight, body, formView_);
