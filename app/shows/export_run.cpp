@@ -12,9 +12,9 @@ namespace rirazovar {
 
 ExportRun::MakeExporter ExportRun::showVideoExporter()
 {
-    // Comes with Recording the show into a video: the video writer, the music, and the exporter: a
-    // ShowVideoExporter for the project and the options. Until then no exporter is made and a run fails
-    // as it starts.
+    // Comes with Recording the show into a video: the video writer, the music, and the exporter: an
+    // Exporter holding a ShowVideoExporter(project, options) and handing exportVideo(to, progress, done)
+    // and cancel() on to it. Until then no exporter is made and a run fails as it starts.
     return [](const std::filesystem::path&, const ShowVideo::Options&) -> std::unique_ptr<Exporter> { return nullptr; };
 }
 
