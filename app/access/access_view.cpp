@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -15,9 +14,9 @@
 #include "app/base/app_folders.h"
 #include "app/base/cache_status.h"
 #include "app/base/localized.h"
-#include "app/base/plain_tooltip.h"
 #include "app/look/appearance.h"
 #include "app/look/cache_progress_line.h"
+#include "app/look/middle_elided_label.h"
 #include "app/look/plain_label.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
@@ -109,30 +108,6 @@ protected:
 private:
     AdaptiveColour fill_;
     double radius_;
-};
-
-// One line of text cut in the middle when it is wider than the label; selectable, and read out whole.
-class MiddleElidedLabel : public QLabel {
-public:
-    MiddleElidedLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text))
-    {
-        setTextFormat(Qt::PlainText);
-        setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setToolTip(plainToolTip(full_));
-        setAccessibleName(full_);
-        setText(full_);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(0, width())));
-    }
-
-private:
-    QString full_;
 };
 
 }  // namespace

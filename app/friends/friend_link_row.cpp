@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <unicode/datefmt.h>
@@ -18,6 +17,7 @@
 #include "app/base/qt_text.h"
 #include "app/friends/friend_links_model.h"
 #include "app/friends/qr_image.h"
+#include "app/look/middle_elided_label.h"
 #include "app/look/plain_label.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
@@ -52,32 +52,6 @@ protected:
 
 private:
     QImage image_;
-};
-
-// One line of text shortened in the middle when it is wider than the label, and selectable.
-class MiddleElidedLabel : public QLabel {
-public:
-    MiddleElidedLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text))
-    {
-        setTextFormat(Qt::PlainText);
-        setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setAccessibleName(full_);
-        setToolTip(full_);
-        setText(full_);
-    }
-
-    [[nodiscard]] const QString& fullText() const { return full_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, event->size().width()));
-    }
-
-private:
-    QString full_;
 };
 
 QPushButton* smallButton(const QString& text, const char* name, QWidget* parent)

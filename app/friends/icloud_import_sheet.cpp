@@ -23,22 +23,6 @@
 
 namespace rirazovar {
 
-namespace {
-
-QLabel* textLabel(const QFont& font, AdaptiveColour colour, QWidget* parent, const char* name)
-{
-    QLabel* label = plainLabel(QString(), font, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    // Word wrap makes the height follow the width: a long text is never cut.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    policy.setHeightForWidth(true);
-    label->setSizePolicy(policy);
-    keepTextColour(*label, colour);
-    return label;
-}
-
-}  // namespace
-
 ICloudImportSheet::ICloudImportSheet(StudioSession& session, const QString& text, StudioSheet& sheet)
     : model_(session, text)
 {
@@ -52,7 +36,7 @@ ICloudImportSheet::ICloudImportSheet(StudioSession& session, const QString& text
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(spacing);
     rows->addWidget(new SheetHeader(ui::localized("Add from an iCloud link"), std::nullopt, std::nullopt, body));
-    QLabel* explanation = textLabel(PlatformText::body(), StudioPalette::secondaryInk, body, "explanation");
+    QLabel* explanation = wrappingLabel(PlatformText::body(), StudioPalette::secondaryInk, body, "explanation");
     explanation->setText(ui::localized("Paste a link a friend sent: a Shared Album (Public Website) or an iCloud link "
                                        "from Photos. The photos come straight from Apple to this computer."));
     rows->addWidget(explanation);
@@ -72,7 +56,7 @@ ICloudImportSheet::ICloudImportSheet(StudioSession& session, const QString& text
     linkRow->addWidget(lookUp_);
     rows->addLayout(linkRow);
 
-    notALink_ = textLabel(PlatformText::callout(), StudioPalette::secondaryInk, body, "notALink");
+    notALink_ = wrappingLabel(PlatformText::callout(), StudioPalette::secondaryInk, body, "notALink");
     rows->addWidget(notALink_);
     spinner_ = new BusySpinner(body);
     rows->addWidget(spinner_, 0, Qt::AlignLeft);
@@ -82,15 +66,15 @@ ICloudImportSheet::ICloudImportSheet(StudioSession& session, const QString& text
     auto* cardRows = new QVBoxLayout(card_);
     cardRows->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     cardRows->setSpacing(4);
-    cardTitle_ = textLabel(PlatformText::headline(), StudioPalette::ink, card_, "cardTitle");
-    sharedBy_ = textLabel(PlatformText::callout(), StudioPalette::secondaryInk, card_, "sharedBy");
-    counts_ = textLabel(PlatformText::callout(), StudioPalette::ink, card_, "counts");
-    note_ = textLabel(PlatformText::caption(), StudioPalette::secondaryInk, card_, "note");
+    cardTitle_ = wrappingLabel(PlatformText::headline(), StudioPalette::ink, card_, "cardTitle");
+    sharedBy_ = wrappingLabel(PlatformText::callout(), StudioPalette::secondaryInk, card_, "sharedBy");
+    counts_ = wrappingLabel(PlatformText::callout(), StudioPalette::ink, card_, "counts");
+    note_ = wrappingLabel(PlatformText::caption(), StudioPalette::secondaryInk, card_, "note");
     for (QLabel* label : {cardTitle_, sharedBy_, counts_, note_})
         cardRows->addWidget(label);
     rows->addWidget(card_);
 
-    error_ = textLabel(PlatformText::callout(), StudioPalette::red, body, "error");
+    error_ = wrappingLabel(PlatformText::callout(), StudioPalette::red, body, "error");
     rows->addWidget(error_);
 
     progress_ = new QWidget(body);
@@ -101,7 +85,7 @@ ICloudImportSheet::ICloudImportSheet(StudioSession& session, const QString& text
     bar_->setObjectName(QStringLiteral("downloadProgress"));
     bar_->setTextVisible(false);
     progressRows->addWidget(bar_);
-    progressLabel_ = textLabel(PlatformText::callout(), StudioPalette::ink, progress_, "progressLabel");
+    progressLabel_ = wrappingLabel(PlatformText::callout(), StudioPalette::ink, progress_, "progressLabel");
     progressRows->addWidget(progressLabel_);
     rows->addWidget(progress_);
 

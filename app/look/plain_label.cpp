@@ -16,4 +16,16 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
     return label;
 }
 
+QLabel* wrappingLabel(const QFont& font, AdaptiveColour colour, QWidget* parent, const char* name)
+{
+    QLabel* label = plainLabel(QString(), font, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // Word wrap makes the height follow the width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    keepTextColour(*label, colour);
+    return label;
+}
+
 }  // namespace rirazovar

@@ -71,6 +71,14 @@ void SheetScrollView::measure()
     measuring_ = false;
 }
 
-void SheetScrollView::frame() { setFixedHeight(std::min(maxHeight_, contentHeight_)); }
+void SheetScrollView::frame()
+{
+    const int height = std::min(maxHeight_, contentHeight_);
+    if (height == minimumHeight() && height == maximumHeight())
+        return;
+    setFixedHeight(height);
+    if (windowFollows_ && window() != this)
+        QMetaObject::invokeMethod(window(), &QWidget::adjustSize, Qt::QueuedConnection);
+}
 
 }  // namespace rirazovar

@@ -18,6 +18,9 @@ public:
     // first shown.
     [[nodiscard]] int contentHeight() const { return contentHeight_; }
     [[nodiscard]] QWidget* content() const { return content_; }
+    // Whether the window round the view takes its size again whenever the view's height changes, so
+    // that a sheet shrinks with its content rather than keep the room of its first guess.
+    void setWindowFollows(bool follows) { windowFollows_ = follows; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +36,7 @@ private:
     QWidget* content_;
     QWidget* padded_;
     bool measuring_ = false;
+    bool windowFollows_ = false;
 };
 
 }  // namespace rirazovar

@@ -21,6 +21,7 @@
 #include "app/shell/studio_model.h"
 #include "app/shell/studio_model_feedback.h"
 #include "app/shell/update_toggle.h"
+#include "app/shows/export_show_sheet.h"
 #include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
@@ -73,6 +74,8 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     };
     // The import of a friend's public iCloud link.
     views.iCloudImportSheet = &ICloudImportSheet::make;
+    // The toolbar's "Export the Show as a Video…": the export sheet, which only its own controls end.
+    views.videoExportSheet = &ExportShowSheet::make;
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -25,6 +25,7 @@ private slots:
     void takesTheContentsHeightUpToItsMaximum();
     void followsAContentThatGrows();
     void isAsTallAsTheFirstGuessUntilShown();
+    void aWindowThatFollowsTakesTheViewsHeight();
 };
 
 void SheetScrollViewTest::takesTheContentsHeightUpToItsMaximum()
@@ -79,6 +80,30 @@ void SheetScrollViewTest::isAsTallAsTheFirstGuessUntilShown()
     QCOMPARE(tall.height(), 480);
     SheetScrollView low(300, contentOf(100));
     QCOMPARE(low.height(), 300);
+}
+
+void SheetScrollViewTest::aWindowThatFollowsTakesTheViewsHeight()
+{
+    // A window that does not follow keeps the room of the first guess; one that does shrinks and grows
+    // with its content.
+    for (const bool follows : {false, true}) {
+        QWidget sheet;
+        auto* layout = new QVBoxLayout(&sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* content = contentOf(100);
+        auto* view = new SheetScrollView(500, content);
+        view->setWindowFollows(follows);
+        layout->addWidget(view);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTRY_COMPARE(view->height(), 104);
+        QTest::qWait(20);
+        QCOMPARE(sheet.height() == 104, follows);
+        content->setFixedHeight(300);
+        QTRY_COMPARE(view->height(), 304);
+        if (follows)
+            QTRY_COMPARE(sheet.height(), 304);
+    }
 }
 
 RIRAZOVAR_QT_TEST(SheetScrollViewTest)

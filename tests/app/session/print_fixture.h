@@ -23,37 +23,9 @@
 #include "engine/print/print_worker.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/project_store.h"
+#include "tests/support/app/recording_inhibitor.h"
 
 namespace rirazovar::testing {
-
-// Records the holds the session begins and ends instead of asking the desktop.
-class RecordingInhibitor final : public SleepInhibitor {
-public:
-    [[nodiscard]] std::unique_ptr<Hold> hold(const QString& reason) override
-    {
-        log_->reasons.push_back(reason);
-        return std::make_unique<RecordedHold>(log_);
-    }
-    // How many holds were begun, and how many of them are held now.
-    [[nodiscard]] std::size_t begun() const { return log_->reasons.size(); }
-    [[nodiscard]] std::size_t held() const { return log_->reasons.size() - log_->ended; }
-    [[nodiscard]] const std::vector<QString>& reasons() const { return log_->reasons; }
-
-private:
-    struct Log {
-        std::vector<QString> reasons;
-        std::size_t ended = 0;
-    };
-    class RecordedHold final : public Hold {
-    public:
-        explicit RecordedHold(std::shared_ptr<Log> log) : log_(std::move(log)) {}
-        ~RecordedHold() override { ++log_->ended; }
-
-    private:
-        std::shared_ptr<Log> log_;
-    };
-    std::shared_ptr<Log> log_ = std::make_shared<Log>();
-};
 
 class PrintWorld {
 public:
