@@ -4,17 +4,13 @@
 // off the GUI thread through the project image cache as their cards are first painted; a click or the
 // keyboard runs the card's `open`.
 #include <QAbstractListModel>
-#include <QFutureWatcher>
 #include <QImage>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "app/friends/upload_card_grid.h"
 #include "app/friends/photo_card.h"
+#include "app/session/cached_image_reads.h"
 
 namespace rirazovar {
 
@@ -45,7 +41,6 @@ public:
     static constexpr Columns photoColumns{140, 12, 14, 20};
 
     explicit PhotoCardGrid(QWidget* parent = nullptr);
-    ~PhotoCardGrid() override;
 
     [[nodiscard]] PhotoCardModel& cards() { return model_; }
     [[nodiscard]] const PhotoCardModel& cards() const { return model_; }
@@ -62,12 +57,9 @@ protected:
     void paintCard(QPainter& painter, int row, const QRectF& bounds, bool keyboardFocus) override;
 
 private:
-    void finishRead(const std::filesystem::path& file);
-
     PhotoCardModel model_;
-    // Reads under way, and files that held no image; those are asked again only for a new list.
-    std::map<std::filesystem::path, std::unique_ptr<QFutureWatcher<std::optional<QImage>>>> reading_;
-    std::set<std::filesystem::path> unreadable_;
+    // Files that held no image are asked again only for a new list.
+    CachedImageReads reads_;
 };
 
 }  // namespace rirazovar
