@@ -9,37 +9,9 @@ namespace rirazovar {
 
 // --- The model ---
 
-PhotoCardModel::PhotoCardModel(QObject* parent) : QAbstractListModel(parent) {}
-
-void PhotoCardModel::setCards(std::vector<PhotoCard> cards)
+PhotoCardModel::PhotoCardModel(QObject* parent)
+    : UploadCardModel([](const PhotoCard& a, const PhotoCard& b) { return a.id() == b.id(); }, parent)
 {
-    const bool samePhotos = std::equal(cards.begin(), cards.end(), cards_.begin(), cards_.end(),
-                                       [](const PhotoCard& a, const PhotoCard& b) { return a.id() == b.id(); });
-    if (samePhotos) {
-        cards_ = std::move(cards);
-        if (!cards_.empty())
-            emit dataChanged(index(0), index(rowCount() - 1));
-        return;
-    }
-    beginResetModel();
-    cards_ = std::move(cards);
-    endResetModel();
-}
-
-int PhotoCardModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(cards_.size());
-}
-
-QVariant PhotoCardModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return card(index.row()).accessibilityLabel();
-    default: return {};
-    }
 }
 
 Qt::ItemFlags PhotoCardModel::flags(const QModelIndex& index) const

@@ -3,36 +3,25 @@
 // 140 points wide and 12 apart, 14 between rows, 20 around. The thumbnails of the cards in view are read
 // off the GUI thread through the project image cache as their cards are first painted; a click or the
 // keyboard runs the card's `open`.
-#include <QAbstractListModel>
 #include <QImage>
 #include <optional>
 #include <vector>
 
 #include "app/friends/upload_card_grid.h"
 #include "app/friends/photo_card.h"
+#include "app/friends/upload_card_model.h"
 #include "app/session/cached_image_reads.h"
 
 namespace rirazovar {
 
-// The cards of the grid, in the order shown. Each row answers with its card's accessibility label and
-// is enabled while the card is.
-class PhotoCardModel : public QAbstractListModel {
+// The cards of the grid, in the order shown (the same photos in the same order only redraw). Each row is
+// enabled while its card is.
+class PhotoCardModel : public UploadCardModel<PhotoCard> {
     Q_OBJECT
 public:
     explicit PhotoCardModel(QObject* parent = nullptr);
 
-    // Replaces the cards. The same photos in the same order only redraw; any other list starts the rows
-    // again.
-    void setCards(std::vector<PhotoCard> cards);
-    [[nodiscard]] const std::vector<PhotoCard>& cards() const { return cards_; }
-    [[nodiscard]] const PhotoCard& card(int row) const { return cards_.at(static_cast<std::size_t>(row)); }
-
-    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    std::vector<PhotoCard> cards_;
 };
 
 class PhotoCardGrid : public UploadCardGrid {
