@@ -29,12 +29,7 @@ struct Project {
 
     Project()
     {
-        const std::vector<testing::Town> towns = testing::generatedTowns(townCount, 7);
-        testing::writeTowns(data, towns);
-        std::map<std::string, std::string> countries;
-        for (const auto& town : towns)
-            countries.emplace(town.code, "Country " + town.code);
-        testing::writeCountries(data, countries);
+        const std::vector<testing::Town> towns = testing::writeGeneratedTowns(data, townCount, 7);
 
         // Photos a few kilometres from towns of the list, the library naming the town's city.
         PhotosLibraryFixture fixture;

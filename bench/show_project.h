@@ -30,12 +30,7 @@ struct Project {
 
     Project()
     {
-        const std::vector<testing::Town> towns = testing::generatedTowns(20000, 3);
-        testing::writeTowns(data, towns);
-        std::map<std::string, std::string> countries;
-        for (const auto& town : towns)
-            countries.emplace(town.code, "Country " + town.code);
-        testing::writeCountries(data, countries);
+        const std::vector<testing::Town> towns = testing::writeGeneratedTowns(data, 20000, 3);
         PhotosLibraryFixture fixture;
         fixture.files = false;
         for (int index = 0; index < photoCount; ++index) {

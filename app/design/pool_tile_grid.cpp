@@ -355,6 +355,11 @@ PoolTileGrid::PoolTileGrid(QWidget* parent) : QListView(parent)
     viewport()->setAutoFillBackground(false);
     setGridSize(PoolTile::cellSize(tileWidth_).toSize());
 
+    // Only cells on screen ask for images: those draw again (the updates of many reads become one paint).
+    connect(&reads_, &CachedImageReads::read, this, [this] {
+        viewport()->update();
+        emit imageRead();
+    });
     clock_.start();
     spinner_.setInterval(spinnerInterval);
     connect(&spinner_, &QTimer::timeout, this, [this] {
@@ -372,8 +377,6 @@ PoolTileGrid::PoolTileGrid(QWidget* parent) : QListView(parent)
 PoolTileGrid::~PoolTileGrid()
 {
     dropAccessibleTiles(true);
-    for (auto& [file, watcher] : reading_)
-        watcher->disconnect(this);
 }
 
 void PoolTileGrid::setTileWidth(double width)
@@ -402,7 +405,7 @@ void PoolTileGrid::tilesChanged()
     const Target under = viewport()->underMouse() ? targetAt(viewport()->mapFromGlobal(QCursor::pos())) : Target{};
     setHovered(under.id.empty() ? std::nullopt : std::optional(under.id));
     pressed_.reset();
-    unreadable_.clear();
+    reads_.forgetUnreadable();
     dropAccessibleTiles(false);
     startSpinnerIfNeeded();
     announceChanges();
@@ -437,33 +440,7 @@ std::optional<QImage> PoolTileGrid::image(int row)
     const auto& file = model_.thumbFile(row);
     if (!file)
         return std::nullopt;
-    if (auto cached = StudioSession::imageCache().image(*file))
-        return cached;
-    if (reading_.contains(*file) || unreadable_.contains(*file))
-        return std::nullopt;
-    auto watcher = std::make_unique<QFutureWatcher<std::optional<QImage>>>();
-    connect(watcher.get(), &QFutureWatcher<std::optional<QImage>>::finished, this,
-            [this, path = *file] { finishRead(path); });
-    watcher->setFuture(StudioSession::cachedImage(*file));
-    reading_.emplace(*file, std::move(watcher));
-    return std::nullopt;
-}
-
-void PoolTileGrid::finishRead(const std::filesystem::path& file)
-{
-    const auto found = reading_.find(file);
-    if (found == reading_.end())
-        return;
-    const QFuture<std::optional<QImage>> future = found->second->future();
-    const bool read = future.resultCount() > 0 && future.result().has_value();
-    // The watcher is the sender of the signal being handled: it goes once the handling is over.
-    found->second.release()->deleteLater();
-    reading_.erase(found);
-    if (!read)
-        unreadable_.insert(file);
-    // Only cells on screen ask for images: those draw again (the updates of many reads become one paint).
-    viewport()->update();
-    emit imageRead();
+    return reads_.image(*file);
 }
 
 // --- The pointer ---

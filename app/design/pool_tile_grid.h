@@ -11,13 +11,11 @@
 #include <QAbstractListModel>
 #include <QAccessible>
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QListView>
 #include <QTimer>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "app/design/pool_tile.h"
+#include "app/session/cached_image_reads.h"
 
 namespace rirazovar {
 
@@ -111,7 +110,6 @@ private:
     void updateTile(std::string_view id);
     void tilesChanged();
     void startSpinnerIfNeeded();
-    void finishRead(const std::filesystem::path& file);
     // The accessible item of a row, made on first ask and kept while its photo is listed.
     [[nodiscard]] QAccessibleInterface* accessibleTile(int row);
     void dropAccessibleTiles(bool all);
@@ -125,10 +123,8 @@ private:
     std::optional<Target> pressed_;
     QTimer spinner_;
     QElapsedTimer clock_;
-    // Reads under way, and files that held no image, by path; the latter are asked again only when
-    // the tiles change.
-    std::map<std::filesystem::path, std::unique_ptr<QFutureWatcher<std::optional<QImage>>>> reading_;
-    std::set<std::filesystem::path> unreadable_;
+    // Files that held no image are asked again only when the tiles change.
+    CachedImageReads reads_;
     std::map<std::string, QAccessible::Id> accessibleTiles_;
     // The selected photos and the keyboard cursor as last announced.
     std::set<std::string> announcedSelection_;

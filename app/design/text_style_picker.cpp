@@ -19,6 +19,7 @@
 #include "app/studio/button_look.h"
 #include "app/studio/choice_tile.h"
 #include "app/studio/sidebar/accessible_value.h"
+#include "app/studio/sidebar/sidebar_popover.h"
 #include "engine/core/engine_error.h"
 #include "engine/project/poster_settings.h"
 
@@ -249,38 +250,6 @@ std::vector<QAbstractButton*> TextStylePicker::popoverRows() const
     return rows;
 }
 
-namespace {
-
-// A row of the popover: the plain button look, the whole rectangle clickable.
-class PlainRow : public ContentButton {
-public:
-    using ContentButton::ContentButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!underMouse() && !hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(StudioPalette::faintFill.resolved());
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        ContentButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        ContentButton::leaveEvent(event);
-        update();
-    }
-};
-
-}  // namespace
-
 void TextStylePicker::setShowingStyles(bool showing)
 {
     if (showing == showingStyles())
@@ -303,7 +272,7 @@ void TextStylePicker::setShowingStyles(bool showing)
     rows->setSpacing(2);
     const auto current = TextStyle::idOf(session_ ? std::optional<JSON>(session_->layout()) : std::nullopt);
     for (const TextStyle& style : TextStyle::all()) {
-        auto* row = new PlainRow(popover);
+        auto* row = new PopoverRow(popover);
         row->setObjectName(QStringLiteral("style-") + qtext(style.id));
         row->setMinimumHeight(38);
         row->setAccessibleName(styleName(qtext(style.id)));

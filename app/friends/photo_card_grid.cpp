@@ -9,37 +9,9 @@ namespace rirazovar {
 
 // --- The model ---
 
-PhotoCardModel::PhotoCardModel(QObject* parent) : QAbstractListModel(parent) {}
-
-void PhotoCardModel::setCards(std::vector<PhotoCard> cards)
+PhotoCardModel::PhotoCardModel(QObject* parent)
+    : UploadCardModel([](const PhotoCard& a, const PhotoCard& b) { return a.id() == b.id(); }, parent)
 {
-    const bool samePhotos = std::equal(cards.begin(), cards.end(), cards_.begin(), cards_.end(),
-                                       [](const PhotoCard& a, const PhotoCard& b) { return a.id() == b.id(); });
-    if (samePhotos) {
-        cards_ = std::move(cards);
-        if (!cards_.empty())
-            emit dataChanged(index(0), index(rowCount() - 1));
-        return;
-    }
-    beginResetModel();
-    cards_ = std::move(cards);
-    endResetModel();
-}
-
-int PhotoCardModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(cards_.size());
-}
-
-QVariant PhotoCardModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return card(index.row()).accessibilityLabel();
-    default: return {};
-    }
 }
 
 Qt::ItemFlags PhotoCardModel::flags(const QModelIndex& index) const
@@ -64,13 +36,12 @@ PhotoCardGrid::PhotoCardGrid(QWidget* parent) : UploadCardGrid(photoColumns, par
         const PhotoCard card = model_.card(row);
         card.click();
     });
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { unreadable_.clear(); });
-}
-
-PhotoCardGrid::~PhotoCardGrid()
-{
-    for (auto& [file, watcher] : reading_)
-        watcher->disconnect(this);
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { reads_.forgetUnreadable(); });
+    // Only cards on screen ask for thumbnails: those draw again.
+    connect(&reads_, &CachedImageReads::read, this, [this] {
+        viewport()->update();
+        emit thumbnailRead();
+    });
 }
 
 int PhotoCardGrid::cardHeight(int width) const { return static_cast<int>(std::ceil(PhotoCard::height(width))); }
@@ -85,33 +56,7 @@ std::optional<QImage> PhotoCardGrid::thumbnail(int row)
     const auto file = model_.card(row).thumbnailFile();
     if (!file)
         return std::nullopt;
-    if (auto cached = StudioSession::imageCache().image(*file))
-        return cached;
-    if (reading_.contains(*file) || unreadable_.contains(*file))
-        return std::nullopt;
-    auto watcher = std::make_unique<QFutureWatcher<std::optional<QImage>>>();
-    connect(watcher.get(), &QFutureWatcher<std::optional<QImage>>::finished, this,
-            [this, path = *file] { finishRead(path); });
-    watcher->setFuture(StudioSession::cachedImage(*file));
-    reading_.emplace(*file, std::move(watcher));
-    return std::nullopt;
-}
-
-void PhotoCardGrid::finishRead(const std::filesystem::path& file)
-{
-    const auto found = reading_.find(file);
-    if (found == reading_.end())
-        return;
-    const QFuture<std::optional<QImage>> future = found->second->future();
-    const bool read = future.resultCount() > 0 && future.result().has_value();
-    // The watcher sends the signal being handled: it goes once the handling is over.
-    found->second.release()->deleteLater();
-    reading_.erase(found);
-    if (!read)
-        unreadable_.insert(file);
-    // Only cards on screen ask for thumbnails: those draw again.
-    viewport()->update();
-    emit thumbnailRead();
+    return reads_.image(*file);
 }
 
 }  // namespace rirazovar

@@ -3,40 +3,25 @@
 // 140 points wide and 12 apart, 14 between rows, 20 around. The thumbnails of the cards in view are read
 // off the GUI thread through the project image cache as their cards are first painted; a click or the
 // keyboard runs the card's `open`.
-#include <QAbstractListModel>
-#include <QFutureWatcher>
 #include <QImage>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "app/friends/upload_card_grid.h"
 #include "app/friends/photo_card.h"
+#include "app/friends/upload_card_model.h"
+#include "app/session/cached_image_reads.h"
 
 namespace rirazovar {
 
-// The cards of the grid, in the order shown. Each row answers with its card's accessibility label and
-// is enabled while the card is.
-class PhotoCardModel : public QAbstractListModel {
+// The cards of the grid, in the order shown (the same photos in the same order only redraw). Each row is
+// enabled while its card is.
+class PhotoCardModel : public UploadCardModel<PhotoCard> {
     Q_OBJECT
 public:
     explicit PhotoCardModel(QObject* parent = nullptr);
 
-    // Replaces the cards. The same photos in the same order only redraw; any other list starts the rows
-    // again.
-    void setCards(std::vector<PhotoCard> cards);
-    [[nodiscard]] const std::vector<PhotoCard>& cards() const { return cards_; }
-    [[nodiscard]] const PhotoCard& card(int row) const { return cards_.at(static_cast<std::size_t>(row)); }
-
-    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    std::vector<PhotoCard> cards_;
 };
 
 class PhotoCardGrid : public UploadCardGrid {
@@ -45,7 +30,6 @@ public:
     static constexpr Columns photoColumns{140, 12, 14, 20};
 
     explicit PhotoCardGrid(QWidget* parent = nullptr);
-    ~PhotoCardGrid() override;
 
     [[nodiscard]] PhotoCardModel& cards() { return model_; }
     [[nodiscard]] const PhotoCardModel& cards() const { return model_; }
@@ -62,12 +46,9 @@ protected:
     void paintCard(QPainter& painter, int row, const QRectF& bounds, bool keyboardFocus) override;
 
 private:
-    void finishRead(const std::filesystem::path& file);
-
     PhotoCardModel model_;
-    // Reads under way, and files that held no image; those are asked again only for a new list.
-    std::map<std::filesystem::path, std::unique_ptr<QFutureWatcher<std::optional<QImage>>>> reading_;
-    std::set<std::filesystem::path> unreadable_;
+    // Files that held no image are asked again only for a new list.
+    CachedImageReads reads_;
 };
 
 }  // namespace rirazovar

@@ -9,39 +9,13 @@ namespace rirazovar {
 
 // --- The model ---
 
-VideoCardModel::VideoCardModel(QObject* parent) : QAbstractListModel(parent) {}
-
-void VideoCardModel::setCards(std::vector<VideoCard> cards)
+VideoCardModel::VideoCardModel(QObject* parent)
+    : UploadCardModel(
+          [](const VideoCard& a, const VideoCard& b) {
+              return memberOrNull(a.video(), "id") == memberOrNull(b.video(), "id");
+          },
+          parent)
 {
-    const bool sameVideos = std::equal(cards.begin(), cards.end(), cards_.begin(), cards_.end(),
-                                       [](const VideoCard& a, const VideoCard& b) {
-                                           return memberOrNull(a.video(), "id") == memberOrNull(b.video(), "id");
-                                       });
-    if (sameVideos) {
-        cards_ = std::move(cards);
-        if (!cards_.empty())
-            emit dataChanged(index(0), index(rowCount() - 1));
-        return;
-    }
-    beginResetModel();
-    cards_ = std::move(cards);
-    endResetModel();
-}
-
-int VideoCardModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(cards_.size());
-}
-
-QVariant VideoCardModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return card(index.row()).accessibilityLabel();
-    default: return {};
-    }
 }
 
 // --- The grid ---

@@ -2,31 +2,21 @@
 // The grid of the project's videos in the uploads tab: one VideoCard per row of its model, columns at
 // least 220 points wide and 14 apart, 14 between rows, 20 around. A click on a card's "Download
 // original", or the keyboard on a card, saves a copy of its video.
-#include <QAbstractListModel>
 #include <optional>
 #include <vector>
 
 #include "app/friends/upload_card_grid.h"
+#include "app/friends/upload_card_model.h"
 #include "app/friends/video_card.h"
 
 namespace rirazovar {
 
-// The cards of the grid, in the order shown; each row answers with its card's accessibility label.
-class VideoCardModel : public QAbstractListModel {
+// The cards of the grid, in the order shown; the same videos (by their "id") in the same order only
+// redraw.
+class VideoCardModel : public UploadCardModel<VideoCard> {
     Q_OBJECT
 public:
     explicit VideoCardModel(QObject* parent = nullptr);
-
-    // Replaces the cards. The same videos (by their "id") in the same order only redraw.
-    void setCards(std::vector<VideoCard> cards);
-    [[nodiscard]] const std::vector<VideoCard>& cards() const { return cards_; }
-    [[nodiscard]] const VideoCard& card(int row) const { return cards_.at(static_cast<std::size_t>(row)); }
-
-    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<VideoCard> cards_;
 };
 
 class VideoCardGrid : public UploadCardGrid {

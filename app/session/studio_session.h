@@ -551,7 +551,8 @@ private:
     void followNextOrder(const std::shared_ptr<OrdersRefresh>& refresh);
     void endOrdersRefresh(const std::shared_ptr<OrdersRefresh>& refresh);
     void deliverFile(const std::shared_ptr<Delivery>& delivery, const std::filesystem::path& pdf);
-    void finishDelivery(const std::shared_ptr<Delivery>& delivery);
+    // Ends the delivery, and forgets it while its session is still there.
+    static void finishDelivery(const QPointer<StudioSession>& session, const std::shared_ptr<Delivery>& delivery);
     // The cancellation of the session's shop requests, cancelled as the session goes.
     [[nodiscard]] const std::shared_ptr<TaskCancellation>& shopRequests();
 

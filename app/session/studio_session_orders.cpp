@@ -322,10 +322,7 @@ QFuture<void> StudioSession::sendPrintFile(const std::string& checkout, const st
             self->deliverFile(delivery, pdf);
         } catch (...) {
             delivery->failure = std::current_exception();
-            if (self)
-                self->finishDelivery(delivery);
-            else
-                delivery->end();
+            finishDelivery(self, delivery);
         }
     });
     return future;
@@ -346,10 +343,7 @@ void StudioSession::deliverFile(const std::shared_ptr<Delivery>& delivery, const
             finished.waitForFinished();
         } catch (...) {
             delivery->failure = std::current_exception();
-            if (self)
-                self->finishDelivery(delivery);
-            else
-                delivery->end();
+            finishDelivery(self, delivery);
             return;
         }
         // The file has reached the partner: it is marked sent before anything else, also when the
@@ -368,24 +362,22 @@ void StudioSession::deliverFile(const std::shared_ptr<Delivery>& delivery, const
         }
         const auto& ask = shopCalls().checkoutStatus;
         if (!ask) {
-            self->finishDelivery(delivery);
+            finishDelivery(self, delivery);
             return;
         }
         whenFinished(ask(delivery->checkout, self->shopRequests()), [self, delivery](QFuture<JSON> answered) {
             // After the upload a failing request, or a merge that cannot be written, changes nothing.
             if (const auto answer = answerAbout(answered, delivery->checkout); answer && self)
                 static_cast<void>(failureOf([&] { self->recordPrintOrder(PrintOrderSheet::orderUpdate(*answer)); }));
-            if (self)
-                self->finishDelivery(delivery);
-            else
-                delivery->end();
+            finishDelivery(self, delivery);
         });
     });
 }
 
-void StudioSession::finishDelivery(const std::shared_ptr<Delivery>& delivery)
+void StudioSession::finishDelivery(const QPointer<StudioSession>& session, const std::shared_ptr<Delivery>& delivery)
 {
-    deliveries_.erase(delivery->checkout);
+    if (session)
+        session->deliveries_.erase(delivery->checkout);
     delivery->end();
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/curl_url.h"
 #include "engine/core/utf8.h"
 
 namespace rirazovar {
@@ -17,7 +18,6 @@ constexpr long redirectLimit = 16;
 
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
 TransportError transportError(CURLcode code)
 {
@@ -31,17 +31,6 @@ void prepareLibcurl()
     std::call_once(once, [] { status = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (status != CURLE_OK)
         throw transportError(status);
-}
-
-// One part of a parsed address; absent when the address has none.
-std::optional<std::string> urlPart(CURLU* url, CURLUPart which)
-{
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK)
-        return std::nullopt;
-    std::string result = text;
-    curl_free(text);
-    return result;
 }
 
 bool isSpaceOrTab(char c)

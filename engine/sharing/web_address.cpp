@@ -1,24 +1,10 @@
 #include "engine/sharing/web_address.h"
 
-#include <curl/curl.h>
-
-#include <memory>
+#include "engine/core/curl_url.h"
 
 namespace rirazovar {
 
 namespace {
-
-using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
-
-std::optional<std::string> part(CURLU* url, CURLUPart which)
-{
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK)
-        return std::nullopt;
-    std::string result = text;
-    curl_free(text);
-    return result;
-}
 
 int hexValue(char c)
 {
@@ -39,17 +25,17 @@ std::optional<WebAddressParts> webAddressParts(std::string_view text)
     UrlHandle url(curl_url(), &curl_url_cleanup);
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) != CURLUE_OK)
         return std::nullopt;
-    auto scheme = part(url.get(), CURLUPART_SCHEME);
-    auto host = part(url.get(), CURLUPART_HOST);
+    auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
+    auto host = urlPart(url.get(), CURLUPART_HOST);
     if (!scheme || !host)
         return std::nullopt;
     return WebAddressParts{std::move(*scheme),
                            std::move(*host),
-                           part(url.get(), CURLUPART_USER).has_value() || part(url.get(), CURLUPART_PASSWORD).has_value(),
-                           part(url.get(), CURLUPART_PORT),
-                           part(url.get(), CURLUPART_PATH).value_or("/"),
-                           part(url.get(), CURLUPART_QUERY),
-                           part(url.get(), CURLUPART_FRAGMENT)};
+                           urlPart(url.get(), CURLUPART_USER).has_value() || urlPart(url.get(), CURLUPART_PASSWORD).has_value(),
+                           urlPart(url.get(), CURLUPART_PORT),
+                           urlPart(url.get(), CURLUPART_PATH).value_or("/"),
+                           urlPart(url.get(), CURLUPART_QUERY),
+                           urlPart(url.get(), CURLUPART_FRAGMENT)};
 }
 
 std::string percentDecoded(std::string_view text)

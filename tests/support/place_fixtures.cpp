@@ -53,6 +53,17 @@ std::vector<Town> generatedTowns(std::int64_t count, std::uint32_t seed)
     return towns;
 }
 
+std::vector<Town> writeGeneratedTowns(const std::filesystem::path& data, std::int64_t count, std::uint32_t seed)
+{
+    std::vector<Town> towns = generatedTowns(count, seed);
+    writeTowns(data, towns);
+    std::map<std::string, std::string> countries;
+    for (const auto& town : towns)
+        countries.emplace(town.code, "Country " + town.code);
+    writeCountries(data, countries);
+    return towns;
+}
+
 Bytes imageWithGPS(const std::string& format, const GPSTags& tags)
 {
     const PillowImage image = sceneImage(3, 48, 32);

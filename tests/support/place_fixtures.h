@@ -39,6 +39,8 @@ void writeCountries(const std::filesystem::path& data, const std::map<std::strin
 // `count` made-up towns spread over the land-sized latitudes, their names repeating every 1000 towns
 // (as town names do), in 50 countries; the same towns for the same seed.
 [[nodiscard]] std::vector<Town> generatedTowns(std::int64_t count, std::uint32_t seed);
+// Writes the generated towns and their countries ("Country <code>") into <data>/geo, and returns the towns.
+std::vector<Town> writeGeneratedTowns(const std::filesystem::path& data, std::int64_t count, std::uint32_t seed);
 
 // The upload formats whose files carry EXIF: "jpeg", "png", "heic", "tiff" and "webp".
 inline const std::vector<std::string> gpsFormats{"jpeg", "png", "heic", "tiff", "webp"};

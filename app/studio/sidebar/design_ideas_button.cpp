@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +14,7 @@
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/system_images.h"
+#include "app/look/wrapped_lines.h"
 #include "app/session/studio_session.h"
 #include "app/studio/six_tile_mark.h"
 
@@ -89,26 +89,8 @@ int DesignIdeasButton::textWidth(int width) const
 
 QStringList DesignIdeasButton::subtitleLines(int width) const
 {
-    const QString subtitle = ui::localized("Six designs made from this poster");
-    const double room = textWidth(width);
-    QTextLayout layout(subtitle, subtitleFont_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(room);
-        if (lines.size() + 1 == subtitleLineLimit) {
-            // The last line allowed takes the rest of the text, cut short when it does not fit.
-            const QString rest = subtitle.mid(line.textStart()).trimmed();
-            lines << QFontMetricsF(subtitleFont_).elidedText(rest, Qt::ElideRight, room);
-            break;
-        }
-        lines << subtitle.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedLines(ui::localized("Six designs made from this poster"), subtitleFont_, textWidth(width),
+                        subtitleLineLimit);
 }
 
 DesignIdeasButton::Geometry DesignIdeasButton::geometry(int width) const

@@ -60,4 +60,28 @@ void SidebarPopover::paintEvent(QPaintEvent*)
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
+PopoverRow::PopoverRow(QWidget* parent) : ContentButton(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    repaintOnAppearance(this);
+}
+
+void PopoverRow::paintEvent(QPaintEvent*)
+{
+    if (!underMouse() && !hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(StudioPalette::faintFill.resolved());
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+bool PopoverRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return ContentButton::event(event);
+}
+
 }  // namespace rirazovar

@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QPointer>
 
+#include "app/studio/button_look.h"
+
 namespace rirazovar {
 
 class SidebarPopover : public QFrame {
@@ -31,6 +33,17 @@ protected:
 private:
     QPointer<QAbstractButton> anchor_;
     bool told_ = false;
+};
+
+// A row of a popover's list: no frame of its own, a faint card under the pointer and while it has the
+// keyboard focus; a press anywhere on it counts.
+class PopoverRow : public ContentButton {
+public:
+    explicit PopoverRow(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 }  // namespace rirazovar

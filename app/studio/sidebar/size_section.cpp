@@ -38,35 +38,6 @@ const std::vector<std::string>& fixedPapers(bool us)
     return us ? inches : centimetres;
 }
 
-// A row of a popover's list: no frame of its own, a faint card under the pointer and while it has the
-// keyboard focus; a press anywhere on it counts.
-class PopoverRow : public ContentButton {
-public:
-    explicit PopoverRow(QWidget* parent) : ContentButton(parent)
-    {
-        setAttribute(Qt::WA_Hover);
-        repaintOnAppearance(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!underMouse() && !hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(StudioPalette::faintFill.resolved());
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
-            update();
-        return ContentButton::event(event);
-    }
-};
-
 const QString paperSystemPref = QStringLiteral("studio.paperSystem");
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tests/app/friends/friend_links_fixture.h"
 #include "tests/support/app/icu_defaults.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
 
 namespace rirazovar {
@@ -375,11 +376,7 @@ void FriendLinksViewTest::showsNoAddressForALinkWithoutAKey()
 
 void FriendLinksViewTest::picturesTheCardAndTheSheet()
 {
-    const struct {
-        const char* language;
-        bool dark;
-    } looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-    for (const auto& look : looks) {
+    for (const auto& look : testing::looks) {
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
         LinksWorld world;
@@ -409,7 +406,7 @@ void FriendLinksViewTest::picturesTheCardAndTheSheet()
         window.show();
         QCOMPARE(window.card().rows().size(), std::size_t{3});
         QVERIFY(!window.card().shareButton().isVisible());
-        const QString suffix = QString::fromLatin1(look.language) + (look.dark ? "-dark" : "");
+        const QString suffix = testing::lookName(look);
         testing::saveScreenshot(window.window(), "friend-links-card-" + suffix);
 
         // The card with one link, and its sheet.

@@ -27,6 +27,7 @@
 #include "engine/core/project_lock.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/icloud_services.h"
@@ -468,14 +469,10 @@ void ICloudImportSheetTest::waitsWhenTheProjectIsBusyAtTheEnd()
 
 void ICloudImportSheetTest::picturesTheSheet()
 {
-    const struct {
-        const char* language;
-        bool dark;
-    } looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-    for (const auto& look : looks) {
+    for (const auto& look : testing::looks) {
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
-        const QString suffix = QStringLiteral("-%1%2").arg(look.language, look.dark ? "-dark" : "");
+        const QString suffix = QStringLiteral("-") + testing::lookName(look);
         ICloudProject open;
         std::vector<SharedPhoto> photos = photosNamed(5, "g");
         photos[1].video = true;

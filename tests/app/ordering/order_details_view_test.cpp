@@ -25,6 +25,7 @@
 #include "tests/app/ordering/panel_window.h"
 #include "tests/app/ordering/web_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 
 namespace rirazovar {
 
@@ -32,13 +33,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Look {
-    const char* language;
-    bool dark;
-};
-constexpr Look looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-
-QString lookName(const Look& look) { return u"%1%2"_s.arg(look.language, look.dark ? "-dark" : ""); }
+using testing::Look;
+using testing::looks;
+using testing::lookName;
 bool english(const Look& look) { return QLatin1String(look.language) == QLatin1String("en"); }
 
 // Types into a field as a person does, and takes it all back.

@@ -24,6 +24,7 @@
 #include "tests/app/ordering/order_panel_fixture.h"
 #include "tests/app/ordering/web_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
 
 namespace rirazovar {
@@ -48,23 +49,10 @@ struct RecordedOpener {
     ~RecordedOpener() { PaymentPage::opener() = saved; }
 };
 
-struct Look {
-    const char* language;
-    bool dark;
-};
-constexpr Look looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-
-QString lookName(const Look& look) { return u"%1%2"_s.arg(look.language, look.dark ? "-dark" : ""); }
-
-// The texts a user reads in a widget now, top to bottom.
-QStringList shownTexts(const QWidget& widget)
-{
-    QStringList texts;
-    for (const QLabel* label : widget.findChildren<QLabel*>())
-        if (label->isVisibleTo(&widget) && !label->text().isEmpty())
-            texts << label->text();
-    return texts;
-}
+using testing::Look;
+using testing::looks;
+using testing::lookName;
+using testing::shownTexts;
 
 // The panel's view in a window of the sheet's paper, at the paying sheet's width.
 struct PanelWindow {

@@ -32,6 +32,7 @@
 #include "tests/app/ordering/panel_window.h"
 #include "tests/support/app/icu_defaults.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
 
 namespace rirazovar {
@@ -71,13 +72,9 @@ std::string threeOffers()
     });
 }
 
-struct Look {
-    const char* language;
-    bool dark;
-};
-constexpr Look looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-
-QString lookName(const Look& look) { return u"%1%2"_s.arg(look.language, look.dark ? "-dark" : ""); }
+using testing::Look;
+using testing::looks;
+using testing::lookName;
 
 }  // namespace
 

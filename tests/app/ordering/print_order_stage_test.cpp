@@ -22,6 +22,7 @@
 #include "app/studio/studio_sheet.h"
 #include "tests/app/ordering/order_panel_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
 
 namespace rirazovar {
@@ -31,22 +32,10 @@ using Stage = PrintOrderSheet::Stage;
 
 namespace {
 
-struct Look {
-    const char* language;
-    bool dark;
-};
-constexpr Look looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-
-QString lookName(const Look& look) { return u"%1%2"_s.arg(look.language, look.dark ? "-dark" : ""); }
-
-QStringList shownTexts(const QWidget& widget)
-{
-    QStringList texts;
-    for (const QLabel* label : widget.findChildren<QLabel*>())
-        if (label->isVisibleTo(&widget) && !label->text().isEmpty())
-            texts << label->text();
-    return texts;
-}
+using testing::Look;
+using testing::looks;
+using testing::lookName;
+using testing::shownTexts;
 
 // The order panel's view in a window, with a checkout under way whose hand-offs the test counts and fails.
 struct StagedOrder {

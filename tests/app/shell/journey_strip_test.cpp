@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "app/base/interface_language.h"
 #include "app/look/appearance.h"
@@ -152,6 +153,30 @@ QStringList labelTexts(const QWidget& widget)
         texts << label->plainText();
     return texts;
 }
+
+// A window of the studio's width with the "How it works" sheet open over it.
+struct OpenHowItWorks {
+    QWidget window;
+    std::unique_ptr<StudioSheet> sheet;
+    HowItWorksSheet* content = nullptr;
+
+    // Shows the window, `height` points tall, and opens the sheet over it; false when either did not show.
+    bool open(int height)
+    {
+        window.resize(1180, height);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        sheet = std::make_unique<StudioSheet>(window, true);
+        content = new HowItWorksSheet;
+        sheet->setContent(content);
+        sheet->open();
+        if (!QTest::qWaitFor([this] { return sheet->isVisible(); }))
+            return false;
+        settle();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -566,16 +591,10 @@ void JourneyStripTest::theSheetExplainsTheFourStages()
         installInterfaceLanguage(language);
         for (const bool dark : {false, true}) {
             Appearance::shared().setOverride(dark);
-            QWidget window;
-            window.resize(1180, 760);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            StudioSheet sheet(window, true);
-            auto* content = new HowItWorksSheet;
-            sheet.setContent(content);
-            sheet.open();
-            QTRY_VERIFY(sheet.isVisible());
-            settle();
+            OpenHowItWorks shown;
+            QVERIFY(shown.open(760));
+            StudioSheet& sheet = *shown.sheet;
+            HowItWorksSheet* content = shown.content;
 
             QCOMPARE(content->width(), 520);
             if (QString(language) == "en") {
@@ -626,16 +645,10 @@ void JourneyStripTest::longContentScrollsAboveClose()
     QFont large = normal;
     large.setPixelSize(26);
     QApplication::setFont(large);
-    QWidget window;
-    window.resize(1180, 900);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    StudioSheet sheet(window, true);
-    auto* content = new HowItWorksSheet;
-    sheet.setContent(content);
-    sheet.open();
-    QTRY_VERIFY(sheet.isVisible());
-    settle();
+    OpenHowItWorks shown;
+    QVERIFY(shown.open(900));
+    StudioSheet& sheet = *shown.sheet;
+    HowItWorksSheet* content = shown.content;
     SheetScrollView& scroll = content->scrollView();
     QVERIFY(scroll.contentHeight() > HowItWorksSheet::maxScrollHeight);
     QCOMPARE(scroll.height(), HowItWorksSheet::maxScrollHeight);

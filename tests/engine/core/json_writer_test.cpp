@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -13,6 +15,19 @@
 
 namespace rirazovar {
 namespace {
+
+// The golden table's records, one a line: [name, input text, canonical text, file text].
+std::vector<JSON> goldenRecords()
+{
+    const std::string lines = testing::readText(testing::sourceData("engine/core/data/json_golden.jsonl"));
+    std::vector<JSON> records;
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        records.push_back(JSON::parse(std::string_view(lines).substr(start, end - start)));
+        start = end + 1;
+    }
+    return records;
+}
 
 TEST(JSONWriter, BothTextFormsOfTheWorkedExample)
 {
@@ -96,11 +111,7 @@ TEST(JSONWriter, CompactTextKeepsStoredOrderWithoutSpaces)
     for (const auto& c : cases)
         EXPECT_EQ(c.value.pythonCompactText(), c.compact) << c.compact;
     // Every document of the golden table reads back from its compact text.
-    const std::string lines = testing::readText(testing::sourceData("engine/core/data/json_golden.jsonl"));
-    for (std::size_t start = 0; start < lines.size();) {
-        const std::size_t end = std::min(lines.find('\n', start), lines.size());
-        const JSON record = JSON::parse(std::string_view(lines).substr(start, end - start));
-        start = end + 1;
+    for (const JSON& record : goldenRecords()) {
         const JSON value = JSON::parse(*record[1]->asString());
         EXPECT_EQ(JSON::parse(value.pythonCompactText()), value) << *record[0]->asString();
     }
@@ -126,11 +137,7 @@ TEST(JSONWriter, DumpsTextKeepsStoredOrderWithSpacesAndEscapes)
     for (const auto& c : cases)
         EXPECT_EQ(c.value.pythonDumpsText(), c.dumped) << c.dumped;
     // Every document of the golden table reads back from it, and sorted it is the canonical text.
-    const std::string lines = testing::readText(testing::sourceData("engine/core/data/json_golden.jsonl"));
-    for (std::size_t start = 0; start < lines.size();) {
-        const std::size_t end = std::min(lines.find('\n', start), lines.size());
-        const JSON record = JSON::parse(std::string_view(lines).substr(start, end - start));
-        start = end + 1;
+    for (const JSON& record : goldenRecords()) {
         const JSON value = JSON::parse(*record[1]->asString());
         const std::string dumped = value.pythonDumpsText();
         EXPECT_TRUE(std::all_of(dumped.begin(), dumped.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
@@ -143,22 +150,16 @@ TEST(JSONWriter, DumpsTextKeepsStoredOrderWithSpacesAndEscapes)
 // data): sort_keys for the canonical text, indent=2 with ensure_ascii=False for the file text.
 TEST(JSONWriter, MatchesPythonOnGoldenTable)
 {
-    const std::string lines = testing::readText(testing::sourceData("engine/core/data/json_golden.jsonl"));
-    std::size_t start = 0;
-    int count = 0;
-    while (start < lines.size()) {
-        const std::size_t end = lines.find('\n', start);
-        const JSON record = JSON::parse(std::string_view(lines).substr(start, end - start));
-        start = end == std::string::npos ? lines.size() : end + 1;
+    const std::vector<JSON> records = goldenRecords();
+    for (const JSON& record : records) {
         const std::string name = *record[0]->asString();
         const JSON value = JSON::parse(*record[1]->asString());
         EXPECT_EQ(value.pythonCanonicalText(), *record[2]->asString()) << name;
         EXPECT_EQ(value.pythonFileText(), *record[3]->asString()) << name;
         EXPECT_EQ(JSON::parse(value.pythonFileText()), value) << name << ": file text does not read back";
         EXPECT_EQ(JSON::parse(value.pythonCanonicalText()).pythonCanonicalText(), *record[2]->asString()) << name;
-        ++count;
     }
-    EXPECT_GT(count, 200);
+    EXPECT_GT(records.size(), 200U);
 }
 
 TEST(JSONWriter, WritesFilesWholeThroughATemporarySibling)
