@@ -20,6 +20,7 @@
 #include "app/shell/studio_model.h"
 #include "app/shell/studio_model_feedback.h"
 #include "app/shell/update_toggle.h"
+#include "app/shows/show_package_saving.h"
 #include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
@@ -71,6 +72,10 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     };
     // The import of a friend's public iCloud link.
     views.iCloudImportSheet = &ICloudImportSheet::make;
+    // The toolbar's "Export for the Ruvu Verero…": the show saved as a package, the player beside it.
+    views.saveShowPackage = [](StudioSession& session) { saveShowPackage(session); };
+    // Comes with The storefront: views.showExampleSheet = &ShowExampleSheet::make, the example of the show
+    // video under the order form.
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -111,6 +111,8 @@ std::optional<JSON> info(const fs::path& package)
     return document;
 }
 
+bool isPackage(const fs::path& path) { return anyVersionInfo(path).has_value(); }
+
 // --- Writing ---
 
 void ExportFailures::insert(std::string id)
@@ -195,7 +197,7 @@ JSON exportPackage(const ProjectStore& store, const fs::path& library, std::stri
     std::error_code error;
     const fs::file_status present = fs::symlink_status(to, error);
     const bool replacing = fs::exists(present);
-    if (replacing && !anyVersionInfo(to))
+    if (replacing && !isPackage(to))
         throw EngineError(localized("Only an earlier show package can be replaced here."));
 
     const PartialFolder partial(to.parent_path() / ("." + to.filename().string() + ".partial-" + randomUUID()));

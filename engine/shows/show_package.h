@@ -40,6 +40,9 @@ inline constexpr std::int64_t maxInfoBytes = 65'536;
 // missing or non-integral one is accepted). Absent otherwise. Never throws.
 [[nodiscard]] std::optional<JSON> info(const std::filesystem::path& package);
 
+// True for a show package of any version: a folder whose Contents/info.json has the format "plendeck".
+[[nodiscard]] bool isPackage(const std::filesystem::path& path);
+
 // --- Writing ---
 
 // The ids of the photos an export left out, shared by its photo jobs.
@@ -77,9 +80,9 @@ using ManifestMaker = std::function<JSON(const JSON& manifest, const JSON& layou
 //
 // The package is assembled in a hidden folder beside `to` (".<name>.partial-<UUID>"), which goes again
 // on every exit, and takes the place of `to` in one step at the end: an earlier package stays whole
-// until then, and a failed move keeps it. `to` must be absent or a show package (a folder whose
-// Contents/info.json has the format "plendeck", whatever its version): anything else is refused with
-// EngineError "Only an earlier show package can be replaced here." before anything is written.
+// until then, and a failed move keeps it. `to` must be absent or a show package (isPackage): anything
+// else is refused with EngineError "Only an earlier show package can be replaced here." before anything
+// is written.
 //
 // Each photo of the show is packaged once (its screen photo, both detail tiles, its preview when the
 // project has one) by jobs spread over all cores; a photo that cannot be made or copied, or whose id
