@@ -73,7 +73,10 @@ void LoopingVideo::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     QPainterPath corners;
     corners.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    setMask(QRegion(corners.toFillPolygon().toPolygon()));
+    const QRegion rounded(corners.toFillPolygon().toPolygon());
+    setMask(rounded);
+    // The movie may be drawn in a native window of its own, which the view's mask does not clip.
+    video_->setMask(rounded);
 }
 
 ShowExampleSheet::ShowExampleSheet(StudioSession& session, StudioSheet& sheet, OpenShow openShow,
