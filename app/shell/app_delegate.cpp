@@ -22,6 +22,8 @@
 #include "app/shell/studio_model_feedback.h"
 #include "app/shell/update_toggle.h"
 #include "app/shows/export_show_sheet.h"
+#include "app/shows/show_example_sheet.h"
+#include "app/shows/show_package_saving.h"
 #include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
@@ -76,6 +78,10 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     views.iCloudImportSheet = &ICloudImportSheet::make;
     // The toolbar's "Export the Show as a Video…": the export sheet, which only its own controls end.
     views.videoExportSheet = &ExportShowSheet::make;
+    // The toolbar's "Export for the Ruvu Verero…": the show saved as a package, the player beside it.
+    views.saveShowPackage = [](StudioSession& session) { saveShowPackage(session); };
+    // The example of the show video under the order form.
+    views.showExampleSheet = &ShowExampleSheet::make;
 }
 
 void AppDelegate::applicationDidFinishLaunching()

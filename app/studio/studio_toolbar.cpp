@@ -99,8 +99,7 @@ StudioToolbar::StudioToolbar(NativeStudioView& view, QAction& sidebar, ShowComma
             view_->setExportingVideo(true);
     });
     connect(exportPackage_, &QAction::triggered, this, [this] {
-        // Comes with the show exports (not filed yet): saveShowPackage(session) fills
-        // StudioViews::saveShowPackage.
+        // Filled at launch with saveShowPackage(session).
         if (session_ && shows_.saveShowPackage)
             shows_.saveShowPackage(*session_);
     });

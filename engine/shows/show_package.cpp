@@ -1,10 +1,26 @@
 #include "engine/shows/show_package.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
 #include <system_error>
+#include <vector>
+
+#include <tbb/parallel_for.h>
 
 #include "engine/core/confined_path.h"
+#include "engine/core/engine_error.h"
 #include "engine/core/file_contents.h"
+#include "engine/core/file_replacement.h"
+#include "engine/core/iso_timestamp.h"
 #include "engine/core/json_members.h"
+#include "engine/core/localization.h"
+#include "engine/core/random_key.h"
+#include "engine/selection/videos.h"
+#include "engine/shows/show_images.h"
+#include "engine/shows/show_manifest.h"
 
 namespace rirazovar::ShowPackage {
 
@@ -64,7 +80,10 @@ std::optional<fs::path> file(const fs::path& package, std::string_view path, std
     return found;
 }
 
-std::optional<JSON> info(const fs::path& package)
+namespace {
+
+// The info.json of a show package of any version; absent for anything else.
+std::optional<JSON> anyVersionInfo(const fs::path& package)
 {
     const auto found = file(package, "info.json", maxInfoBytes);
     if (!found)
@@ -73,13 +92,213 @@ std::optional<JSON> info(const fs::path& package)
     try {
         document = JSON::parse(fileContents(*found));
     } catch (const std::exception&) {
-        return std::nullopt;  // unreadable or no JSON: a package this version cannot play
+        return std::nullopt;  // unreadable or no JSON: no package
     }
     if (stringMember(document, "format") != fileExtension)
         return std::nullopt;
-    if (const auto stated = integerMember(document, "version"); stated && *stated > version)
+    return document;
+}
+
+}  // namespace
+
+std::optional<JSON> info(const fs::path& package)
+{
+    auto document = anyVersionInfo(package);
+    if (!document)
+        return std::nullopt;
+    if (const auto stated = integerMember(*document, "version"); stated && *stated > version)
         return std::nullopt;
     return document;
+}
+
+bool isPackage(const fs::path& path) { return anyVersionInfo(path).has_value(); }
+
+// --- Writing ---
+
+void ExportFailures::insert(std::string id)
+{
+    const std::lock_guard guard(lock_);
+    set_.insert(std::move(id));
+}
+
+std::set<std::string> ExportFailures::ids() const
+{
+    const std::lock_guard guard(lock_);
+    return set_;
+}
+
+std::int64_t ExportCounter::raise()
+{
+    const std::lock_guard guard(lock_);
+    return ++value_;
+}
+
+namespace {
+
+// The temporary folder of an export, removed (with whatever it then holds) when the export ends. After
+// a successful move it holds the earlier package, if there was one.
+class PartialFolder {
+public:
+    explicit PartialFolder(fs::path path) : path_(std::move(path)) {}
+    ~PartialFolder()
+    {
+        // Nothing to report: a folder that cannot be removed is left behind, hidden.
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    PartialFolder(const PartialFolder&) = delete;
+    PartialFolder& operator=(const PartialFolder&) = delete;
+
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The id text of a photo or video entry: its string "id", else the empty text.
+std::string entryID(const JSON& entry) { return stringMember(entry, "id").value_or(std::string()); }
+
+// The file under the data folder that a show manifest path ("/data/…") names.
+fs::path dataFile(const fs::path& data, std::string_view path) { return data / fs::path(std::string(path.substr(6))); }
+
+// Copies a file to a destination that must not exist yet.
+void copyNew(const fs::path& from, const fs::path& to) { fs::copy_file(from, to, fs::copy_options::none); }
+
+// folder/<id><suffix> when the id names one plain file there; throws what the job counts as a failure.
+fs::path packagedFile(const fs::path& folder, const std::string& id, std::string_view suffix)
+{
+    auto path = confinedPath(folder, id + std::string(suffix));
+    if (!path)
+        throw EngineError(localized("No local image is available for this memory."));
+    return std::move(*path);
+}
+
+// Puts the finished folder at the destination in one step: exchanged with an earlier package, which
+// then lies at the temporary path, or moved where nothing is.
+void moveIntoPlace(const fs::path& partial, const fs::path& to, bool replacing)
+{
+    const unsigned flags = replacing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, to.c_str(), flags) != 0)
+        throw fileSystemError("The show package could not be moved into place", to, errno);
+}
+
+}  // namespace
+
+JSON exportPackage(const ProjectStore& store, const fs::path& library, std::string_view appVersion, const fs::path& to,
+                   const std::optional<fs::path>& assets, const ExportProgress& progress,
+                   const ManifestMaker& makeManifest)
+{
+    const JSON manifest = store.loadManifest();
+    const JSON layout = store.currentLayout();
+    JSON show = makeManifest ? makeManifest(manifest, layout, store, library, assets)
+                             : ShowData::manifest(manifest, layout, store, library, assets);
+
+    // Only an earlier package may be replaced: the move below would take the place of any folder.
+    std::error_code error;
+    const fs::file_status present = fs::symlink_status(to, error);
+    const bool replacing = fs::exists(present);
+    if (replacing && !isPackage(to))
+        throw EngineError(localized("Only an earlier show package can be replaced here."));
+
+    const PartialFolder partial(to.parent_path() / ("." + to.filename().string() + ".partial-" + randomUUID()));
+    const fs::path contents = ShowPackage::contents(partial.path());
+    const fs::path photos = contents / "photos", detail = contents / "detail", previews = contents / "previews",
+                   videos = contents / "videos";
+    for (const fs::path& folder : {photos, detail, previews, videos})
+        fs::create_directories(folder);
+
+    const fs::path data = store.root() / "data";
+    const auto atlas = stringMember(show, "atlas");
+    if (!atlas)
+        throw EngineError(localized("The show has no atlas."));
+    copyNew(dataFile(data, *atlas), contents / "atlas.jpg");
+    if (const auto surface = stringMember(show, "mosaic_surface"))
+        copyNew(dataFile(data, *surface), contents / "mosaic.png");
+
+    // The photos to package: the project's record of each id the show names, each id once (the show
+    // lists a photo once per tile, and a second job would meet the first one's files).
+    std::map<std::string, const JSON*> records;
+    for (const JSON& record : arrayMember(manifest, "photos"))
+        records.try_emplace(entryID(record), &record);
+    std::vector<const JSON*> chosen;
+    std::set<std::string> seen;
+    for (const JSON& entry : arrayMember(show, "photos")) {
+        const auto id = stringMember(entry, "id");
+        if (!id)
+            continue;
+        const auto record = records.find(*id);
+        if (record != records.end() && seen.insert(*id).second)
+            chosen.push_back(record->second);
+    }
+
+    ExportFailures failures;
+    ExportCounter counter;
+    const auto total = static_cast<std::int64_t>(chosen.size());
+    tbb::parallel_for(std::size_t{0}, chosen.size(), [&](std::size_t index) {
+        const JSON& photo = *chosen[index];
+        const std::string id = entryID(photo);
+        try {
+            copyNew(ShowData::screenPhoto(photo, data), packagedFile(photos, id, ".jpg"));
+            for (const std::int64_t level : {256, 512})
+                copyNew(ShowData::surfaceTile(photo, level, data),
+                        packagedFile(detail, id, "-" + std::to_string(level) + ".jpg"));
+            if (const auto preview = confinedPath(data / "previews", id + ".jpg"); preview && fs::exists(*preview))
+                copyNew(*preview, packagedFile(previews, id, ".jpg"));
+        } catch (const std::exception&) {
+            // The photo is left out and counted; the caller shows the count, not each reason.
+            failures.insert(id);
+        }
+        const std::int64_t done = counter.raise();
+        if (progress)
+            progress(done, total);
+    });
+
+    const std::set<std::string> skipped = failures.ids();
+    if (!skipped.empty()) {
+        JSON::Array kept;
+        for (const JSON& entry : arrayMember(show, "photos"))
+            if (!skipped.contains(entryID(entry)))
+                kept.push_back(entry);
+        show.set("photos", JSON(std::move(kept)));
+    }
+
+    JSON::Array keptVideos;
+    for (const JSON& entry : arrayMember(show, "videos")) {
+        const auto id = stringMember(entry, "id");
+        if (!id)
+            continue;
+        const auto target = confinedPath(videos, *id + ".mp4");
+        if (!target)
+            continue;
+        fs::path copy;
+        try {
+            copy = Videos::screenVideo(*id, data);
+        } catch (const std::exception&) {
+            continue;  // no show copy: the video is left out, as the show page would miss it too
+        }
+        copyNew(copy, *target);
+        keptVideos.push_back(entry);
+    }
+    const auto videoCount = static_cast<std::int64_t>(keptVideos.size());
+    show.set("videos", JSON(std::move(keptVideos)));
+
+    replaceFile(contents / "show.json", show.pythonDumpsText());
+
+    const JSON* title = show.find("title");
+    const JSON info = JSON::object({
+        {"format", std::string(fileExtension)},
+        {"version", JSON::fromInt(version)},
+        {"title", title ? *title : JSON("")},
+        {"memories", JSON::fromInt(static_cast<std::int64_t>(arrayMember(show, "photos").size()))},
+        {"videos", JSON::fromInt(videoCount)},
+        {"skipped", JSON::fromInt(static_cast<std::int64_t>(skipped.size()))},
+        {"made_by", std::string(appVersion)},
+        {"created_at", isoTimestamp(std::chrono::system_clock::now())},
+    });
+    info.writePythonFile(contents / "info.json");
+
+    moveIntoPlace(partial.path(), to, replacing);
+    return info;
 }
 
 }  // namespace rirazovar::ShowPackage

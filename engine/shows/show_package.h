@@ -2,14 +2,19 @@
 // The show package: a folder "<name>.plendeck" that holds one project's show whole (its manifest in
 // Contents/show.json, Contents/info.json, the atlas, the mosaic surface, the screen photos, detail
 // tiles, previews and video copies), so that the player plays it without the project or the Photos
-// library. This is its format and its reading side: how a file inside a package is reached, and which
-// packages this version can play.
+// library. This is its format, its reading side (how a file inside a package is reached, and which
+// packages this version can play) and its writing: a project's show exported as a package.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "engine/core/json.h"
+#include "engine/project/project_store.h"
 
 namespace rirazovar::ShowPackage {
 
@@ -34,5 +39,59 @@ inline constexpr std::int64_t maxInfoBytes = 65'536;
 // maxInfoBytes, parses, has the "format" "plendeck" (exactly) and no integral "version" above version (a
 // missing or non-integral one is accepted). Absent otherwise. Never throws.
 [[nodiscard]] std::optional<JSON> info(const std::filesystem::path& package);
+
+// True for a show package of any version: a folder whose Contents/info.json has the format "plendeck".
+[[nodiscard]] bool isPackage(const std::filesystem::path& path);
+
+// --- Writing ---
+
+// The ids of the photos an export left out, shared by its photo jobs.
+class ExportFailures {
+public:
+    void insert(std::string id);
+    [[nodiscard]] std::set<std::string> ids() const;
+
+private:
+    mutable std::mutex lock_;
+    std::set<std::string> set_;
+};
+
+// How many photos an export has finished, left-out ones included, shared by its photo jobs.
+class ExportCounter {
+public:
+    // The count after adding one.
+    [[nodiscard]] std::int64_t raise();
+
+private:
+    std::mutex lock_;
+    std::int64_t value_ = 0;
+};
+
+// (done, total) photos; called from the export's worker threads, possibly at once and out of order.
+using ExportProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+// What builds the show manifest from the project's manifest and current layout: the show's own builder
+// unless a test stands in.
+using ManifestMaker = std::function<JSON(const JSON& manifest, const JSON& layout, const ProjectStore& store,
+                                         const std::filesystem::path& library,
+                                         const std::optional<std::filesystem::path>& assets)>;
+
+// Writes the show of the project at store as a package at `to` and returns the info written into its
+// info.json. library and assets go to the show manifest's builder; appVersion becomes "made_by".
+//
+// The package is assembled in a hidden folder beside `to` (".<name>.partial-<UUID>"), which goes again
+// on every exit, and takes the place of `to` in one step at the end: an earlier package stays whole
+// until then, and a failed move keeps it. `to` must be absent or a show package (isPackage): anything
+// else is refused with EngineError "Only an earlier show package can be replaced here." before anything
+// is written.
+//
+// Each photo of the show is packaged once (its screen photo, both detail tiles, its preview when the
+// project has one) by jobs spread over all cores; a photo that cannot be made or copied, or whose id
+// names no plain file, is left out of show.json and counted in "skipped"; a video without a show copy
+// is left out. Throws the errors of reading the project and building the manifest (nothing written),
+// EngineError "The show has no atlas.", and the file system's errors.
+[[nodiscard]] JSON exportPackage(const ProjectStore& store, const std::filesystem::path& library,
+                                 std::string_view appVersion, const std::filesystem::path& to,
+                                 const std::optional<std::filesystem::path>& assets, const ExportProgress& progress,
+                                 const ManifestMaker& makeManifest = {});
 
 }  // namespace rirazovar::ShowPackage

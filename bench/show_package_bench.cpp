@@ -1,0 +1,48 @@
+// The export of a 500-photo project as a show package: once with every screen photo and detail tile to
+// make, and once with them cached from an earlier export. Wall time.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/shows/show_package.h"
+#include "tests/support/project_fixture.h"
+
+namespace {
+
+using namespace rirazovar;
+namespace fs = std::filesystem;
+
+testing::ProjectFixture& project()
+{
+    static testing::ProjectFixture made(testing::ProjectFixture::Setup{.photos = 500, .showFiles = true});
+    return made;
+}
+
+void exportPackage(benchmark::State& state, bool cached)
+{
+    testing::ProjectFixture& fixture = project();
+    const fs::path destination = fixture.outside() / "Bench show.plendeck";
+    std::int64_t memories = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!cached) {
+            fs::remove_all(fixture.root() / "data/show/photos");
+            fs::remove_all(fixture.root() / "data/show/detail");
+        }
+        state.ResumeTiming();
+        const JSON info = ShowPackage::exportPackage(fixture.store(), fs::path(), "Rirazovar bench", destination,
+                                                     fs::path(RIRAZOVAR_ASSETS_DIR), {});
+        memories = info["memories"]->asInt().value_or(0);
+    }
+    state.counters["memories"] = static_cast<double>(memories);
+}
+
+void exportMakingImages(benchmark::State& state) { exportPackage(state, false); }
+void exportFromCache(benchmark::State& state) { exportPackage(state, true); }
+
+BENCHMARK(exportMakingImages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(exportFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
