@@ -73,11 +73,10 @@ void installPlayerLanguage()
     catalogue.language = code.toStdString();
     installLocalization(std::move(catalogue));
     QLocale::setDefault(QLocale(code));
-    if (code == QLatin1String("en"))
-        return;
     // Qt's own texts: the buttons and labels of its dialogs.
     static QTranslator qtTexts;
-    if (qtTexts.load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
+    QCoreApplication::removeTranslator(&qtTexts);
+    if (code != QLatin1String("en") && qtTexts.load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
 }

@@ -60,9 +60,11 @@ TVButtons::TVButtons(QWidget* window, QWidget* parent) : QWidget(parent), window
     followScreens();
 }
 
-void TVButtons::followScreens()
+void TVButtons::followScreens() { setScreens(static_cast<int>(QGuiApplication::screens().size())); }
+
+void TVButtons::setScreens(int count)
 {
-    screens_ = static_cast<int>(QGuiApplication::screens().size());
+    screens_ = count;
     showOnTV_->setVisible(screens_ >= 2);
     adjustSize();
 }

@@ -21,8 +21,10 @@ public:
     // Buttons for the window's show, following the screens attached.
     explicit TVButtons(QWidget* window, QWidget* parent = nullptr);
 
-    // The number of screens the buttons know of.
+    // The number of screens the buttons know of, and "Show on TV" shown from two on; the screens
+    // attached and removed set it.
     [[nodiscard]] int screens() const { return screens_; }
+    void setScreens(int count);
 
     // The index of the screen a show moves to among `count` screens in the system's order: the first
     // that is not the primary one (the first of all when there is no primary), the last when none

@@ -116,6 +116,8 @@ PlayerPrompts& playerPrompts()
             box.exec();
         },
         runOpenPanel,
+        VereroWindow::makeWindow,
+        makeVideoWindow,
     };
     return prompts;
 }
@@ -138,9 +140,9 @@ void openShowOrVideo(const QUrl& url)
                                                 "Ruvu Verero and try again."));
             return;
         }
-        window = VereroWindow::makeWindow(localPath(url), showTitle(*info, url));
+        window = playerPrompts().makeShowWindow(localPath(url), showTitle(*info, url));
     } else {
-        window = makeVideoWindow(url);
+        window = playerPrompts().makeVideoWindow(url);
     }
     registerWindow(window, url);
 }

@@ -44,11 +44,14 @@ struct OpenWindow {
 // The open show and video windows, in the order they were opened; the list keeps them until they close.
 [[nodiscard]] std::vector<OpenWindow>& openWindows();
 
-// What the player asks of the user, replaceable by tests: an alert with its message and its informative
-// text, and the open panel's choice.
+// What the player asks of the user and the windows it makes, replaceable by tests: an alert with its
+// message and its informative text, the open panel's choice, and the makers of show and video windows
+// (VereroWindow::makeWindow and makeVideoWindow).
 struct PlayerPrompts {
     std::function<void(const QString& message, const QString& informative)> alert;
     std::function<std::optional<QUrl>(QWidget* parent)> openPanel;
+    std::function<PlayerWindow*(const std::filesystem::path& package, const QString& title)> makeShowWindow;
+    std::function<PlayerWindow*(const QUrl& url)> makeVideoWindow;
 };
 [[nodiscard]] PlayerPrompts& playerPrompts();
 
