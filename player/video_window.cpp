@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <QWindow>
 
 #include "player/player_window.h"
 #include "player/verero_app.h"
@@ -97,8 +98,8 @@ VideoControls::VideoControls(QMediaPlayer& player, QAudioOutput& audio, PlayerWi
         refresh();
         reveal();
     });
-    connect(&player_, &QMediaPlayer::positionChanged, this, &VideoControls::refresh);
-    connect(&player_, &QMediaPlayer::durationChanged, this, &VideoControls::refresh);
+    connect(&player_, &QMediaPlayer::positionChanged, this, &VideoControls::refreshPosition);
+    connect(&player_, &QMediaPlayer::durationChanged, this, &VideoControls::refreshPosition);
     connect(&audio_, &QAudioOutput::mutedChanged, this, &VideoControls::refresh);
     connect(&audio_, &QAudioOutput::volumeChanged, this, &VideoControls::refresh);
 
@@ -117,6 +118,8 @@ VideoControls::VideoControls(QMediaPlayer& player, QAudioOutput& audio, PlayerWi
         if (now != lastPointer_ && window_.isActiveWindow() && window_.rect().contains(window_.mapFromGlobal(now)))
             reveal();
         lastPointer_ = now;
+        // Not every backend tells of a position reached while paused.
+        refreshPosition();
     });
     pointer_->start();
     window_.installEventFilter(this);
@@ -140,6 +143,9 @@ void VideoControls::reveal()
 {
     show();
     raise();
+    // Above the picture's window, which is made when the window first shows.
+    if (windowHandle() != nullptr)
+        windowHandle()->raise();
     hide_->start();
 }
 
@@ -148,17 +154,22 @@ void VideoControls::refresh()
     const bool playing = player_.playbackState() == QMediaPlayer::PlayingState;
     playPause_->setIcon(playerIcon(playing ? "pause" : "play", controlsText, 18));
     playPause_->setToolTip(playing ? ui::localized("Pause") : ui::localized("Play"));
-    if (!position_->isSliderDown()) {
-        position_->setRange(0, static_cast<int>(std::max<qint64>(0, player_.duration())));
-        position_->setValue(static_cast<int>(player_.position()));
-    }
-    times_->setText(timeText(player_.position(), player_.duration()));
+    refreshPosition();
     mute_->setIcon(playerIcon(audio_.isMuted() ? "volume-x" : "volume-2", controlsText, 18));
     mute_->setToolTip(audio_.isMuted() ? ui::localized("Unmute") : ui::localized("Mute"));
     const QSignalBlocker quiet(volume_);
     volume_->setValue(static_cast<int>(std::lround(audio_.volume() * 100)));
     fullScreen_->setIcon(playerIcon(window_.isFullScreen() ? "minimize" : "maximize", controlsText, 18));
     fullScreen_->setToolTip(window_.isFullScreen() ? ui::localized("Exit Full Screen") : ui::localized("Full Screen"));
+}
+
+void VideoControls::refreshPosition()
+{
+    if (!position_->isSliderDown()) {
+        position_->setRange(0, static_cast<int>(std::max<qint64>(0, player_.duration())));
+        position_->setValue(static_cast<int>(player_.position()));
+    }
+    times_->setText(timeText(player_.position(), player_.duration()));
 }
 
 void VideoControls::placeOverVideo()

@@ -30,6 +30,7 @@ public:
 
 private:
     void refresh();
+    void refreshPosition();
     void placeOverVideo();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

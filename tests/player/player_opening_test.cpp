@@ -10,6 +10,7 @@
 #include "player/recent_documents.h"
 #include "player/tv_buttons.h"
 #include "player/verero_window.h"
+#include "player/video_window.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
@@ -314,6 +315,20 @@ private slots:
         };
         for (const auto& c : cases)
             QCOMPARE(TVButtons::targetScreen(c.count, c.primary), c.target);
+    }
+
+    void videoTimesReadAsClockTimes()
+    {
+        const struct {
+            qint64 position, duration;
+            const char* text;
+        } cases[] = {
+            {0, 0, "0:00 / 0:00"},           {1'999, 185'000, "0:01 / 3:05"},
+            {-5, 59'999, "0:00 / 0:59"},      {600'000, 3'599'000, "10:00 / 59:59"},
+            {61'000, 3'600'000, "0:01:01 / 1:00:00"}, {7'384'000, 7'384'000, "2:03:04 / 2:03:04"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(VideoControls::timeText(c.position, c.duration), QString(c.text));
     }
 
     void showOnTVIsOfferedFromTwoScreens()

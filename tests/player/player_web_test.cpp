@@ -3,6 +3,7 @@
 // goes when the window closes; the video plays and pauses when its window closes. The offscreen run of
 // the program skips them.
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -147,8 +148,10 @@ private slots:
         QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
         QVERIFY(window->findChild<QWidget*>("videoControls")->isVisible());
         player->pause();
+        QTRY_COMPARE(player->playbackState(), QMediaPlayer::PausedState);
+        QTest::qWait(300);
         player->setPosition(1000);
-        QTest::qWait(500);
+        QTRY_COMPARE(window->findChild<QLabel*>("times")->text(), QString("0:01 / 0:03"));
         savePicture(*window, "player-video-window");
         player->play();
         QTRY_COMPARE(player->playbackState(), QMediaPlayer::PlayingState);
