@@ -34,7 +34,7 @@ StartView::StartView(QWidget* parent) : QWidget(parent)
     title->setAlignment(Qt::AlignCenter);
     QFont serif(QStringLiteral("serif"));
     serif.setStyleHint(QFont::Serif);
-    serif.setPointSize(26);
+    serif.setPixelSize(26);
     title->setFont(serif);
     stack->addWidget(title);
 
@@ -63,6 +63,9 @@ StartView::StartView(QWidget* parent) : QWidget(parent)
     row->addWidget(tv);
     row->addStretch(1);
     stack->addLayout(row);
+    // Large buttons: room around their titles.
+    for (QPushButton* button : {open, tv})
+        button->setMinimumWidth(button->sizeHint().width() + 28);
 
     auto* footnote = new QLabel(ui::localized("Your photos stay on this computer. Nothing is uploaded."), this);
     footnote->setObjectName(QStringLiteral("footnote"));

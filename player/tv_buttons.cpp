@@ -1,7 +1,9 @@
 #include "player/tv_buttons.h"
 
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,7 +121,8 @@ QMessageBox* makeTVHelp(QWidget* parent)
     box->setObjectName(QStringLiteral("tvHelp"));
     box->setIcon(QMessageBox::Information);
     box->setWindowTitle(QString::fromUtf8(playerName));
-    box->setText(ui::localized("Play on a TV"));
+    box->setTextFormat(Qt::RichText);
+    box->setText(QStringLiteral("<b>%1</b>").arg(ui::localized("Play on a TV").toHtmlEscaped()));
     box->setInformativeText(QStringList{
         ui::localized("1. Connect the TV to this computer as a display (a cable, or a wireless display if your desktop offers one)."),
         ui::localized("2. In the display settings, use the TV as a separate display."),
@@ -128,6 +131,10 @@ QMessageBox* makeTVHelp(QWidget* parent)
         ui::localized("For videos, drag the player window to the TV and make it full screen."),
     }.join(u'\n'));
     box->setStandardButtons(QMessageBox::Ok);
+    // Wide enough that each step reads on a line or two.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(460, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     return box;
 }
 

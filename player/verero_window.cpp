@@ -69,6 +69,8 @@ VereroWindow::Opener& VereroWindow::opener()
 
 std::function<std::filesystem::path()>& VereroWindow::webFolder()
 {
+    // Comes with "The show page and the show window": the show web application assembled into
+    // Resources/app/web, which the program then depends on.
     static std::function<std::filesystem::path()> folder = [] { return playerResourcesFolder() / "web"; };
     return folder;
 }

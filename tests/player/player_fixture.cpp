@@ -8,7 +8,10 @@ PlayerStandIns::PlayerStandIns() : saved_(playerPrompts())
 {
     PlayerPrompts& prompts = playerPrompts();
     prompts.alert = [this](const QString& message, const QString& informative) { alerts.emplace_back(message, informative); };
-    prompts.openPanel = [this](QWidget*) { return panelAnswer; };
+    prompts.openPanel = [this](QWidget*) {
+        ++panelsShown;
+        return panelAnswer;
+    };
     prompts.makeShowWindow = [this](const std::filesystem::path& package, const QString& title) {
         made.push_back({QStringLiteral("show"), title, package, {}});
         auto* window = new PlayerWindow;

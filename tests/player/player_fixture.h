@@ -32,6 +32,7 @@ public:
     std::vector<Made> made;
     std::vector<std::pair<QString, QString>> alerts;
     std::optional<QUrl> panelAnswer;
+    int panelsShown = 0;
 
 private:
     PlayerPrompts saved_;

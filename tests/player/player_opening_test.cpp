@@ -13,8 +13,10 @@
 #include "player/video_window.h"
 #include "tests/player/player_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/source_tree.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/programs.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -329,6 +331,16 @@ private slots:
         };
         for (const auto& c : cases)
             QCOMPARE(VideoControls::timeText(c.position, c.duration), QString(c.text));
+    }
+
+    void theDesktopEntryIsValid()
+    {
+        const auto entry = testing::sourceFolder() / "player/com.tarnwhistle.RuvuVerero.desktop";
+        const auto result = testing::runProgram({"desktop-file-validate", entry.string()});
+        QVERIFY2(result.exitStatus == 0 && result.output.empty(), result.output.c_str());
+        const std::string text = testing::readText(entry);
+        for (const char* line : {"DBusActivatable=true\n", "Exec=ruvu-verero %F\n", "MimeType=video/mp4;"})
+            QVERIFY2(text.find(line) != std::string::npos, line);
     }
 
     void showOnTVIsOfferedFromTwoScreens()

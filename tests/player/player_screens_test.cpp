@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "engine/core/localization.h"
 #include "player/player_window.h"
 #include "player/start_view.h"
 #include "player/tv_buttons.h"
@@ -51,8 +52,13 @@ private slots:
                 } else {
                     QCOMPARE(window->findChild<QPushButton*>("open")->text(), QString("Öffnen …"));
                 }
-                // Return chooses "Open…", which asks the open panel.
+                // Return chooses "Open…", which shows the open panel; so does Ctrl+O.
                 QVERIFY(window->findChild<QPushButton*>("open")->isDefault());
+                const int shown = standIns.panelsShown;
+                QTest::keyClick(window->findChild<QPushButton*>("open"), Qt::Key_Return);
+                QCOMPARE(standIns.panelsShown, shown + 1);
+                QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+                QCOMPARE(standIns.panelsShown, shown + 2);
                 testing::saveScreenshot(*window, QString("player-start-%1-%2").arg(language, dark ? "dark" : "light"));
             }
             Appearance::shared().setOverride(false);
@@ -60,6 +66,7 @@ private slots:
             std::unique_ptr<QMessageBox> help(makeTVHelp());
             help->show();
             QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+            QVERIFY(help->text().contains(QString::fromStdString(localized("Play on a TV"))));
             if (QString(language) == "en")
                 QCOMPARE(help->informativeText(),
                          QString("1. Connect the TV to this computer as a display (a cable, or a wireless display if your "

@@ -130,6 +130,24 @@ private slots:
         VereroWindow::opener() = [](const QUrl&) {};
     }
 
+    void showOnTVMovesTheWindowFullScreenAgain()
+    {
+        PlayerWindow window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showFullScreen();
+        QTRY_VERIFY(window.isFullScreen());
+        TVButtons::moveToOtherDisplay(&window);
+        // With one screen the show stays on it: out of full screen into its available area, then full
+        // screen again a moment later.
+        QVERIFY(!window.isFullScreen());
+        QCOMPARE(window.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+        QTest::qWait(TVButtons::fullScreenDelayMilliseconds / 2);
+        QVERIFY(!window.isFullScreen());
+        QTRY_VERIFY(window.isFullScreen());
+    }
+
     void theVideoWindowPlaysAndPausesOnClose()
     {
         const testing::TemporaryFolder folder;
