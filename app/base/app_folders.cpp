@@ -42,27 +42,9 @@ std::filesystem::path nameFolder() { return std::filesystem::path(appName().toSt
 
 QString appName() { return QStringLiteral("Rirazovar"); }
 
-std::filesystem::path contentsFolder(std::optional<std::string_view> overrideFolder,
-                                     const std::filesystem::path& executableFolder,
-                                     const std::filesystem::path& installedFolder)
-{
-    if (overrideFolder && !overrideFolder->empty())
-        return std::filesystem::path(*overrideFolder);
-    const auto besideProgram = executableFolder.parent_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(besideProgram / "Resources" / "app", error))
-        return besideProgram;
-    return installedFolder;
-}
-
 const std::filesystem::path& bundleContentsURL()
 {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
-        // Installed: <prefix>/bin/rirazovar reads <prefix>/share/rirazovar.
-        const auto installed = (programFolder / RIRAZOVAR_CONTENTS_DIR_FROM_PROGRAM).lexically_normal();
-        return contentsFolder(environment("RIRAZOVAR_CONTENTS_DIR"), programFolder, installed);
-    }();
+    static const std::filesystem::path folder = contentsFolder(QCoreApplication::applicationDirPath().toStdString());
     return folder;
 }
 

@@ -6,20 +6,16 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/contents_folder.h"
+
 namespace rirazovar {
 
 // "Rirazovar": shown in titles and texts, and the name of the application's own folders.
 [[nodiscard]] QString appName();
 
 // The folder that holds Resources/app (the catalogue, the assets, the interface languages), found once
-// and kept for the life of the process.
+// and kept for the life of the process by the rule of contentsFolder(), with RIRAZOVAR_CONTENTS_DIR.
 [[nodiscard]] const std::filesystem::path& bundleContentsURL();
-// The rule bundleContentsURL() follows: RIRAZOVAR_CONTENTS_DIR when it is set and not empty, else the
-// executable's folder's parent when that holds Resources/app (a build tree: build/<preset>/app/rirazovar
-// beside build/<preset>/Resources/app), else the installed data folder (<prefix>/share/rirazovar).
-[[nodiscard]] std::filesystem::path contentsFolder(std::optional<std::string_view> overrideFolder,
-                                                   const std::filesystem::path& executableFolder,
-                                                   const std::filesystem::path& installedFolder);
 // Resources/app below bundleContentsURL().
 [[nodiscard]] std::filesystem::path appResourcesFolder();
 

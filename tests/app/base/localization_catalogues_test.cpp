@@ -91,7 +91,7 @@ std::map<std::string, Key> sourceKeys()
 {
     std::map<std::string, Key> keys;
     const auto root = testing::sourceFolder();
-    for (const char* folder : {"engine", "app"}) {
+    for (const char* folder : {"engine", "show-support", "app", "player"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
             const auto extension = entry.path().extension();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))

@@ -1,4 +1,4 @@
-#include "app/base/localized.h"
+#include "show-support/localized.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "app/look/appearance.h"
+#include "show-support/appearance.h"
 
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
 
-#include "app/look/desktop_settings.h"
+#include "show-support/desktop_settings.h"
 
 namespace rirazovar {
 

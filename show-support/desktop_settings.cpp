@@ -1,4 +1,4 @@
-#include "app/look/desktop_settings.h"
+#include "show-support/desktop_settings.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

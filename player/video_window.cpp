@@ -1,0 +1,225 @@
+#include "player/video_window.h"
+
+#include <QAudioOutput>
+#include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPainterPath>
+#include <QRegion>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+#include <QWindow>
+
+#include "player/player_window.h"
+#include "player/verero_app.h"
+#include "show-support/localized.h"
+
+namespace rirazovar {
+
+namespace {
+
+constexpr int controlsHeight = 44;
+constexpr int controlsMargin = 24;
+constexpr int hideAfterMilliseconds = 2500;
+const QColor controlsText(0xf5, 0xf5, 0xf7);
+
+QToolButton* controlButton(QWidget* parent, const char* name)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(18, 18));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+VideoControls::VideoControls(QMediaPlayer& player, QAudioOutput& audio, PlayerWindow& window, QWidget* parent)
+    : QWidget(parent), player_(player), audio_(audio), window_(window)
+{
+    setObjectName(QStringLiteral("videoControls"));
+    // The picture is drawn by a window of its own, which covers plain child widgets: the controls are a
+    // window too, cut to a rounded bar.
+    setAttribute(Qt::WA_NativeWindow);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0x2c, 0x2c, 0x2e));
+    colours.setColor(QPalette::WindowText, controlsText);
+    colours.setColor(QPalette::ButtonText, controlsText);
+    setPalette(colours);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 4, 14, 4);
+    row->setSpacing(10);
+    playPause_ = controlButton(this, "playPause");
+    connect(playPause_, &QToolButton::clicked, this, [this] {
+        if (player_.playbackState() == QMediaPlayer::PlayingState)
+            player_.pause();
+        else
+            player_.play();
+    });
+    row->addWidget(playPause_);
+    position_ = new QSlider(Qt::Horizontal, this);
+    position_->setObjectName(QStringLiteral("position"));
+    position_->setFocusPolicy(Qt::NoFocus);
+    connect(position_, &QSlider::sliderMoved, this, [this](int value) { player_.setPosition(value); });
+    row->addWidget(position_, 1);
+    times_ = new QLabel(this);
+    times_->setObjectName(QStringLiteral("times"));
+    times_->setFont([] {
+        QFont font;
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        return font;
+    }());
+    row->addWidget(times_);
+    mute_ = controlButton(this, "mute");
+    connect(mute_, &QToolButton::clicked, this, [this] { audio_.setMuted(!audio_.isMuted()); });
+    row->addWidget(mute_);
+    volume_ = new QSlider(Qt::Horizontal, this);
+    volume_->setObjectName(QStringLiteral("volume"));
+    volume_->setFocusPolicy(Qt::NoFocus);
+    volume_->setRange(0, 100);
+    volume_->setFixedWidth(90);
+    volume_->setToolTip(ui::localized("Volume"));
+    connect(volume_, &QSlider::valueChanged, this, [this](int value) { audio_.setVolume(static_cast<float>(value) / 100.0F); });
+    row->addWidget(volume_);
+    fullScreen_ = controlButton(this, "fullScreen");
+    connect(fullScreen_, &QToolButton::clicked, &window_, &PlayerWindow::toggleFullScreen);
+    row->addWidget(fullScreen_);
+
+    connect(&player_, &QMediaPlayer::playbackStateChanged, this, [this] {
+        refresh();
+        reveal();
+    });
+    connect(&player_, &QMediaPlayer::positionChanged, this, &VideoControls::refreshPosition);
+    connect(&player_, &QMediaPlayer::durationChanged, this, &VideoControls::refreshPosition);
+    connect(&audio_, &QAudioOutput::mutedChanged, this, &VideoControls::refresh);
+    connect(&audio_, &QAudioOutput::volumeChanged, this, &VideoControls::refresh);
+
+    hide_ = new QTimer(this);
+    hide_->setSingleShot(true);
+    hide_->setInterval(hideAfterMilliseconds);
+    connect(hide_, &QTimer::timeout, this, [this] {
+        if (player_.playbackState() == QMediaPlayer::PlayingState)
+            hide();
+    });
+    // The picture's window takes the pointer's moves for itself: the pointer is watched instead.
+    pointer_ = new QTimer(this);
+    pointer_->setInterval(200);
+    connect(pointer_, &QTimer::timeout, this, [this] {
+        const QPoint now = QCursor::pos();
+        if (now != lastPointer_ && window_.isActiveWindow() && window_.rect().contains(window_.mapFromGlobal(now)))
+            reveal();
+        lastPointer_ = now;
+        // Not every backend tells of a position reached while paused.
+        refreshPosition();
+    });
+    pointer_->start();
+    window_.installEventFilter(this);
+    refresh();
+}
+
+QString VideoControls::timeText(qint64 positionMilliseconds, qint64 durationMilliseconds)
+{
+    const bool hours = durationMilliseconds >= 3'600'000;
+    const auto text = [hours](qint64 milliseconds) {
+        const qint64 seconds = std::max<qint64>(0, milliseconds) / 1000;
+        if (hours)
+            return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    };
+    return text(positionMilliseconds) + QStringLiteral(" / ") + text(durationMilliseconds);
+}
+
+void VideoControls::reveal()
+{
+    show();
+    raise();
+    // Above the picture's window, which is made when the window first shows.
+    if (windowHandle() != nullptr)
+        windowHandle()->raise();
+    hide_->start();
+}
+
+void VideoControls::refresh()
+{
+    const bool playing = player_.playbackState() == QMediaPlayer::PlayingState;
+    playPause_->setIcon(playerIcon(playing ? "pause" : "play", controlsText, 18));
+    playPause_->setToolTip(playing ? ui::localized("Pause") : ui::localized("Play"));
+    refreshPosition();
+    mute_->setIcon(playerIcon(audio_.isMuted() ? "volume-x" : "volume-2", controlsText, 18));
+    mute_->setToolTip(audio_.isMuted() ? ui::localized("Unmute") : ui::localized("Mute"));
+    const QSignalBlocker quiet(volume_);
+    volume_->setValue(static_cast<int>(std::lround(audio_.volume() * 100)));
+    fullScreen_->setIcon(playerIcon(window_.isFullScreen() ? "minimize" : "maximize", controlsText, 18));
+    fullScreen_->setToolTip(window_.isFullScreen() ? ui::localized("Exit Full Screen") : ui::localized("Full Screen"));
+}
+
+void VideoControls::refreshPosition()
+{
+    if (!position_->isSliderDown()) {
+        position_->setRange(0, static_cast<int>(std::max<qint64>(0, player_.duration())));
+        position_->setValue(static_cast<int>(player_.position()));
+    }
+    times_->setText(timeText(player_.position(), player_.duration()));
+}
+
+void VideoControls::placeOverVideo()
+{
+    const QWidget* video = parentWidget();
+    const int width = std::min(video->width() - 2 * controlsMargin, 720);
+    setGeometry((video->width() - width) / 2, video->height() - controlsHeight - controlsMargin, width, controlsHeight);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(0, 0, width, controlsHeight), 12, 12);
+    setMask(QRegion(bar.toFillPolygon().toPolygon()));
+}
+
+bool VideoControls::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_ && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
+        placeOverVideo();
+        refresh();
+        reveal();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+PlayerWindow* makeVideoWindow(const QUrl& url)
+{
+    auto* window = new PlayerWindow;
+    window->setObjectName(QStringLiteral("videoWindow"));
+    window->setWindowTitle(fileNameWithoutExtension(url));
+    window->resize(1280, 720);
+    QPalette black = window->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window->setPalette(black);
+    window->setAutoFillBackground(true);
+
+    auto* player = new QMediaPlayer(window);
+    auto* audio = new QAudioOutput(window);
+    player->setAudioOutput(audio);
+    auto* video = new QVideoWidget(window);
+    video->setObjectName(QStringLiteral("video"));
+    player->setVideoOutput(video);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(video);
+    auto* controls = new VideoControls(*player, *audio, *window, window);
+    controls->raise();
+
+    window->centre();
+    player->setSource(url);
+    player->play();
+    QObject::connect(window, &PlayerWindow::willClose, player, &QMediaPlayer::pause);
+    return window;
+}
+
+}  // namespace rirazovar

@@ -1,0 +1,86 @@
+// The start window and the TV help as a user sees them, in English and German, light and dark; written to
+// screens/ to be looked at.
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "engine/core/localization.h"
+#include "player/player_window.h"
+#include "player/start_view.h"
+#include "player/tv_buttons.h"
+#include "player/verero_app.h"
+#include "show-support/appearance.h"
+#include "show-support/show_scheme_handler.h"
+#include "tests/player/player_fixture.h"
+#include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screenshots.h"
+
+namespace rirazovar {
+
+class PlayerScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanupTestCase()
+    {
+        Appearance::shared().setOverride(std::nullopt);
+        ShowSchemeHandler::preferredLocalizations = [] { return QLocale().uiLanguages(); };
+    }
+
+    void theStartWindowSpeaksAndFollowsTheAppearance()
+    {
+        testing::PlayerStandIns standIns;
+        for (const char* language : {"en", "de"}) {
+            ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+            installPlayerLanguage();
+            for (const bool dark : {false, true}) {
+                Appearance::shared().setOverride(dark);
+                VereroApp::applyAppearance();
+                std::unique_ptr<PlayerWindow> window(VereroApp::makeStartWindow());
+                window->show();
+                QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+                QCOMPARE(window->windowTitle(), QString("Rirazovar Ruvu Verero"));
+                QVERIFY(window->minimumSize() == QSize(560, 380));
+                const auto* footnote = window->findChild<QLabel*>("footnote");
+                QCOMPARE(footnote->palette().color(QPalette::WindowText), footnoteGrey(dark));
+                QCOMPARE(footnoteGrey(dark), dark ? QColor(163, 163, 163) : QColor(92, 92, 92));
+                if (QString(language) == "en") {
+                    QCOMPARE(window->findChild<QLabel*>("explanation")->text(),
+                             QString("Open a show package made with Rirazovar, or a video of the show.\nPlay it here, on "
+                                     "a second screen or on a TV."));
+                    QCOMPARE(footnote->text(), QString("Your photos stay on this computer. Nothing is uploaded."));
+                } else {
+                    QCOMPARE(window->findChild<QPushButton*>("open")->text(), QString("Öffnen …"));
+                }
+                // Return chooses "Open…", which shows the open panel; so does Ctrl+O.
+                QVERIFY(window->findChild<QPushButton*>("open")->isDefault());
+                const int shown = standIns.panelsShown;
+                QTest::keyClick(window->findChild<QPushButton*>("open"), Qt::Key_Return);
+                QCOMPARE(standIns.panelsShown, shown + 1);
+                QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+                QCOMPARE(standIns.panelsShown, shown + 2);
+                testing::saveScreenshot(*window, QString("player-start-%1-%2").arg(language, dark ? "dark" : "light"));
+            }
+            Appearance::shared().setOverride(false);
+            VereroApp::applyAppearance();
+            std::unique_ptr<QMessageBox> help(makeTVHelp());
+            help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+            QVERIFY(help->text().contains(QString::fromStdString(localized("Play on a TV"))));
+            if (QString(language) == "en")
+                QCOMPARE(help->informativeText(),
+                         QString("1. Connect the TV to this computer as a display (a cable, or a wireless display if your "
+                                 "desktop offers one).\n2. In the display settings, use the TV as a separate display.\n3. "
+                                 "Click “Show on TV”: the show moves to the TV, full screen.\n\nFor videos, drag the player "
+                                 "window to the TV and make it full screen."));
+            testing::saveScreenshot(*help, QString("player-tv-help-%1").arg(language));
+        }
+        ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+        installPlayerLanguage();
+    }
+};
+RIRAZOVAR_QT_TEST(PlayerScreensTest)
+
+}  // namespace rirazovar
+
+#include "player_screens_test.moc"
