@@ -11,10 +11,10 @@ std::filesystem::path contentsFolder(std::optional<std::string_view> overrideFol
 {
     if (overrideFolder && !overrideFolder->empty())
         return std::filesystem::path(*overrideFolder);
-    const auto besideProgram = executableFolder.parent_path();
     std::error_code error;
-    if (std::filesystem::is_directory(besideProgram / "Resources" / "app", error))
-        return besideProgram;
+    for (const auto& folder : {executableFolder, executableFolder.parent_path()})
+        if (std::filesystem::is_directory(folder / "Resources" / "app", error))
+            return folder;
     return installedFolder;
 }
 

@@ -7,8 +7,9 @@
 
 namespace rirazovar {
 
-// overrideFolder (RIRAZOVAR_CONTENTS_DIR) when it is given and not empty, else the executable's folder's
-// parent when that holds Resources/app (a build tree: build/<preset>/app/rirazovar beside
+// overrideFolder (RIRAZOVAR_CONTENTS_DIR) when it is given and not empty, else the executable's folder
+// when it holds Resources/app itself (the player's folder copied beside a show package), else that
+// folder's parent when it holds Resources/app (a build tree: build/<preset>/app/rirazovar beside
 // build/<preset>/Resources/app), else the installed data folder (<prefix>/share/rirazovar).
 [[nodiscard]] std::filesystem::path contentsFolder(std::optional<std::string_view> overrideFolder,
                                                    const std::filesystem::path& executableFolder,

@@ -41,5 +41,19 @@ TEST(ContentsFolder, FollowsTheVariableTheBuildTreeOrTheInstallation)
     }
 }
 
+// The player's folder beside a show package holds the program and its own Resources/app: that folder
+// is its contents, before any build tree or installation around it.
+TEST(ContentsFolder, AProgramFolderHoldingItsResourcesIsItsOwnContents)
+{
+    const testing::TemporaryFolder folder;
+    const fs::path player = folder / "SharedSupport/Ruvu Verero";
+    fs::create_directories(player / "Resources/app");
+    fs::create_directories(folder / "SharedSupport/Resources/app");
+    const testing::ScopedVariable variable("RIRAZOVAR_CONTENTS_DIR", std::nullopt);
+    EXPECT_EQ(contentsFolder(player), player);
+    fs::remove_all(player / "Resources");
+    EXPECT_EQ(contentsFolder(player), player.parent_path());
+}
+
 }  // namespace
 }  // namespace rirazovar
