@@ -2,6 +2,8 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -38,6 +40,9 @@ namespace {
 constexpr int pageWidth = 1920;
 constexpr int pageHeight = 1080;
 constexpr std::int64_t progressEvery = 5;
+// The longest the capture waits for the view to draw a frame the page has drawn (a page whose picture
+// did not change sends none).
+constexpr std::chrono::milliseconds drawLimit{300};
 
 // After a step the page has drawn its frame; two animation frames later the drawing has reached the
 // view's compositor, so that the capture shows that frame and not the one before.
@@ -192,6 +197,8 @@ private:
     void nextScene();
     void prepareScene(const std::string& scene);
     void step();
+    void watchSurface();
+    void whenDrawn(int rendersAtStep, std::function<void()> then);
     void capture(double darkness);
     void finishMovie();
     void deliver();
@@ -222,6 +229,9 @@ private:
     std::function<void(const Answer&)> answering_;
     std::uint64_t script_ = 0;
     std::function<void(bool ok, const QString& error)> loading_;
+    QPointer<QQuickWidget> surface_;  // the view's current drawing surface (a page load may make another)
+    int renders_ = 0;                 // pictures it has drawn
+    std::function<void()> drawn_;
     bool ended_ = false;
 };
 
@@ -269,6 +279,7 @@ void ShowVideoExporter::Recording::makeView()
     });
     // The page is laid out at 1920 × 1080 CSS pixels and captured at the movie's width in device pixels.
     view_->show();
+
     const double ratio = view_->devicePixelRatioF() > 0 ? view_->devicePixelRatioF() : 1.0;
     const double scale = options().size().width / pageWidth / ratio;
     view_->resize(qRound(pageWidth * scale), qRound(pageHeight * scale));
@@ -420,7 +431,9 @@ void ShowVideoExporter::Recording::step()
     }
     const std::string body = "const answer = await (async () => {\n" + ShowVideo::stepScript(options().fps) + "\n})();\n" +
                              std::string(settled) + "\nreturn answer;";
-    runScript(body, std::make_exception_ptr(notCaptured()), [this](const Answer& stepped) {
+    watchSurface();
+    const int rendersAtStep = renders_;
+    runScript(body, std::make_exception_ptr(notCaptured()), [this, rendersAtStep](const Answer& stepped) {
         if (stepped.error) {
             end(failureOf(*stepped.error));
             return;
@@ -428,10 +441,10 @@ void ShowVideoExporter::Recording::step()
         const std::int64_t fadeLength = options().wholePass ? std::numeric_limits<std::int64_t>::max() : options().framesPerScene();
         const double darkness = ShowVideo::darkness(frame_, fadeLength, options().fps);
         if (!options().wholePass) {
-            capture(darkness);
+            whenDrawn(rendersAtStep, [this, darkness] { capture(darkness); });
             return;
         }
-        runScript(ShowVideo::passScript, std::make_exception_ptr(notCaptured()), [this, darkness](const Answer& passed) {
+        runScript(ShowVideo::passScript, std::make_exception_ptr(notCaptured()), [this, darkness, rendersAtStep](const Answer& passed) {
             if (passed.error) {
                 end(failureOf(*passed.error));
                 return;
@@ -453,8 +466,43 @@ void ShowVideoExporter::Recording::step()
                 }
                 lastIndex_ = pass->index;
             }
-            capture(dark);
+            whenDrawn(rendersAtStep, [this, dark] { capture(dark); });
         });
+    });
+}
+
+// The view draws the page's frames through a Qt Quick widget, which it makes anew for a new page: each
+// picture the current one draws is counted.
+void ShowVideoExporter::Recording::watchSurface()
+{
+    auto* surface = qobject_cast<QQuickWidget*>(view_->focusProxy());
+    if (surface == surface_)
+        return;
+    if (surface_)
+        disconnect(surface_->quickWindow(), nullptr, this, nullptr);
+    surface_ = surface;
+    if (surface_ != nullptr) {
+        connect(surface_->quickWindow(), &QQuickWindow::afterRendering, this, [this] {
+            ++renders_;
+            if (drawn_)
+                QTimer::singleShot(0, this, std::exchange(drawn_, nullptr));
+        });
+    }
+}
+
+// The page's frame reaches the view a little after the page has drawn it: the larger the picture, the
+// later. When the view has drawn nothing since the step began, the capture waits for its next picture.
+void ShowVideoExporter::Recording::whenDrawn(int rendersAtStep, std::function<void()> then)
+{
+    if (renders_ > rendersAtStep || !surface_) {
+        then();
+        return;
+    }
+    drawn_ = then;
+    const int renders = renders_;
+    QTimer::singleShot(drawLimit, this, [this, renders] {
+        if (drawn_ && renders_ == renders)
+            std::exchange(drawn_, nullptr)();
     });
 }
 
@@ -555,16 +603,17 @@ void ShowVideoExporter::Recording::end(std::exception_ptr failure)
     waiting_ = nullptr;
     answering_ = nullptr;
     loading_ = nullptr;
+    drawn_ = nullptr;
     if (writer_) {
         writer_->cancel();
         writer_.reset();
     }
     removeView();
     removeFolder();
-    // The owner may let the exporter go when told: nothing of it is touched afterwards.
-    Done done = std::move(done_);
-    if (done)
-        done(failure);
+    // Told from the event loop, never from inside the exporter's own calls, so that the owner may let
+    // the exporter go then; an exporter let go before tells nothing.
+    if (done_)
+        QTimer::singleShot(0, &exporter_, [done = std::move(done_), failure] { done(failure); });
 }
 
 ShowVideoExporter::ShowVideoExporter(const fs::path& project, ShowVideo::Options options, QObject* parent)

@@ -183,6 +183,27 @@ private slots:
         QCOMPARE(seen, 20);
     }
 
+    // For 2160 lines the page is laid out as for 1080 and captured at twice the size.
+    void capturesTheLargeSize()
+    {
+        const fs::path to = folder_ / "large.mp4";
+        ShowVideo::Options large = options({}, 2);
+        large.fps = 5;
+        large.lines = 2160;
+        ShowVideoExporter exporter(server_, large, ShowVideoExporter::Limits{});
+        const Outcome outcome = record(exporter, to);
+        QCOMPARE(outcome.error(), std::string("(no error)"));
+        const JSON video = testing::probedStream(to, "video");
+        QCOMPARE(video["width"]->asDouble(), std::optional<double>(3840));
+        QCOMPARE(video["nb_read_frames"]->asString(), std::optional<std::string>("10"));
+        testing::eachPicture(to, [&](const testing::DecodedPicture& picture) {
+            if (picture.index > 0 && picture.index < 9)
+                QCOMPARE(shown(picture).number, static_cast<int>(picture.index));
+            if (picture.index == 5)
+                QVERIFY(shown(picture).white > 245);
+        });
+    }
+
     // A whole pass that the page ends at its twentieth step: nineteen frames, faded in over the first
     // 0.7 s and out by the time the page says is left, and the stage naming the page's photo.
     void recordsAWholePass()
