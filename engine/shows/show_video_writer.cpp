@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -203,7 +204,10 @@ Writer::Writer(const fs::path& output, const Options& options)
     encoder.pix_fmt = AV_PIX_FMT_YUV420P;
     encoder.bit_rate = bitRate(options.codec, options.lines);
     encoder.gop_size = 2 * rate;  // a key frame at least every two seconds
-    encoder.thread_count = 0;     // one per core
+    // Every core encodes, each on a frame of its own; the encoder looks 20 frames ahead to place its
+    // bits. Both bound the frames held in memory: x264's own choice (one and a half threads per core,
+    // 40 frames ahead) holds some 2 GB at 2160 lines.
+    encoder.thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     encoder.color_primaries = AVCOL_PRI_BT709;
     encoder.color_trc = AVCOL_TRC_BT709;
     encoder.colorspace = AVCOL_SPC_BT709;
@@ -214,6 +218,8 @@ Writer::Writer(const fs::path& output, const Options& options)
     av_opt_set(encoder.priv_data, "profile", choice.profile, 0);
     if (options.codec == Codec::hevc)
         av_opt_set(encoder.priv_data, "x265-params", "log-level=error", 0);
+    else
+        av_opt_set(encoder.priv_data, "x264-params", "rc-lookahead=20", 0);
     if (avcodec_open2(&encoder, codec, nullptr) < 0)
         throw notStarted();
 
