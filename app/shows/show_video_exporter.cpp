@@ -651,10 +651,13 @@ void ShowVideoExporter::cancel()
         recording_->cancelWait();
 }
 
-bool ShowVideoExporter::showPagesOnly(const QUrl& url, bool)
+bool ShowVideoExporter::showPagesOnly(const QUrl& url, bool isMainFrame)
 {
-    return url.scheme() == QLatin1String(ShowSchemeHandler::scheme) || url.scheme() == QLatin1String("about") ||
-           url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("blob");
+    if (url.scheme() == QLatin1String(ShowSchemeHandler::scheme))
+        return true;
+    // The page's own frames may also be empty or made by the page itself.
+    return !isMainFrame && (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("blob") ||
+                            url.scheme() == QLatin1String("data"));
 }
 
 std::optional<fs::path> ShowVideoExporter::workingFolder() const

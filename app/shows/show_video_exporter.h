@@ -64,8 +64,8 @@ public:
     void cancel();
     [[nodiscard]] bool cancelled() const { return cancelled_; }
 
-    // The navigation rule of the recording view: only the show's own pages, and frames of the show's
-    // scheme. Comes with The show page and the show window: the show window's own rule (without its
+    // The navigation rule of the recording view: only the show's own pages; its frames may also be
+    // empty (about:) or made by the page (blob:, data:). Comes with The show page and the show window: the show window's own rule (without its
     // browser side effects) takes its place.
     [[nodiscard]] static bool showPagesOnly(const QUrl& url, bool isMainFrame);
     Policy policy = &showPagesOnly;

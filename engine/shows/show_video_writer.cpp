@@ -204,10 +204,11 @@ Writer::Writer(const fs::path& output, const Options& options)
     encoder.pix_fmt = AV_PIX_FMT_YUV420P;
     encoder.bit_rate = bitRate(options.codec, options.lines);
     encoder.gop_size = 2 * rate;  // a key frame at least every two seconds
-    // Every core encodes, each on a frame of its own; the encoder looks 20 frames ahead to place its
-    // bits. Both bound the frames held in memory: x264's own choice (one and a half threads per core,
-    // 40 frames ahead) holds some 2 GB at 2160 lines.
-    encoder.thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    // Every core encodes. x264 works on one frame per thread and looks 20 frames ahead to place its
+    // bits: both bound the frames held in memory (its own choice, one and a half threads per core and
+    // 40 frames ahead, holds some 2 GB at 2160 lines). x265 spreads each frame over its own pool.
+    encoder.thread_count =
+        options.codec == Codec::hevc ? 0 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     encoder.color_primaries = AVCOL_PRI_BT709;
     encoder.color_trc = AVCOL_TRC_BT709;
     encoder.colorspace = AVCOL_SPC_BT709;
