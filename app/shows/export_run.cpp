@@ -6,16 +6,32 @@
 
 #include "app/base/failure_text.h"
 #include "app/base/localized.h"
+#include "app/shows/show_video_exporter.h"
 #include "engine/core/engine_error.h"
 
 namespace rirazovar {
 
 ExportRun::MakeExporter ExportRun::showVideoExporter()
 {
-    // Comes with Recording the show into a video: the video writer, the music, and the exporter: an
-    // Exporter holding a ShowVideoExporter(project, options) and handing exportVideo(to, progress, done)
-    // and cancel() on to it. Until then no exporter is made and a run fails as it starts.
-    return [](const std::filesystem::path&, const ShowVideo::Options&) -> std::unique_ptr<Exporter> { return nullptr; };
+    // The run's exporter holds the recording and hands its two calls on to it.
+    class Recording final : public Exporter {
+    public:
+        Recording(const std::filesystem::path& project, const ShowVideo::Options& options)
+            : exporter_(project, options)
+        {
+        }
+        void exportVideo(const std::filesystem::path& to, Progress progress, Done done) override
+        {
+            exporter_.exportVideo(to, std::move(progress), std::move(done));
+        }
+        void cancel() override { exporter_.cancel(); }
+
+    private:
+        ShowVideoExporter exporter_;
+    };
+    return [](const std::filesystem::path& project, const ShowVideo::Options& options) -> std::unique_ptr<Exporter> {
+        return std::make_unique<Recording>(project, options);
+    };
 }
 
 ExportRun::ExportRun(MakeExporter makeExporter, QObject* parent)

@@ -1,4 +1,3 @@
-#include "app/base/reveal_in_file_manager.h"
 #include "app/shows/show_package_saving.h"
 
 #include <QCheckBox>
@@ -16,6 +15,7 @@
 #include "app/base/gui_thread.h"
 #include "app/base/localized.h"
 #include "app/base/qt_text.h"
+#include "app/base/reveal_in_file_manager.h"
 #include "app/session/studio_session.h"
 #include "engine/core/json_members.h"
 #include "engine/shows/show_package.h"

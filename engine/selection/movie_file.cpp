@@ -14,16 +14,12 @@ extern "C" {
 
 namespace rirazovar {
 
-namespace {
-
 // The engine reports through its errors and never logs; the library's own log lines stay unwritten.
-void silenceLibraryLog()
+void silenceMediaLibraryLog()
 {
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
-
-}  // namespace
 
 std::string mediaErrorText(int code)
 {
@@ -52,7 +48,7 @@ MovieFile::Rectangle MovieFile::Transform::bounds(Size size) const
 
 MovieFile::MovieFile(const std::filesystem::path& path)
 {
-    silenceLibraryLog();
+    silenceMediaLibraryLog();
     // Only the MPEG-4 and QuickTime reader, only local files: the "file:" prefix keeps a name with a
     // colon from being taken for another protocol, and the movie's references to other files
     // (data references) stay unfollowed, as the reader leaves them by default.

@@ -75,5 +75,7 @@ private:
 
 // The media library's text of one of its error codes.
 [[nodiscard]] std::string mediaErrorText(int code);
+// Keeps the media library from writing to the standard error; its failures reach us as error codes.
+void silenceMediaLibraryLog();
 
 }  // namespace rirazovar

@@ -20,6 +20,7 @@ extern "C" {
 
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
+#include "engine/selection/media_handles.h"
 #include "engine/selection/videos.h"
 
 namespace rirazovar::Videos {
@@ -47,30 +48,9 @@ int checked(int result)
     return result;
 }
 
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct ScaleFree {
-    void operator()(SwsContext* scale) const { sws_freeContext(scale); }
-};
-// An output movie: its file closed, when open, and the muxer freed.
-struct OutputFree {
-    void operator()(AVFormatContext* output) const
-    {
-        if (output->pb != nullptr)
-            avio_closep(&output->pb);
-        avformat_free_context(output);
-    }
-};
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
+using media::Codec;
+using media::Frame;
+using media::Packet;
 
 template <typename Pointer>
 Pointer allocated(Pointer pointer)
@@ -307,7 +287,7 @@ private:
     bool flipY_ = false;
     Frame scaled_;  // the scaled frame before it is turned; none when it needs no turning
     Frame whole_;   // the source in 4:2:0 at its own size, for the general matrices
-    std::unique_ptr<SwsContext, ScaleFree> scaler_;
+    media::Scale scaler_;
 };
 
 // H.264 through libx264 into an MPEG-4 file whose index is moved to the front when it is finished.
@@ -393,7 +373,7 @@ private:
         }
     }
 
-    std::unique_ptr<AVFormatContext, OutputFree> output_;
+    media::Output output_;
     Codec encoder_;
     AVStream* stream_ = nullptr;
     Packet packet_;

@@ -1,0 +1,672 @@
+#include "app/shows/show_video_exporter.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "app/access/photos_access.h"
+#include "app/base/app_folders.h"
+#include "engine/core/engine_error.h"
+#include "engine/core/localization.h"
+#include "engine/core/private_temporary.h"
+#include "engine/core/random_key.h"
+#include "engine/project/project_store.h"
+#include "engine/shows/show_music.h"
+#include "engine/shows/show_server.h"
+#include "engine/shows/show_video_writer.h"
+#include "show-support/show_scheme_handler.h"
+
+namespace rirazovar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The page lays out 1920 × 1080 CSS pixels whatever the movie's size.
+constexpr int pageWidth = 1920;
+constexpr int pageHeight = 1080;
+constexpr std::int64_t progressEvery = 5;
+// The longest the capture waits for the view to draw a frame the page has drawn (a page whose picture
+// did not change sends none).
+constexpr std::chrono::milliseconds drawLimit{300};
+
+// After a step the page has drawn its frame; two animation frames later the drawing has reached the
+// view's compositor, so that the capture shows that frame and not the one before.
+constexpr std::string_view settled = "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));";
+
+EngineError notCaptured() { return EngineError(localized("The show could not be captured.")); }
+
+std::exception_ptr failureOf(const std::string& message) { return std::make_exception_ptr(EngineError(message)); }
+
+// Moves the file into place with rename(2): whatever stood at `to` is replaced only by the whole new
+// file. A folder at `to` stays, and the move fails with the file system's error.
+void replaceWith(const fs::path& file, const fs::path& to)
+{
+    if (std::rename(file.c_str(), to.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category());
+}
+
+// A hidden file beside the destination, for the new video before it replaces the destination.
+fs::path hiddenSibling(const fs::path& to)
+{
+    return to.parent_path() / ("." + to.filename().string() + "." + randomUUID() + ".partial");
+}
+
+}  // namespace
+
+// One export under way: the working folder, the writer, the recording view and what is being waited for.
+class ShowVideoExporter::Recording : public QObject {
+public:
+    // The answer of a script: its settled value (none for undefined), or the text of its failure.
+    struct Answer {
+        std::optional<JSON> value;
+        std::optional<std::string> error;
+    };
+
+    Recording(ShowVideoExporter& exporter, fs::path to, Progress progress, Done done)
+        : exporter_(exporter), to_(std::move(to)), progress_(std::move(progress)), done_(std::move(done)),
+          token_("@" + randomUUID() + " ")
+    {
+    }
+
+    ~Recording() override
+    {
+        task_.waitForFinished();
+        if (writer_)
+            writer_->cancel();
+        removeView();
+        removeFolder();
+    }
+
+    void start()
+    {
+        try {
+            folder_ = privateTemporaryFolder() / ("show-export-" + randomUUID());
+            fs::create_directories(folder_);
+        } catch (...) {
+            folder_.clear();
+            end(std::current_exception());
+            return;
+        }
+        try {
+            writer_ = std::make_unique<ShowVideo::Writer>(folder_ / "video.mp4", options());
+        } catch (...) {
+            end(std::current_exception());
+            return;
+        }
+        makeView();
+        scenes_ = options().scenes();
+        nextScene();
+    }
+
+    // Ends a wait for the page at once with the cancellation.
+    void cancelWait()
+    {
+        if (waiting_)
+            answerWait(std::make_exception_ptr(CancellationError()));
+    }
+
+    [[nodiscard]] const fs::path& folder() const { return folder_; }
+    [[nodiscard]] QWidget* view() const { return view_; }
+
+private:
+    class Page;
+
+    [[nodiscard]] const ShowVideo::Options& options() const { return exporter_.options_; }
+    [[nodiscard]] bool cancelled() const { return exporter_.cancelled_; }
+    [[nodiscard]] std::int64_t total() const { return options().totalFrames(); }
+
+    void report(std::string scene, std::string stage)
+    {
+        if (progress_)
+            progress_(ShowVideo::Progress(writer_ ? writer_->frames() : total(), total(), std::move(scene), std::move(stage)));
+    }
+
+    void makeView();
+    void removeView();
+    void removeFolder()
+    {
+        if (folder_.empty())
+            return;
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        folder_.clear();
+    }
+
+    // --- waits for the page: one at a time, each ended by its answer, its time limit or cancelling.
+
+    void wait(std::chrono::milliseconds limit, std::exception_ptr onTimeOut, std::function<void(std::exception_ptr)> then)
+    {
+        ++wait_;
+        waiting_ = std::move(then);
+        const std::uint64_t id = wait_;
+        QTimer::singleShot(limit, this, [this, id, onTimeOut] {
+            if (id == wait_ && waiting_)
+                answerWait(onTimeOut);
+        });
+    }
+    void answerWait(std::exception_ptr failure)
+    {
+        auto then = std::exchange(waiting_, nullptr);
+        ++wait_;
+        // Never from inside the caller's own call: the answer comes from the event loop.
+        QTimer::singleShot(0, this, [then = std::move(then), failure] { then(failure); });
+    }
+
+    void load(const QUrl& url, std::function<void()> then);
+    void runScript(std::string_view body, std::exception_ptr onTimeOut, std::function<void(const Answer&)> then);
+    void answered(const QString& message);
+
+    // --- work in the pool, awaited on the GUI thread.
+
+    void inPool(std::function<void()> work, std::function<void(std::exception_ptr)> then)
+    {
+        auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
+            const std::exception_ptr failure = watcher->result();
+            watcher->deleteLater();
+            then(failure);
+        });
+        task_ = QtConcurrent::run([work = std::move(work)]() -> std::exception_ptr {
+            try {
+                work();
+                return nullptr;
+            } catch (...) {
+                return std::current_exception();
+            }
+        });
+        watcher->setFuture(task_);
+    }
+
+    // --- the recording.
+
+    void nextScene();
+    void prepareScene(const std::string& scene);
+    void step();
+    void watchSurface();
+    void whenDrawn(int rendersAtStep, std::function<void()> then);
+    void capture(double darkness);
+    void finishMovie();
+    void deliver();
+    void stop();
+    void end(std::exception_ptr failure);
+
+    ShowVideoExporter& exporter_;
+    fs::path to_;
+    Progress progress_;
+    Done done_;
+    std::string token_;  // begins the console lines that carry the scripts' answers
+
+    fs::path folder_;
+    std::unique_ptr<ShowVideo::Writer> writer_;
+    std::unique_ptr<ShowSchemeHandler> handler_;
+    QPointer<QWebEngineProfile> profile_;
+    QPointer<QWebEngineView> view_;
+    QFuture<std::exception_ptr> task_;
+
+    std::vector<std::string> scenes_;
+    std::size_t sceneIndex_ = 0;
+    std::string stage_;
+    std::int64_t frame_ = 0;
+    std::int64_t lastIndex_ = 0;
+
+    std::uint64_t wait_ = 0;
+    std::function<void(std::exception_ptr)> waiting_;
+    std::function<void(const Answer&)> answering_;
+    std::uint64_t script_ = 0;
+    std::function<void(bool ok, const QString& error)> loading_;
+    QPointer<QQuickWidget> surface_;  // the view's current drawing surface (a page load may make another)
+    int renders_ = 0;                 // pictures it has drawn
+    std::function<void()> drawn_;
+    bool ended_ = false;
+};
+
+// The recording view's page: it hands the scripts' answers on, keeps to the navigation rule and opens
+// no windows.
+class ShowVideoExporter::Recording::Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, Recording& recording, QObject* parent)
+        : QWebEnginePage(profile, parent), recording_(recording)
+    {
+    }
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
+    {
+        recording_.answered(message);
+    }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        return recording_.exporter_.policy && recording_.exporter_.policy(url, isMainFrame);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    Recording& recording_;
+};
+
+void ShowVideoExporter::Recording::makeView()
+{
+    handler_ = std::make_unique<ShowSchemeHandler>(exporter_.server_);
+    profile_ = new QWebEngineProfile(this);  // off the record: nothing of the show stays on disk
+    profile_->installUrlSchemeHandler(ShowSchemeHandler::scheme, handler_.get());
+    view_ = new QWebEngineView();
+    // Shown to Qt, so that the page renders and animates unthrottled, but never put on a screen.
+    view_->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* page = new Page(profile_, *this, view_);
+    page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    view_->setPage(page);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (!loading_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        auto then = std::exchange(loading_, nullptr);
+        then(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus, info.errorString());
+    });
+    // The page is laid out at 1920 × 1080 CSS pixels and captured at the movie's width in device pixels.
+    view_->show();
+
+    const double ratio = view_->devicePixelRatioF() > 0 ? view_->devicePixelRatioF() : 1.0;
+    const double scale = options().size().width / pageWidth / ratio;
+    view_->resize(qRound(pageWidth * scale), qRound(pageHeight * scale));
+    page->setZoomFactor(scale);
+}
+
+void ShowVideoExporter::Recording::removeView()
+{
+    loading_ = nullptr;
+    if (view_) {
+        view_->hide();
+        delete view_;  // the page goes with it, before its profile
+    }
+    delete profile_;
+    handler_.reset();
+}
+
+void ShowVideoExporter::Recording::load(const QUrl& url, std::function<void()> then)
+{
+    const std::exception_ptr timedOut = failureOf(localized("The request timed out."));
+    wait(exporter_.limits_.pageLoad, timedOut, [this, then = std::move(then)](std::exception_ptr failure) {
+        if (failure) {
+            loading_ = nullptr;
+            if (view_)
+                view_->page()->triggerAction(QWebEnginePage::Stop);
+            end(failure);
+            return;
+        }
+        then();
+    });
+    loading_ = [this](bool ok, const QString& error) {
+        if (!waiting_)
+            return;
+        answerWait(ok ? nullptr : failureOf(error.isEmpty() ? localized("The show could not be captured.") : error.toStdString()));
+    };
+    view_->page()->load(url);
+}
+
+void ShowVideoExporter::Recording::runScript(std::string_view body, std::exception_ptr onTimeOut,
+                                             std::function<void(const Answer&)> then)
+{
+    const std::uint64_t id = ++script_;
+    const std::string prefix = token_ + std::to_string(id) + " ";
+    // The body runs as an async function in the page's main world; its settled value or failure comes
+    // back as one console line.
+    const std::string script =
+        "(async () => {\n" + std::string(body) + "\n})().then(v => console.debug('" + prefix +
+        "' + (v === undefined ? '{}' : JSON.stringify({value: v}))), e => console.debug('" + prefix +
+        "' + JSON.stringify({error: String((e && e.message) || e)})));";
+    auto answer = std::make_shared<Answer>();
+    wait(exporter_.limits_.script, onTimeOut, [this, answer, then = std::move(then)](std::exception_ptr failure) {
+        answering_ = nullptr;
+        if (failure) {
+            end(failure);
+            return;
+        }
+        then(*answer);
+    });
+    answering_ = [this, answer, id](const Answer& given) {
+        if (id != script_ || !waiting_)
+            return;
+        *answer = given;
+        answerWait(nullptr);
+    };
+    view_->page()->runJavaScript(QString::fromStdString(script));
+}
+
+void ShowVideoExporter::Recording::answered(const QString& message)
+{
+    if (!message.startsWith(QString::fromStdString(token_)))
+        return;
+    const QString rest = message.mid(static_cast<qsizetype>(token_.size()));
+    const qsizetype space = rest.indexOf(' ');
+    if (space < 0 || rest.left(space).toULongLong() != script_ || !answering_)
+        return;
+    Answer answer;
+    try {
+        const JSON reply = JSON::parse(rest.mid(space + 1).toStdString());
+        answer.value = reply["value"];
+        if (const auto error = reply["error"])
+            answer.error = error->asString().value_or("");
+    } catch (const std::exception&) {
+        answer.error = localized("The show could not be captured.");
+    }
+    // Taken out first: what it starts may set the next one.
+    const auto answering = std::exchange(answering_, nullptr);
+    answering(answer);
+}
+
+void ShowVideoExporter::Recording::nextScene()
+{
+    if (cancelled()) {
+        stop();
+        return;
+    }
+    if (sceneIndex_ >= scenes_.size()) {
+        finishMovie();
+        return;
+    }
+    const std::string scene = scenes_[sceneIndex_];
+    const std::string name = ShowVideo::sceneName(scene);
+    report(scene, localized("Preparing the %@…", {name}));
+    const QUrl url = ShowSchemeHandler::renderURL(QString::fromStdString(scene), options());
+    load(url, [this, scene] { prepareScene(scene); });
+}
+
+void ShowVideoExporter::Recording::prepareScene(const std::string& scene)
+{
+    const auto notPrepared = [](const std::string& detail) {
+        return EngineError(localized("The show could not be prepared for this mosaic (%@).", {detail}));
+    };
+    runScript(ShowVideo::readyScript, std::make_exception_ptr(notPrepared(localized("no answer"))),
+              [this, scene, notPrepared](const Answer& ready) {
+                  if (ready.error) {
+                      end(failureOf(*ready.error));
+                      return;
+                  }
+                  if (!ready.value || ready.value->asBool() != true) {
+                      const std::string detail = !ready.value                 ? localized("no answer")
+                                                 : ready.value->asString()    ? *ready.value->asString()
+                                                                              : ready.value->pythonCompactText();
+                      end(std::make_exception_ptr(notPrepared(detail)));
+                      return;
+                  }
+                  runScript(ShowVideo::startScript, std::make_exception_ptr(notCaptured()), [this, scene](const Answer& started) {
+                      if (started.error) {
+                          end(failureOf(*started.error));
+                          return;
+                      }
+                      stage_ = localized("Rendering the %@", {ShowVideo::sceneName(scene)});
+                      frame_ = 0;
+                      lastIndex_ = 0;
+                      step();
+                  });
+              });
+}
+
+void ShowVideoExporter::Recording::step()
+{
+    if (cancelled()) {
+        stop();
+        return;
+    }
+    const std::int64_t limit = options().wholePass ? options().maxSecondsPerScene * options().fps : options().framesPerScene();
+    if (frame_ >= limit) {
+        ++sceneIndex_;
+        nextScene();
+        return;
+    }
+    const std::string body = "const answer = await (async () => {\n" + ShowVideo::stepScript(options().fps) + "\n})();\n" +
+                             std::string(settled) + "\nreturn answer;";
+    watchSurface();
+    const int rendersAtStep = renders_;
+    runScript(body, std::make_exception_ptr(notCaptured()), [this, rendersAtStep](const Answer& stepped) {
+        if (stepped.error) {
+            end(failureOf(*stepped.error));
+            return;
+        }
+        const std::int64_t fadeLength = options().wholePass ? std::numeric_limits<std::int64_t>::max() : options().framesPerScene();
+        const double darkness = ShowVideo::darkness(frame_, fadeLength, options().fps);
+        if (!options().wholePass) {
+            whenDrawn(rendersAtStep, [this, darkness] { capture(darkness); });
+            return;
+        }
+        runScript(ShowVideo::passScript, std::make_exception_ptr(notCaptured()), [this, darkness, rendersAtStep](const Answer& passed) {
+            if (passed.error) {
+                end(failureOf(*passed.error));
+                return;
+            }
+            double dark = darkness;
+            const std::optional<ShowVideo::Pass> pass = ShowVideo::Pass::fromAnswer(passed.value);
+            if (pass) {
+                dark = std::max(dark, ShowVideo::fadeOut(pass->remaining));
+                if (pass->index != lastIndex_ && pass->total > 0) {
+                    const std::string scene = scenes_[sceneIndex_];
+                    stage_ = localized(scene == "journey" ? "%@ · story %@ of %@" : "%@ · photo %@ of %@",
+                                       {localized("Rendering the %@", {ShowVideo::sceneName(scene)}),
+                                        std::to_string(pass->index), std::to_string(pass->total)});
+                }
+                if (pass->done) {
+                    ++sceneIndex_;
+                    nextScene();
+                    return;
+                }
+                lastIndex_ = pass->index;
+            }
+            whenDrawn(rendersAtStep, [this, dark] { capture(dark); });
+        });
+    });
+}
+
+// The view draws the page's frames through a Qt Quick widget, which it makes anew for a new page: each
+// picture the current one draws is counted.
+void ShowVideoExporter::Recording::watchSurface()
+{
+    auto* surface = qobject_cast<QQuickWidget*>(view_->focusProxy());
+    if (surface == surface_)
+        return;
+    if (surface_)
+        disconnect(surface_->quickWindow(), nullptr, this, nullptr);
+    surface_ = surface;
+    if (surface_ != nullptr) {
+        connect(surface_->quickWindow(), &QQuickWindow::afterRendering, this, [this] {
+            ++renders_;
+            if (drawn_)
+                QTimer::singleShot(0, this, std::exchange(drawn_, nullptr));
+        });
+    }
+}
+
+// The page's frame reaches the view a little after the page has drawn it: the larger the picture, the
+// later. When the view has drawn nothing since the step began, the capture waits for its next picture.
+void ShowVideoExporter::Recording::whenDrawn(int rendersAtStep, std::function<void()> then)
+{
+    if (renders_ > rendersAtStep || !surface_) {
+        then();
+        return;
+    }
+    drawn_ = then;
+    const int renders = renders_;
+    QTimer::singleShot(drawLimit, this, [this, renders] {
+        if (drawn_ && renders_ == renders)
+            std::exchange(drawn_, nullptr)();
+    });
+}
+
+void ShowVideoExporter::Recording::capture(double darkness)
+{
+    QImage image = view_->grab().toImage();
+    if (image.isNull()) {
+        end(std::make_exception_ptr(notCaptured()));
+        return;
+    }
+    // The writer reads B, G, R, A bytes: Qt's 32-bit formats on this little-endian machine.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    ShowVideo::Writer* writer = writer_.get();
+    inPool(
+        [writer, image = std::move(image), darkness] {
+            writer->append({image.constBits(), image.width(), image.height(), image.bytesPerLine()}, darkness);
+        },
+        [this](std::exception_ptr failure) {
+            if (failure) {
+                end(failure);
+                return;
+            }
+            ++frame_;
+            if (writer_->frames() % progressEvery == 0)
+                report(scenes_[sceneIndex_], stage_);
+            step();
+        });
+}
+
+void ShowVideoExporter::Recording::finishMovie()
+{
+    removeView();
+    ShowVideo::Writer* writer = writer_.get();
+    inPool([writer] { writer->finish(); },
+           [this](std::exception_ptr failure) {
+               writer_.reset();  // finished, or abandoned by its failure
+               if (failure) {
+                   end(failure);
+                   return;
+               }
+               if (cancelled()) {
+                   end(std::make_exception_ptr(CancellationError()));
+                   return;
+               }
+               deliver();
+           });
+}
+
+// The finished movie goes to the destination, with the music when there is music; cancelling no longer
+// stops it.
+void ShowVideoExporter::Recording::deliver()
+{
+    const fs::path video = folder_ / "video.mp4";
+    const fs::path hidden = hiddenSibling(to_);
+    const std::optional<fs::path> music = options().music;
+    if (music)
+        report("", localized("Adding the music…"));
+    inPool(
+        [video, hidden, music, to = to_] {
+            try {
+                if (music) {
+                    ShowVideo::addMusic(video, *music, hidden);
+                } else {
+                    // The working folder may lie on another file system than the destination: the movie
+                    // is copied beside the destination first, so that the last step is a rename.
+                    if (std::rename(video.c_str(), hidden.c_str()) != 0) {
+                        if (errno != EXDEV)
+                            throw std::system_error(errno, std::generic_category());
+                        fs::copy_file(video, hidden);
+                    }
+                }
+                replaceWith(hidden, to);
+            } catch (...) {
+                std::error_code ignored;
+                fs::remove(hidden, ignored);
+                throw;
+            }
+        },
+        [this, music](std::exception_ptr failure) {
+            if (!failure && music)
+                report("", localized("Done"));
+            end(failure);
+        });
+}
+
+// Cancelled while recording: the movie is abandoned.
+void ShowVideoExporter::Recording::stop()
+{
+    end(std::make_exception_ptr(CancellationError()));
+}
+
+void ShowVideoExporter::Recording::end(std::exception_ptr failure)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    waiting_ = nullptr;
+    answering_ = nullptr;
+    loading_ = nullptr;
+    drawn_ = nullptr;
+    if (writer_) {
+        writer_->cancel();
+        writer_.reset();
+    }
+    removeView();
+    removeFolder();
+    // Told from the event loop, never from inside the exporter's own calls, so that the owner may let
+    // the exporter go then; an exporter let go before tells nothing.
+    if (done_)
+        QTimer::singleShot(0, &exporter_, [done = std::move(done_), failure] { done(failure); });
+}
+
+ShowVideoExporter::ShowVideoExporter(const fs::path& project, ShowVideo::Options options, QObject* parent)
+    : ShowVideoExporter(std::make_shared<const ShowServer>(ProjectStore(project), bundleContentsURL() / "Resources/app/web",
+                                                           PhotosAccess::shared().library()),
+                        std::move(options), Limits{}, parent)
+{
+}
+
+ShowVideoExporter::ShowVideoExporter(std::shared_ptr<const ShowServer> server, ShowVideo::Options options, Limits limits,
+                                     QObject* parent)
+    : QObject(parent), server_(std::move(server)), options_(std::move(options)), limits_(limits)
+{
+}
+
+ShowVideoExporter::~ShowVideoExporter()
+{
+    cancelled_ = true;
+    recording_.reset();
+}
+
+void ShowVideoExporter::exportVideo(const fs::path& to, Progress progress, Done done)
+{
+    if (started_)
+        throw std::logic_error("An exporter records once");
+    started_ = true;
+    recording_ = std::make_unique<Recording>(*this, to, std::move(progress), std::move(done));
+    recording_->start();
+}
+
+void ShowVideoExporter::cancel()
+{
+    cancelled_ = true;
+    if (recording_)
+        recording_->cancelWait();
+}
+
+bool ShowVideoExporter::showPagesOnly(const QUrl& url, bool isMainFrame)
+{
+    if (url.scheme() == QLatin1String(ShowSchemeHandler::scheme))
+        return true;
+    // The page's own frames may also be empty or made by the page itself.
+    return !isMainFrame && (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("blob") ||
+                            url.scheme() == QLatin1String("data"));
+}
+
+std::optional<fs::path> ShowVideoExporter::workingFolder() const
+{
+    if (!recording_ || recording_->folder().empty())
+        return std::nullopt;
+    return recording_->folder();
+}
+
+QWidget* ShowVideoExporter::view() const { return recording_ ? recording_->view() : nullptr; }
+
+}  // namespace rirazovar
