@@ -20,6 +20,7 @@
 #include "app/shell/studio_model.h"
 #include "app/shell/studio_model_feedback.h"
 #include "app/shell/update_toggle.h"
+#include "app/shows/show_window.h"
 #include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
@@ -71,6 +72,8 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     };
     // The import of a friend's public iCloud link.
     views.iCloudImportSheet = &ICloudImportSheet::make;
+    // The toolbar's Play and the storefront's "Play on this computer": the project's show window.
+    views.openShow = [](const std::filesystem::path& project) { ShowWindow::open(project); };
 }
 
 void AppDelegate::applicationDidFinishLaunching()
