@@ -559,11 +559,12 @@ export class GalaxyScene {
         this.cardPhoto.material.needsUpdate = true;
         this.cardPhoto.userData.map = texture;
       }
-      // Forward: a card as high as 62 % of the picture at its distance from the camera, narrower than
-      // 80 % of its width.
+      // Forward: a card as high as 58 % of the picture at its distance from the camera, narrower than
+      // 80 % of its width, a little above the picture's middle, clear of its edge and of the caption
+      // below.
       const distance = this.camera.position.distanceTo(tile.centre) - cardDistance;
       const visibleHeight = 2 * distance * Math.tan(THREE.MathUtils.degToRad(this.camera.fov / 2));
-      let height = visibleHeight * 0.62;
+      let height = visibleHeight * 0.58;
       let width = height * aspect;
       const widest = visibleHeight * this.camera.aspect * 0.8;
       if (width > widest) {
@@ -571,7 +572,10 @@ export class GalaxyScene {
         height = width / aspect;
       }
       const start = new THREE.Vector3(tile.centre.x, tile.centre.y, 0.012);
-      const end = tile.centre.clone().add(new THREE.Vector3(0, 0.1, cardDistance));
+      const ahead = new THREE.Vector3();
+      this.camera.getWorldDirection(ahead);
+      const up = new THREE.Vector3(0, 1, 0).applyQuaternion(this.camera.quaternion);
+      const end = this.camera.position.clone().addScaledVector(ahead, distance).addScaledVector(up, visibleHeight * 0.07);
       this.card.position.copy(start.lerp(end, forward));
       const cardWidth = THREE.MathUtils.lerp(tile.width, width, forward);
       const cardHeight = THREE.MathUtils.lerp(tile.height, height, forward);

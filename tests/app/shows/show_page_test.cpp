@@ -86,6 +86,15 @@ bool reports(const JSON& at, bool done, std::int64_t index, std::int64_t total, 
            std::abs(number(at, "remaining") - remaining) < 1e-9;
 }
 
+// The window's picture once the frame drawn last has reached it (the view's grab shows what the
+// compositor had before, for a moment).
+void saveScreenshot(ShowWindow& window, const QString& name)
+{
+    testing::settle(window.page(), u"new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"_s);
+    QTest::qWait(400);
+    testing::saveScreenshot(window.window(), name);
+}
+
 double opacity(QWebEnginePage& page, const QString& id)
 {
     return testing::evaluate(page, u"(e => e.hidden ? 0 : Number(e.style.opacity))(document.getElementById('%1'))"_s.arg(id))
@@ -192,11 +201,9 @@ void ShowPageWebTest::playsInTheWindow()
     QWebEnginePage& page = window.page();
     QVERIFY(ready(page));
     QVERIFY(testing::reaches(page, u"ready"_s));
-    // It plays by itself, with the window's controls.
+    // It plays by itself (as fast as a busy software renderer draws), with the window's controls.
     const double first = number(pass(page), "remaining");
-    QTest::qWait(1200);
-    const double later = number(pass(page), "remaining");
-    QVERIFY2(later < first - 0.5, qPrintable(u"%1 then %2"_s.arg(first).arg(later)));
+    QTRY_VERIFY_WITH_TIMEOUT(number(pass(page), "remaining") < first - 0.5, 15000);
     QCOMPARE(text(page, u"fullScreen"_s), u"Full screen"_s);
     QCOMPARE(text(page, u"music"_s), u"Music"_s);
     QVERIFY(!testing::evaluate(page, u"document.getElementById('controls').hidden"_s).toBool());
@@ -219,7 +226,7 @@ void ShowPageWebTest::recordsFrameByFrame()
         QCOMPARE(step(page, 5), JSON(true));
         QCOMPARE(text(page, u"titleName"_s), u"Anna"_s);
         QVERIFY(opacity(page, u"title"_s) > 0.99);
-        testing::saveScreenshot(window.window(), u"show-window-opening"_s + suffix);
+        saveScreenshot(window, u"show-window-opening"_s + suffix);
 
         // The first overview, after twelve memories: the whole poster and a theme.
         QCOMPARE(step(page, 184 - 5), JSON(true));
@@ -227,7 +234,7 @@ void ShowPageWebTest::recordsFrameByFrame()
         QVERIFY(opacity(page, u"theme"_s) > 0.99);
         QCOMPARE(text(page, u"themeTitle"_s), language == u"en"_s ? u"LOVE"_s : u"LIEBE"_s);
         QCOMPARE(opacity(page, u"caption"_s), 0.0);
-        testing::saveScreenshot(window.window(), u"show-window-overview"_s + suffix);
+        saveScreenshot(window, u"show-window-overview"_s + suffix);
 
         // The newest memory, forward with its date and place.
         QCOMPARE(step(page, 377 - 184), JSON(true));
@@ -235,7 +242,7 @@ void ShowPageWebTest::recordsFrameByFrame()
         QVERIFY(opacity(page, u"caption"_s) > 0.99);
         QCOMPARE(text(page, u"captionDate"_s), language == u"en"_s ? u"July 20, 2024"_s : u"20. Juli 2024"_s);
         QCOMPARE(text(page, u"captionPlace"_s), u"Lisbon, Portugal"_s);
-        testing::saveScreenshot(window.window(), u"show-window-memory"_s + suffix);
+        saveScreenshot(window, u"show-window-memory"_s + suffix);
         ShowWindow::closeAll();
     }
 }
@@ -337,7 +344,7 @@ void ShowPageWebTest::showsWhatStopsTheShow()
         // A recorder that asks anyway draws nothing.
         QCOMPARE(testing::settle(page, u"plenRender.step(0.5)"_s), JSON(false));
         if (c.language == u"en"_s && c.mode == u"classic"_s)
-            testing::saveScreenshot(window.window(), u"show-window-failed"_s);
+            saveScreenshot(window, u"show-window-failed"_s);
         ShowWindow::closeAll();
     }
 }
