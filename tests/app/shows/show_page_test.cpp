@@ -131,7 +131,7 @@ private slots:
     void init()
     {
         if (!testing::hasBrowserDisplay())
-            QSKIP("Runs in the browser under Xvfb (the app_shows_page test).");
+            QSKIP("Runs in the browser under Xvfb (the app_shows_show_page test).");
         installInterfaceLanguage("en");
         home_ = std::make_unique<testing::TemporaryHome>();
         speak(u"en"_s);

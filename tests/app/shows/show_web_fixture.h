@@ -1,6 +1,6 @@
 #pragma once
 // What the show window's browser tests share: they run under an X server in memory (the ctest entries
-// app_shows_window and app_shows_page) and skip on the offscreen platform of the area's own run; they
+// app_shows_show_window and app_shows_show_page) and skip on the offscreen platform of the area's own run; they
 // run scripts in the show page, wait for its promises, and click into it as a user would.
 #include <QJsonDocument>
 #include <QPoint>

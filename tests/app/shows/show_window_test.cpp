@@ -192,7 +192,7 @@ private slots:
     void init()
     {
         if (!testing::hasBrowserDisplay())
-            QSKIP("Runs in the browser under Xvfb (the app_shows_window test).");
+            QSKIP("Runs in the browser under Xvfb (the app_shows_show_window test).");
         installInterfaceLanguage("en");
         // The tests drive Qt's own file dialog.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
