@@ -298,9 +298,11 @@ export class GalaxyScene {
       const start = [reach * Math.cos(angle), 5 + reach * Math.sin(angle) * 0.35, -26 - random() * 30];
       const centre = [(left + right) / 2, (top + bottom) / 2, 0];
       const offset = [start[0] - centre[0], start[1] - centre[1], start[2] - centre[2]];
+      // One delay for the four corners: the tile travels whole, never stretched.
+      const delay = random() * 0.55;
       for (let corner = 0; corner < 4; corner++) {
         scatter.set(offset, k * 12 + corner * 3);
-        delays[k * 4 + corner] = random() * 0.55;
+        delays[k * 4 + corner] = delay;
         slots[k * 4 + corner] = this.slots.has(photo.id) ? this.slots.get(photo.id) : -1;
       }
       indices.set([k * 4, k * 4 + 1, k * 4 + 2, k * 4, k * 4 + 2, k * 4 + 3], k * 6);
