@@ -24,6 +24,7 @@
 #include "app/shows/export_show_sheet.h"
 #include "app/shows/show_example_sheet.h"
 #include "app/shows/show_package_saving.h"
+#include "app/shows/show_window.h"
 #include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
 #include "app/studio/studio_views.h"
@@ -76,6 +77,8 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     };
     // The import of a friend's public iCloud link.
     views.iCloudImportSheet = &ICloudImportSheet::make;
+    // The toolbar's Play and the storefront's "Play on this computer": the project's show window.
+    views.openShow = [](const std::filesystem::path& project) { ShowWindow::open(project); };
     // The toolbar's "Export the Show as a Video…": the export sheet, which only its own controls end.
     views.videoExportSheet = &ExportShowSheet::make;
     // The toolbar's "Export for the Ruvu Verero…": the show saved as a package, the player beside it.

@@ -40,7 +40,7 @@ StudioToolbar::StudioToolbar(NativeStudioView& view, QAction& sidebar, ShowComma
                     ui::localized("The show of this mosaic, on this computer"), Qt::ToolButtonTextBesideIcon);
     play_->setObjectName(QStringLiteral("playShow"));
     connect(play_, &QAction::triggered, this, [this] {
-        // Comes with the show window (not filed yet): ShowWindow::open(project) fills StudioViews::openShow.
+        // The project's show window (the application fills StudioViews::openShow with ShowWindow::open).
         if (session_ && shows_.openShow)
             shows_.openShow(session_->project());
     });

@@ -1,0 +1,357 @@
+// The show page through the show window's real server and scheme handler, on a project made by the
+// project fixture: ready to record, a pass over the distinct or featured photos whose index walks
+// through them and which ends when the estimate says, its captions and texts in the page's language,
+// what it shows when the show cannot play, and the pictures of an opening, a memory and an overview.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/base/interface_language.h"
+#include "app/shows/show_window.h"
+#include "engine/core/json_members.h"
+#include "engine/shows/show_server.h"
+#include "show-support/show_scheme_handler.h"
+#include "tests/app/shows/show_web_fixture.h"
+#include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screenshots.h"
+#include "tests/support/app/source_tree.h"
+#include "tests/support/app/temporary_home.h"
+#include "tests/support/image_containers.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/place_fixtures.h"
+#include "tests/support/project_fixture.h"
+#include "tests/support/test_files.h"
+
+namespace rirazovar {
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t photos = 24;  // and the upload: 25 distinct photos, each on many tiles
+
+// The fixture's project with everything a show draws from; its upload (the newest photo, 20 July 2024)
+// was taken in Lisbon, which the gazetteer knows.
+struct ShowProject : testing::ProjectFixture {
+    ShowProject() : testing::ProjectFixture(Setup{.photos = photos, .showFiles = true})
+    {
+        const fs::path data = root() / "data";
+        const testing::GPSTags lisbon{testing::GPSTags::dms(38, 43, 20.28), "N", testing::GPSTags::dms(9, 8, 21.48), "W"};
+        const testing::Bytes jpeg = testing::fileBytes([](const fs::path& path) {
+            testing::writeJpeg(path, ProjectFixture::photoImage(photos, 900, 600));
+        });
+        testing::writeBytes(data / "uploads" / (std::string(uploadID) + ".jpg"),
+                            testing::jpegWithExif(jpeg, testing::exifWithGPS(lisbon)));
+        testing::writeTowns(data, {{"Lisbon", "PT", 38.7223, -9.1393}, {"Porto", "PT", 41.1579, -8.6291}});
+        testing::writeCountries(data, {{"PT", "Portugal"}});
+    }
+};
+
+// Seconds of the classic pass of `count` memories at a pace, as the recorder estimates them.
+// Comes with The video export sheet: ShowVideo::passSeconds("classic", count, groups, pace) replaces
+// these figures.
+struct PassCase {
+    std::int64_t pace;
+    std::vector<std::string> featured;  // none: every photo of the show
+    std::int64_t count;
+    double seconds;
+};
+
+std::vector<std::string> firstPhotos(std::int64_t count)
+{
+    std::vector<std::string> ids;
+    for (std::int64_t index = 0; index < count; ++index)
+        ids.push_back((index < 10 ? "photo-0" : "photo-") + std::to_string(index));
+    return ids;
+}
+
+double number(const JSON& value, std::string_view key)
+{
+    const JSON* member = value.find(key);
+    return member != nullptr ? member->asDouble().value_or(-1) : -1;
+}
+
+QString text(QWebEnginePage& page, const QString& id)
+{
+    return testing::evaluate(page, u"document.getElementById('%1').textContent"_s.arg(id)).toString();
+}
+
+// Whether the page's report on its pass says this (the seconds left compared as numbers: the page
+// writes whole ones without a fraction).
+bool reports(const JSON& at, bool done, std::int64_t index, std::int64_t total, double remaining)
+{
+    return at["done"] == JSON(done) && integerMember(at, "index") == index && integerMember(at, "total") == total &&
+           std::abs(number(at, "remaining") - remaining) < 1e-9;
+}
+
+// The window's picture once the frame drawn last has reached it (the view's grab shows what the
+// compositor had before, for a moment).
+void saveScreenshot(ShowWindow& window, const QString& name)
+{
+    testing::settle(window.page(), u"new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"_s);
+    QTest::qWait(400);
+    testing::saveScreenshot(window.window(), name);
+}
+
+double opacity(QWebEnginePage& page, const QString& id)
+{
+    return testing::evaluate(page, u"(e => e.hidden ? 0 : Number(e.style.opacity))(document.getElementById('%1'))"_s.arg(id))
+        .toDouble();
+}
+
+}  // namespace
+
+class ShowPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void carriesTheShowPolicy();
+};
+
+void ShowPageTest::carriesTheShowPolicy()
+{
+    // A meta element cannot hold frame-ancestors; everything else of the policy is the page's own.
+    std::string expected(ShowServer::showCSP);
+    const std::string ancestors = "frame-ancestors 'none'; ";
+    expected.erase(expected.find(ancestors), ancestors.size());
+    const std::string page = testing::readText(testing::sourceFolder() / "resources/web/show.html");
+    const std::string marker = "http-equiv=\"Content-Security-Policy\" content=\"";
+    const auto start = page.find(marker);
+    QVERIFY(start != std::string::npos);
+    const auto end = page.find('"', start + marker.size());
+    QCOMPARE(QString::fromStdString(page.substr(start + marker.size(), end - start - marker.size())),
+             QString::fromStdString(expected));
+}
+
+// In the browser, under Xvfb.
+class ShowPageWebTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!testing::hasBrowserDisplay())
+            QSKIP("Runs in the browser under Xvfb (the app_shows_show_page test).");
+        installInterfaceLanguage("en");
+        home_ = std::make_unique<testing::TemporaryHome>();
+        speak(u"en"_s);
+    }
+    void cleanup()
+    {
+        ShowWindow::closeAll();
+        QTest::qWait(100);
+        home_.reset();
+        ShowSchemeHandler::preferredLocalizations = [] { return QLocale().uiLanguages(); };
+    }
+
+    void playsInTheWindow();
+    void recordsFrameByFrame();
+    void lastsWhatTheEstimateSays();
+    void speaksThePageLanguage();
+    void showsWhatStopsTheShow();
+
+private:
+    static void speak(const QString& language)
+    {
+        ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+    }
+    // The project's show window, showing the page for recording with the options.
+    static ShowWindow& recording(const fs::path& project, const ShowVideo::Options& options, const QString& mode = u"classic"_s)
+    {
+        ShowWindow& window = ShowWindow::open(project);
+        // Its scripts are asked only once the recording's page has come (not the show it opened with).
+        const QUrl url = ShowSchemeHandler::renderURL(mode, options);
+        QSignalSpy loaded(&window.page(), &QWebEnginePage::loadFinished);
+        window.page().load(url);
+        if (!QTest::qWaitFor([&] { return !loaded.isEmpty() && window.page().url() == url; }, 30000))
+            qWarning("The recording's page did not come");
+        return window;
+    }
+    // What plenRender.ready() answers, once the page has made the object (as a recorder waits for it).
+    static JSON readiness(QWebEnginePage& page)
+    {
+        if (!QTest::qWaitFor([&] { return testing::evaluate(page, u"!!window.plenRender"_s).toBool(); }, 20000))
+            return JSON(u"missing: %1 %2"_s.arg(testing::evaluate(page, u"document.documentElement.className"_s).toString(),
+                                                 testing::evaluate(page, u"document.getElementById('loadError')?.textContent"_s).toString())
+                            .toStdString());
+        return testing::settle(page, u"plenRender.ready()"_s);
+    }
+    // Whether the page is ready to record; the test fails with what it answered instead.
+    [[nodiscard]] static bool ready(QWebEnginePage& page)
+    {
+        const JSON answer = readiness(page);
+        if (answer == JSON(true))
+            return true;
+        qWarning("The page answered %s", answer.pythonCompactText().c_str());
+        return false;
+    }
+    static JSON pass(QWebEnginePage& page) { return testing::settle(page, u"plenRender.pass()"_s); }
+    static JSON step(QWebEnginePage& page, double seconds)
+    {
+        return testing::settle(page, u"plenRender.step(%1)"_s.arg(seconds, 0, 'g', 17));
+    }
+
+    std::unique_ptr<testing::TemporaryHome> home_;
+};
+
+void ShowPageWebTest::playsInTheWindow()
+{
+    const ShowProject project;
+    ShowWindow& window = ShowWindow::open(project.root());
+    QWebEnginePage& page = window.page();
+    QVERIFY(ready(page));
+    QVERIFY(testing::reaches(page, u"ready"_s));
+    // It plays by itself (as fast as a busy software renderer draws), with the window's controls.
+    const double first = number(pass(page), "remaining");
+    QTRY_VERIFY_WITH_TIMEOUT(number(pass(page), "remaining") < first - 0.5, 15000);
+    QCOMPARE(text(page, u"fullScreen"_s), u"Full screen"_s);
+    QCOMPARE(text(page, u"music"_s), u"Music"_s);
+    QVERIFY(!testing::evaluate(page, u"document.getElementById('controls').hidden"_s).toBool());
+    QCOMPARE(testing::evaluate(page, u"document.getElementById('musicFile').accept"_s).toString(), u"audio/*"_s);
+}
+
+void ShowPageWebTest::recordsFrameByFrame()
+{
+    const ShowProject project;
+    for (const QString& language : {u"en"_s, u"de"_s}) {
+        speak(language);
+        ShowWindow& window = recording(project.root(), ShowVideo::Options());
+        QWebEnginePage& page = window.page();
+        QVERIFY(ready(page));
+        QVERIFY(testing::reaches(page, u"ready"_s));
+        QCOMPARE(testing::settle(page, u"plenRender.start()"_s), JSON(true));
+        const QString suffix = language == u"en"_s ? QString() : u"-"_s + language;
+
+        // The opening: the title while the tiles gather into the poster.
+        QCOMPARE(step(page, 5), JSON(true));
+        QCOMPARE(text(page, u"titleName"_s), u"Anna"_s);
+        QVERIFY(opacity(page, u"title"_s) > 0.99);
+        saveScreenshot(window, u"show-window-opening"_s + suffix);
+
+        // The first overview, after twelve memories: the whole poster and a theme.
+        QCOMPARE(step(page, 184 - 5), JSON(true));
+        QVERIFY(reports(pass(page), false, 12, 25, 222));
+        QVERIFY(opacity(page, u"theme"_s) > 0.99);
+        QCOMPARE(text(page, u"themeTitle"_s), language == u"en"_s ? u"LOVE"_s : u"LIEBE"_s);
+        QCOMPARE(opacity(page, u"caption"_s), 0.0);
+        saveScreenshot(window, u"show-window-overview"_s + suffix);
+
+        // The newest memory, forward with its date and place.
+        QCOMPARE(step(page, 377 - 184), JSON(true));
+        QCOMPARE(*integerMember(pass(page), "index"), std::int64_t{25});
+        QVERIFY(opacity(page, u"caption"_s) > 0.99);
+        QCOMPARE(text(page, u"captionDate"_s), language == u"en"_s ? u"July 20, 2024"_s : u"20. Juli 2024"_s);
+        QCOMPARE(text(page, u"captionPlace"_s), u"Lisbon, Portugal"_s);
+        saveScreenshot(window, u"show-window-memory"_s + suffix);
+        ShowWindow::closeAll();
+    }
+}
+
+void ShowPageWebTest::lastsWhatTheEstimateSays()
+{
+    const ShowProject project;
+    const PassCase cases[] = {
+        {14, {}, 25, 406},
+        {5, firstPhotos(3), 3, 40},
+        {9, firstPhotos(12), 12, 136},
+        {10, {"photo-07"}, 1, 42},
+        {14, firstPhotos(13), 13, 226},
+    };
+    for (const auto& c : cases) {
+        const QString name = u"pace %1, %2 photos"_s.arg(c.pace).arg(c.count);
+        ShowVideo::Options options;
+        options.pace = c.pace;
+        options.featured = c.featured;
+        ShowWindow& window = recording(project.root(), options);
+        QWebEnginePage& page = window.page();
+        QVERIFY2(ready(page), qPrintable(name));
+        QCOMPARE(testing::settle(page, u"plenRender.start()"_s), JSON(true));
+        JSON at = pass(page);
+        QVERIFY2(reports(at, false, 0, c.count, c.seconds),
+                 qPrintable(name + u": "_s + QString::fromStdString(at.pythonCompactText())));
+
+        // The index walks through the memories: one after the opening, one more a memory later.
+        step(page, 10);
+        QCOMPARE(*integerMember(pass(page), "index"), std::int64_t{1});
+        const std::int64_t walked = std::min<std::int64_t>(c.count, 12);
+        for (std::int64_t memory = 2; memory <= walked; ++memory) {
+            step(page, static_cast<double>(c.pace));
+            QVERIFY2(integerMember(pass(page), "index") == memory, qPrintable(name));
+        }
+
+        // Half a second before its end the pass runs on; at the estimate it is done.
+        const double before = c.seconds - 0.5 - (10 + static_cast<double>(c.pace * (walked - 1)));
+        step(page, before);
+        at = pass(page);
+        QVERIFY2(at["done"] == JSON(false) && std::abs(number(at, "remaining") - 0.5) < 1e-9,
+                 qPrintable(name + u": "_s + QString::fromStdString(at.pythonCompactText())));
+        step(page, 0.5);
+        at = pass(page);
+        QVERIFY2(reports(at, true, c.count, c.count, 0),
+                 qPrintable(name + u": "_s + QString::fromStdString(at.pythonCompactText())));
+        ShowWindow::closeAll();
+    }
+}
+
+void ShowPageWebTest::speaksThePageLanguage()
+{
+    const ShowProject project;
+    speak(u"nl-NL"_s);
+    ShowWindow& window = recording(project.root(), ShowVideo::Options());
+    QWebEnginePage& page = window.page();
+    QVERIFY(ready(page));
+    QCOMPARE(testing::evaluate(page, u"document.documentElement.lang"_s).toString(), u"nl"_s);
+    testing::settle(page, u"plenRender.start()"_s);
+    step(page, 3);
+    QCOMPARE(text(page, u"titleEyebrow"_s), u"EEN UNIVERSUM VAN HERINNERINGEN \u00b7 40"_s);
+    QCOMPARE(text(page, u"titleLine"_s), u"ELK MOMENT, IEDEREEN VAN WIE JE HOUDT"_s);
+    // The first memory is the oldest photo, of 15 January 1985.
+    step(page, 17 - 3);
+    QCOMPARE(text(page, u"captionDate"_s), u"15 januari 1985"_s);
+    // The closing counts the memories.
+    step(page, 400 - 17);
+    QCOMPARE(text(page, u"titleEyebrow"_s), u"25 herinneringen"_s);
+}
+
+void ShowPageWebTest::showsWhatStopsTheShow()
+{
+    ShowProject emptied;
+    std::vector<std::string> everything = emptied.photoIDs();
+    everything.emplace_back(testing::ProjectFixture::uploadID);
+    emptied.removePhotos(everything);
+    const ShowProject project;
+    const struct {
+        const char* name;
+        const fs::path* folder;
+        QString mode;
+        QString language;
+        QString message;
+    } cases[] = {
+        {"no placed photos", &emptied.root(), u"classic"_s, u"en"_s,
+         u"Add photos to the mosaic before playing the Immersive video."_s},
+        {"another scene", &project.root(), u"journey"_s, u"en"_s, u"This scene cannot be played here."_s},
+        {"another scene in Dutch", &project.root(), u"city"_s, u"nl"_s, u"Deze scène kan hier niet worden afgespeeld."_s},
+    };
+    for (const auto& c : cases) {
+        speak(c.language);
+        ShowWindow& window = recording(*c.folder, ShowVideo::Options(), c.mode);
+        QWebEnginePage& page = window.page();
+        QVERIFY2(readiness(page) == JSON(c.message.toStdString()), c.name);
+        QVERIFY2(testing::reaches(page, u"failed"_s), c.name);
+        QVERIFY2(!testing::evaluate(page, u"['loading', 'ready'].some(name => document.documentElement.classList.contains(name))"_s).toBool(),
+                 c.name);
+        QCOMPARE(text(page, u"loadError"_s), c.message);
+        // A recorder that asks anyway draws nothing.
+        QCOMPARE(testing::settle(page, u"plenRender.step(0.5)"_s), JSON(false));
+        if (c.language == u"en"_s && c.mode == u"classic"_s)
+            saveScreenshot(window, u"show-window-failed"_s);
+        ShowWindow::closeAll();
+    }
+}
+
+RIRAZOVAR_QT_TEST(ShowPageTest)
+RIRAZOVAR_QT_TEST(ShowPageWebTest)
+
+}  // namespace rirazovar
+
+#include "show_page_test.moc"
