@@ -70,6 +70,8 @@ int webViews()
 class ShowWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // The chooser's texts are read in English, whatever a test before left installed.
+    void init() { installInterfaceLanguage("en"); }
     void followsTheNavigationRules();
     void standardisesProjectFolders();
     void limitsReloadsToThreeAMinute();
