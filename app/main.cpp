@@ -2,9 +2,14 @@
 #include <QApplication>
 
 #include "app/shell/plenmoor_app.h"
+#include "app/shell/self_test.h"
 
 int main(int argc, char** argv)
 {
+    // The installation's tests end the process here, before any window, font or migration: they need
+    // no display.
+    rirazovar::SelfTest::handleLaunchArguments(argc, argv);
+
     QApplication application(argc, argv);
     return rirazovar::runApplication(application);
 }
