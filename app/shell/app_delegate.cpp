@@ -45,8 +45,8 @@ void AppDelegate::applicationWillFinishLaunching()
     // The open project's upload links are made, kept and polled by the friends area's model.
     FriendLinksModel::registerWithSessions();
 
-    // Comes with the self-test and the memory test: SelfTest::runIfRequested(), which ends the process
-    // (status 2 on bad use) before the migration when --self-test or --memory-test is given.
+    // The self-test and the memory test never get here: main() acts on their switches before the
+    // application exists.
 
     migrateEarlierAppData();
 }

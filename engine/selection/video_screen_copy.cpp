@@ -8,18 +8,21 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
+#include "engine/selection/h264_movie_writer.h"
 #include "engine/selection/media_handles.h"
 #include "engine/selection/videos.h"
 
@@ -293,8 +296,11 @@ private:
 // H.264 through libx264 into an MPEG-4 file whose index is moved to the front when it is finished.
 class CopyWriter {
 public:
-    CopyWriter(const std::filesystem::path& destination, Size size, const AVCodecParameters& source)
+    CopyWriter(const std::filesystem::path& destination, Size size, int framesPerSecond, std::int64_t bitRate,
+               MovieColours colours)
     {
+        // The engine reports through its errors: the encoder's own lines stay unwritten.
+        av_log_set_level(AV_LOG_QUIET);
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
         if (codec == nullptr)
             throw notPrepared(mediaErrorText(AVERROR_ENCODER_NOT_FOUND));
@@ -306,16 +312,15 @@ public:
         encoder_ = allocated(Codec(avcodec_alloc_context3(codec)));
         encoder_->width = static_cast<int>(size.width);
         encoder_->height = static_cast<int>(size.height);
-        encoder_->time_base = AVRational{1, copyFramesPerSecond};
-        encoder_->framerate = AVRational{copyFramesPerSecond, 1};
+        encoder_->time_base = AVRational{1, framesPerSecond};
+        encoder_->framerate = AVRational{framesPerSecond, 1};
         encoder_->sample_aspect_ratio = AVRational{1, 1};
         encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
-        encoder_->bit_rate = copyBitRate;
+        encoder_->bit_rate = bitRate;
         encoder_->thread_count = 0;  // one per core
-        // The pictures keep the source's colours; only the range became video range.
-        encoder_->color_primaries = source.color_primaries;
-        encoder_->color_trc = source.color_trc;
-        encoder_->colorspace = source.color_space;
+        encoder_->color_primaries = static_cast<AVColorPrimaries>(colours.primaries);
+        encoder_->color_trc = static_cast<AVColorTransferCharacteristic>(colours.transfer);
+        encoder_->colorspace = static_cast<AVColorSpace>(colours.matrix);
         encoder_->color_range = AVCOL_RANGE_MPEG;
         if ((output_->oformat->flags & AVFMT_GLOBALHEADER) != 0)
             encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -336,7 +341,7 @@ public:
         packet_ = allocated(Packet(av_packet_alloc()));
     }
 
-    // The picture as copy frame n, shown at n / 30 seconds.
+    // The picture as frame n, shown at n / framesPerSecond seconds.
     void append(AVFrame& picture, std::int64_t n)
     {
         picture.pts = n;
@@ -365,7 +370,7 @@ private:
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             checked(received);
-            packet_->duration = 1;  // one frame, so the last frame lasts its 1/30 s too
+            packet_->duration = 1;  // one frame, so the last frame lasts as long as the others
             av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
             packet_->stream_index = stream_->index;
             checked(av_interleaved_write_frame(output_.get(), packet_.get()));
@@ -381,6 +386,60 @@ private:
 };
 
 }  // namespace
+
+struct H264MovieWriter::Parts {
+    Parts(const std::filesystem::path& destination, Size size, int framesPerSecond, std::int64_t bitRate,
+          MovieColours colours)
+        : size(size), writer(destination, size, framesPerSecond, bitRate, colours)
+    {
+    }
+
+    Size size;
+    CopyWriter writer;
+    Frame picture;
+    std::unique_ptr<SwsContext, ScaleFree> fromBGRA;
+};
+
+H264MovieWriter::H264MovieWriter(const std::filesystem::path& destination, Size size, int framesPerSecond,
+                                 std::int64_t bitRate, MovieColours colours)
+    : parts_(std::make_unique<Parts>(destination, size, framesPerSecond, bitRate, colours))
+{
+}
+
+H264MovieWriter::~H264MovieWriter() = default;
+
+void H264MovieWriter::append(AVFrame& picture, std::int64_t n)
+{
+    parts_->writer.append(picture, n);
+}
+
+void H264MovieWriter::appendBGRA(std::span<const std::uint8_t> pixels, std::int64_t bytesPerRow, std::int64_t n)
+{
+    const Size size = parts_->size;
+    if (bytesPerRow < size.width * 4 || pixels.size() < static_cast<std::size_t>(bytesPerRow * size.height))
+        throw notPrepared(mediaErrorText(AVERROR(EINVAL)));
+    if (!parts_->picture) {
+        parts_->picture = pictureFrame(size.width, size.height);
+        const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+        parts_->fromBGRA.reset(sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
+                                              SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!parts_->fromBGRA)
+            throw notPrepared(mediaErrorText(AVERROR(EINVAL)));
+    }
+    AVFrame& picture = *parts_->picture;
+    // The encoder may still hold the last picture.
+    checked(av_frame_make_writable(&picture));
+    const std::uint8_t* rows[1] = {pixels.data()};
+    const int strides[1] = {static_cast<int>(bytesPerRow)};
+    checked(sws_scale(parts_->fromBGRA.get(), rows, strides, 0, static_cast<int>(size.height), picture.data,
+                      picture.linesize));
+    parts_->writer.append(picture, n);
+}
+
+void H264MovieWriter::finish()
+{
+    parts_->writer.finish();
+}
 
 void writeScreenCopy(const std::filesystem::path& source, const std::filesystem::path& destination)
 {
@@ -408,7 +467,10 @@ void writeScreenCopy(const std::filesystem::path& source, const std::filesystem:
     SourceFrames frames(movie.format(), track.index);
     std::error_code ignored;  // a file that is not there is what the writer wants
     std::filesystem::remove(destination, ignored);
-    CopyWriter writer(destination, size, *movie.format()->streams[track.index]->codecpar);
+    // The pictures keep the source's colours; only the range becomes video range.
+    const AVCodecParameters& parameters = *movie.format()->streams[track.index]->codecpar;
+    H264MovieWriter writer(destination, size, copyFramesPerSecond, copyBitRate,
+                           {parameters.color_primaries, parameters.color_trc, parameters.color_space});
 
     std::optional<SourceFrame> current = frames.next();
     std::optional<SourceFrame> following = current ? frames.next() : std::nullopt;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_error.h"
+#include "engine/selection/h264_movie_writer.h"
 #include "engine/selection/videos.h"
 #include "tests/support/clip_fixtures.h"
 #include "tests/support/test_files.h"
@@ -108,6 +109,34 @@ TEST(ScreenCopy, ResamplesOtherFrameRatesToThirty)
     EXPECT_EQ(slow.shownFrames, sequence(30, [](std::int64_t n) { return n * 24 / 30; }));
     EXPECT_EQ(slow.shownFrames[4], 3);
     EXPECT_EQ(slow.shownFrames[5], 4);
+}
+
+TEST(H264MovieWriter, WritesDrawnFramesAtTheirOwnRate)
+{
+    const TemporaryFolder folder;
+    {
+        Videos::H264MovieWriter writer(folder / "drawn.mp4", {320, 180}, 25, 1'000'000);
+        // Rows wider than the picture: the writer follows the stride it is given.
+        const std::int64_t bytesPerRow = 320 * 4 + 64;
+        const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bytesPerRow * 180), 128);
+        for (std::int64_t n = 0; n < 25; ++n)
+            writer.appendBGRA(pixels, bytesPerRow, n);
+        writer.finish();
+    }
+    const ClipReading movie = testing::readClip(folder / "drawn.mp4");
+    EXPECT_EQ(movie.codec, "h264");
+    EXPECT_EQ(movie.width, 320);
+    EXPECT_EQ(movie.height, 180);
+    EXPECT_TRUE(movie.indexFirst);
+    ASSERT_EQ(movie.frameTimes.size(), 25u);
+    EXPECT_NEAR(movie.frameTimes[24], 24.0 / 25, 1e-6);
+    EXPECT_NEAR(movie.duration, 1.0, 0.001);
+
+    // Fewer bytes than the frame needs are refused, and a movie without frames is no movie.
+    Videos::H264MovieWriter empty(folder / "empty.mp4", {320, 180}, 25, 1'000'000);
+    const std::vector<std::uint8_t> short_(100);
+    EXPECT_THROW(empty.appendBGRA(short_, 320 * 4, 0), EngineError);
+    EXPECT_THROW(empty.finish(), EngineError);
 }
 
 TEST(ScreenCopy, FailuresSayWhy)
