@@ -397,7 +397,7 @@ struct H264MovieWriter::Parts {
     Size size;
     CopyWriter writer;
     Frame picture;
-    std::unique_ptr<SwsContext, ScaleFree> fromBGRA;
+    media::Scale fromBGRA;
 };
 
 H264MovieWriter::H264MovieWriter(const std::filesystem::path& destination, Size size, int framesPerSecond,
