@@ -3,7 +3,7 @@
 
 #include "app/shell/plenmoor_app.h"
 #include "app/shell/self_test.h"
-#include "app/shows/show_window.h"
+#include "show-support/show_web_engine.h"
 
 int main(int argc, char** argv)
 {

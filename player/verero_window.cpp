@@ -69,8 +69,7 @@ VereroWindow::Opener& VereroWindow::opener()
 
 std::function<std::filesystem::path()>& VereroWindow::webFolder()
 {
-    // Comes with "The show page and the show window": the show web application assembled into
-    // Resources/app/web, which the program then depends on.
+    // The show web application, as the build assembles it into Resources/app/web.
     static std::function<std::filesystem::path()> folder = [] { return playerResourcesFolder() / "web"; };
     return folder;
 }

@@ -20,6 +20,7 @@
 
 #include "app/access/photos_access.h"
 #include "app/base/app_folders.h"
+#include "app/shows/show_window.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
 #include "engine/core/private_temporary.h"
@@ -651,13 +652,9 @@ void ShowVideoExporter::cancel()
         recording_->cancelWait();
 }
 
-bool ShowVideoExporter::showPagesOnly(const QUrl& url, bool isMainFrame)
+bool ShowVideoExporter::showWindowAllows(const QUrl& url, bool isMainFrame)
 {
-    if (url.scheme() == QLatin1String(ShowSchemeHandler::scheme))
-        return true;
-    // The page's own frames may also be empty or made by the page itself.
-    return !isMainFrame && (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("blob") ||
-                            url.scheme() == QLatin1String("data"));
+    return ShowWindow::policy(url, ShowWindow::Navigation::other, isMainFrame) == ShowWindow::Decision::allow;
 }
 
 std::optional<fs::path> ShowVideoExporter::workingFolder() const

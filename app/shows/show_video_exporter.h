@@ -64,11 +64,10 @@ public:
     void cancel();
     [[nodiscard]] bool cancelled() const { return cancelled_; }
 
-    // The navigation rule of the recording view: only the show's own pages; its frames may also be
-    // empty (about:) or made by the page (blob:, data:). Comes with The show page and the show window: the show window's own rule (without its
-    // browser side effects) takes its place.
-    [[nodiscard]] static bool showPagesOnly(const QUrl& url, bool isMainFrame);
-    Policy policy = &showPagesOnly;
+    // The navigation rule of the recording view: the show window's, as if nothing were clicked; what
+    // that rule does not let load is dropped, so nothing opens in the browser and nothing closes.
+    [[nodiscard]] static bool showWindowAllows(const QUrl& url, bool isMainFrame);
+    Policy policy = &showWindowAllows;
 
     // The export's working folder ("show-export-<UUID>" in the user's private temporary folder), while
     // it exists.

@@ -37,7 +37,6 @@ namespace {
 // A load of the show page that has not ended after this long is stopped.
 constexpr std::chrono::seconds loadTimeout{60};
 constexpr auto reloadWindow = std::chrono::minutes(1);
-constexpr const char* softwareGLFlag = "--ignore-gpu-blocklist";
 
 std::map<fs::path, std::unique_ptr<ShowWindow>>& registry()
 {
@@ -56,14 +55,6 @@ void closeAllAtQuit()
 }
 
 }  // namespace
-
-void prepareShowWebEngine()
-{
-    registerShowScheme();
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
-    if (!flags.split(' ').contains(softwareGLFlag))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + ' ' + softwareGLFlag).trimmed());
-}
 
 // The show's window: its closing is the ShowWindow's.
 class ShowWindow::Frame : public QWidget {

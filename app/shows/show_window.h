@@ -31,11 +31,6 @@ namespace rirazovar {
 class ShowSchemeHandler;
 class ShowServer;
 
-// Prepares the web engine for the show, before the QApplication exists: registers the "studio" scheme,
-// and lets the page draw with WebGL where OpenGL is Mesa's software renderer (Chromium's list of
-// unreliable graphics would refuse it; the flag is added to QTWEBENGINE_CHROMIUM_FLAGS).
-void prepareShowWebEngine();
-
 class ShowWindow : public QObject {
     Q_OBJECT
 public:

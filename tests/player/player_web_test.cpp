@@ -18,7 +18,7 @@
 #include "player/tv_buttons.h"
 #include "player/verero_window.h"
 #include "player/video_window.h"
-#include "show-support/show_scheme_handler.h"
+#include "show-support/show_web_engine.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/clip_fixtures.h"
@@ -29,8 +29,8 @@ namespace rirazovar {
 
 namespace {
 
-// The web engine learns the show's scheme before the program's QApplication exists.
-[[maybe_unused]] const bool schemeRegistered = (registerShowScheme(), true);
+// The web engine is prepared for the show as the program prepares it, before its QApplication exists.
+[[maybe_unused]] const bool prepared = (prepareShowWebEngine(), true);
 
 bool hasDisplay() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 

@@ -144,6 +144,33 @@ private slots:
             fs::remove_all(left);
     }
 
+    // The recording view keeps to the show window's rule, with nothing of it but loading or not: the
+    // recording's own address and the page's frames load; another page of the show, or a web site in
+    // the main frame, is dropped.
+    void followsTheShowWindowsRule()
+    {
+        struct Case {
+            QUrl url;
+            bool main;
+            bool allowed;
+        };
+        const std::vector<Case> cases{
+            {ShowSchemeHandler::renderURL(QStringLiteral("scene"), options(), 1920, 1.0), true, true},
+            {QUrl(QStringLiteral("studio://show/show")), true, true},
+            {QUrl(QStringLiteral("studio://show/web/show.js")), false, true},
+            {QUrl(QStringLiteral("studio://show/start")), true, false},
+            {QUrl(QStringLiteral("about:blank")), true, true},
+            {QUrl(QStringLiteral("blob:studio://show/0c5e")), false, true},
+            {QUrl(QStringLiteral("https://www.google.com/maps/embed?pb=1")), false, true},
+            {QUrl(QStringLiteral("https://www.google.com/maps/embed?pb=1")), true, false},
+            {QUrl(QStringLiteral("file:///etc/passwd")), false, false},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(ShowVideoExporter::showWindowAllows(c.url, c.main) == c.allowed,
+                     qPrintable(c.url.toString() + (c.main ? QStringLiteral(" (main frame)") : QStringLiteral(" (frame)"))));
+        QVERIFY(ShowVideoExporter(server_, options(), ShowVideoExporter::Limits{}).policy);
+    }
+
     // Twenty frames of one scene at 10 frames a second: every frame shows the page's own frame, faded in
     // and out over 0.7 s; progress at the start and every fifth frame; nothing left behind.
     void recordsEveryFrameOfAScene()

@@ -17,6 +17,7 @@
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
 #include "engine/shows/show_server.h"
+#include "show-support/show_web_engine.h"
 #include "tests/app/shows/show_web_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
