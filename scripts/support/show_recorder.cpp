@@ -23,7 +23,7 @@
 #include "engine/composition/renderer.h"
 #include "engine/project/project_store.h"
 #include "engine/shows/show_server.h"
-#include "app/shows/show_window.h"
+#include "show-support/show_web_engine.h"
 
 namespace {
 
