@@ -169,16 +169,10 @@ private slots:
     void showPageCarriesTheShowPolicy()
     {
         // A meta element cannot hold frame-ancestors; everything else of the policy is the page's own.
-        std::string expected(ShowServer::showCSP);
-        const std::string ancestors = "frame-ancestors 'none'; ";
-        expected.erase(expected.find(ancestors), ancestors.size());
-        const std::string page = testing::readText(testing::sourceData("support/show_web/show.html"));
-        const std::string marker = "http-equiv=\"Content-Security-Policy\" content=\"";
-        const auto start = page.find(marker);
-        QVERIFY(start != std::string::npos);
-        const auto end = page.find('"', start + marker.size());
-        QCOMPARE(QString::fromStdString(page.substr(start + marker.size(), end - start - marker.size())),
-                 QString::fromStdString(expected));
+        const std::optional<std::string> policy = testing::metaPolicy(testing::sourceData("support/show_web/show.html"));
+        QVERIFY(policy);
+        QCOMPARE(QString::fromStdString(*policy),
+                 QString::fromStdString(testing::withoutFrameAncestors(ShowServer::showCSP)));
     }
 
     void playsAPackageOverTheScheme()
