@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "app/look/cache_progress_line.h"
 #include "app/look/middle_elided_label.h"
 #include "app/look/plain_label.h"
+#include "app/look/rounded_box.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
@@ -89,26 +89,6 @@ QWidget* headlineRow(std::string_view symbol, const QString& text, std::optional
     layout->addWidget(plainLabel(text, font, colour, row), 1);
     return row;
 }
-
-// A rounded box filled with a colour, under whatever it holds.
-class RoundedBox : public QWidget {
-public:
-    RoundedBox(AdaptiveColour fill, double radius, QWidget* parent) : QWidget(parent), fill_(fill), radius_(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_.resolved());
-        painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
-    }
-
-private:
-    AdaptiveColour fill_;
-    double radius_;
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "app/base/plain_tooltip.h"
 #include "app/base/qt_text.h"
 #include "app/design/own_colour_panel.h"
+#include "app/look/rounded_box.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
@@ -34,22 +35,6 @@ QLabel* noteLabel(QWidget* parent, AdaptiveColour colour)
     keepTextColour(*label, colour);
     return label;
 }
-
-// The very dark note's box: cream behind the printer symbol and the sentence.
-class CreamBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(StudioPalette::butterWash.resolved());
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-};
 
 }  // namespace
 
@@ -332,7 +317,8 @@ BackgroundPicker::BackgroundPicker(StudioSession& session, const StudioViews::Gr
     readable_->setObjectName(QStringLiteral("readableNote"));
     printable_ = noteLabel(notes_, StudioPalette::secondaryInk);
     printable_->setObjectName(QStringLiteral("printableNote"));
-    veryDarkBox_ = new CreamBox(notes_);
+    // Cream behind the printer symbol and the sentence.
+    veryDarkBox_ = new RoundedBox(StudioPalette::butterWash, 6, notes_);
     veryDarkBox_->setObjectName(QStringLiteral("veryDarkNote"));
     auto* boxLayout = new QHBoxLayout(veryDarkBox_);
     boxLayout->setContentsMargins(10, 8, 10, 8);

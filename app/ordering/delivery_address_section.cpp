@@ -4,13 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/base/localized.h"
 #include "app/base/qt_text.h"
 #include "app/look/appearance.h"
+#include "app/look/rounded_box.h"
 #include "app/look/studio_fonts.h"
 #include "app/maker/maker_section_label.h"
 #include "app/ordering/delivery_countries.h"
@@ -28,33 +28,24 @@ namespace rirazovar {
 namespace {
 
 // The faint rounded box the address's summary and the suggestions sit in.
-class WashBox : public QWidget {
-public:
-    explicit WashBox(QWidget* parent) : QWidget(parent) { repaintOnAppearance(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(StudioPalette::faintFill.resolved());
-        painter.drawRoundedRect(QRectF(rect()), DeliveryAddressSection::boxCornerRadius,
-                                DeliveryAddressSection::boxCornerRadius);
-    }
-};
+QWidget* washBox(QWidget* parent)
+{
+    auto* box = new RoundedBox(StudioPalette::faintFill, DeliveryAddressSection::boxCornerRadius, parent);
+    repaintOnAppearance(box);
+    return box;
+}
 
 }  // namespace
 
 DeliveryAddressSection::DeliveryAddressSection(PrintOrderPanel& panel, QWidget* parent)
     : QWidget(parent), panel_(panel), country_(new QComboBox(this)), scope_(nullptr),
-      name_(orderField(ui::localized("Name"), this)), summary_(new WashBox(this)), summaryText_(nullptr),
+      name_(orderField(ui::localized("Name"), this)), summary_(washBox(this)), summaryText_(nullptr),
       change_(new QuietLink(ui::localized("Change"), false, [this] { panel_.changeAddress(); }, summary_)),
       fields_(new QWidget(this)), street_(orderField(ui::localized("Street and number"), fields_)),
       secondLine_(orderField(ui::localized("Address line 2 (optional)"), fields_)),
       postcode_(orderField(ui::localized("Postcode"), fields_)), city_(orderField(ui::localized("City"), fields_)),
       state_(orderField(ui::localized("State"), fields_)), search_(new QWidget(this)), query_(new QLineEdit(search_)),
-      suggestionBox_(new WashBox(search_)), phoneRow_(new QWidget(this)),
+      suggestionBox_(washBox(search_)), phoneRow_(new QWidget(this)),
       phone_(orderField(ui::localized("Phone (optional, for the courier)"), phoneRow_)),
       byHand_(new QuietLink(ui::localized("Enter the address by hand"), false, [this] { panel_.enterAddressByHand(); })),
       searchAgain_(new QuietLink(ui::localized("Search for the address"), false, [this] { panel_.searchForAddress(); })),

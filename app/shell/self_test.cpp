@@ -104,6 +104,22 @@ void requireShowApplication(const Resources& resources)
             throw StepFailure("missing web/" + std::string(file) + ": the show web application is not installed");
 }
 
+// The manifest's entry for the test photo "p<index>.jpg": an approved upload with a 96-point preview.
+JSON approvedUpload(int index, const std::string& date, bool favorite, int cropSourcePixels)
+{
+    return JSON::object({{"id", "p" + std::to_string(index)},
+                         {"date", date},
+                         {"score", index},
+                         {"favorite", favorite},
+                         {"filename", "p" + std::to_string(index) + ".jpg"},
+                         {"preview_width", 96},
+                         {"preview_height", 96},
+                         {"source_kind", "upload"},
+                         {"upload_status", "approved"},
+                         {"crop_needs_review", false},
+                         {"crop_source_pixels", cropSourcePixels}});
+}
+
 // The eight steps' shared state.
 struct Run {
     Resources resources;
@@ -140,17 +156,7 @@ std::string projectRenders(Run& run)
         const std::string name = "p" + std::to_string(i) + ".jpg";
         for (const fs::path& folder : folders)
             ImageFiles::save(image, folder / name, 90);
-        photos.push_back(JSON::object({{"id", "p" + std::to_string(i)},
-                                       {"date", "20" + std::to_string(10 + i % 9) + "-02-03"},
-                                       {"score", i},
-                                       {"favorite", i % 3 == 0},
-                                       {"filename", name},
-                                       {"preview_width", 96},
-                                       {"preview_height", 96},
-                                       {"source_kind", "upload"},
-                                       {"upload_status", "approved"},
-                                       {"crop_needs_review", false},
-                                       {"crop_source_pixels", 96}}));
+        photos.push_back(approvedUpload(i, "20" + std::to_string(10 + i % 9) + "-02-03", i % 3 == 0, 96));
     }
     const JSON manifest = JSON::object({{"person", "Self Test"},
                                         {"library", "none"},
@@ -488,17 +494,7 @@ Outcome runMemoryTest(double limitGB, const fs::path& assets)
             // Hard links: the renderer takes a print source only when it stays inside print_tiles once
             // links are resolved.
             fs::create_hard_link(crop, data / "print_tiles" / name);
-            photos.push_back(JSON::object({{"id", "p" + std::to_string(i)},
-                                           {"date", "2015-01-01"},
-                                           {"score", i},
-                                           {"favorite", false},
-                                           {"filename", name},
-                                           {"preview_width", 96},
-                                           {"preview_height", 96},
-                                           {"source_kind", "upload"},
-                                           {"upload_status", "approved"},
-                                           {"crop_needs_review", false},
-                                           {"crop_source_pixels", 3000}}));
+            photos.push_back(approvedUpload(i, "2015-01-01", false, 3000));
         }
         const JSON manifest = JSON::object({{"person", "Memory Test"},
                                             {"library", "none"},

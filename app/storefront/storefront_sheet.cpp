@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -15,6 +14,7 @@
 #include "app/base/print_order_sheet.h"
 #include "app/base/qt_text.h"
 #include "app/base/studio_prefs.h"
+#include "app/look/rounded_box.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
@@ -44,22 +44,6 @@ bool isPrintSize(const std::string& paper)
     const std::vector<std::string> sizes = Catalog::printSizes();
     return std::find(sizes.begin(), sizes.end(), paper) != sizes.end();
 }
-
-// The take-away card: a rounded surface washed with the accent.
-class TakeAwayCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(StudioPalette::coral.withOpacity(StorefrontSheet::cardOpacity).resolved());
-        painter.drawRoundedRect(QRectF(rect()), StorefrontSheet::cardCornerRadius, StorefrontSheet::cardCornerRadius);
-    }
-};
 
 // The column of the scrolling area: at most so wide, centred in the width it is given.
 QWidget* centredColumn(QWidget* column, QWidget* parent)
@@ -127,8 +111,8 @@ StorefrontSheet::StorefrontSheet(StudioSession& session, bool embedded, Outside 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(columnSpacing);
 
-    // The take-away card.
-    auto* card = new TakeAwayCard(content);
+    // The take-away card: a rounded surface washed with the accent.
+    auto* card = new RoundedBox(StudioPalette::coral.withOpacity(cardOpacity), cardCornerRadius, content);
     card->setObjectName(QStringLiteral("takeAway"));
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);

@@ -19,6 +19,7 @@
 #include "player/verero_window.h"
 #include "player/video_window.h"
 #include "show-support/show_web_engine.h"
+#include "tests/support/app/page_script.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/clip_fixtures.h"
@@ -27,25 +28,14 @@
 
 namespace rirazovar {
 
+using testing::evaluate;
+
 namespace {
 
 // The web engine is prepared for the show as the program prepares it, before its QApplication exists.
 [[maybe_unused]] const bool prepared = (prepareShowWebEngine(), true);
 
 bool hasDisplay() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
-
-QVariant evaluate(QWebEnginePage& page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("The page did not run: %s", qPrintable(script));
-    return result;
-}
 
 // A picture of the window as the display shows it (the web view and the video draw on their own).
 void savePicture(QWidget& window, const QString& name)

@@ -19,6 +19,7 @@
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
 #include "show-support/show_scheme_reply.h"
+#include "tests/support/app/page_script.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/show_fixtures.h"
 #include "tests/support/test_files.h"
@@ -26,6 +27,7 @@
 namespace rirazovar {
 
 namespace fs = std::filesystem;
+using testing::evaluate;
 using testing::ShowPackageFixture;
 
 namespace {
@@ -33,20 +35,6 @@ namespace {
 QString hex(const std::vector<std::uint8_t>& bytes, std::size_t first, std::size_t count)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data() + first), static_cast<qsizetype>(count)).toHex();
-}
-
-// The value of a script's last expression, once the page has run it.
-QVariant evaluate(QWebEnginePage& page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("The page did not run: %s", qPrintable(script));
-    return result;
 }
 
 // A member of the page's results, as the document it holds (null until it is there).
@@ -181,16 +169,10 @@ private slots:
     void showPageCarriesTheShowPolicy()
     {
         // A meta element cannot hold frame-ancestors; everything else of the policy is the page's own.
-        std::string expected(ShowServer::showCSP);
-        const std::string ancestors = "frame-ancestors 'none'; ";
-        expected.erase(expected.find(ancestors), ancestors.size());
-        const std::string page = testing::readText(testing::sourceData("support/show_web/show.html"));
-        const std::string marker = "http-equiv=\"Content-Security-Policy\" content=\"";
-        const auto start = page.find(marker);
-        QVERIFY(start != std::string::npos);
-        const auto end = page.find('"', start + marker.size());
-        QCOMPARE(QString::fromStdString(page.substr(start + marker.size(), end - start - marker.size())),
-                 QString::fromStdString(expected));
+        const std::optional<std::string> policy = testing::metaPolicy(testing::sourceData("support/show_web/show.html"));
+        QVERIFY(policy);
+        QCOMPARE(QString::fromStdString(*policy),
+                 QString::fromStdString(testing::withoutFrameAncestors(ShowServer::showCSP)));
     }
 
     void playsAPackageOverTheScheme()

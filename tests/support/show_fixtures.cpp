@@ -52,4 +52,23 @@ ShowPackageFixture::ShowPackageFixture(const fs::path& folder) : package(folder 
 
 std::vector<std::uint8_t> ShowPackageFixture::bytes(const std::string& relative) const { return fileContents(file(relative)); }
 
+std::optional<std::string> metaPolicy(const fs::path& page)
+{
+    const std::string text = readText(page);
+    const std::string marker = "http-equiv=\"Content-Security-Policy\" content=\"";
+    const auto start = text.find(marker);
+    if (start == std::string::npos)
+        return std::nullopt;
+    const auto end = text.find('"', start + marker.size());
+    return text.substr(start + marker.size(), end - start - marker.size());
+}
+
+std::string withoutFrameAncestors(std::string_view policy)
+{
+    std::string result(policy);
+    const std::string ancestors = "frame-ancestors 'none'; ";
+    result.erase(result.find(ancestors), ancestors.size());
+    return result;
+}
+
 }  // namespace rirazovar::testing

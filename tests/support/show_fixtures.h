@@ -4,7 +4,9 @@
 // package with one memory of every kind of file.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/test_files.h"
@@ -39,5 +41,10 @@ struct ShowPackageFixture {
     [[nodiscard]] std::filesystem::path file(const std::string& relative) const { return package / "Contents" / relative; }
     [[nodiscard]] std::vector<std::uint8_t> bytes(const std::string& relative) const;
 };
+
+// The content security policy a page's meta element states; none without one.
+[[nodiscard]] std::optional<std::string> metaPolicy(const std::filesystem::path& page);
+// A policy as a page's meta element can state it: without frame-ancestors, which it cannot hold.
+[[nodiscard]] std::string withoutFrameAncestors(std::string_view policy);
 
 }  // namespace rirazovar::testing

@@ -9,10 +9,10 @@
 #include "app/feedback/feedback_center.h"
 #include "app/look/appearance.h"
 #include "app/look/reduced_motion.h"
-#include "app/look/studio_palette.h"
 #include "tests/app/feedback/feedback_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -34,14 +34,12 @@ void saveMagnified(QWidget& widget, const QString& name)
 
 }  // namespace
 
-class FeedbackButtonTest : public QObject {
+class FeedbackButtonTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
     void init()
     {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
+        startInEnglishAndLight();
         ReducedMotion::shared().setOverride(false);
     }
     void cleanup()

@@ -18,10 +18,11 @@
 #include "app/feedback/feedback_screen.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_buttons.h"
-#include "app/look/studio_palette.h"
 #include "tests/app/feedback/feedback_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -47,21 +48,14 @@ QString chipRows(const FeedbackForm& form)
 
 }  // namespace
 
-class FeedbackFormTest : public QObject {
+class FeedbackFormTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
     void cleanup()
     {
         testing::releaseWindows();
         installInterfaceLanguage("en");
     }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
     void sendsOnlyWhatTheCentreCanSend();
     void laysTheChipsInOneRowOrTwoByTwo();
     void previewsThePictureNinetySixPointsHigh();
@@ -390,11 +384,7 @@ void FeedbackFormTest::aReportThatCannotBeKeptShowsWhyAndKeepsTheWords()
 
 void FeedbackFormTest::picturesTheForm()
 {
-    const struct {
-        const char* language;
-        bool dark;
-    } looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-    for (const auto& look : looks) {
+    for (const testing::Look& look : testing::looks) {
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
         testing::FeedbackPlace place;
@@ -415,7 +405,7 @@ void FeedbackFormTest::picturesTheForm()
         center->setIncludePicture(true);
         center->setShowingDetails(true);
         QTest::qWait(20);
-        const QString suffix = QStringLiteral("-%1%2").arg(look.language, look.dark ? "-dark" : "");
+        const QString suffix = "-" + testing::lookName(look);
         testing::saveScreenshot(*popover, "feedback-form-composing" + suffix);
 
         center->close();

@@ -24,6 +24,7 @@
 #include "engine/feedback/hang_watchdog.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/test_files.h"
 
@@ -125,16 +126,10 @@ private:
 
 }  // namespace
 
-class ReportProblemSheetTest : public QObject {
+// The standard controls in the studio's colours, in either appearance.
+class ReportProblemSheetTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    // The standard controls in the studio's colours, in either appearance.
-    void initTestCase() { installStudioPalette(); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
     void countsTheRecordsBesideTheChoice();
     void offersMailOnlyWithAnAddressAndWords();
     void previewsExactlyWhatIsSaved();
@@ -143,11 +138,7 @@ private slots:
     void handsTheReportToTheMailProgram();
     void withoutAMailProgramTheSheetStays();
     void picturesTheSheet();
-    void cleanupTestCase()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
+    void cleanupTestCase() { startInEnglishAndLight(); }
 };
 
 void ReportProblemSheetTest::countsTheRecordsBesideTheChoice()

@@ -26,6 +26,7 @@
 #include "tests/app/ordering/web_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screen_looks.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -48,21 +49,10 @@ void typeAndErase(QLineEdit& field, const QString& text)
 
 }  // namespace
 
-class OrderDetailsViewTest : public QObject {
+class OrderDetailsViewTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-    void cleanup()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
+    void cleanup() { startInEnglishAndLight(); }
 
     void showsWhatIsStillMissing();
     void opensTheDetailsByTheirLinks();

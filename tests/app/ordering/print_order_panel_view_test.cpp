@@ -16,7 +16,6 @@
 #include "app/base/studio_prefs.h"
 #include "app/design/framed_poster.h"
 #include "app/look/appearance.h"
-#include "app/look/studio_palette.h"
 #include "app/ordering/delivery_address_section.h"
 #include "app/ordering/print_offers_section.h"
 #include "app/ordering/print_order_panel.h"
@@ -34,6 +33,7 @@
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -78,22 +78,14 @@ using testing::lookName;
 
 }  // namespace
 
-class PrintOrderPanelViewTest : public QObject {
+class PrintOrderPanelViewTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
     void cleanup()
     {
-        installInterfaceLanguage("en");
+        startInEnglishAndLight();
         Catalog::locale = [] { return std::string("en"); };
-        Appearance::shared().setOverride(false);
     }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
 
     void showsTheFramedOrderWithItsOffers();
     void choosesTheSizeInItsPopover();

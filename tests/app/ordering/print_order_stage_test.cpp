@@ -14,7 +14,6 @@
 #include "app/look/appearance.h"
 #include "app/look/sheet_header.h"
 #include "app/look/studio_label.h"
-#include "app/look/studio_palette.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/ordering/print_order_panel_view.h"
 #include "app/ordering/purchases.h"
@@ -24,6 +23,7 @@
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -69,17 +69,9 @@ struct StagedOrder {
 
 }  // namespace
 
-class PrintOrderStageTest : public QObject {
+class PrintOrderStageTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-
     void showsTheProgressAsItComes();
     void warnsThatTheFileStillHasToGo();
     void closesTheWarningIntoTheCompletion();

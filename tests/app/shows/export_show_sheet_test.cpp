@@ -26,7 +26,9 @@
 #include "tests/app/shows/fake_exporter.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/recording_inhibitor.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 #include "tests/support/app/temporary_home.h"
 
 namespace rirazovar {
@@ -133,17 +135,9 @@ struct OpenSheet {
 
 }  // namespace
 
-class ExportShowSheetTest : public QObject {
+class ExportShowSheetTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-
     void durationsAreWholeMinutesHalvesUp();
     void thePlanCountsTheMosaicsPhotosOnce();
     void onlyTheGalaxyIsOffered();
@@ -492,14 +486,10 @@ void ExportShowSheetTest::screenshots()
         QTest::qWait(30);
         testing::saveScreenshot(sheet, name);
     };
-    const struct {
-        const char* language;
-        bool dark;
-    } looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-    for (const auto& look : looks) {
+    for (const testing::Look& look : testing::looks) {
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
-        const QString suffix = u"-%1%2"_s.arg(look.language, look.dark ? "-dark" : "");
+        const QString suffix = u"-"_s + testing::lookName(look);
 
         ExportProject small;
         OpenSheet form(*small.session);

@@ -8,15 +8,14 @@
 
 #include "app/base/interface_language.h"
 #include "app/base/localized.h"
-#include "app/look/appearance.h"
 #include "app/look/sheet_header.h"
 #include "app/look/studio_label.h"
-#include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/studio/studio_sheet.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/clip_fixtures.h"
 
@@ -70,17 +69,9 @@ struct ExampleProject {
 
 }  // namespace
 
-class ShowExampleSheetTest : public QObject {
+class ShowExampleSheetTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-
     void showsTheMovieWhenThereIsOne();
     void closesWithEscapeWithoutOpeningTheShow();
     void closesFirstAndThenOpensTheShow();

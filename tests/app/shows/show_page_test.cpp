@@ -21,6 +21,7 @@
 #include "tests/support/image_fixtures.h"
 #include "tests/support/place_fixtures.h"
 #include "tests/support/project_fixture.h"
+#include "tests/support/show_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -112,16 +113,10 @@ private slots:
 void ShowPageTest::carriesTheShowPolicy()
 {
     // A meta element cannot hold frame-ancestors; everything else of the policy is the page's own.
-    std::string expected(ShowServer::showCSP);
-    const std::string ancestors = "frame-ancestors 'none'; ";
-    expected.erase(expected.find(ancestors), ancestors.size());
-    const std::string page = testing::readText(testing::sourceFolder() / "resources/web/show.html");
-    const std::string marker = "http-equiv=\"Content-Security-Policy\" content=\"";
-    const auto start = page.find(marker);
-    QVERIFY(start != std::string::npos);
-    const auto end = page.find('"', start + marker.size());
-    QCOMPARE(QString::fromStdString(page.substr(start + marker.size(), end - start - marker.size())),
-             QString::fromStdString(expected));
+    const std::optional<std::string> policy = testing::metaPolicy(testing::sourceFolder() / "resources/web/show.html");
+    QVERIFY(policy);
+    QCOMPARE(QString::fromStdString(*policy),
+             QString::fromStdString(testing::withoutFrameAncestors(ShowServer::showCSP)));
 }
 
 // In the browser, under Xvfb.

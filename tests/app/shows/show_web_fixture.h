@@ -10,22 +10,9 @@
 
 #include "engine/core/json.h"
 #include "tests/app/ordering/web_fixture.h"
+#include "tests/support/app/page_script.h"
 
 namespace rirazovar::testing {
-
-// The value of a script's last expression, once the page has run it.
-inline QVariant evaluate(QWebEnginePage& page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("The page did not run: %s", qPrintable(script));
-    return result;
-}
 
 // What a promise of the page resolves to, as a document ({"error": …} when it rejects, null when it
 // does not settle in time).

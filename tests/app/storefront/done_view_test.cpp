@@ -14,13 +14,14 @@
 #include "app/design/framed_poster.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_label.h"
-#include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/storefront/picture_share.h"
 #include "app/studio/quiet_link.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 #include "tests/support/app/temporary_home.h"
 
 namespace rirazovar {
@@ -59,13 +60,9 @@ private:
 
 namespace {
 
-struct Look {
-    const char* language;
-    bool dark;
-};
-constexpr Look looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-
-QString lookName(const Look& look) { return u"%1%2"_s.arg(look.language, look.dark ? "-dark" : ""); }
+using testing::Look;
+using testing::lookName;
+using testing::looks;
 
 // The pictures handed to the desktop while the test runs.
 struct RecordedShare : PictureShare {
@@ -114,17 +111,9 @@ const Completion framedOrder{u"A2"_s, u"oak"_s, u"Tue 12 May – Thu 14 May"_s, 
 
 }  // namespace
 
-class DoneViewTest : public QObject {
+class DoneViewTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-
     void headsWithThePackage();
     void takesThePostersProportionsFromTheLayout();
     void saysWhereAndWhenInOneSentence();

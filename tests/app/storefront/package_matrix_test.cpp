@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "app/base/interface_language.h"
-#include "app/look/appearance.h"
 #include "app/look/studio_badge.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
@@ -21,6 +20,7 @@
 #include "tests/app/storefront/storefront_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -44,17 +44,10 @@ JSON layoutOn(std::optional<std::string> paper, bool portrait = true)
 
 }  // namespace
 
-class PackageMatrixTest : public QObject {
+class PackageMatrixTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
     void cleanup() { installInterfaceLanguage("en"); }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
 
     void columnsFollowThePaperTheFrameAndTheCatalogue();
     void partsNameWhatEachPackageHolds();

@@ -17,13 +17,14 @@
 #include "app/base/print_order_sheet.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_badge.h"
-#include "app/look/studio_palette.h"
 #include "app/ordering/size_scale.h"
 #include "app/storefront/check_row.h"
 #include "app/studio/studio_sheet.h"
 #include "tests/app/storefront/storefront_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -54,29 +55,16 @@ QString textAt(QGridLayout& grid, int row, int column)
     return label != nullptr ? label->text() : QString();
 }
 
-struct Look {
-    const char* language;
-    bool dark;
-};
-constexpr Look looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
+using testing::Look;
+using testing::lookName;
+using testing::looks;
 
 }  // namespace
 
-class PricingSheetTest : public QObject {
+class PricingSheetTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-    void cleanup()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
+    void cleanup() { startInEnglishAndLight(); }
 
     void packageRowsFollowTheRegionsSizesAndTheEverydaySize();
     void frameColumnsAreOneForFramedWhenEveryFrameCostsTheSame();
@@ -332,13 +320,13 @@ void PricingSheetTest::pictures()
         sheet->show();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QTest::qWait(50);
-        testing::saveScreenshot(*sheet, u"pricing-sheet-%1%2"_s.arg(look.language, look.dark ? "-dark" : ""));
+        testing::saveScreenshot(*sheet, u"pricing-sheet-"_s + lookName(look));
         // Scrolled to its end: the grid and the app.
         auto* scroll = sheet->findChild<QAbstractScrollArea*>(u"pricingScroll"_s);
         QVERIFY(scroll);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QTest::qWait(20);
-        testing::saveScreenshot(*sheet, u"pricing-sheet-%1%2-end"_s.arg(look.language, look.dark ? "-dark" : ""));
+        testing::saveScreenshot(*sheet, u"pricing-sheet-%1-end"_s.arg(lookName(look)));
         delete sheet;
     }
 }

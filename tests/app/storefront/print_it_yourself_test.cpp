@@ -10,6 +10,7 @@
 #include "app/look/studio_palette.h"
 #include "tests/app/ordering/paper_sheet.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
 
 namespace rirazovar {
@@ -107,10 +108,7 @@ void PrintItYourselfTest::showsTheHeadingOverTheLinesReadAsOne()
 
 void PrintItYourselfTest::picturesTheInstructions()
 {
-    const struct {
-        const char* language;
-        bool dark;
-    } looks[] = {{"en", false}, {"de", false}, {"en", true}};
+    const testing::Look looks[] = {{"en", false}, {"de", false}, {"en", true}};
     for (const auto& look : looks) {
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
@@ -120,7 +118,7 @@ void PrintItYourselfTest::picturesTheInstructions()
         sheet.add(new PrintItYourself("US24x36", false), 288);
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        testing::saveScreenshot(sheet, u"print-it-yourself-%1%2"_s.arg(look.language, look.dark ? "-dark" : ""));
+        testing::saveScreenshot(sheet, u"print-it-yourself-"_s + testing::lookName(look));
     }
 }
 

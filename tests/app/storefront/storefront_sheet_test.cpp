@@ -17,7 +17,6 @@
 #include "app/base/studio_prefs.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_label.h"
-#include "app/look/studio_palette.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/ordering/print_order_panel_view.h"
 #include "app/ordering/purchases.h"
@@ -30,7 +29,9 @@
 #include "tests/app/ordering/order_panel_fixture.h"
 #include "tests/app/storefront/storefront_fixture.h"
 #include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/studio_test_case.h"
 
 namespace rirazovar {
 
@@ -38,13 +39,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Look {
-    const char* language;
-    bool dark;
-};
-constexpr Look looks[] = {{"en", false}, {"de", false}, {"en", true}, {"de", true}};
-
-QString lookName(const Look& look) { return u"%1%2"_s.arg(look.language, look.dark ? "-dark" : ""); }
+using testing::Look;
+using testing::lookName;
+using testing::looks;
 
 bool shown(const QWidget& widget) { return widget.isVisibleTo(widget.window()); }
 
@@ -97,22 +94,14 @@ struct StorefrontWindow {
 
 }  // namespace
 
-class StorefrontSheetTest : public QObject {
+class StorefrontSheetTest : public testing::StudioTestCase {
     Q_OBJECT
 private slots:
-    void initTestCase() { installStudioPalette(); }
-    void init()
-    {
-        installInterfaceLanguage("en");
-        Appearance::shared().setOverride(false);
-    }
     void cleanup()
     {
-        installInterfaceLanguage("en");
+        startInEnglishAndLight();
         Catalog::locale = [] { return std::string("en"); };
-        Appearance::shared().setOverride(false);
     }
-    void cleanupTestCase() { Appearance::shared().setOverride(std::nullopt); }
 
     void withoutAPrintTheDownloadStartsThePreparation();
     void withAPrintTheDownloadOffersItsName();
