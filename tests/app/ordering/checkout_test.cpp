@@ -1,6 +1,9 @@
+#include <QPromise>
 #include <QRegularExpression>
 #include <QTest>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include "app/base/interface_language.h"
 #include "app/base/print_order_sheet.h"
@@ -240,10 +243,27 @@ void CheckoutTest::takesThePaidPathWithoutAPaymentPage()
         testing::CheckoutFixture fixture;
         fixture.answerCheckouts(c.answer);
         PrintOrderPanel& panel = fixture.ready();
+        // The hand-off is held open, to see that the checkout waits for it.
+        std::vector<std::pair<std::string, std::string>> handedOver;
+        QPromise<void> handOff;
+        panel.setPrintFileHandOff([&](const std::string& checkout, const std::string& profile, auto) {
+            handedOver.emplace_back(checkout, profile);
+            handOff.start();
+            return handOff.future();
+        });
         panel.setGiftCode(u"FULL-GIFT"_s);
         panel.setEmail(u"anna@example.org"_s);
-        QVERIFY(testing::finishes(panel.startCheckout()));
+        const QFuture<void> started = panel.startCheckout();
         const std::string id = stringMember(c.answer, "checkout_id").value_or("");
+        // The print file is handed over at once, with the record's profile, and without asking the shop.
+        QVERIFY(QTest::qWaitFor([&] { return !handedOver.empty(); }));
+        QVERIFY2(!started.isFinished(), c.name);
+        QCOMPARE(handedOver.size(), std::size_t(1));
+        QCOMPARE(handedOver[0].first, id);
+        QCOMPARE(handedOver[0].second, std::string("prodigi"));
+        handOff.finish();
+        QVERIFY(testing::finishes(started));
+        QVERIFY2(fixture.session->completion(), c.name);
         QCOMPARE(panel.checkout(), std::optional<PrintOrderPanel::Checkout>(
                                        PrintOrderPanel::Checkout{QString::fromStdString(id), std::nullopt}));
         QVERIFY2(panel.stage() != std::optional<Stage>(Stage::paying()), c.name);
@@ -255,8 +275,6 @@ void CheckoutTest::takesThePaidPathWithoutAPaymentPage()
         const JSON body = fixture.checkouts().at(0).json();
         QCOMPARE(stringMember(body, "gift_code"), std::optional<std::string>("FULL-GIFT"));
         QVERIFY(records(fixture)[0].find("gift_code") == nullptr && records(fixture)[0].find("email") == nullptr);
-        // Comes with "The payment page, the payment follow-up and the completion screen": the paid path
-        // hands the print file over at once.
     }
 }
 
