@@ -1,19 +1,27 @@
+#include <QPromise>
 #include <QRegularExpression>
 #include <QTest>
+#include <chrono>
+#include <utility>
+#include <vector>
 
 #include "app/base/interface_language.h"
 #include "app/base/print_order_sheet.h"
+#include "app/base/task_cancellation.h"
 #include "app/ordering/checkout_consent_model.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/session/print_orders.h"
 #include "engine/core/json_members.h"
 #include "tests/app/ordering/checkout_fixture.h"
+#include "tests/app/ordering/order_status_shop.h"
+#include "tests/app/session/print_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/file_size_limit.h"
 
 namespace rirazovar {
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -49,7 +57,15 @@ private slots:
 
 void CheckoutTest::leadsACompleteOrderToThePaymentPage()
 {
+    // A project with its print made, whose partner file the session exports (small) and uploads.
+    testing::PrintWorld world;
+    world.withoutWorker();
     testing::CheckoutFixture fixture;
+    fixture.project.setCurrentMember("print", "/output/r0/print-a2.png");
+    fixture.session->reload();
+    const testing::FakePartnerExport partner;
+    fixture.session->exportPartner = partner.call();
+    testing::OrderStatusShop paid(fixture.shop.server);
     const std::string page = fixture.shop.server.origin() + "/pay/co_9";
     fixture.answerCheckouts(JSON::object({{"checkout_id", "co_9"}, {"url", page}, {"total_cents", 9400},
                                           {"pdf_profile", "framer"}}));
@@ -103,8 +119,33 @@ void CheckoutTest::leadsACompleteOrderToThePaymentPage()
     QCOMPARE(stringMember(order, "note"), std::optional<std::string>("For Mum"));
     QCOMPARE(stringMember(order, "address"), std::optional<std::string>("Anna Jansen, Dam 1, 1012 JS Amsterdam, Netherlands"));
     QVERIFY(stringMember(order, "arrival").value_or("").starts_with("Arrives "));
-    // Comes with "The payment page, the payment follow-up and the completion screen": the rest of the
-    // whole order through the loopback shop ("open", "paid", the upload, "file_sent", the completion).
+
+    // The buyer pays: the shop says "open" once, then "paid"; the print file goes to its storage, the
+    // record says so, and the order ends in the completion.
+    paid.answer("co_9", JSON::object({{"checkout_id", "co_9"}, {"status", "open"}}));
+    paid.onStatus = [&paid](const std::string& checkout) {
+        paid.answer(checkout, JSON::object({{"checkout_id", checkout}, {"status", "paid"}, {"order_number", "R-9"}}));
+    };
+    paid.storage("co_9");
+    panel.setPaymentPolling(10ms, PrintOrderPanel::paymentPollRounds);
+    QVERIFY(testing::finishes(panel.pollPayment(std::make_shared<TaskCancellation>())));
+    QCOMPARE(paid.asked().mid(0, 2), QStringList({u"co_9"_s, u"co_9"_s}));
+    const auto uploads = paid.uploads("co_9");
+    QCOMPARE(uploads.size(), std::size_t(1));
+    QVERIFY2(uploads[0].body.find("%PDF-1.4 framer") != std::string::npos, uploads[0].body.c_str());
+    const JSON::Array after = records(fixture);
+    QCOMPARE(after.size(), std::size_t(1));
+    QCOMPARE(stringMember(after[0], "status"), std::optional<std::string>("paid"));
+    QVERIFY(after[0]["file_sent"] == JSON(true));
+    QCOMPARE(panel.stage(), std::nullopt);
+    QCOMPARE(panel.message(), std::nullopt);
+    StudioSession& session = *fixture.session;
+    QCOMPARE(session.step(), JourneyStep::order);
+    QVERIFY(session.completion());
+    QCOMPARE(session.completion()->paper, u"50x70"_s);
+    QCOMPARE(session.completion()->frame, u"black"_s);
+    QCOMPARE(session.completion()->order, std::optional<QString>(u"R-9"_s));
+    QCOMPARE(session.completion()->address, std::optional<QString>(u"Anna Jansen, Dam 1, 1012 JS Amsterdam, Netherlands"_s));
 }
 
 void CheckoutTest::startsOneCheckoutPerPress()
@@ -202,10 +243,27 @@ void CheckoutTest::takesThePaidPathWithoutAPaymentPage()
         testing::CheckoutFixture fixture;
         fixture.answerCheckouts(c.answer);
         PrintOrderPanel& panel = fixture.ready();
+        // The hand-off is held open, to see that the checkout waits for it.
+        std::vector<std::pair<std::string, std::string>> handedOver;
+        QPromise<void> handOff;
+        panel.setPrintFileHandOff([&](const std::string& checkout, const std::string& profile, auto) {
+            handedOver.emplace_back(checkout, profile);
+            handOff.start();
+            return handOff.future();
+        });
         panel.setGiftCode(u"FULL-GIFT"_s);
         panel.setEmail(u"anna@example.org"_s);
-        QVERIFY(testing::finishes(panel.startCheckout()));
+        const QFuture<void> started = panel.startCheckout();
         const std::string id = stringMember(c.answer, "checkout_id").value_or("");
+        // The print file is handed over at once, with the record's profile, and without asking the shop.
+        QVERIFY(QTest::qWaitFor([&] { return !handedOver.empty(); }));
+        QVERIFY2(!started.isFinished(), c.name);
+        QCOMPARE(handedOver.size(), std::size_t(1));
+        QCOMPARE(handedOver[0].first, id);
+        QCOMPARE(handedOver[0].second, std::string("prodigi"));
+        handOff.finish();
+        QVERIFY(testing::finishes(started));
+        QVERIFY2(fixture.session->completion(), c.name);
         QCOMPARE(panel.checkout(), std::optional<PrintOrderPanel::Checkout>(
                                        PrintOrderPanel::Checkout{QString::fromStdString(id), std::nullopt}));
         QVERIFY2(panel.stage() != std::optional<Stage>(Stage::paying()), c.name);
@@ -217,8 +275,6 @@ void CheckoutTest::takesThePaidPathWithoutAPaymentPage()
         const JSON body = fixture.checkouts().at(0).json();
         QCOMPARE(stringMember(body, "gift_code"), std::optional<std::string>("FULL-GIFT"));
         QVERIFY(records(fixture)[0].find("gift_code") == nullptr && records(fixture)[0].find("email") == nullptr);
-        // Comes with "The payment page, the payment follow-up and the completion screen": the paid path
-        // hands the print file over at once.
     }
 }
 

@@ -5,8 +5,6 @@
 #include <QTest>
 #include <QThread>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <optional>
 
 #include "app/base/mac_notifications.h"
@@ -15,6 +13,7 @@
 #include "app/session/studio_session.h"
 #include "engine/core/json_members.h"
 #include "engine/core/private_temporary.h"
+#include "tests/app/ordering/order_status_shop.h"
 #include "tests/app/ordering/shop_fixture.h"
 #include "tests/app/session/print_fixture.h"
 #include "tests/app/session/session_fixture.h"
@@ -26,8 +25,6 @@
 namespace rirazovar {
 
 namespace fs = std::filesystem;
-using Answer = testing::LoopbackServer::Answer;
-using Request = testing::LoopbackServer::Request;
 using Notice = StudioSession::Notice;
 
 namespace {
@@ -40,67 +37,12 @@ JSON statusAnswer(const std::string& checkout, const std::string& payment, const
                          {"order", JSON::object({{"status", order}})}});
 }
 
-// The shop on the loopback server: order-status answers by checkout, upload targets on its own storage,
-// and the print files the storage received. The client the application registers at launch speaks to it.
-class Shop {
-public:
-    Shop()
-    {
-        StudioSession::registerShop(Purchases::checkoutStatus, Purchases::uploadPrintPDF);
-        loopback.server.route("GET", "/shop/licence", [this](const Request& request) {
-            const std::string checkout = request.queryItem("checkout").value_or("");
-            std::function<void(const std::string&)> hook;
-            std::optional<JSON> answer;
-            {
-                const std::lock_guard guard(mutex_);
-                hook = onStatus;
-                if (const auto found = answers_.find(checkout); found != answers_.end())
-                    answer = found->second;
-            }
-            if (hook)
-                hook(checkout);
-            return answer ? Answer::json(*answer) : Answer::json(JSON::object({{"error", "unknown"}}), 404);
-        });
-        loopback.server.route("POST", "/shop/upload-url", [this](const Request& request) {
-            const std::string checkout = stringMember(request.json(), "checkout_id").value_or("none");
-            return Answer::json(JSON::object({{"url", loopback.server.origin() + "/storage/" + checkout + ".pdf"}}));
-        });
-    }
-
-    // What the shop answers about a checkout from now on.
-    void answer(const std::string& checkout, const JSON& value)
-    {
-        const std::lock_guard guard(mutex_);
-        answers_[checkout] = value;
-    }
-    // How the storage takes the file of a checkout: run is called on the server's thread first.
-    void storage(const std::string& checkout, int status = 200, std::function<void()> run = {})
-    {
-        loopback.server.route("PUT", "/storage/" + checkout + ".pdf", [status, run](const Request&) {
-            if (run)
-                run();
-            return Answer{status, "", "text/plain", {}};
-        });
-    }
-    [[nodiscard]] QStringList asked() const
-    {
-        QStringList checkouts;
-        for (const auto& request : loopback.server.requests("/shop/licence"))
-            checkouts << QString::fromStdString(request.queryItem("checkout").value_or("?"));
-        return checkouts;
-    }
-    [[nodiscard]] std::vector<Request> uploads(const std::string& checkout) const
-    {
-        return loopback.server.requests("/storage/" + checkout + ".pdf");
-    }
-
+// The shop on its own loopback server, with the client configured to reach it.
+struct ShopLoopback {
     testing::LoopbackShop loopback;
-    // Called on the server's thread as each order-status request arrives.
-    std::function<void(const std::string& checkout)> onStatus;
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, JSON> answers_;
+};
+struct Shop : ShopLoopback, testing::OrderStatusShop {
+    Shop() : OrderStatusShop(loopback.server) {}
 };
 
 // The upload copies left in the private temporary folder.

@@ -11,6 +11,7 @@
 #include "app/shows/show_window.h"
 #include "engine/core/json_members.h"
 #include "engine/shows/show_server.h"
+#include "engine/shows/show_timing.h"
 #include "show-support/show_scheme_handler.h"
 #include "tests/app/shows/show_web_fixture.h"
 #include "tests/support/app/qt_test_main.h"
@@ -50,9 +51,8 @@ struct ShowProject : testing::ProjectFixture {
     }
 };
 
-// Seconds of the classic pass of `count` memories at a pace, as the recorder estimates them.
-// Comes with The video export sheet: ShowVideo::passSeconds("classic", count, groups, pace) replaces
-// these figures.
+// The classic pass of `count` memories at a pace, and its seconds worked out by hand: the page must last
+// what the recorder estimates, and the estimate these.
 struct PassCase {
     std::int64_t pace;
     std::vector<std::string> featured;  // none: every photo of the show
@@ -260,9 +260,12 @@ void ShowPageWebTest::lastsWhatTheEstimateSays()
         ShowWindow& window = recording(project.root(), options);
         QWebEnginePage& page = window.page();
         QVERIFY2(ready(page), qPrintable(name));
+        // A classic pass tells no stories.
+        const auto seconds = static_cast<double>(ShowVideo::passSeconds("classic", c.count, 0, c.pace));
+        QCOMPARE(seconds, c.seconds);
         QCOMPARE(testing::settle(page, u"plenRender.start()"_s), JSON(true));
         JSON at = pass(page);
-        QVERIFY2(reports(at, false, 0, c.count, c.seconds),
+        QVERIFY2(reports(at, false, 0, c.count, seconds),
                  qPrintable(name + u": "_s + QString::fromStdString(at.pythonCompactText())));
 
         // The index walks through the memories: one after the opening, one more a memory later.
@@ -275,7 +278,7 @@ void ShowPageWebTest::lastsWhatTheEstimateSays()
         }
 
         // Half a second before its end the pass runs on; at the estimate it is done.
-        const double before = c.seconds - 0.5 - (10 + static_cast<double>(c.pace * (walked - 1)));
+        const double before = seconds - 0.5 - (10 + static_cast<double>(c.pace * (walked - 1)));
         step(page, before);
         at = pass(page);
         QVERIFY2(at["done"] == JSON(false) && std::abs(number(at, "remaining") - 0.5) < 1e-9,
