@@ -311,6 +311,12 @@ std::vector<std::uint8_t> savedProfile(void* profile)
     std::vector<std::uint8_t> bytes(size);
     cmsSaveProfileToMem(profile, bytes.data(), &size);
     cmsCloseProfile(profile);
+    // Little CMS stamps a profile with the second it was made: a fixed date (2000-01-01 00:00:00) makes
+    // two profiles made in different seconds the same bytes.
+    if (bytes.size() >= 36) {
+        constexpr std::uint8_t fixedDate[12] = {0x07, 0xD0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+        std::copy(std::begin(fixedDate), std::end(fixedDate), bytes.begin() + 24);
+    }
     return bytes;
 }
 
