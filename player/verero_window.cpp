@@ -13,7 +13,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "engine/core/url.h"
 #include "player/player_window.h"
 #include "player/tv_buttons.h"
 #include "show-support/localized.h"
@@ -22,12 +21,6 @@
 namespace rirazovar {
 
 namespace {
-
-bool isPlainHTTPS(const QUrl& url)
-{
-    const auto parsed = Url::parse(url.toString(QUrl::FullyEncoded).toStdString());
-    return parsed && parsed->isPlainHTTPS();
-}
 
 // The audio files the page may be given: those Qt Multimedia and the web engine commonly play.
 const QStringList audioPatterns = {"*.mp3", "*.m4a", "*.aac", "*.wav", "*.aif", "*.aiff", "*.flac", "*.ogg", "*.oga", "*.opus"};
@@ -93,19 +86,17 @@ std::function<QList<QUrl>()>& VereroWindow::audioPanel()
 
 VereroWindow::Decision VereroWindow::navigationDecision(const QUrl& url, bool isMainFrame, bool clickedLink)
 {
-    const QString scheme = url.scheme();
-    if (scheme == QLatin1String(ShowSchemeHandler::scheme))
-        return !isMainFrame || url.path() == QLatin1String("/show") ? Decision::allow : Decision::cancel;
-    if (scheme == QLatin1String("about") || scheme == QLatin1String("blob") || scheme == QLatin1String("data"))
-        return Decision::allow;
-    if (scheme == QLatin1String("https") && !isMainFrame)
-        return Decision::allow;
-    if (clickedLink && isPlainHTTPS(url))
-        return Decision::openInBrowser;
+    // The player has no studio to return to: any other address of the show goes nowhere.
+    switch (ShowSchemeHandler::navigation(url, isMainFrame, clickedLink)) {
+    case ShowSchemeHandler::Navigation::allow: return Decision::allow;
+    case ShowSchemeHandler::Navigation::openInBrowser: return Decision::openInBrowser;
+    case ShowSchemeHandler::Navigation::otherShowAddress:
+    case ShowSchemeHandler::Navigation::cancel: break;
+    }
     return Decision::cancel;
 }
 
-bool VereroWindow::opensNewWindowInBrowser(const QUrl& url) { return isPlainHTTPS(url); }
+bool VereroWindow::opensNewWindowInBrowser(const QUrl& url) { return ShowSchemeHandler::isPlainHTTPS(url); }
 
 std::map<const QWidget*, std::unique_ptr<VereroWindow>>& VereroWindow::windowDelegates()
 {

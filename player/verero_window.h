@@ -50,13 +50,8 @@ public:
     // the page plays on, unless replaced.
     [[nodiscard]] static std::function<QList<QUrl>()>& audioPanel();
 
-    // The decision on a navigation of the page: the first rule that matches decides.
-    //   1. the show scheme in the main frame: the show page ("/show") loads, any other path not;
-    //   2. the show scheme in a frame loads;
-    //   3. about, blob and data load in any frame;
-    //   4. https loads in a frame;
-    //   5. a clicked link to a plain https address opens in the browser;
-    //   6. everything else goes nowhere.
+    // The decision on a navigation of the page: the show page's rules (ShowSchemeHandler::navigation),
+    // where any other address of the show goes nowhere.
     [[nodiscard]] static Decision navigationDecision(const QUrl& url, bool isMainFrame, bool clickedLink);
     // Whether a new window the page asks for opens its address in the browser (a plain https one). No
     // window or view is made either way.

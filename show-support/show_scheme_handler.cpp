@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/python_float.h"
+#include "engine/core/url.h"
 #include "show-support/show_scheme_reply.h"
 
 namespace rirazovar {
@@ -58,6 +59,32 @@ QString ShowSchemeHandler::language()
         return QStringLiteral("en");
     const QString code = preferred.first().left(2);
     return std::find(spoken.begin(), spoken.end(), code) != spoken.end() ? code : QStringLiteral("en");
+}
+
+ShowSchemeHandler::Navigation ShowSchemeHandler::navigation(const QUrl& url, bool isMainFrame, bool clickedLink)
+{
+    const QString urlScheme = url.scheme();
+    if (urlScheme != QLatin1String(scheme)) {
+        if (urlScheme == QLatin1String("about") || urlScheme == QLatin1String("blob") || urlScheme == QLatin1String("data"))
+            return Navigation::allow;
+        if (!isMainFrame && urlScheme == QLatin1String("https"))
+            return Navigation::allow;
+        if (clickedLink && isPlainHTTPS(url))
+            return Navigation::openInBrowser;
+        return Navigation::cancel;
+    }
+    if (!isMainFrame)
+        return Navigation::allow;
+    // The page may reload itself with other switches: its query is not looked at.
+    if (url.path(QUrl::FullyEncoded) == QLatin1String("/show"))
+        return Navigation::allow;
+    return Navigation::otherShowAddress;
+}
+
+bool ShowSchemeHandler::isPlainHTTPS(const QUrl& url)
+{
+    const auto parsed = Url::parse(url.toString(QUrl::FullyEncoded).toStdString());
+    return parsed && parsed->isPlainHTTPS();
 }
 
 QUrl ShowSchemeHandler::showURL()

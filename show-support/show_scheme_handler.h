@@ -55,6 +55,18 @@ public:
                                         std::optional<std::int64_t> width = std::nullopt,
                                         std::optional<double> dpr = std::nullopt);
 
+    // What becomes of a navigation of a show page; the first rule that matches decides:
+    //   1. about, blob and data load in any frame;
+    //   2. https loads in a frame, never in the main frame;
+    //   3. every other scheme is refused; a clicked link to a plain https address opens in the browser;
+    //   4. the show's own addresses load in frames;
+    //   5. in the main frame, the show page (path "/show", whatever its query) loads;
+    //   6. any other address of the show in the main frame leaves the show (otherShowAddress).
+    enum class Navigation { allow, cancel, openInBrowser, otherShowAddress };
+    [[nodiscard]] static Navigation navigation(const QUrl& url, bool isMainFrame, bool clickedLink);
+    // An address of plain https: the scheme "https" and a host.
+    [[nodiscard]] static bool isPlainHTTPS(const QUrl& url);
+
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
     // The requests started and neither stopped by the web view nor answered yet.

@@ -23,7 +23,6 @@
 #include "app/base/app_folders.h"
 #include "app/base/app_settings.h"
 #include "app/base/localized.h"
-#include "engine/core/url.h"
 #include "engine/project/project_store.h"
 #include "engine/shows/show_server.h"
 #include "show-support/show_scheme_handler.h"
@@ -160,30 +159,17 @@ fs::path ShowWindow::standardized(const fs::path& project)
     return path;
 }
 
-bool ShowWindow::isPlainHTTPS(const QUrl& url)
-{
-    const auto parsed = Url::parse(url.toString(QUrl::FullyEncoded).toStdString());
-    return parsed && parsed->isPlainHTTPS();
-}
+bool ShowWindow::isPlainHTTPS(const QUrl& url) { return ShowSchemeHandler::isPlainHTTPS(url); }
 
 ShowWindow::Decision ShowWindow::policy(const QUrl& url, Navigation type, bool isMainFrame)
 {
-    const QString scheme = url.scheme();
-    if (scheme != QLatin1String(ShowSchemeHandler::scheme)) {
-        if (scheme == QLatin1String("about") || scheme == QLatin1String("blob") || scheme == QLatin1String("data"))
-            return Decision::allow;
-        if (!isMainFrame && scheme == QLatin1String("https"))
-            return Decision::allow;
-        if (type == Navigation::clickedLink && isPlainHTTPS(url))
-            return Decision::openInBrowser;
-        return Decision::cancel;
+    switch (ShowSchemeHandler::navigation(url, isMainFrame, type == Navigation::clickedLink)) {
+    case ShowSchemeHandler::Navigation::allow: return Decision::allow;
+    case ShowSchemeHandler::Navigation::openInBrowser: return Decision::openInBrowser;
+    case ShowSchemeHandler::Navigation::otherShowAddress: return Decision::close;
+    case ShowSchemeHandler::Navigation::cancel: break;
     }
-    if (!isMainFrame)
-        return Decision::allow;
-    // The page may reload itself with other switches: its query is not looked at.
-    if (url.path(QUrl::FullyEncoded) == QLatin1String("/show"))
-        return Decision::allow;
-    return Decision::close;
+    return Decision::cancel;
 }
 
 QFileDialog* ShowWindow::musicDialog(QWidget* window)

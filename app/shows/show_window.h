@@ -63,13 +63,8 @@ public:
     // links left as they are: the registry's key.
     [[nodiscard]] static std::filesystem::path standardized(const std::filesystem::path& project);
 
-    // The navigation rules, first match wins ("studio" and the other schemes compared exactly):
-    //   1. about, blob and data load in any frame;
-    //   2. https loads in a frame, never in the main frame;
-    //   3. every other scheme is refused; a clicked link to a plain https address opens in the browser;
-    //   4. the show's own addresses load in frames;
-    //   5. in the main frame, the show page (path "/show", whatever its query) loads;
-    //   6. any other address of the show in the main frame closes the window.
+    // The show page's navigation rules (ShowSchemeHandler::navigation); any other address of the show in
+    // the main frame closes the window.
     [[nodiscard]] static Decision policy(const QUrl& url, Navigation type, bool isMainFrame);
     // An address of plain https: the scheme "https" and a host.
     [[nodiscard]] static bool isPlainHTTPS(const QUrl& url);
