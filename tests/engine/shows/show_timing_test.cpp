@@ -40,6 +40,8 @@ TEST(ShowTiming, PaceTimesStepBetweenNineAndTen)
     }
     EXPECT_EQ(PaceTimes(14), PaceTimes(15 - 1));
     EXPECT_FALSE(PaceTimes(9) == PaceTimes(10));
+    // Past ten only the times that grow with the pace tell two paces apart.
+    EXPECT_FALSE(PaceTimes(14) == PaceTimes(15));
     EXPECT_DOUBLE_EQ(PaceTimes(14).story(4), 23.8 + 3 * 3);
     EXPECT_DOUBLE_EQ(PaceTimes(14).story(1), 23.8);
     EXPECT_DOUBLE_EQ(PaceTimes(14).story(0), 23.8);
