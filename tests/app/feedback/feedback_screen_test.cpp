@@ -370,6 +370,7 @@ void FeedbackScreenTest::choosesTheWindowTheFeedbackIsAbout()
         QVERIFY(QTest::qWaitForWindowExposed(later.get()));
         QWidget* host = FeedbackCenter::hostWindow();
         // The active window when there is one, else the first in the order they were made.
+        QVERIFY(host != nullptr);
         QVERIFY(host == document.get() || host == QApplication::activeWindow());
         QVERIFY(host != panel.get());
         later->activateWindow();

@@ -40,6 +40,8 @@ TEST(ShowTiming, PaceTimesStepBetweenNineAndTen)
     }
     EXPECT_EQ(PaceTimes(14), PaceTimes(15 - 1));
     EXPECT_FALSE(PaceTimes(9) == PaceTimes(10));
+    // Past ten only the times that grow with the pace tell two paces apart.
+    EXPECT_FALSE(PaceTimes(14) == PaceTimes(15));
     EXPECT_DOUBLE_EQ(PaceTimes(14).story(4), 23.8 + 3 * 3);
     EXPECT_DOUBLE_EQ(PaceTimes(14).story(1), 23.8);
     EXPECT_DOUBLE_EQ(PaceTimes(14).story(0), 23.8);
@@ -130,8 +132,8 @@ TEST(ShowTiming, ScenesAreTimedInTheOrderGiven)
         photos.push_back(JSON::object({{"id", "p" + std::to_string(n)}}));
     // Ten undated photos: ten events of one story each.
     const std::vector<std::string> scenes{"city", "classic", "journey", "city"};
-    const std::int64_t journey = ShowVideo::passSeconds("journey", 10, 10, 14);
-    EXPECT_EQ(ShowVideo::sceneSeconds(photos, scenes, 14, true), (std::vector<std::int64_t>{280, 172, journey, 280}));
+    // The journey: (9 + 23.8) × 10 stories + 22 + two overviews of 17, no extras.
+    EXPECT_EQ(ShowVideo::sceneSeconds(photos, scenes, 14, true), (std::vector<std::int64_t>{280, 172, 384, 280}));
     EXPECT_EQ(ShowVideo::sceneSeconds(photos, {}, 14, true), std::vector<std::int64_t>{});
     EXPECT_EQ(ShowVideo::sceneSeconds({}, scenes, 14, true), (std::vector<std::int64_t>{0, 0, 0, 0}));
 }
