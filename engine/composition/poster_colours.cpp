@@ -6,8 +6,6 @@
 #include <functional>
 #include <numbers>
 
-#include <unicode/uchar.h>
-
 #include "engine/composition/renderer_colour.h"
 #include "engine/core/text_trimming.h"
 
@@ -24,12 +22,6 @@ constexpr double warmWhiteB = 0.027727505924763966;
 // The accent on dark grounds: chroma 0.055 at hue 85°.
 constexpr double darkAccentA = 0.0047935658511211975;
 constexpr double darkAccentB = 0.054790708395046;
-
-// Spaces and tabs: the white space of a line, without line breaks.
-bool isLineSpace(char32_t scalar)
-{
-    return scalar == U'\t' || u_charType(static_cast<UChar32>(scalar)) == U_SPACE_SEPARATOR;
-}
 
 double linearised(double channel)
 {
@@ -142,7 +134,7 @@ std::optional<std::string> PosterColours::hex(const std::optional<std::string_vi
 {
     if (!text)
         return std::nullopt;
-    std::string colour(trimmedBy(*text, isLineSpace));
+    std::string colour(trimmedBy(*text, isSpaceSeparatorOrTab));
     if (colour.size() != 7 || colour[0] != '#')
         return std::nullopt;
     for (std::size_t i = 1; i < colour.size(); ++i) {

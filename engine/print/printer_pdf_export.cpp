@@ -1,7 +1,6 @@
 #include "engine/print/printer_pdf_export.h"
 
 #include <lcms2.h>
-#include <unicode/uchar.h>
 
 #include <chrono>
 #include <climits>
@@ -17,6 +16,7 @@
 #include "engine/core/file_contents.h"
 #include "engine/core/localization.h"
 #include "engine/core/sha256.h"
+#include "engine/core/text_trimming.h"
 #include "engine/core/utf8.h"
 #include "engine/imaging/image_files.h"
 #include "engine/print/cmyk_converter.h"
@@ -60,12 +60,6 @@ std::optional<std::u32string> description(cmsHPROFILE profile)
     return scalars;
 }
 
-// Spaces and tabs: the separators of Unicode's Zs category and the character tabulation.
-bool isBlank(char32_t c)
-{
-    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
-}
-
 }  // namespace
 
 bool profileIsISOCoatedV2(std::span<const std::uint8_t> profile)
@@ -80,9 +74,9 @@ bool profileIsISOCoatedV2(std::span<const std::uint8_t> profile)
     if (!text)
         return false;
     std::u32string_view trimmed = *text;
-    while (!trimmed.empty() && isBlank(trimmed.front()))
+    while (!trimmed.empty() && isSpaceSeparatorOrTab(trimmed.front()))
         trimmed.remove_prefix(1);
-    while (!trimmed.empty() && isBlank(trimmed.back()))
+    while (!trimmed.empty() && isSpaceSeparatorOrTab(trimmed.back()))
         trimmed.remove_suffix(1);
     if (trimmed.size() != profileDescription.size())
         return false;
