@@ -12,6 +12,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "engine/core/engine_error.h"
+
 namespace rirazovar {
 
 // The engine reports through its errors and never logs; the library's own log lines stay unwritten.
@@ -27,6 +29,13 @@ std::string mediaErrorText(int code)
     if (av_strerror(code, text, sizeof text) < 0)
         return "Error number " + std::to_string(code);
     return text;
+}
+
+int checkedMediaResult(int result)
+{
+    if (result < 0)
+        throw EngineError(mediaErrorText(result));
+    return result;
 }
 
 MovieFile::Rectangle MovieFile::Transform::bounds(Size size) const

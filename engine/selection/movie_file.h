@@ -75,6 +75,8 @@ private:
 
 // The media library's text of one of its error codes.
 [[nodiscard]] std::string mediaErrorText(int code);
+// The result itself, unless it is an error code: then an EngineError with the library's text.
+int checkedMediaResult(int result);
 // Keeps the media library from writing to the standard error; its failures reach us as error codes.
 void silenceMediaLibraryLog();
 

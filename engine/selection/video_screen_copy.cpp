@@ -15,7 +15,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
-#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -24,6 +23,7 @@ extern "C" {
 #include "engine/core/localization.h"
 #include "engine/selection/h264_movie_writer.h"
 #include "engine/selection/media_handles.h"
+#include "engine/selection/movie_file.h"
 #include "engine/selection/videos.h"
 
 namespace rirazovar::Videos {
@@ -300,7 +300,7 @@ public:
                MovieColours colours)
     {
         // The engine reports through its errors: the encoder's own lines stay unwritten.
-        av_log_set_level(AV_LOG_QUIET);
+        silenceMediaLibraryLog();
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
         if (codec == nullptr)
             throw notPrepared(mediaErrorText(AVERROR_ENCODER_NOT_FOUND));

@@ -39,13 +39,6 @@ EngineError tooShort() { return EngineError(localized("That music file is too sh
 EngineError notPrepared() { return EngineError(localized("The music could not be prepared.")); }
 EngineError notAdded() { return EngineError(localized("The music could not be added.")); }
 
-int checked(int result)
-{
-    if (result < 0)
-        throw EngineError(mediaErrorText(result));
-    return result;
-}
-
 template <typename Pointer>
 Pointer allocated(Pointer pointer)
 {
@@ -157,7 +150,8 @@ private:
     // Back to the music's start.
     void restart()
     {
-        checked(avformat_seek_file(&music_, stream_.index, std::numeric_limits<std::int64_t>::min(), 0, 0, 0));
+        checkedMediaResult(
+            avformat_seek_file(&music_, stream_.index, std::numeric_limits<std::int64_t>::min(), 0, 0, 0));
         avcodec_flush_buffers(decoder_.get());
         av_audio_fifo_reset(fifo_.get());
         startResampler();
@@ -181,18 +175,18 @@ private:
                 break;
             }
             if (received != AVERROR(EAGAIN))
-                checked(received);
+                checkedMediaResult(received);
             const int read = av_read_frame(&music_, packet_.get());
             if (read == AVERROR_EOF) {
-                checked(avcodec_send_packet(decoder_.get(), nullptr));
+                checkedMediaResult(avcodec_send_packet(decoder_.get(), nullptr));
                 continue;
             }
-            checked(read);
+            checkedMediaResult(read);
             if (packet_->stream_index == stream_.index) {
                 const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
                 // A damaged packet is skipped, as a player would.
                 if (sent < 0 && sent != AVERROR_INVALIDDATA)
-                    checked(sent);
+                    checkedMediaResult(sent);
             }
             av_packet_unref(packet_.get());
         }
@@ -205,12 +199,12 @@ private:
         const int room = swr_get_out_samples(resampler_.get(), input);
         if (room <= 0)
             return;
-        checked(av_audio_fifo_realloc(fifo_.get(), av_audio_fifo_size(fifo_.get()) + room));
+        checkedMediaResult(av_audio_fifo_realloc(fifo_.get(), av_audio_fifo_size(fifo_.get()) + room));
         std::vector<float> left(static_cast<std::size_t>(room)), right(static_cast<std::size_t>(room));
         std::uint8_t* planes[] = {reinterpret_cast<std::uint8_t*>(left.data()), reinterpret_cast<std::uint8_t*>(right.data())};
-        const int made = checked(swr_convert(resampler_.get(), planes, room,
-                                             frame == nullptr ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data),
-                                             input));
+        const int made = checkedMediaResult(swr_convert(resampler_.get(), planes, room,
+                                                        frame == nullptr ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data),
+                                                        input));
         void* written[] = {left.data(), right.data()};
         if (made > 0 && av_audio_fifo_write(fifo_.get(), written, made) != made)
             throw notPrepared();
@@ -258,10 +252,10 @@ struct Mix {
             const int received = avcodec_receive_packet(encoder.get(), packet.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
-            checked(received);
+            checkedMediaResult(received);
             av_packet_rescale_ts(packet.get(), encoder->time_base, sound->time_base);
             packet->stream_index = sound->index;
-            checked(av_interleaved_write_frame(output.get(), packet.get()));
+            checkedMediaResult(av_interleaved_write_frame(output.get(), packet.get()));
         }
     }
 };
@@ -296,10 +290,10 @@ void addMusic(const fs::path& video, const fs::path& music, const fs::path& to)
     Mix mix;
     const std::string url = "file:" + to.string();
     AVFormatContext* made = nullptr;
-    checked(avformat_alloc_output_context2(&made, nullptr, "mp4", url.c_str()));
+    checkedMediaResult(avformat_alloc_output_context2(&made, nullptr, "mp4", url.c_str()));
     mix.output.reset(made);
     mix.pictures = allocated(avformat_new_stream(made, nullptr));
-    checked(avcodec_parameters_copy(mix.pictures->codecpar, picturesIn.codecpar));
+    checkedMediaResult(avcodec_parameters_copy(mix.pictures->codecpar, picturesIn.codecpar));
     mix.pictures->time_base = picturesIn.time_base;
     mix.pictures->avg_frame_rate = picturesIn.avg_frame_rate;
 
@@ -310,23 +304,23 @@ void addMusic(const fs::path& video, const fs::path& music, const fs::path& to)
     AVCodecContext& encoder = *mix.encoder;
     encoder.sample_rate = sampleRate;
     const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    checked(av_channel_layout_copy(&encoder.ch_layout, &stereo));
+    checkedMediaResult(av_channel_layout_copy(&encoder.ch_layout, &stereo));
     encoder.sample_fmt = AV_SAMPLE_FMT_FLTP;
     encoder.bit_rate = soundBitRate;
     encoder.time_base = AVRational{1, sampleRate};
     if ((made->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    checked(avcodec_open2(&encoder, aac, nullptr));
+    checkedMediaResult(avcodec_open2(&encoder, aac, nullptr));
     mix.sound = allocated(avformat_new_stream(made, nullptr));
-    checked(avcodec_parameters_from_context(mix.sound->codecpar, &encoder));
+    checkedMediaResult(avcodec_parameters_from_context(mix.sound->codecpar, &encoder));
     mix.sound->time_base = encoder.time_base;
 
-    checked(avio_open(&made->pb, url.c_str(), AVIO_FLAG_WRITE));
+    checkedMediaResult(avio_open(&made->pb, url.c_str(), AVIO_FLAG_WRITE));
     AVDictionary* muxing = nullptr;
     av_dict_set(&muxing, "movflags", "+faststart", 0);
     const int header = avformat_write_header(made, &muxing);
     av_dict_free(&muxing);
-    checked(header);
+    checkedMediaResult(header);
 
     // The two tracks go out in time order, so that neither waits long in the muxer for the other.
     const std::int64_t soundSamples = std::llround(length * sampleRate);
@@ -343,7 +337,7 @@ void addMusic(const fs::path& video, const fs::path& music, const fs::path& to)
                     picturesEnded = true;
                     break;
                 }
-                checked(read);
+                checkedMediaResult(read);
                 if (picture->stream_index == picturesIn.index) {
                     picturePending = true;
                     break;
@@ -359,7 +353,7 @@ void addMusic(const fs::path& video, const fs::path& music, const fs::path& to)
             av_packet_rescale_ts(picture.get(), picturesIn.time_base, mix.pictures->time_base);
             picture->stream_index = mix.pictures->index;
             picture->pos = -1;
-            checked(av_interleaved_write_frame(made, picture.get()));
+            checkedMediaResult(av_interleaved_write_frame(made, picture.get()));
             picturePending = false;
             continue;
         }
@@ -369,8 +363,8 @@ void addMusic(const fs::path& video, const fs::path& music, const fs::path& to)
         frame->nb_samples = count;
         frame->format = AV_SAMPLE_FMT_FLTP;
         frame->sample_rate = sampleRate;
-        checked(av_channel_layout_copy(&frame->ch_layout, &stereo));
-        checked(av_frame_get_buffer(frame.get(), 0));
+        checkedMediaResult(av_channel_layout_copy(&frame->ch_layout, &stereo));
+        checkedMediaResult(av_frame_get_buffer(frame.get(), 0));
         auto* left = reinterpret_cast<float*>(frame->data[0]);
         auto* right = reinterpret_cast<float*>(frame->data[1]);
         loop.read(left, right, count);
@@ -380,17 +374,17 @@ void addMusic(const fs::path& video, const fs::path& music, const fs::path& to)
             right[i] *= gain;
         }
         frame->pts = samples;
-        checked(avcodec_send_frame(&encoder, frame.get()));
+        checkedMediaResult(avcodec_send_frame(&encoder, frame.get()));
         av_frame_unref(frame.get());
         samples += count;
         mix.drainSound();
     }
-    checked(avcodec_send_frame(&encoder, nullptr));
+    checkedMediaResult(avcodec_send_frame(&encoder, nullptr));
     mix.drainSound();
-    checked(av_write_trailer(made));
+    checkedMediaResult(av_write_trailer(made));
     if (made->pb->error < 0)
-        checked(made->pb->error);
-    checked(avio_closep(&made->pb));
+        checkedMediaResult(made->pb->error);
+    checkedMediaResult(avio_closep(&made->pb));
 }
 
 }  // namespace rirazovar::ShowVideo

@@ -1,5 +1,6 @@
 #include "engine/shows/show_package.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -127,12 +128,6 @@ std::set<std::string> ExportFailures::ids() const
     return set_;
 }
 
-std::int64_t ExportCounter::raise()
-{
-    const std::lock_guard guard(lock_);
-    return ++value_;
-}
-
 namespace {
 
 // The temporary folder of an export, removed (with whatever it then holds) when the export ends. After
@@ -232,7 +227,7 @@ JSON exportPackage(const ProjectStore& store, const fs::path& library, std::stri
     }
 
     ExportFailures failures;
-    ExportCounter counter;
+    std::atomic<std::int64_t> finished{0};  // photos done, left-out ones included
     const auto total = static_cast<std::int64_t>(chosen.size());
     tbb::parallel_for(std::size_t{0}, chosen.size(), [&](std::size_t index) {
         const JSON& photo = *chosen[index];
@@ -248,7 +243,7 @@ JSON exportPackage(const ProjectStore& store, const fs::path& library, std::stri
             // The photo is left out and counted; the caller shows the count, not each reason.
             failures.insert(id);
         }
-        const std::int64_t done = counter.raise();
+        const std::int64_t done = ++finished;
         if (progress)
             progress(done, total);
     });

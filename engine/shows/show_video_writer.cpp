@@ -34,13 +34,6 @@ EngineError notDrawn() { return EngineError(localized("A video frame could not b
 EngineError notStarted() { return EngineError(localized("The video could not be started.")); }
 EngineError notFinished() { return EngineError(localized("The video could not be finished.")); }
 
-// A media-library result that is an error throws the library's text.
-int checked(int result)
-{
-    if (result < 0)
-        throw EngineError(mediaErrorText(result));
-    return result;
-}
 
 // The encoder of a codec and its settings: libx264's High profile, or libx265's Main profile with the
 // "hvc1" sample entry that players expect of HEVC in MPEG-4.
@@ -101,11 +94,11 @@ struct Writer::Encoding {
             const int received = avcodec_receive_packet(encoder.get(), packet.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
-            checked(received);
+            checkedMediaResult(received);
             packet->duration = 1;
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            checked(av_interleaved_write_frame(output.get(), packet.get()));
+            checkedMediaResult(av_interleaved_write_frame(output.get(), packet.get()));
             ++packets;
         }
     }
@@ -188,7 +181,7 @@ Writer::Writer(const fs::path& output, const Options& options)
     // "file:" keeps a name with a colon from naming another protocol.
     const std::string url = "file:" + output.string();
     AVFormatContext* made = nullptr;
-    checked(avformat_alloc_output_context2(&made, nullptr, "mp4", url.c_str()));
+    checkedMediaResult(avformat_alloc_output_context2(&made, nullptr, "mp4", url.c_str()));
     e.output.reset(made);
 
     const int rate = static_cast<int>(fps_);
@@ -227,10 +220,10 @@ Writer::Writer(const fs::path& output, const Options& options)
     e.stream = avformat_new_stream(e.output.get(), nullptr);
     if (e.stream == nullptr)
         throw notStarted();
-    checked(avcodec_parameters_from_context(e.stream->codecpar, &encoder));
+    checkedMediaResult(avcodec_parameters_from_context(e.stream->codecpar, &encoder));
     e.stream->time_base = encoder.time_base;
     e.stream->avg_frame_rate = encoder.framerate;
-    checked(avio_open(&e.output->pb, url.c_str(), AVIO_FLAG_WRITE));
+    checkedMediaResult(avio_open(&e.output->pb, url.c_str(), AVIO_FLAG_WRITE));
     AVDictionary* muxing = nullptr;
     av_dict_set(&muxing, "movflags", "+faststart", 0);
     const int header = avformat_write_header(e.output.get(), &muxing);
@@ -286,7 +279,7 @@ void Writer::append(const Picture& picture, double darkness)
     e.darken(darkness);
     e.picture->pts = frames_;
     e.picture->pict_type = AV_PICTURE_TYPE_NONE;
-    checked(avcodec_send_frame(e.encoder.get(), e.picture.get()));
+    checkedMediaResult(avcodec_send_frame(e.encoder.get(), e.picture.get()));
     ++frames_;
     e.drain();
 }
@@ -297,14 +290,14 @@ void Writer::finish()
     if (e.ended)
         throw std::logic_error("The movie has ended already");
     try {
-        checked(avcodec_send_frame(e.encoder.get(), nullptr));
+        checkedMediaResult(avcodec_send_frame(e.encoder.get(), nullptr));
         e.drain();
         if (e.packets == 0)
             throw notFinished();
-        checked(av_write_trailer(e.output.get()));
+        checkedMediaResult(av_write_trailer(e.output.get()));
         if (e.output->pb->error < 0)
-            checked(e.output->pb->error);
-        checked(avio_closep(&e.output->pb));
+            checkedMediaResult(e.output->pb->error);
+        checkedMediaResult(avio_closep(&e.output->pb));
     } catch (...) {
         e.abandon();
         throw;
