@@ -1,6 +1,5 @@
 #include "engine/shows/show_package.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -128,6 +127,12 @@ std::set<std::string> ExportFailures::ids() const
     return set_;
 }
 
+std::int64_t ExportCounter::raise()
+{
+    const std::lock_guard guard(lock_);
+    return ++value_;
+}
+
 namespace {
 
 // The temporary folder of an export, removed (with whatever it then holds) when the export ends. After
@@ -227,7 +232,7 @@ JSON exportPackage(const ProjectStore& store, const fs::path& library, std::stri
     }
 
     ExportFailures failures;
-    std::atomic<std::int64_t> finished{0};  // photos done, left-out ones included
+    ExportCounter counter;
     const auto total = static_cast<std::int64_t>(chosen.size());
     tbb::parallel_for(std::size_t{0}, chosen.size(), [&](std::size_t index) {
         const JSON& photo = *chosen[index];
@@ -243,7 +248,7 @@ JSON exportPackage(const ProjectStore& store, const fs::path& library, std::stri
             // The photo is left out and counted; the caller shows the count, not each reason.
             failures.insert(id);
         }
-        const std::int64_t done = ++finished;
+        const std::int64_t done = counter.raise();
         if (progress)
             progress(done, total);
     });

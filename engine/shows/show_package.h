@@ -56,6 +56,17 @@ private:
     std::set<std::string> set_;
 };
 
+// How many photos an export has finished, left-out ones included, shared by its photo jobs.
+class ExportCounter {
+public:
+    // The count after adding one.
+    [[nodiscard]] std::int64_t raise();
+
+private:
+    std::mutex lock_;
+    std::int64_t value_ = 0;
+};
+
 // (done, total) photos; called from the export's worker threads, possibly at once and out of order.
 using ExportProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 // What builds the show manifest from the project's manifest and current layout: the show's own builder
