@@ -19,9 +19,9 @@
 #include "engine/core/confined_path.h"
 #include "engine/core/json_members.h"
 #include "engine/print/catalog.h"
+#include "engine/print/print_worker.h"
 #include "engine/project/poster_settings.h"
 #include "engine/selection/suggestion_index.h"
-#include "engine/print/print_worker.h"
 #include "engine/selection/videos.h"
 
 namespace rirazovar {

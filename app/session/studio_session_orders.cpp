@@ -2,6 +2,7 @@
 // shop, and delivering the print partner's PDF of a paid order.
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFuture>
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
@@ -49,16 +50,6 @@ ShopCalls& shopCalls()
     return calls;
 }
 
-template <typename T>
-QFuture<T> failedFuture(std::exception_ptr failure)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(std::move(failure));
-    promise.finish();
-    return promise.future();
-}
-
 // Calls done(finished) on the GUI thread once the future has finished, whether it succeeded or failed.
 // A future that was cancelled is handed on as a failed one.
 template <typename T, typename Done>
@@ -68,7 +59,7 @@ void whenFinished(QFuture<T> future, Done done)
     auto handler = std::make_shared<Done>(std::move(done));
     static_cast<void>(future.then(application, [handler](QFuture<T> finished) { (*handler)(finished); })
                           .onCanceled(application, [handler] {
-                              (*handler)(failedFuture<T>(std::make_exception_ptr(
+                              (*handler)(QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(
                                   EngineError(localized("Something went wrong.")))));
                           }));
 }
@@ -260,7 +251,8 @@ void StudioSession::followNextOrder(const std::shared_ptr<OrdersRefresh>& refres
     const auto [checkout, profile] = refresh->orders[refresh->next++];
     const auto& ask = shopCalls().checkoutStatus;
     QFuture<JSON> asked = ask ? ask(checkout, shopRequests())
-                              : failedFuture<JSON>(std::make_exception_ptr(EngineError(localized("Something went wrong."))));
+                              : QtFuture::makeExceptionalFuture<JSON>(
+                                    std::make_exception_ptr(EngineError(localized("Something went wrong."))));
     whenFinished(asked, [self = QPointer<StudioSession>(this), refresh, checkout, profile](QFuture<JSON> answered) {
         if (!self) {
             refresh->done->finish();
@@ -308,7 +300,7 @@ QFuture<void> StudioSession::sendPrintFile(const std::string& checkout, const st
         // The file goes once the print is made: the refresh at its completion delivers it.
         if (!printJobBusy(printJob_))
             prepareFullResolutionPrint();
-        return failedFuture<void>(std::make_exception_ptr(PrintStillPreparing()));
+        return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(PrintStillPreparing()));
     }
     auto delivery = std::make_shared<Delivery>(Delivery{checkout, profile, std::move(status), store_, {}, {}});
     delivery->done.start();
@@ -336,7 +328,8 @@ void StudioSession::deliverFile(const std::shared_ptr<Delivery>& delivery, const
     const auto& upload = shopCalls().uploadPrintPDF;
     QFuture<void> uploaded =
         upload ? upload(copy, delivery->checkout, delivery->profile, shopRequests())
-               : failedFuture<void>(std::make_exception_ptr(EngineError(localized("Something went wrong."))));
+               : QtFuture::makeExceptionalFuture<void>(
+                     std::make_exception_ptr(EngineError(localized("Something went wrong."))));
     whenFinished(uploaded, [self = QPointer<StudioSession>(this), delivery, copy](QFuture<void> finished) {
         removeTemporaryCopy(copy);
         try {
@@ -405,7 +398,7 @@ QThreadPool& StudioSession::outputsQueue()
 QFuture<std::filesystem::path> StudioSession::exportPartnerPDF(const std::string& profile)
 {
     if (!localURL(memberOrNull(layout_, "print")))
-        return failedFuture<std::filesystem::path>(std::make_exception_ptr(
+        return QtFuture::makeExceptionalFuture<std::filesystem::path>(std::make_exception_ptr(
             EngineError(localized("Prepare the full-resolution print first, then export the printer PDF."))));
     return QtConcurrent::run(&outputsQueue(), [store = store_, profile, exportPDF = exportPartner](
                                                   QPromise<std::filesystem::path>& promise) {

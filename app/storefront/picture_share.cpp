@@ -1,26 +1,20 @@
 #include "app/storefront/picture_share.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QVariantMap>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
+
+#include "app/base/reveal_in_file_manager.h"
 
 namespace rirazovar {
 
 namespace {
-
-QString text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-// The last way: the folder that holds the picture, in whatever opens folders.
-void openFolder(const std::filesystem::path& picture)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(text(picture.parent_path())));
-}
 
 // Calls the method on the session bus and runs `failed` when it fails; nothing when it succeeds.
 void callOrElse(const QDBusMessage& call, std::function<void()> failed)
@@ -35,17 +29,6 @@ void callOrElse(const QDBusMessage& call, std::function<void()> failed)
                      });
 }
 
-// The file manager shows the picture selected in its folder.
-void showInFileManager(const std::filesystem::path& picture)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(DesktopPictureShare::fileManagerService,
-                                                       DesktopPictureShare::fileManagerPath,
-                                                       DesktopPictureShare::fileManagerInterface,
-                                                       QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(text(picture)).toString(QUrl::FullyEncoded)} << QString();
-    callOrElse(call, [picture] { openFolder(picture); });
-}
-
 }  // namespace
 
 std::shared_ptr<PictureShare>& PictureShare::shared()
@@ -56,21 +39,22 @@ std::shared_ptr<PictureShare>& PictureShare::shared()
 
 void DesktopPictureShare::share(const std::filesystem::path& picture)
 {
+    // Without a session bus, the file manager's step opens the folder straight away.
     if (!QDBusConnection::sessionBus().isConnected()) {
-        openFolder(picture);
+        revealInFileManager(picture);
         return;
     }
     // The portal takes the file itself, opened for reading, and asks which application gets it.
     const int descriptor = ::open(picture.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        showInFileManager(picture);
+        revealInFileManager(picture);
         return;
     }
     const QDBusUnixFileDescriptor file(descriptor);  // keeps a copy of its own
     ::close(descriptor);
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, QStringLiteral("OpenFile"));
     call << QString() << QVariant::fromValue(file) << QVariantMap{{QStringLiteral("ask"), true}};
-    callOrElse(call, [picture] { showInFileManager(picture); });
+    callOrElse(call, [picture] { revealInFileManager(picture); });
 }
 
 }  // namespace rirazovar

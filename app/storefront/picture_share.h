@@ -1,7 +1,7 @@
 #pragma once
 // Hands a picture to the desktop for the user to share it: with the application they choose through the
 // desktop portal (OpenURI's OpenFile, asking for the application), else shown in the file manager
-// (FileManager1's ShowItems), else its folder opened. Nothing is reported: each step that fails gives
+// (revealInFileManager), which opens its folder where that fails. Nothing is reported: each step that fails gives
 // way to the next.
 #include <filesystem>
 #include <memory>
@@ -24,9 +24,6 @@ public:
     static constexpr const char* portalService = "org.freedesktop.portal.Desktop";
     static constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
     static constexpr const char* portalInterface = "org.freedesktop.portal.OpenURI";
-    static constexpr const char* fileManagerService = "org.freedesktop.FileManager1";
-    static constexpr const char* fileManagerPath = "/org/freedesktop/FileManager1";
-    static constexpr const char* fileManagerInterface = "org.freedesktop.FileManager1";
 
     void share(const std::filesystem::path& picture) override;
 };
