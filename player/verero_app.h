@@ -66,13 +66,32 @@ void updateKeepAwake();
 // A player window is closing: it leaves the list, and the display may sleep again.
 void forgetClosedWindow(PlayerWindow* window);
 
+// The switch the desktop entry puts before the files it hands over when a launcher starts the program
+// itself rather than asking it over D-Bus: every argument after it is an open request (packages and
+// videos alike), as the desktop's Open call would make.
+inline constexpr const char* desktopOpenSwitch = "--open";
+
+// What the program is given at launch. Before the desktop's switch, each argument that ends with
+// ".plendeck" names a package (a relative one taken from the working folder) and every other argument is
+// ignored; after it, every argument is a file the desktop hands over.
+struct LaunchRequests {
+    QList<QUrl> packages;
+    QList<QUrl> handedOver;
+};
+[[nodiscard]] LaunchRequests launchRequests(const QStringList& arguments, const QString& workingFolder);
+
+// The player's own bundle: the program's folder when that folder holds the player's resources (the
+// player's folder as the application copies it beside a show package), else the program itself (an
+// installed player in <prefix>/bin, or one in a build tree).
+[[nodiscard]] std::filesystem::path playerBundle(const std::filesystem::path& program);
+
 // The program's start and its answers to the desktop.
 class PlayerDelegate {
 public:
-    // At launch: the first show package in the player's folder (in the folder's own order, hidden entries
-    // included), then each argument after the program's own that ends with ".plendeck", a relative one
-    // taken from the working folder.
-    static void applicationDidFinishLaunching(const std::filesystem::path& playerFolder, const QStringList& arguments);
+    // At launch: the first show package in the folder that holds the player's bundle (in the folder's own
+    // order, hidden entries included), then the packages named on the command line, then what the desktop
+    // handed over (launchRequests).
+    static void applicationDidFinishLaunching(const std::filesystem::path& bundleFolder, const QStringList& arguments);
     // The desktop's open request: each file, in order.
     static void open(const QList<QUrl>& urls);
 };
