@@ -1,10 +1,10 @@
 #pragma once
 // The Ruvu Verero, the system's second program: it plays a saved show package in a show window or a video
 // of a show in a video window. This is its start and its one road for opening anything: the start window
-// with "Open…", the package beside the program and those named on its command line, the desktop's open
-// requests (org.freedesktop.Application on the session bus), the open panel, the list of open player
-// windows, and keeping the display awake while any of them is open. Everything here runs on the GUI
-// thread.
+// with "Open…", the package beside the player's folder and those named on its command line, the desktop's
+// open requests (org.freedesktop.Application on the session bus, or the files after --open), the open
+// panel, the list of open player windows, and keeping the display awake while any of them is open.
+// Everything here runs on the GUI thread.
 #include <QDBusAbstractAdaptor>
 #include <QList>
 #include <QPointer>
