@@ -1,15 +1,19 @@
 #include "player/player_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QSvgRenderer>
 #include <QTranslator>
 
@@ -56,6 +60,31 @@ void PlayerWindow::closeEvent(QCloseEvent* event)
 {
     emit willClose();
     QWidget::closeEvent(event);
+}
+
+QMessageBox* makePlayerAlert(QMessageBox::Icon icon, const QString& headline, const QString& informative, QWidget* parent,
+                             int width)
+{
+    auto* box = new QMessageBox(icon, QString::fromUtf8(playerName), headline, QMessageBox::Ok, parent);
+    box->setInformativeText(informative);
+    // The box sizes itself to its texts; the spacer across its grid is what keeps it wider.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(std::max(width, titleBarWidth(box->windowTitle())), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+int titleBarWidth(const QString& title)
+{
+    // Title bars draw the title in bold, often a little larger than the interface's text, between the
+    // window menu on one side and close, maximise and minimise on the other.
+    constexpr int buttons = 4 * 32;
+    constexpr int padding = 2 * 24;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    return QFontMetrics(font).horizontalAdvance(title) + buttons + padding;
 }
 
 std::filesystem::path playerResourcesFolder()

@@ -4,6 +4,7 @@
 // and what the player reads from its resources: the folder, its interface language and its icons.
 #include <QColor>
 #include <QIcon>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -36,6 +37,15 @@ inline constexpr const char* playerName = "Rirazovar Ruvu Verero";
 // The application id: the player's desktop entry, D-Bus name and object path.
 inline constexpr const char* playerApplicationID = "com.tarnwhistle.RuvuVerero";
 inline constexpr const char* playerObjectPath = "/com/tarnwhistle/RuvuVerero";
+
+// An alert of the player, not yet shown: the player's name as its title, a headline, an informative
+// text and OK. It is at least `width` wide, and wide enough that a desktop's title bar shows the whole
+// name beside its buttons.
+[[nodiscard]] QMessageBox* makePlayerAlert(QMessageBox::Icon icon, const QString& headline, const QString& informative,
+                                           QWidget* parent = nullptr, int width = 0);
+// The width an alert's title needs in a title bar: the name in the bold title font, and room for the
+// window's buttons beside it.
+[[nodiscard]] int titleBarWidth(const QString& title);
 
 // Resources/app for this program: its languages, icons and the show web application.
 [[nodiscard]] std::filesystem::path playerResourcesFolder();

@@ -1,9 +1,7 @@
 #include "player/tv_buttons.h"
 
 #include <QGuiApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,24 +115,20 @@ void TVButtons::moveToOtherDisplay(QWidget* window)
 
 QMessageBox* makeTVHelp(QWidget* parent)
 {
-    auto* box = new QMessageBox(parent);
-    box->setObjectName(QStringLiteral("tvHelp"));
-    box->setIcon(QMessageBox::Information);
-    box->setWindowTitle(QString::fromUtf8(playerName));
-    box->setTextFormat(Qt::RichText);
-    box->setText(QStringLiteral("<b>%1</b>").arg(ui::localized("Play on a TV").toHtmlEscaped()));
-    box->setInformativeText(QStringList{
-        ui::localized("1. Connect the TV to this computer as a display (a cable, or a wireless display if your desktop offers one)."),
-        ui::localized("2. In the display settings, use the TV as a separate display."),
-        ui::localized("3. Click “Show on TV”: the show moves to the TV, full screen."),
-        QString(),
-        ui::localized("For videos, drag the player window to the TV and make it full screen."),
-    }.join(u'\n'));
-    box->setStandardButtons(QMessageBox::Ok);
     // Wide enough that each step reads on a line or two.
-    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(460, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+    constexpr int width = 460;
+    QMessageBox* box = makePlayerAlert(
+        QMessageBox::Information, QStringLiteral("<b>%1</b>").arg(ui::localized("Play on a TV").toHtmlEscaped()),
+        QStringList{
+            ui::localized("1. Connect the TV to this computer as a display (a cable, or a wireless display if your desktop offers one)."),
+            ui::localized("2. In the display settings, use the TV as a separate display."),
+            ui::localized("3. Click “Show on TV”: the show moves to the TV, full screen."),
+            QString(),
+            ui::localized("For videos, drag the player window to the TV and make it full screen."),
+        }.join(u'\n'),
+        parent, width);
+    box->setObjectName(QStringLiteral("tvHelp"));
+    box->setTextFormat(Qt::RichText);
     return box;
 }
 

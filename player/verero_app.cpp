@@ -6,9 +6,9 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "engine/core/json.h"
 #include "engine/shows/show_package.h"
@@ -111,9 +111,8 @@ PlayerPrompts& playerPrompts()
 {
     static PlayerPrompts prompts{
         [](const QString& message, const QString& informative) {
-            QMessageBox box(QMessageBox::Warning, QString::fromUtf8(playerName), message, QMessageBox::Ok);
-            box.setInformativeText(informative);
-            box.exec();
+            const std::unique_ptr<QMessageBox> box(makePlayerAlert(QMessageBox::Warning, message, informative));
+            box->exec();
         },
         runOpenPanel,
         VereroWindow::makeWindow,
@@ -170,20 +169,46 @@ void forgetClosedWindow(PlayerWindow* window)
     window->deleteLater();
 }
 
-void PlayerDelegate::applicationDidFinishLaunching(const std::filesystem::path& playerFolder, const QStringList& arguments)
+LaunchRequests launchRequests(const QStringList& arguments, const QString& workingFolder)
+{
+    const QDir working(workingFolder);
+    const QString suffix = u'.' + packageExtension;
+    LaunchRequests requests;
+    bool handedOver = false;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        if (handedOver)
+            requests.handedOver << QUrl::fromLocalFile(working.absoluteFilePath(argument));
+        else if (argument == QLatin1String(desktopOpenSwitch))
+            handedOver = true;
+        else if (argument.endsWith(suffix))
+            requests.packages << QUrl::fromLocalFile(working.absoluteFilePath(argument));
+    }
+    return requests;
+}
+
+std::filesystem::path playerBundle(const std::filesystem::path& program)
 {
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(playerFolder, error), end; !error && entry != end; entry.increment(error)) {
+    if (std::filesystem::is_directory(program.parent_path() / "Resources" / "app", error))
+        return program.parent_path();
+    return program;
+}
+
+void PlayerDelegate::applicationDidFinishLaunching(const std::filesystem::path& bundleFolder, const QStringList& arguments)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(bundleFolder, error), end; !error && entry != end; entry.increment(error)) {
         const QUrl url = QUrl::fromLocalFile(QString::fromStdString(entry->path().string()));
         if (pathExtension(url) == packageExtension) {
             openShowOrVideo(url);
             break;
         }
     }
-    const QString suffix = u'.' + packageExtension;
-    for (qsizetype index = 1; index < arguments.size(); ++index)
-        if (arguments[index].endsWith(suffix))
-            openShowOrVideo(QUrl::fromLocalFile(QDir::current().absoluteFilePath(arguments[index])));
+    const LaunchRequests requests = launchRequests(arguments, QDir::currentPath());
+    for (const QUrl& package : requests.packages)
+        openShowOrVideo(package);
+    open(requests.handedOver);
 }
 
 void PlayerDelegate::open(const QList<QUrl>& urls)
@@ -259,11 +284,10 @@ int VereroApp::run(QApplication& application)
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString service = QString::fromLatin1(playerApplicationID);
     if (bus.isConnected() && bus.interface()->isServiceRegistered(service)) {
+        const LaunchRequests requests = launchRequests(application.arguments(), QDir::currentPath());
         QStringList uris;
-        const QStringList arguments = application.arguments();
-        for (qsizetype index = 1; index < arguments.size(); ++index)
-            if (arguments[index].endsWith(u'.' + packageExtension))
-                uris << QUrl::fromLocalFile(QDir::current().absoluteFilePath(arguments[index])).toString();
+        for (const QUrl& url : requests.packages + requests.handedOver)
+            uris << url.toString();
         QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(playerObjectPath),
                                                            QStringLiteral("org.freedesktop.Application"),
                                                            uris.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
@@ -288,7 +312,8 @@ int VereroApp::run(QApplication& application)
         bus.registerService(service);
     }
     start->show();
-    PlayerDelegate::applicationDidFinishLaunching(QCoreApplication::applicationDirPath().toStdString(), application.arguments());
+    const std::filesystem::path program = QCoreApplication::applicationFilePath().toStdString();
+    PlayerDelegate::applicationDidFinishLaunching(playerBundle(program).parent_path(), application.arguments());
     const int status = application.exec();
     delete start;
     return status;

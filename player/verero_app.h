@@ -1,10 +1,10 @@
 #pragma once
 // The Ruvu Verero, the system's second program: it plays a saved show package in a show window or a video
 // of a show in a video window. This is its start and its one road for opening anything: the start window
-// with "Open…", the package beside the program and those named on its command line, the desktop's open
-// requests (org.freedesktop.Application on the session bus), the open panel, the list of open player
-// windows, and keeping the display awake while any of them is open. Everything here runs on the GUI
-// thread.
+// with "Open…", the package beside the player's folder and those named on its command line, the desktop's
+// open requests (org.freedesktop.Application on the session bus, or the files after --open), the open
+// panel, the list of open player windows, and keeping the display awake while any of them is open.
+// Everything here runs on the GUI thread.
 #include <QDBusAbstractAdaptor>
 #include <QList>
 #include <QPointer>
@@ -66,13 +66,32 @@ void updateKeepAwake();
 // A player window is closing: it leaves the list, and the display may sleep again.
 void forgetClosedWindow(PlayerWindow* window);
 
+// The switch the desktop entry puts before the files it hands over when a launcher starts the program
+// itself rather than asking it over D-Bus: every argument after it is an open request (packages and
+// videos alike), as the desktop's Open call would make.
+inline constexpr const char* desktopOpenSwitch = "--open";
+
+// What the program is given at launch. Before the desktop's switch, each argument that ends with
+// ".plendeck" names a package (a relative one taken from the working folder) and every other argument is
+// ignored; after it, every argument is a file the desktop hands over.
+struct LaunchRequests {
+    QList<QUrl> packages;
+    QList<QUrl> handedOver;
+};
+[[nodiscard]] LaunchRequests launchRequests(const QStringList& arguments, const QString& workingFolder);
+
+// The player's own bundle: the program's folder when that folder holds the player's resources (the
+// player's folder as the application copies it beside a show package), else the program itself (an
+// installed player in <prefix>/bin, or one in a build tree).
+[[nodiscard]] std::filesystem::path playerBundle(const std::filesystem::path& program);
+
 // The program's start and its answers to the desktop.
 class PlayerDelegate {
 public:
-    // At launch: the first show package in the player's folder (in the folder's own order, hidden entries
-    // included), then each argument after the program's own that ends with ".plendeck", a relative one
-    // taken from the working folder.
-    static void applicationDidFinishLaunching(const std::filesystem::path& playerFolder, const QStringList& arguments);
+    // At launch: the first show package in the folder that holds the player's bundle (in the folder's own
+    // order, hidden entries included), then the packages named on the command line, then what the desktop
+    // handed over (launchRequests).
+    static void applicationDidFinishLaunching(const std::filesystem::path& bundleFolder, const QStringList& arguments);
     // The desktop's open request: each file, in order.
     static void open(const QList<QUrl>& urls);
 };

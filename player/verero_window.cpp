@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -17,6 +18,7 @@
 #include "player/tv_buttons.h"
 #include "show-support/localized.h"
 #include "show-support/show_scheme_handler.h"
+#include "show-support/show_web_engine.h"
 
 namespace rirazovar {
 
@@ -156,6 +158,14 @@ PlayerWindow* VereroWindow::makeWindow(const std::filesystem::path& package, con
     window->setObjectName(QStringLiteral("showWindow"));
     window->setWindowTitle(title);
     window->resize(width, height);
+    if (!showWebEngineCanStart()) {
+        // Starting the web engine would end the whole player: the window says why it cannot play.
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(makeShowUnavailableView(window));
+        window->centre();
+        return window;
+    }
 
     std::unique_ptr<VereroWindow> delegate(new VereroWindow(package, webFolder()()));
     delegate->window = window;
@@ -164,12 +174,13 @@ PlayerWindow* VereroWindow::makeWindow(const std::filesystem::path& package, con
     view->setPage(delegate->page_.get());
     windowDelegates()[window] = std::move(delegate);
 
-    // The page fills the window; the TV buttons lie above it, 14 points in from the right, 8 down.
+    // The page fills the window; the TV buttons lie above it in the top-left corner, 14 points in and 8
+    // down, clear of the page's own controls in the top-right one.
     auto* buttons = new TVButtons(window, window);
     const auto place = [window, view, buttons] {
         view->setGeometry(window->rect());
         buttons->adjustSize();
-        buttons->move(window->width() - buttons->width() - 14, 8);
+        buttons->move(buttonsInset, buttonsTop);
         buttons->raise();
     };
     class Placer : public QObject {

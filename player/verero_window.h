@@ -1,7 +1,7 @@
 #pragma once
 // The show window: one show package playing in a web view, served by its own ShowServer behind its own
 // "studio" scheme handler in an off-the-record web profile of its own, with the TV buttons floating over
-// the page's top-right corner. VereroWindow belongs to each show window and keeps the page to its own
+// the page's top-left corner (its own controls take the top-right one). VereroWindow belongs to each show window and keeps the page to its own
 // show: the main frame only ever shows the show page; frames of the show and https content (maps,
 // embeds) load as frames; a clicked https link goes to the desktop's browser; everything else goes
 // nowhere. It lets the page choose an audio file, reloads the page when the renderer ends, and stops a
@@ -40,6 +40,9 @@ public:
     static constexpr int width = 1280;
     static constexpr int height = 760;
     static constexpr int loadTimeoutMilliseconds = 60'000;
+    // Where the TV buttons lie over the page: in from the left edge, down from the top.
+    static constexpr int buttonsInset = 14;
+    static constexpr int buttonsTop = 8;
 
     // Opens an address in the desktop's browser: QDesktopServices unless replaced.
     using Opener = std::function<void(const QUrl& url)>;

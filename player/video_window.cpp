@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QSlider>
 #include <QTimer>
@@ -14,10 +15,13 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 #include <QWindow>
+#include <filesystem>
+#include <system_error>
 
 #include "player/player_window.h"
 #include "player/verero_app.h"
 #include "show-support/localized.h"
+#include "show-support/window_notice.h"
 
 namespace rirazovar {
 
@@ -215,11 +219,41 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
     auto* controls = new VideoControls(*player, *audio, *window, window);
     controls->raise();
 
+    // A file that cannot be played: the picture and its controls give way to the word why.
+    QWidget* unplayable = makeWindowNotice(unplayableVideoHeadline(), unplayableVideoReason(), window);
+    unplayable->setObjectName(QStringLiteral("unplayable"));
+    QPalette light = unplayable->palette();
+    light.setColor(QPalette::WindowText, controlsText);
+    unplayable->setPalette(light);
+    layout->addWidget(unplayable);
+    unplayable->hide();
+    const auto sayUnplayable = [video, controls = QPointer<VideoControls>(controls), unplayable] {
+        video->hide();
+        if (controls)
+            controls->deleteLater();
+        unplayable->show();
+    };
+    QObject::connect(player, &QMediaPlayer::errorOccurred, window, [sayUnplayable](QMediaPlayer::Error error) {
+        if (error != QMediaPlayer::NoError)
+            sayUnplayable();
+    });
+
     window->centre();
-    player->setSource(url);
-    player->play();
+    // Only a regular file goes to the media framework, whose opening would wait on a FIFO (or a device,
+    // or a socket) for as long as nothing writes to it.
+    std::error_code error;
+    if (url.isLocalFile() && !std::filesystem::is_regular_file(url.toLocalFile().toStdString(), error)) {
+        sayUnplayable();
+    } else {
+        player->setSource(url);
+        player->play();
+    }
     QObject::connect(window, &PlayerWindow::willClose, player, &QMediaPlayer::pause);
     return window;
 }
+
+QString unplayableVideoHeadline() { return ui::localized("This video can’t be played"); }
+
+QString unplayableVideoReason() { return ui::localized("The file is damaged, or it is not a video."); }
 
 }  // namespace rirazovar

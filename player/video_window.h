@@ -1,7 +1,8 @@
 #pragma once
 // The video window: a video of a show in its own window, with floating controls (play and pause, the
 // position with its times, the volume, full screen) that show while the pointer moves over it and
-// fade when it rests while the video plays. Closing the window pauses the video.
+// fade when it rests while the video plays. Closing the window pauses the video. A file the media
+// framework cannot play leaves the window open and says so in it.
 #include <QUrl>
 #include <QWidget>
 
@@ -49,7 +50,12 @@ private:
 };
 
 // A new video window for the file, centred, not yet shown; it already plays. Its title is the file's
-// name without its extension.
+// name without its extension. Anything but a regular file (a FIFO, a folder, a device) never reaches the
+// media framework: the window says at once that it cannot be played.
 [[nodiscard]] PlayerWindow* makeVideoWindow(const QUrl& url);
+
+// What the player says of a video it cannot play: the headline and its reason.
+[[nodiscard]] QString unplayableVideoHeadline();
+[[nodiscard]] QString unplayableVideoReason();
 
 }  // namespace rirazovar

@@ -26,6 +26,7 @@
 #include "engine/project/project_store.h"
 #include "engine/shows/show_server.h"
 #include "show-support/show_scheme_handler.h"
+#include "show-support/show_web_engine.h"
 
 namespace rirazovar {
 
@@ -194,15 +195,26 @@ ShowWindow::ShowWindow(fs::path project)
     : project_(std::move(project)),
       server_(std::make_shared<const ShowServer>(ProjectStore(project_), bundleContentsURL() / "Resources/app/web",
                                                  PhotosAccess::shared().library())),
-      handler_(new ShowSchemeHandler(server_)),
-      // A profile without a storage name is off the record: nothing of the show reaches the disk.
-      profile_(new QWebEngineProfile()),
-      page_(new Page(profile_, *this)),
       window_(new Frame(*this)),
-      view_(new QWebEngineView(window_)),
       loadTimeout_(new QTimer(this)),
       reloadLimit_(reloadsPerMinute, reloadWindow)
 {
+    auto* layout = new QVBoxLayout(window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window_->setObjectName(QStringLiteral("showWindow"));
+    window_->setWindowTitle(ui::localized("Immersive video"));
+    if (!showWebEngineCanStart()) {
+        // Starting the web engine would end the whole application: the window says why the show cannot play.
+        layout->addWidget(makeShowUnavailableView(window_));
+        restoreFrame();
+        return;
+    }
+
+    handler_ = new ShowSchemeHandler(server_);
+    // A profile without a storage name is off the record: nothing of the show reaches the disk.
+    profile_ = new QWebEngineProfile();
+    page_ = new Page(profile_, *this);
+    view_ = new QWebEngineView(window_);
     profile_->installUrlSchemeHandler(ShowSchemeHandler::scheme, handler_);
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
@@ -230,12 +242,7 @@ ShowWindow::ShowWindow(fs::path project)
     connect(page_, &QWebEnginePage::loadStarted, loadTimeout_, qOverload<>(&QTimer::start));
     connect(page_, &QWebEnginePage::loadFinished, loadTimeout_, &QTimer::stop);
     view_->setPage(page_);
-
-    auto* layout = new QVBoxLayout(window_);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    window_->setObjectName(QStringLiteral("showWindow"));
-    window_->setWindowTitle(ui::localized("Immersive video"));
     restoreFrame();
     view_->load(ShowSchemeHandler::showURL());
 }
@@ -286,7 +293,8 @@ void ShowWindow::saveFrame() const
 void ShowWindow::windowWillClose()
 {
     loadTimeout_->stop();
-    view_->stop();
+    if (view_ != nullptr)
+        view_->stop();
     saveFrame();
     auto& windows = registry();
     const auto found = windows.find(project_);

@@ -79,6 +79,8 @@ public:
 
     [[nodiscard]] const std::filesystem::path& project() const { return project_; }
     [[nodiscard]] QWidget& window() const;
+    // The page and its view, only where the web engine started (showWebEngineCanStart); else the window
+    // says why the show cannot play.
     [[nodiscard]] QWebEngineView& webView() const { return *view_; }
     [[nodiscard]] QWebEnginePage& page() const;
     [[nodiscard]] std::shared_ptr<const ShowServer> server() const { return server_; }
@@ -101,11 +103,12 @@ private:
 
     std::filesystem::path project_;
     std::shared_ptr<const ShowServer> server_;
-    ShowSchemeHandler* handler_;
-    QWebEngineProfile* profile_;
-    Page* page_;
+    // The web parts: none where the web engine cannot start (showWebEngineCanStart).
+    ShowSchemeHandler* handler_ = nullptr;
+    QWebEngineProfile* profile_ = nullptr;
+    Page* page_ = nullptr;
     Frame* window_;
-    QWebEngineView* view_;
+    QWebEngineView* view_ = nullptr;
     QTimer* loadTimeout_;
     ReloadLimit reloadLimit_;
     int reloads_ = 0;

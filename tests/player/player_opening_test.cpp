@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "engine/core/file_contents.h"
 #include "player/keep_awake.h"
@@ -165,6 +166,61 @@ private slots:
         QCOMPARE(standIns.made[0].title, QString("The trip"));
         QCOMPARE(standIns.made[1].package, fs::path(work / "Other.plendeck"));
         QCOMPARE(standIns.made[1].title, QString("Other"));
+    }
+
+    void whatTheDesktopEntryHandsOverOpensAsARequest()
+    {
+        const testing::TemporaryHome home;
+        const testing::TemporaryFolder player, work;
+        PlayerStandIns standIns;
+        const auto package = writePackage(work.path(), "Handed.plendeck", playableInfo({{"title", "Handed show"}}));
+        testing::writeBytes(work / "Trip.mp4", std::string("m"));
+        QVERIFY(::mkfifo((work / "show.mp4").c_str(), 0600) == 0);
+        fs::create_directory(work / "Clips.mp4");
+
+        // The entry's Exec line, expanded as a launcher that does not use D-Bus activation expands it.
+        const QStringList arguments = testing::expandedDesktopExec(
+            {QString::fromStdString((work / "Trip.mp4").string()), QString::fromStdString((work / "show.mp4").string()),
+             QString::fromStdString(package.string()), QString::fromStdString((work / "Clips.mp4").string())});
+        QCOMPARE(arguments.value(1), QString("--open"));
+        PlayerDelegate::applicationDidFinishLaunching(player.path(), arguments);
+        const struct {
+            const char* kind;
+            const char* title;
+        } made[] = {{"video", "Trip"}, {"video", "show"}, {"show", "Handed show"}, {"video", "Clips"}};
+        QCOMPARE(standIns.made.size(), std::size(made));
+        for (std::size_t index = 0; index < std::size(made); ++index) {
+            QCOMPARE(standIns.made[index].kind, QString(made[index].kind));
+            QCOMPARE(standIns.made[index].title, QString(made[index].title));
+        }
+        QVERIFY(standIns.alerts.empty());
+
+        // What a second start hands to the first: the packages named and the files handed over.
+        const LaunchRequests requests = launchRequests(
+            {"ruvu-verero", "--gapplication-service", "a.mp4", "b.plendeck", "--open", "c.mp4", "--open", "d.plendeck"},
+            QString::fromStdString(work.path().string()));
+        QCOMPARE(requests.packages, QList<QUrl>{fileURL(work / "b.plendeck")});
+        QCOMPARE(requests.handedOver,
+                 (QList<QUrl>{fileURL(work / "c.mp4"), fileURL(work / "--open"), fileURL(work / "d.plendeck")}));
+    }
+
+    void theBundleIsThePlayersFolderWhenItHoldsItsResources()
+    {
+        const testing::TemporaryFolder folder;
+        fs::create_directories(folder / "Shows/Ruvu Verero/Resources/app");
+        fs::create_directories(folder / "bin");
+        const struct {
+            fs::path program;
+            fs::path bundle;
+        } cases[] = {
+            // Copied beside a package: the player's folder is its bundle, and the packages lie beside it.
+            {folder / "Shows/Ruvu Verero/ruvu-verero", folder / "Shows/Ruvu Verero"},
+            // Installed or in a build tree: the program is its own bundle.
+            {folder / "bin/ruvu-verero", folder / "bin/ruvu-verero"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(playerBundle(c.program), c.bundle);
+        QCOMPARE(playerBundle(folder / "Shows/Ruvu Verero/ruvu-verero").parent_path(), folder / "Shows");
     }
 
     void theSameFileTwiceMakesOneWindow()
@@ -339,7 +395,7 @@ private slots:
         const auto result = testing::runProgram({"desktop-file-validate", entry.string()});
         QVERIFY2(result.exitStatus == 0 && result.output.empty(), result.output.c_str());
         const std::string text = testing::readText(entry);
-        for (const char* line : {"DBusActivatable=true\n", "Exec=ruvu-verero %F\n", "MimeType=video/mp4;"})
+        for (const char* line : {"DBusActivatable=true\n", "Exec=ruvu-verero --open %F\n", "MimeType=video/mp4;"})
             QVERIFY2(text.find(line) != std::string::npos, line);
     }
 

@@ -1,9 +1,12 @@
 // The start window and the TV help as a user sees them, in English and German, light and dark; written to
 // screens/ to be looked at.
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "engine/core/localization.h"
 #include "player/player_window.h"
@@ -15,6 +18,9 @@
 #include "tests/player/player_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/temporary_home.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/test_files.h"
 
 namespace rirazovar {
 
@@ -74,6 +80,43 @@ private slots:
                                  "Click “Show on TV”: the show moves to the TV, full screen.\n\nFor videos, drag the player "
                                  "window to the TV and make it full screen."));
             testing::saveScreenshot(*help, QString("player-tv-help-%1").arg(language));
+        }
+        ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+        installPlayerLanguage();
+    }
+
+    void theAlertsShowTheirWholeTitle()
+    {
+        const testing::TemporaryHome home;
+        const testing::TemporaryFolder folder;
+        testing::writePackage(folder.path(), "Broken.plendeck", std::nullopt);
+        // Room for the name in a title bar's bold text, and for the window's buttons beside it.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(playerName)) + 150;
+
+        for (const char* language : {"en", "de", "fr"}) {
+            ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+            installPlayerLanguage();
+            for (const char* name : {"Broken.plendeck"}) {
+                // The alert the player shows, as the user meets it: measured, pictured and dismissed.
+                QString seen;
+                QTimer::singleShot(0, this, [&] {
+                    QVERIFY(QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }, 5000));
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    QVERIFY(QTest::qWaitForWindowExposed(box));
+                    seen = box->text();
+                    QVERIFY2(box->width() >= needed, qPrintable(QString("%1 < %2").arg(box->width()).arg(needed)));
+                    testing::saveScreenshot(*box, QString("player-alert-%1-%2").arg(QString(name).section('.', 1), language));
+                    box->accept();
+                });
+                openShowOrVideo(QUrl::fromLocalFile(QString::fromStdString((folder / name).string())));
+                QVERIFY2(!seen.isEmpty(), name);
+            }
+            std::unique_ptr<QMessageBox> help(makeTVHelp());
+            help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+            QVERIFY(help->width() >= needed);
         }
         ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
         installPlayerLanguage();

@@ -2,6 +2,8 @@
 // page loads through the show's scheme with the player's style, comes back after its renderer ends, and
 // goes when the window closes; the video plays and pauses when its window closes. The offscreen run of
 // the program skips them.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -11,18 +13,27 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <thread>
+#include <unistd.h>
 
 #include "player/player_window.h"
 #include "player/tv_buttons.h"
+#include "player/verero_app.h"
 #include "player/verero_window.h"
 #include "player/video_window.h"
+#include "show-support/show_scheme_handler.h"
 #include "show-support/show_web_engine.h"
 #include "tests/support/app/page_script.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/temporary_home.h"
 #include "tests/support/clip_fixtures.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/show_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -136,6 +147,155 @@ private slots:
         QTest::qWait(TVButtons::fullScreenDelayMilliseconds / 2);
         QVERIFY(!window.isFullScreen());
         QTRY_VERIFY(window.isFullScreen());
+    }
+
+    void theTVButtonsLeaveThePagesControlsClear()
+    {
+        // The show web application this build assembles, over a package.
+        const testing::TemporaryFolder folder;
+        const testing::ShowPackageFixture fixture(folder.path());
+        std::unique_ptr<PlayerWindow> window(VereroWindow::makeWindow(fixture.package, "Test show"));
+        auto* view = window->findChild<QWebEngineView*>("showView");
+        auto* buttons = window->findChild<TVButtons*>();
+        QVERIFY(view != nullptr && buttons != nullptr);
+        window->show();
+        QVERIFY(QTest::qWaitFor([&] { return evaluate(*view->page(), "!document.getElementById('controls').hidden").toBool(); }, 30000));
+        for (const int screens : {1, 2}) {
+            buttons->setScreens(screens);
+            QTest::qWait(100);
+            evaluate(*view->page(), "document.dispatchEvent(new PointerEvent('pointermove'))");
+            const QVariantList controls = evaluate(*view->page(), "[...document.querySelectorAll('#controls .control')].map(c => {"
+                                                                  "const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })")
+                                              .toList();
+            QCOMPARE(controls.size(), 2);
+            const QRect capsule(buttons->mapTo(window.get(), QPoint(0, 0)), buttons->size());
+            for (const QVariant& control : controls) {
+                const QVariantList box = control.toList();
+                const QRect onPage = QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble()).toAlignedRect();
+                const QRect inWindow(view->mapTo(window.get(), onPage.topLeft()), onPage.size());
+                QVERIFY2(!capsule.intersects(inWindow), qPrintable(QString("%1 screens: the capsule covers a control").arg(screens)));
+            }
+            savePicture(*window, QString("player-show-controls-%1-screens").arg(screens));
+        }
+        window->close();
+    }
+
+    void aVideoThatCannotBePlayedSaysSo()
+    {
+        const testing::TemporaryFolder folder;
+        testing::Clip clip;
+        clip.seconds = 3.0;
+        testing::writeClip(folder / "Good.mp4", clip);
+        const std::vector<std::uint8_t> good = testing::clipBytes(clip);
+        // A good video plays on beside them all.
+        std::unique_ptr<PlayerWindow> playing(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString((folder / "Good.mp4").string()))));
+        playing->show();
+        auto* player = playing->findChild<QMediaPlayer*>();
+        QVERIFY(QTest::qWaitFor([&] { return player->position() > 100; }, 15000));
+
+        std::vector<std::uint8_t> badHeader = good;
+        std::fill_n(badHeader.begin(), 64, std::uint8_t{0x5a});
+        const struct {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+        } cases[] = {
+            {"garbage", std::vector<std::uint8_t>(4096, 0xa7)},
+            {"empty", {}},
+            {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 3))},
+            {"bad header", badHeader},
+        };
+        for (const auto& c : cases) {
+            const auto file = folder / (std::string(c.name) + ".mp4");
+            testing::writeBytes(file, c.bytes);
+            std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+            window->show();
+            auto* unplayable = window->findChild<QWidget*>("unplayable");
+            QVERIFY2(unplayable != nullptr, c.name);
+            QVERIFY2(QTest::qWaitFor([&] { return unplayable->isVisible(); }, 20000), c.name);
+            QCOMPARE(unplayable->findChild<QLabel*>("headline")->text(), QString("This video can’t be played"));
+            QCOMPARE(unplayable->findChild<QLabel*>("reason")->text(), QString("The file is damaged, or it is not a video."));
+            QVERIFY2(window->isVisible(), c.name);
+            QVERIFY2(window->findChild<QWidget*>("videoControls") == nullptr || !window->findChild<QWidget*>("videoControls")->isVisible(), c.name);
+            if (QString(c.name) == "garbage") {
+                for (const char* language : {"en", "de", "fr"}) {
+                    ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+                    installPlayerLanguage();
+                    std::unique_ptr<PlayerWindow> spoken(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+                    spoken->show();
+                    auto* notice = spoken->findChild<QWidget*>("unplayable");
+                    QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 20000));
+                    savePicture(*spoken, QString("player-video-unplayable-%1").arg(language));
+                    spoken->close();
+                }
+                ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+                installPlayerLanguage();
+            }
+            window->close();
+        }
+        QVERIFY(playing->isVisible());
+        QCOMPARE(player->error(), QMediaPlayer::NoError);
+        QVERIFY(!playing->findChild<QWidget*>("unplayable")->isVisible());
+        playing->close();
+    }
+
+    void aFIFOOrAFolderHandedOverIsNeverOpened()
+    {
+        const testing::TemporaryHome home;
+        const testing::TemporaryFolder folder;
+        QVERIFY(::mkfifo((folder / "show.mp4").c_str(), 0600) == 0);
+        std::filesystem::create_directory(folder / "Clips.mp4");
+        // Should anything wait on the FIFO for a writer, one comes after a while, and the wait shows.
+        std::thread writer([fifo = folder / "show.mp4"] {
+            std::this_thread::sleep_for(std::chrono::seconds(8));
+            const int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (descriptor >= 0)
+                ::close(descriptor);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        // The desktop's open request.
+        PlayerDelegate::open({QUrl::fromLocalFile(QString::fromStdString((folder / "show.mp4").string())),
+                              QUrl::fromLocalFile(QString::fromStdString((folder / "Clips.mp4").string()))});
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString("%1 ms").arg(clock.elapsed())));
+        writer.join();
+        QCOMPARE(openWindows().size(), std::size_t(2));
+        for (const OpenWindow& open : std::vector<OpenWindow>(openWindows())) {
+            auto* notice = open.window->findChild<QWidget*>("unplayable");
+            QVERIFY(notice != nullptr && notice->isVisible());
+            QVERIFY(open.window->findChild<QMediaPlayer*>()->source().isEmpty());
+            open.window->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void asRootWithTheSandboxOnTheShowWindowSaysWhy()
+    {
+        if (::getuid() != 0)
+            QSKIP("the web engine's sandbox refuses only the root user");
+        const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        QVERIFY(!showWebEngineCanStart());
+        for (const char* language : {"en", "de", "fr"}) {
+            ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+            installPlayerLanguage();
+            std::unique_ptr<PlayerWindow> window(VereroWindow::makeWindow("/nowhere/Show.plendeck", "Root show"));
+            QVERIFY(window->findChild<QWebEngineView*>() == nullptr);
+            QVERIFY(VereroWindow::windowDelegates().count(window.get()) == 0);
+            auto* notice = window->findChild<QWidget*>("showUnavailable");
+            QVERIFY(notice != nullptr);
+            if (QString(language) == "en") {
+                QCOMPARE(notice->findChild<QLabel*>("headline")->text(), QString("The show can’t start"));
+                QCOMPARE(notice->findChild<QLabel*>("reason")->text(),
+                         QString("Its web view does not run as the root user. Start the program as another user."));
+            }
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            savePicture(*window, QString("player-show-unavailable-%1").arg(language));
+            window->close();
+        }
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+        ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+        installPlayerLanguage();
     }
 
     void theVideoWindowPlaysAndPausesOnClose()
