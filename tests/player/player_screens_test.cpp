@@ -56,7 +56,7 @@ private slots:
                                      "a second screen or on a TV."));
                     QCOMPARE(footnote->text(), QString("Your photos stay on this computer. Nothing is uploaded."));
                 } else {
-                    QCOMPARE(window->findChild<QPushButton*>("open")->text(), QString("Öffnen …"));
+                    QCOMPARE(window->findChild<QPushButton*>("open")->text(), QString("Öffnen…"));
                 }
                 // Return chooses "Open…", which shows the open panel; so does Ctrl+O.
                 QVERIFY(window->findChild<QPushButton*>("open")->isDefault());

@@ -108,7 +108,7 @@ void FailureTextTest::theSentencesSpeakTheUsersLanguage()
              QString("Die Datei „current.json“ konnte nicht gelesen werden: die Datei existiert nicht."));
     installInterfaceLanguage("fr");
     QCOMPARE(textOf([] { throw fileSystemError("cannot create directories", "/p/data/thumbs", ENOSPC); }),
-             QString("Impossible de créer le dossier « thumbs » : le disque est plein."));
+             QString("Impossible de créer le dossier «\u00A0thumbs\u00A0»\u00A0: le disque est plein."));
 }
 
 RIRAZOVAR_QT_TEST(FailureTextTest)

@@ -95,7 +95,7 @@ void CardsTest::describesAVideoInTwoLines()
         QCOMPARE(VideoCard::caption(c.record), QString::fromUtf8(c.caption));
 
     installInterfaceLanguage("de");
-    QCOMPARE(VideoCard::caption(cases[0].record), QStringLiteral("1:15 · 640 × 480\n2,5 MB · Originaldatei"));
+    QCOMPARE(VideoCard::caption(cases[0].record), QStringLiteral("1:15 · 640 × 480\n2,5\u00A0MB · Originaldatei"));
     QCOMPARE(VideoCard::caption(cases[5].record), QStringLiteral("0:12 · 0 × 0\nNull KB · Originaldatei"));
 }
 
@@ -109,18 +109,18 @@ void CardsTest::countsBytesInTheLargestUnitReached()
         const char* german;
     } cases[] = {
         {0, Style::memory, "Zero KB", "Null KB"},
-        {1, Style::memory, "1 byte", "1 Byte"},
-        {1000, Style::memory, "1,000 bytes", "1.000 Byte"},
-        {1024, Style::memory, "1 KB", "1 KB"},
-        {1536, Style::memory, "2 KB", "2 KB"},
-        {1572864, Style::memory, "1.5 MB", "1,5 MB"},
+        {1, Style::memory, "1 byte", "1\u00A0Byte"},
+        {1000, Style::memory, "1,000 bytes", "1.000\u00A0Byte"},
+        {1024, Style::memory, "1 KB", "1\u00A0KB"},
+        {1536, Style::memory, "2 KB", "2\u00A0KB"},
+        {1572864, Style::memory, "1.5 MB", "1,5\u00A0MB"},
         // 1,023.999 KB rounds to the next unit.
-        {1048575, Style::memory, "1 MB", "1 MB"},
-        {2415919104, Style::memory, "2.25 GB", "2,25 GB"},
-        {1000, Style::file, "1 KB", "1 KB"},
-        {2500000, Style::file, "2.5 MB", "2,5 MB"},
-        {std::numeric_limits<std::int64_t>::max(), Style::memory, "8 EB", "8 EB"},
-        {-2048, Style::memory, "-2 KB", "-2 KB"},
+        {1048575, Style::memory, "1 MB", "1\u00A0MB"},
+        {2415919104, Style::memory, "2.25 GB", "2,25\u00A0GB"},
+        {1000, Style::file, "1 KB", "1\u00A0KB"},
+        {2500000, Style::file, "2.5 MB", "2,5\u00A0MB"},
+        {std::numeric_limits<std::int64_t>::max(), Style::memory, "8 EB", "8\u00A0EB"},
+        {-2048, Style::memory, "-2 KB", "-2\u00A0KB"},
     };
     for (const char* language : {"en", "de"}) {
         installInterfaceLanguage(language);

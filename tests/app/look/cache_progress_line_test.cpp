@@ -77,7 +77,7 @@ void CacheProgressLineTest::countsTexts()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     installInterfaceLanguage("de");
     QCOMPARE(CacheProgressLine::countsText(cases[4].progress),
-             QString::fromUtf8("12.000 Fotos · 40 Reisen · 310 Tage · 25 Alben · 12 Personen · 3.000 von 12.000 gesichert"));
+             QString::fromUtf8("12.000 Fotos · 40 Reisen · 310 Tage · 25 Alben · 12 Personen · 3.000 von 12.000 gespeichert"));
 }
 
 void CacheProgressLineTest::percentagesRoundToTheNearestWhole()

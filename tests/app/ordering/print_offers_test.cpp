@@ -181,7 +181,7 @@ void PrintOffersTest::describesTheFrameOfEachPartner()
 
     installInterfaceLanguage("de");
     QCOMPARE(PrintOrderPanel::frameDescription(printful, u"oak"_s, "50x70"),
-             std::optional<QString>(u"Massive Eiche, 19 mm · Acrylglas · aufhängefertig"_s));
+             std::optional<QString>(u"Massive Eiche, 19\u00A0mm · Acrylglas · aufhängefertig"_s));
 }
 
 void PrintOffersTest::showsASharedDescriptionOnce()
@@ -244,7 +244,7 @@ void PrintOffersTest::namesWhereEachOfferIsPrinted()
     // The region's name in the user's language.
     installInterfaceLanguage("de");
     const testing::IcuDefaults german("de_DE");
-    QCOMPARE(PrintOrderPanel::madeIn(JSON::object({{"made_in", "DE"}})), u"Gedruckt in: Deutschland"_s);
+    QCOMPARE(PrintOrderPanel::madeIn(JSON::object({{"made_in", "DE"}})), u"Druckort: Deutschland"_s);
     QCOMPARE(PrintOrderPanel::madeIn(JSON::object({{"made_in", "NL"}})), u"Gedruckt in den Niederlanden"_s);
 }
 

@@ -265,7 +265,7 @@ void SizeScaleTest::speaksThePaperAndTheOutlines()
 
     installInterfaceLanguage("de");
     QCOMPARE(SizeScale::accessibilityText("A2", true, {"50x70"}),
-             u"Eine Person von 1,70 m neben einem Poster von A2, 42 mal 59 cm, und der Umriss von 50 \u00D7 70 cm, 50 mal 70 cm"_s);
+             u"Eine Person von 1,70\u00A0m neben einem Poster von A2, 42 mal 59\u00A0cm, und der Umriss von 50 \u00D7 70 cm, 50 mal 70\u00A0cm"_s);
 }
 
 void SizeScaleTest::picturesTheScales()

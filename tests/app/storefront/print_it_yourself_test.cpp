@@ -69,7 +69,7 @@ void PrintItYourselfTest::givesTheFilesTheSizeAndThePaper()
     installInterfaceLanguage("de");
     const QStringList german = PrintItYourself::lines("US18x24", true);
     QCOMPARE(german.size(), 6);
-    QCOMPARE(german[2], u"Drucke mit 100 %, ohne Skalierung, in 18 \u00D7 24 in (46 \u00D7 61 cm)."_s);
+    QCOMPARE(german[2], u"Drucke mit 100\u00A0%, ohne Skalierung, in 18 \u00D7 24 in (46 \u00D7 61 cm)."_s);
 }
 
 void PrintItYourselfTest::onlyTheSizeFollowsTheOrientation()
