@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/base/interface_language.h"
 #include "engine/core/localization.h"
 #include "player/player_window.h"
 #include "player/start_view.h"
@@ -15,6 +16,7 @@
 #include "tests/player/player_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/text_fit.h"
 
 namespace rirazovar {
 
@@ -74,6 +76,30 @@ private slots:
                                  "Click “Show on TV”: the show moves to the TV, full screen.\n\nFor videos, drag the player "
                                  "window to the TV and make it full screen."));
             testing::saveScreenshot(*help, QString("player-tv-help-%1").arg(language));
+        }
+        ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+        installPlayerLanguage();
+    }
+
+    // At its least size, in each of the seven languages: the start window and the TV help show every
+    // text whole.
+    void theStartWindowAndTheTVHelpFitInEveryLanguage()
+    {
+        testing::PlayerStandIns standIns;
+        Appearance::shared().setOverride(false);
+        VereroApp::applyAppearance();
+        for (const AppLanguage& language : appLanguages()) {
+            ShowSchemeHandler::preferredLocalizations = [code = language.code] { return QStringList{code}; };
+            installPlayerLanguage();
+            std::unique_ptr<PlayerWindow> window(VereroApp::makeStartWindow());
+            window->resize(window->minimumSize());
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            RIRAZOVAR_VERIFY_TEXTS_FIT(*window, "the start window in " + language.code);
+            std::unique_ptr<QMessageBox> help(makeTVHelp());
+            help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+            RIRAZOVAR_VERIFY_TEXTS_FIT(*help, "the TV help in " + language.code);
         }
         ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
         installPlayerLanguage();
