@@ -457,11 +457,8 @@ void CollectionView::sync()
 
 void CollectionView::loadPlaces()
 {
-    // Keyed by the number of the project's photos: again whenever photos are added or removed.
-    const std::size_t count = session_.allPhotos().size();
-    if (placesLoadedFor_ == count)
-        return;
-    placesLoadedFor_ = count;
+    // The places search again only when their key changes (the library, the number of photos, the
+    // first or the last photo); asking costs no more than that key.
     places_.load(session_);
 }
 

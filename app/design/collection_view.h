@@ -257,7 +257,6 @@ private:
     double headerWidth_ = 0;
     HeaderNeeds needs_;
     std::optional<HeaderLayout> placedLayout_;
-    std::optional<std::size_t> placesLoadedFor_;
 
     // The lists of the last sync.
     bool syncScheduled_ = false;

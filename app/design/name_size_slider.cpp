@@ -10,6 +10,7 @@
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
+#include "app/look/wheel_with_focus.h"
 #include "app/session/studio_session.h"
 #include "engine/project/text_style.h"
 
@@ -45,6 +46,8 @@ NameSizeSlider::NameSizeSlider(StudioSession& session, QWidget* parent) : QWidge
     slider_->setSingleStep(10);
     slider_->setPageStep(50);
     slider_->setAccessibleName(ui::localized("The name's size"));
+    // The sidebar scrolls under the pointer: a wheel that passes over the slider does not change the name.
+    takeWheelOnlyWithFocus(*slider_);
     percent_ = new QLabel(row_);
     percent_->setObjectName(QStringLiteral("percent"));
     percent_->setFont(PlatformText::callout());

@@ -156,8 +156,9 @@ void PhotoCard::paint(QPainter& painter, const QRectF& bounds, const std::option
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(StudioPalette::secondaryInk.resolved());
+    // A file name keeps its start and its end ("IMG_20…0415.jpg"): shortened in the middle.
     painter.drawText(QPointF(parts.caption.left(), parts.caption.top() + metrics.ascent()),
-                     metrics.elidedText(caption_, Qt::ElideRight, parts.caption.width()));
+                     metrics.elidedText(caption_, Qt::ElideMiddle, parts.caption.width()));
     painter.restore();
 }
 

@@ -137,8 +137,9 @@ void VideoCard::paint(QPainter& painter, const QRectF& bounds, ButtonState link)
     painter.setFont(nameText);
     painter.setPen(StudioPalette::primaryLabel.resolved());
     const QFontMetricsF nameMetrics(nameText);
+    // The file name shortened in the middle: its start and its extension stay.
     painter.drawText(QPointF(parts.name.left(), parts.name.top() + nameMetrics.ascent()),
-                     nameMetrics.elidedText(name(), Qt::ElideRight, parts.name.width()));
+                     nameMetrics.elidedText(name(), Qt::ElideMiddle, parts.name.width()));
 
     const QFont captionText = PlatformText::caption();
     const QFontMetricsF captionMetrics(captionText);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -10,7 +11,9 @@
 #include <QStyleOptionButton>
 
 #include "app/look/appearance.h"
+#include "app/look/button_title.h"
 #include "app/look/system_images.h"
+#include "app/look/wrapped_lines.h"
 
 namespace rirazovar {
 
@@ -113,12 +116,36 @@ void paintSegment(QPainter& painter, const QAbstractButton& segment, double trac
     paintKeyboardFocus(painter, segment, shape, radius);
 }
 
+QStringList buttonTitleLines(const QAbstractButton& button, double width)
+{
+    const double room = std::max(0.0, width - 2 * studioButtonPadding);
+    if (button.text().isEmpty() || QFontMetricsF(button.font()).horizontalAdvance(button.text()) <= room)
+        return {button.text()};
+    return wrappedLines(button.text(), button.font(), room, buttonTitleLineLimit);
+}
+
 void paintButtonLabel(QPainter& painter, const QAbstractButton& button, const QRectF& area, const QColor& colour,
                       bool iconAfterText)
 {
     painter.save();
     painter.setPen(colour);
     painter.setFont(button.font());
+    // A button made taller than one line for its title (a wrapping command) shows the title's lines.
+    const QFontMetricsF metrics(button.font());
+    if (button.icon().isNull() && area.height() >= 2 * metrics.lineSpacing() + 4) {
+        const QStringList lines = buttonTitleLines(button, area.width());
+        if (lines.size() > 1) {
+            const double height = metrics.lineSpacing() * static_cast<double>(lines.size());
+            double top = area.center().y() - height / 2;
+            for (const QString& line : lines) {
+                painter.drawText(QRectF(area.left(), top, area.width(), metrics.lineSpacing()),
+                                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, line);
+                top += metrics.lineSpacing();
+            }
+            painter.restore();
+            return;
+        }
+    }
     const QIcon icon = button.icon();
     const QSize iconSize = icon.isNull() ? QSize() : button.iconSize();
     const double gap = icon.isNull() || button.text().isEmpty() ? 0 : 4;  // as the desktop style sizes it

@@ -15,6 +15,7 @@
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/look/system_images.h"
+#include "app/look/wheel_with_focus.h"
 #include "app/studio/decorative.h"
 #include "engine/core/engine_error.h"
 
@@ -192,6 +193,8 @@ MakerLetteringStep::MakerLetteringStep(MakerModel& maker, QWidget* parent) : QWi
     slider_->setSingleStep(5);
     slider_->setPageStep(10);
     slider_->setMaximumWidth(260);
+    // The maker's page scrolls under the pointer.
+    takeWheelOnlyWithFocus(*slider_);
     row->addWidget(slider_, 1, Qt::AlignVCenter);
     row->addWidget(sizeMark("textformat.size.larger", this), 0, Qt::AlignVCenter);
     percent_ = MakerPage::secondaryText(QString(), this);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int titleGap = 5;
 constexpr double titlePoints = 11;
-// How far the title may shrink to fit.
+// How far the title may shrink to fit a row too narrow for it.
 constexpr double smallestTitle = 0.75;
 
 // The lines of the text laid out in the width, at most `lines`; false when it needs more or a word is
@@ -38,6 +38,24 @@ bool fits(const QString& text, const QFont& font, double width, int lines)
     }
     layout.endLayout();
     return fitting;
+}
+
+// The width of the text on one line, as the title's layout measures it.
+double lineWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
 }
 
 }  // namespace
@@ -74,6 +92,8 @@ void MakerSwatch::setChosen(bool chosen)
     if (chosen == isChecked())
         return;
     setChecked(chosen);
+    // A chosen title is set in a bolder weight, a little wider.
+    updateGeometry();
     update();
 }
 
@@ -92,10 +112,24 @@ QFont MakerSwatch::titleFont() const
 
 int MakerSwatch::titleLines() const { return text().contains(u' ') ? 2 : 1; }
 
+double MakerSwatch::titleWidth() const
+{
+    const QFont font = titleFont();
+    const QString title = text();
+    double width = lineWidth(title, font);
+    if (titleLines() < 2)
+        return width;
+    // Two lines: broken at the space that leaves the wider of them narrowest.
+    for (qsizetype space = title.indexOf(u' '); space >= 0; space = title.indexOf(u' ', space + 1))
+        width = std::min(width, std::max(lineWidth(title.left(space), font), lineWidth(title.mid(space + 1), font)));
+    return width;
+}
+
 QSize MakerSwatch::sizeHint() const
 {
     const QFontMetricsF metrics(titleFont());
-    return {minimumWidth, discSize + titleGap + static_cast<int>(std::ceil(metrics.lineSpacing() * titleLines()))};
+    const int width = std::max(minimumWidth, static_cast<int>(std::ceil(titleWidth())) + 2 * titleMargin);
+    return {width, discSize + titleGap + static_cast<int>(std::ceil(metrics.lineSpacing() * titleLines()))};
 }
 
 QSize MakerSwatch::minimumSizeHint() const { return sizeHint(); }
@@ -127,7 +161,7 @@ void MakerSwatch::paintEvent(QPaintEvent*)
                                : isEnabled() ? StudioPalette::secondaryInk
                                              : StudioPalette::disabledInk;
     const int lines = titleLines();
-    const QRectF area(0, discSize + titleGap, width(), height() - discSize - titleGap);
+    const QRectF area(titleMargin, discSize + titleGap, width() - 2 * titleMargin, height() - discSize - titleGap);
     QFont font = titleFont();
     const double size = PlatformText::pixels(font);
     for (double scale = 1; scale >= smallestTitle - 1e-9; scale -= 0.05) {

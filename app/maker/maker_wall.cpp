@@ -138,8 +138,11 @@ MakerWall::MakerWall(std::string paper, bool portrait, std::vector<std::string> 
       image_(std::move(image)),
       choose_(std::move(choose))
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(440);
+    // As tall as it should be where the pane has the room; in a window at its least size the pane has
+    // less, and the wall gives way rather than push its captions and the note under it out of sight.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMinimumHeight(leastHeight);
+    setMaximumHeight(height);
     rebuildPosters();
     connect(&Appearance::shared(), &Appearance::changed, this, [this] {
         update();

@@ -90,7 +90,11 @@ public:
     [[nodiscard]] const std::vector<MakerWallPoster*>& posters() const { return posterButtons_; }
     [[nodiscard]] MakerWallPoster* poster(const std::string& paper) const;
 
-    [[nodiscard]] QSize sizeHint() const override { return {480, 440}; }
+    // Its height where the pane has the room, and the least it gives way to in a small window.
+    static constexpr int height = 440;
+    static constexpr int leastHeight = 240;
+
+    [[nodiscard]] QSize sizeHint() const override { return {480, height}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

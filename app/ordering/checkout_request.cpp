@@ -65,6 +65,7 @@ JSON CheckoutRequest::record(const std::string& checkoutID, const JSON& answer, 
     const auto profile = stringMember(answer, "pdf_profile");
     const auto offered = stringMember(offer, "pdf_profile");
     const auto arrival = PrintOrderPanel::arrival(offer, now);
+    const auto days = PrintOrderPanel::deliveryDays(offer, now);
     const QDateTime created = QDateTime::fromSecsSinceEpoch(
         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count(), Qt::UTC);
     return JSON::object({
@@ -82,6 +83,7 @@ JSON CheckoutRequest::record(const std::string& checkoutID, const JSON& answer, 
         {"made_in", memberOrNull(offer, "made_in")},
         {"arrival", arrival ? JSON(arrival->toStdString()) : JSON()},
         {"note", entry(note)},
+        {"delivery", days ? *days : JSON()},
     });
 }
 

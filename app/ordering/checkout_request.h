@@ -47,8 +47,9 @@ struct CheckoutRequest {
     // else its "price_cents", else the offer's, the first that is a number, as sent; else null),
     // "currency" (the offer's, else "EUR"), "address" (on one line), "created_at" (`now` in UTC),
     // "status" ("open"), "pdf_profile" (the answer's text, else the offer's, else defaultProfile),
-    // "made_in" (the offer's, else null), "arrival" (the offer's arrival text, else null) and "note"
-    // (the gift note trimmed of spaces and tabs).
+    // "made_in" (the offer's, else null), "arrival" (the offer's arrival text, else null), "note" (the
+    // gift note trimmed of spaces and tabs) and "delivery" (the days of the offer's delivery window,
+    // else null), from which the arrival is written again in the language of a later day.
     [[nodiscard]] JSON record(const std::string& checkoutID, const JSON& answer, const JSON& offer,
                               std::string_view paper, const QString& frame,
                               std::chrono::system_clock::time_point now) const;

@@ -272,6 +272,15 @@ public:
     // "Arrives " and the offer's delivery window from `now`.
     [[nodiscard]] static std::optional<QString> arrival(const JSON& offer,
                                                         DeliveryWindow::Date now = std::chrono::system_clock::now());
+    // The offer's delivery window from `now` as the two days it names in the user's time zone, written
+    // as a quote writes explicit dates: {"earliest": "2025-03-14", "latest": "2025-03-18"}; none when the
+    // window is unknown. An order keeps them, to say when it arrives in whatever language is shown later.
+    [[nodiscard]] static std::optional<JSON> deliveryDays(const JSON& offer,
+                                                          DeliveryWindow::Date now = std::chrono::system_clock::now());
+    // The arrival line of an order record in the language shown now: "Arrives " and the window of the
+    // days its "delivery" keeps. None without them: an older record keeps only the text of the language
+    // it was ordered in.
+    [[nodiscard]] static std::optional<QString> recordedArrival(const JSON& record);
     // What the offer's partner frames a poster with, or the paper of an unframed print.
     [[nodiscard]] static std::optional<QString> frameDescription(const JSON& offer, const QString& frame,
                                                                  std::string_view paper);

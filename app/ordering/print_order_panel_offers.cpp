@@ -102,6 +102,29 @@ std::optional<QString> PrintOrderPanel::arrival(const JSON& offer, DeliveryWindo
     return ui::localized("Arrives %@", {*window});
 }
 
+std::optional<JSON> PrintOrderPanel::deliveryDays(const JSON& offer, DeliveryWindow::Date now)
+{
+    const auto calendar = currentCalendar();
+    if (!calendar)
+        return std::nullopt;
+    const auto window = DeliveryWindow::dates(offer, now, *calendar);
+    if (!window)
+        return std::nullopt;
+    const auto day = [](DeliveryWindow::Date instant) {
+        return JSON(localDay(instant).toString(Qt::ISODate).toStdString());
+    };
+    return JSON::object({{"earliest", day(window->earliest)}, {"latest", day(window->latest)}});
+}
+
+std::optional<QString> PrintOrderPanel::recordedArrival(const JSON& record)
+{
+    const JSON* days = record.find("delivery");
+    if (days == nullptr || days->kind() != JSON::Kind::object)
+        return std::nullopt;
+    // Written days are the days they name, whenever they are read: the moment of reading plays no part.
+    return arrival(JSON::object({{"delivery", *days}}));
+}
+
 std::optional<QString> PrintOrderPanel::frameDescription(const JSON& offer, const QString& frame, std::string_view paper)
 {
     if (frame == QLatin1String("none"))

@@ -191,9 +191,12 @@ void StudioSession::chooseFileForSelectedTile()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    // JPEG, PNG, HEIC, TIFF and WebP, in either case: some file choosers match patterns exactly.
-    dialog->setNameFilter(QStringLiteral("*.jpg *.jpeg *.png *.heic *.tif *.tiff *.webp "
-                                         "*.JPG *.JPEG *.PNG *.HEIC *.TIF *.TIFF *.WEBP"));
+    // JPEG, PNG, HEIC, TIFF and WebP, in either case: some file choosers match patterns exactly. The
+    // chooser names the kind, not its fourteen patterns, which no file-type list is wide enough for.
+    dialog->setNameFilter(ui::localized("Photos") +
+                          QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.tif *.tiff *.webp "
+                                         "*.JPG *.JPEG *.PNG *.HEIC *.TIF *.TIFF *.WEBP)"));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     // The message heads the dialog, in its own window and in the desktop's file chooser alike.
     dialog->setWindowTitle(ui::localized("Choose a photo to put in this tile.") + ' ' +
                            ui::localized("The original file is kept in the project."));

@@ -51,6 +51,8 @@ QWidget* FirstTimeTips::tip(std::string_view symbol, const QString& text, QWidge
     row->setSpacing(6);
     auto* label = new QLabel(text, tip);
     label->setTextFormat(Qt::PlainText);
+    // Where the three tips do not fit beside each other on one line, each takes a second.
+    label->setWordWrap(true);
     label->setFont(PlatformText::callout());
     keepTextColour(*label, StudioPalette::secondaryInk);
     row->addWidget(new TipSymbol(symbol, label->fontMetrics().ascent(), tip), 0, Qt::AlignVCenter);

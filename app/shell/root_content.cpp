@@ -113,16 +113,9 @@ void chooseFirstRunStep(StudioModel& studio, JourneyStep step)
     case JourneyStep::person:
         studio.setFirstRunStep(FirstRunStep::people());
         return;
+    // The occasion is chosen inside the maker, which has its own way back to it; the strip only shows
+    // where the maker is.
     case JourneyStep::occasion:
-        // Back to the maker at its occasion step: from another screen the step observer shows it there
-        // (and the gathering that serves its subject goes on); from the maker itself the maker moves back.
-        if (MakerModel* maker = studio.maker()) {
-            if (is<FirstRunStep::Occasion>(studio.firstRunStep()))
-                maker->go(MakerStep::occasion);
-            else
-                studio.setFirstRunStep(FirstRunStep::occasion(maker->subject()));
-        }
-        return;
     case JourneyStep::mosaic:
     case JourneyStep::choose:
     case JourneyStep::order:

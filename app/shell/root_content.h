@@ -44,7 +44,7 @@ struct RootState {
 [[nodiscard]] QString newArtworkHint();
 
 // A step chosen in the strip while no project is open: photos goes to the access screen, person to the
-// choice of subject, occasion (only while a maker exists) back to the maker at its occasion step.
+// choice of subject; every other step does nothing.
 void chooseFirstRunStep(StudioModel& studio, JourneyStep step);
 // A step chosen in the strip of an open project: person starts a new artwork (the project is kept to
 // return to); any other step closes an open design-ideas choice and becomes the session's step.

@@ -160,7 +160,7 @@ DoneView::DoneView(StudioSession& session, Completion completion, std::function<
                         .pixmap(QSize(sealSize, sealSize), devicePixelRatioF()));
     seal->setFixedSize(sealSize, sealSize);
     header->addWidget(seal, 0, Qt::AlignVCenter);
-    title_ = new StudioLabel({{headline(completion_), StudioFont::studioLargeTitle(), StudioPalette::ink}}, card);
+    title_ = new StudioLabel({{headline(completion_), StudioFont::studioLargeTitle(), StudioPalette::headlineInk}}, card);
     title_->setHeading(true);
     header->addWidget(title_, 1, Qt::AlignVCenter);
     column->addLayout(header);

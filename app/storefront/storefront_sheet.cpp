@@ -261,8 +261,12 @@ QString StorefrontSheet::orderSummary(const JSON::Array& records)
     std::optional<QString> status;
     if (settled || stringMember(newest, "status") == "refunded")
         status = PrintOrderSheet::statusText(newest);
-    else if (const auto arrival = stringMember(newest, "arrival"))
-        status = qtext(*arrival);
+    else if (const auto arrival = PrintOrderPanel::recordedArrival(newest))
+        status = arrival;
+    else if (stringMember(newest, "arrival"))
+        // An older record keeps its arrival only as the text of the language it was ordered in: its
+        // state speaks the language shown now.
+        status = PrintOrderSheet::statusText(newest);
     if (status)
         summary += QStringLiteral(" · ") + *status;
     return summary;

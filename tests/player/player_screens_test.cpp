@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/base/interface_language.h"
 #include "engine/core/localization.h"
 #include "player/player_window.h"
 #include "player/start_view.h"
@@ -21,6 +22,7 @@
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
+#include "tests/support/app/text_fit.h"
 
 namespace rirazovar {
 
@@ -117,6 +119,30 @@ private slots:
             help->show();
             QVERIFY(QTest::qWaitForWindowExposed(help.get()));
             QVERIFY(help->width() >= needed);
+        }
+        ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+        installPlayerLanguage();
+    }
+
+    // At its least size, in each of the seven languages: the start window and the TV help show every
+    // text whole.
+    void theStartWindowAndTheTVHelpFitInEveryLanguage()
+    {
+        testing::PlayerStandIns standIns;
+        Appearance::shared().setOverride(false);
+        VereroApp::applyAppearance();
+        for (const AppLanguage& language : appLanguages()) {
+            ShowSchemeHandler::preferredLocalizations = [code = language.code] { return QStringList{code}; };
+            installPlayerLanguage();
+            std::unique_ptr<PlayerWindow> window(VereroApp::makeStartWindow());
+            window->resize(window->minimumSize());
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            RIRAZOVAR_VERIFY_TEXTS_FIT(*window, "the start window in " + language.code);
+            std::unique_ptr<QMessageBox> help(makeTVHelp());
+            help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+            RIRAZOVAR_VERIFY_TEXTS_FIT(*help, "the TV help in " + language.code);
         }
         ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
         installPlayerLanguage();

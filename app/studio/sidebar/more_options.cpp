@@ -13,7 +13,7 @@
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
-#include "app/studio/choice_style.h"
+#include "app/studio/command_button.h"
 #include "app/studio/sidebar/sidebar_glyph.h"
 #include "app/studio/sidebar/sidebar_section.h"
 #include "app/studio/sidebar/size_section.h"
@@ -91,10 +91,9 @@ void MoreOptionsRow::paintEvent(QPaintEvent*)
 
 FavoritesBlock::FavoritesBlock(StudioSession& session, QWidget* parent)
     : QWidget(parent), session_(session), label_(nullptr), line_(sidebarNote(QString(), this)),
-      update_(new QPushButton(ui::localized("Update Favorites from Photos"), this))
+      update_(new CommandButton(ui::localized("Update Favorites from Photos"), this))
 {
     label_ = sidebarLabel(ui::localized("Favorites"), blockLabelFont(), StudioPalette::ink, this);
-    CommandStyle::apply(*update_);
     update_->setToolTip(plainToolTip(ui::localized("Marked more photos with ♥ in Photos? They go in first.")));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include "app/session/studio_session.h"
 #include "app/studio/button_look.h"
 #include "app/studio/choice_style.h"
+#include "app/studio/command_button.h"
 #include "app/studio/mini_mosaic.h"
 #include "app/studio/sidebar/accessible_value.h"
 #include "app/studio/sidebar/fitting_label.h"
@@ -132,8 +133,7 @@ NumberOfPhotos::NumberOfPhotos(StudioSession& session, QWidget* parent)
     countLine_ = sidebarNote(QString(), this);
     addBlock(countLine_);
 
-    layOutAgain_ = new QPushButton(this);
-    CommandStyle::apply(*layOutAgain_);
+    layOutAgain_ = new CommandButton(QString(), this);
     connect(layOutAgain_, &QPushButton::clicked, this, [this] {
         session_.run(QStringLiteral("recalculate"), JSON::object({{"density", readLayout(session_.layout()).density}}));
     });

@@ -7,7 +7,7 @@
 #include "app/base/localized.h"
 #include "app/base/plain_tooltip.h"
 #include "app/session/studio_session.h"
-#include "app/studio/choice_style.h"
+#include "app/studio/command_button.h"
 #include "app/studio/sidebar/studio_sidebar.h"
 #include "app/studio/studio_views.h"
 #include "engine/core/json_members.h"
@@ -18,12 +18,8 @@ namespace rirazovar {
 
 namespace {
 
-QPushButton* commandButton(QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    CommandStyle::apply(*button);
-    return button;
-}
+// A long title ("Télécharger l’impression en 50 × 70 cm · 300 ppi") wraps in the sidebar's column.
+QPushButton* commandButton(QWidget* parent) { return new CommandButton(QString(), parent); }
 
 QString paperLabel(const std::string& paper) { return QString::fromStdString(Engine::paperLabel(paper)); }
 

@@ -26,6 +26,7 @@
 #include "app/look/studio_palette.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/placeholder.h"
+#include "engine/core/json_members.h"
 #include "tests/app/design/pool_fixture.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/app/qt_test_main.h"
@@ -256,6 +257,7 @@ private slots:
     void changingTheScopeKeepsTheCursorAndClearsTheSelection();
     void scrollsTheCursorIntoViewByTheLeastItCan();
     void isTheStudioWindowsPhotosTab();
+    void looksForPlacesAgainWhenTheEndsOfTheListOrTheLibraryChange();
     void pictures();
 };
 
@@ -1116,6 +1118,54 @@ void CollectionViewTest::isTheStudioWindowsPhotosTab()
     // The shared table the application fills.
     registerPhotosTab();
     QVERIFY(bool(StudioViews::shared().collection));
+}
+
+void CollectionViewTest::looksForPlacesAgainWhenTheEndsOfTheListOrTheLibraryChange()
+{
+    // The tab on screen, its places found for the photos as they are.
+    Tab tab;
+    tab.show();
+    PhotoPlaces& places = tab.project.places();
+    const std::string first = places.loaded();
+    QVERIFY(first.starts_with(std::string(testing::poolLibrary) + ":"));
+
+    // Each change keeps the number of the project's photos.
+    const auto renamed = [](JSON document, const std::string& from, const std::string& to) {
+        JSON::Array photos;
+        for (const JSON& record : *document.find("photos")->asArray())
+            photos.push_back(record);
+        for (JSON& record : photos)
+            if (stringMember(record, "id") == from)
+                record.set("id", to);
+        document.set("photos", JSON(std::move(photos)));
+        return document;
+    };
+    JSON other = manifest();
+    other.set("library", "/Photos/Other.photoslibrary");
+    const struct {
+        const char* name;
+        JSON manifest;
+        bool searched;
+    } cases[] = {
+        {"another first photo", renamed(manifest(), "p1", "p0"), true},
+        {"another library", other, true},
+        // Inside the list, away from its ends: the places of the photos at its ends stand.
+        {"a photo in the middle replaced", renamed(other, "p4", "p9"), false},
+        {"the middle photo back", other, false},
+        {"the photos as they were", manifest(), true},
+    };
+    std::string before = first;
+    for (const auto& c : cases) {
+        JSON written = c.manifest;
+        if (written.find("library") == nullptr)
+            written.set("library", testing::poolLibrary);
+        written.writePythonFile(tab.project.root() / "data" / "manifest.json");
+        tab.session().reload();
+        QCoreApplication::processEvents();
+        QVERIFY2((places.loaded() != before) == c.searched, c.name);
+        before = places.loaded();
+    }
+    QCOMPARE(places.loaded(), first);
 }
 
 void CollectionViewTest::pictures()

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "app/base/studio_prefs.h"
 #include "app/design/collection_controls.h"
@@ -20,9 +21,11 @@
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
+#include "tests/support/app/text_fit.h"
 
 namespace rirazovar {
 
+using namespace Qt::StringLiterals;
 using testing::upload;
 using testing::UploadsProject;
 using testing::videoRecord;
@@ -121,6 +124,7 @@ private slots:
     void cardsOpenTheirPhotoWhileEditingIsPossible();
     void videoCardsSaveTheirFile();
     void drawsOnlyTheCardsInView();
+    void longNamesKeepTheirStartAndTheirEnd();
     void screenshots();
 };
 
@@ -408,6 +412,33 @@ void UploadsViewTest::drawsOnlyTheCardsInView()
     QCOMPARE(grid.cardRect(columns).top() - grid.cardRect(0).bottom() - 1, 14);
     QCOMPARE(grid.cardRect(0).topLeft(), QPoint(0, 0));
     QCOMPARE(grid.viewport()->geometry().topLeft(), QPoint(20, 20));
+}
+
+void UploadsViewTest::longNamesKeepTheirStartAndTheirEnd()
+{
+    testing::TemporaryHome home;
+    UploadsProject project;
+    project.setUploads({upload("u-long", "staged", "A friend’s very long file name from a phone camera.jpg"),
+                        upload("u-short", "staged", "single.jpg")});
+    project.setVideos({videoRecord("v1", "Party at the lake with everyone who came along.mp4", 75, 640, 480, 2621440)});
+    Tab tab(project, {700, 620});
+    tab.show();
+    // Each name shown once, whole or shortened in its middle, never cut at either end.
+    const auto shown = [](const QStringList& texts, const QString& start, const QString& end) {
+        return std::count_if(texts.begin(), texts.end(), [&](const QString& text) {
+            return text.startsWith(start) && text.endsWith(end);
+        });
+    };
+    const QStringList photos = testing::paintedTexts(*tab.view->photoGrid().viewport());
+    QCOMPARE(shown(photos, u"A friend’s"_s, u"camera.jpg"_s), 1);
+    QVERIFY(photos.join(u'|').contains(u"…"_s));
+    QCOMPARE(shown(photos, u"single.jpg"_s, u"single.jpg"_s), 1);
+    tab.view->chooseBucket("videos");
+    tab.settle();
+    const QStringList videos = testing::paintedTexts(*tab.view->videoGrid().viewport());
+    QCOMPARE(shown(videos, u"Party at"_s, u".mp4"_s), 1);
+    const QStringList cut = testing::cutTexts(tab.host);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 void UploadsViewTest::screenshots()

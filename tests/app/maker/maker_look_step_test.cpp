@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/base/interface_language.h"
 #include "app/design/background_picker.h"
 #include "app/design/colour_panel.h"
 #include "app/look/studio_fonts.h"
@@ -82,6 +83,7 @@ private slots:
     void hoverFollowsThePointer();
     void tileProportionsFollowThePaperAndTheShape();
     void shortPaperLabels();
+    void titlesKeepTheirSizeWhereTheRowHasRoom();
     void screenshots();
 };
 
@@ -508,6 +510,33 @@ void MakerLookStepTest::shortPaperLabels()
     for (const auto& c : cases)
         QCOMPARE(shortPaperLabel(c.paper), c.label);
     QCOMPARE(Engine::paperLabel("50x70"), std::string("50 × 70 cm"));
+}
+
+void MakerLookStepTest::titlesKeepTheirSizeWhereTheRowHasRoom()
+{
+    // German names its grounds in long single words ("Galerieweiß", "Mitternacht"); the page as wide as
+    // in the window at its least size.
+    installInterfaceLanguage("de");
+    const struct English {
+        ~English() { installInterfaceLanguage("en"); }
+    } english;
+    {
+        MakerPageFixture fixture;
+        PageHost host;
+        host.resize(390, 200);
+        MakerLookStep& page = host.hold(std::make_unique<MakerLookStep>(fixture.maker()));
+        QCoreApplication::processEvents();
+        std::vector<MakerSwatch*> swatches = page.groundSwatches();
+        swatches.push_back(&page.photosSwatch());
+        swatches.push_back(&page.ownSwatch());
+        for (const MakerSwatch* swatch : swatches) {
+            // Every word of the title at the title's own size, with a point free on both sides.
+            const QFontMetricsF metrics(swatch->titleFont());
+            for (const QString& word : swatch->title().split(u' '))
+                QVERIFY2(metrics.horizontalAdvance(word) + 2 <= swatch->width(), qPrintable(word));
+        }
+        host.shoot(QStringLiteral("maker-look-narrow-de"));
+    }
 }
 
 void MakerLookStepTest::screenshots()

@@ -149,11 +149,13 @@ void CheckoutRequestTest::recordsTheNewCheckout()
                                      {"pdf_profile", "prodigi"}, {"made_in", "NL"},
                                      {"delivery", JSON::object({{"earliest", "2024-06-07"}, {"latest", "2024-06-11"}})}});
 
-    // The fourteen members in their order; the gift note trimmed, nothing else typed but the address.
+    // The fourteen members in their order, then the days of the delivery; the gift note trimmed, nothing
+    // else typed but the address.
     const JSON record = request.record("co_1", JSON::object({{"checkout_id", "co_1"}, {"total_cents", 9400}}), offer,
                                        "50x70", u"oak"_s, now);
     QCOMPARE(keysOf(record), (QStringList{"checkout_id", "paper", "frame", "country", "quantity", "price_cents", "currency",
-                                          "address", "created_at", "status", "pdf_profile", "made_in", "arrival", "note"}));
+                                          "address", "created_at", "status", "pdf_profile", "made_in", "arrival", "note",
+                                          "delivery"}));
     const auto member = [&](const char* key) { return canonical(memberOrNull(record, key)); };
     const QStringList values{member("checkout_id"), member("paper"), member("frame"), member("country"),
                              member("quantity"), member("price_cents"), member("currency"), member("address"),
@@ -163,6 +165,7 @@ void CheckoutRequestTest::recordsTheNewCheckout()
                                   "\"Anna Jansen, Dam 1, 1012 JS Amsterdam, Netherlands\"", "\"2024-06-01T12:30:05Z\"",
                                   "\"open\"", "\"prodigi\"", "\"NL\"", "\"For Mum\""}));
     QCOMPARE(stringMember(record, "arrival").value_or("-").substr(0, 8), std::string("Arrives "));
+    QCOMPARE(member("delivery"), uR"({"earliest": "2024-06-07", "latest": "2024-06-11"})"_s);
 
     // The price and the profile: the answer's, else the offer's; the currency and the country of make
     // as the offer has them.
@@ -194,7 +197,14 @@ void CheckoutRequestTest::recordsTheNewCheckout()
         QCOMPARE(member("pdf_profile"), QString::fromLatin1(c.profile));
         QCOMPARE(member("made_in"), QString::fromLatin1(c.madeIn));
         QVERIFY2(made["arrival"]->isNull() != c.arrival, c.name);
+        QVERIFY2(made["delivery"]->isNull() != c.arrival, c.name);
     }
+
+    // Working days from the day of the order: the days they reach where the buyer is, two weekends
+    // passed over. 1 June 2024 is a Saturday.
+    const JSON counted = request.record("co_3", JSON::object(), JSON::object({{"quote_id", "q"}, {"delivery_days", JSON::array({3, 5})}}),
+                                        "A3", u"none"_s, now);
+    QCOMPARE(canonical(memberOrNull(counted, "delivery")), uR"({"earliest": "2024-06-05", "latest": "2024-06-07"})"_s);
 }
 
 void CheckoutRequestTest::writesTheAddressOnOneLine()

@@ -109,7 +109,9 @@ void CheckoutTest::leadsACompleteOrderToThePaymentPage()
     const JSON::Array orders = records(fixture);
     QCOMPARE(orders.size(), std::size_t(1));
     const JSON& order = orders[0];
-    QCOMPARE(order.asObject()->size(), std::size_t(14));
+    // The fourteen members of a new record and the days of its delivery.
+    QCOMPARE(order.asObject()->size(), std::size_t(15));
+    QVERIFY(order.find("delivery") != nullptr && order.find("delivery")->kind() == JSON::Kind::object);
     QCOMPARE(stringMember(order, "checkout_id"), std::optional<std::string>("co_9"));
     QCOMPARE(stringMember(order, "paper"), std::optional<std::string>("50x70"));
     QCOMPARE(stringMember(order, "frame"), std::optional<std::string>("black"));

@@ -25,7 +25,7 @@ private slots:
     void onlyThePersonStepOfAProjectHasAHint();
     void aLiveModelIsReadWithItsMakerAndSession();
     void choosingAFirstRunStepMovesTheFirstRun();
-    void choosingOccasionGoesBackToTheMaker();
+    void choosingOccasionChangesNothing();
     void choosingAStepOfAProjectClosesTheDesignIdeas();
     void choosingPersonInAProjectStartsANewArtwork();
 };
@@ -166,35 +166,28 @@ void RootContentTest::choosingAFirstRunStepMovesTheFirstRun()
     }
 }
 
-void RootContentTest::choosingOccasionGoesBackToTheMaker()
+void RootContentTest::choosingOccasionChangesNothing()
 {
     testing::RootFixture fixture;
     StudioModel& studio = *fixture.model;
-    // Without a maker there is nothing to go back to.
-    studio.setFirstRunStep(Step::people());
-    chooseFirstRunStep(studio, JourneyStep::occasion);
-    QCOMPARE(studio.firstRunStep(), Step::people());
-    QCOMPARE(studio.maker(), nullptr);
-
     const ChosenSubject anna = testing::person("uuid-a", "Anna");
     studio.setFirstRunStep(Step::occasion(anna));
     MakerModel* maker = studio.maker();
     QVERIFY(maker);
     maker->go(MakerStep::look);
 
-    // From the maker itself: its occasion step.
+    // Neither from the maker itself, nor from the choice of subject, nor without a maker.
     chooseFirstRunStep(studio, JourneyStep::occasion);
-    QCOMPARE(maker->step(), MakerStep::occasion);
+    QCOMPARE(maker->step(), MakerStep::look);
     QCOMPARE(studio.firstRunStep(), Step::occasion(anna));
-
-    // From the choice of subject: the same maker, at its occasion step.
-    maker->go(MakerStep::lettering);
     chooseFirstRunStep(studio, JourneyStep::person);
     chooseFirstRunStep(studio, JourneyStep::occasion);
-    QCOMPARE(studio.firstRunStep(), Step::occasion(anna));
+    QCOMPARE(studio.firstRunStep(), Step::people());
     QCOMPARE(studio.maker(), maker);
-    QCOMPARE(maker->step(), MakerStep::occasion);
-    QCOMPARE(rootContent(RootState::of(studio)), RootContent::maker);
+    QCOMPARE(maker->step(), MakerStep::look);
+    studio.leaveMaker();
+    chooseFirstRunStep(studio, JourneyStep::occasion);
+    QCOMPARE(studio.firstRunStep(), Step::people());
 }
 
 void RootContentTest::choosingAStepOfAProjectClosesTheDesignIdeas()

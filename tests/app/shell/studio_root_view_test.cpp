@@ -213,11 +213,21 @@ void StudioRootViewTest::theMakerFollowsItsStepAndPersonKeepsIt()
     QCOMPARE(strip->body()->maker(), maker);
     QCOMPARE(stripLine(view), QString("current=person reachable=photos,person,occasion hints=- position=1/7"));
 
-    // Occasion from there: back to the same maker at its occasion step.
+    // Occasion from there does nothing: the occasion is the maker's own step.
     view.journeyStrip().choose(JourneyStep::occasion);
-    QCOMPARE(view.content(), RootContent::maker);
-    QCOMPARE(&qobject_cast<MakerView*>(view.contentView())->maker(), maker);
-    QCOMPARE(stripLine(view), QString("current=occasion reachable=photos,person,occasion hints=- position=2/7"));
+    QCOMPARE(studio.firstRunStep(), Step::people());
+    QCOMPARE(view.content(), RootContent::makerWho);
+    // Nor does a click on it among the sub-steps of the access screen.
+    view.journeyStrip().choose(JourneyStep::photos);
+    QCOMPARE(view.content(), RootContent::access);
+    settle();
+    JourneyStripItem& occasion = view.journeyStrip().subStep(JourneyStep::occasion);
+    QVERIFY(occasion.isVisible());
+    QTest::mouseClick(&occasion, Qt::LeftButton);
+    settle();
+    QCOMPARE(studio.firstRunStep(), Step::access());
+    QCOMPARE(view.content(), RootContent::access);
+    QCOMPARE(studio.maker(), maker);
 
     // The maker let go: the body goes with it.
     studio.leaveMaker();

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "app/base/interface_language.h"
@@ -72,6 +75,7 @@ private slots:
     }
 
     void picturesTheSidebarInItsStates();
+    void aWheelOverTheNameSizeScrollsTheColumnUntilTheSliderHasTheFocus();
 };
 
 void StudioSidebarPicturesTest::picturesTheSidebarInItsStates()
@@ -126,6 +130,50 @@ void StudioSidebarPicturesTest::picturesTheSidebarInItsStates()
         savePicture(sidebar, nullptr, "sidebar-print-prepared-more-options" + suffix);
         sidebar.setMoreOpen(false);
     }
+}
+
+void StudioSidebarPicturesTest::aWheelOverTheNameSizeScrollsTheColumnUntilTheSliderHasTheFocus()
+{
+    installInterfaceLanguage("en");
+    Appearance::shared().setOverride(false);
+    SidebarProject project;
+    project.setLayout({{"text_style", "modern"}, {"text_scale", 1.0}});
+    StudioSidebar sidebar(*project.session);
+    sidebar.resize(width, 600);
+    sidebar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+    auto* slider = sidebar.findChild<QSlider*>("nameSize");
+    QVERIFY(slider != nullptr && slider->isEnabled());
+    QScrollBar& scroll = *sidebar.scrollArea().verticalScrollBar();
+    // The slider in the middle of the column's view, where a wheel turned to read on passes over it.
+    scroll.setValue(slider->mapTo(sidebar.scrollArea().widget(), QPoint(0, 0)).y() - 250);
+    QCoreApplication::processEvents();
+    const int value = slider->value();
+    const auto turnOver = [&] {
+        const QPointF at = QPointF(slider->rect().center());
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // As the desktop delivers it: to the widget under the pointer, on to its parents if not taken.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(slider, &wheel);
+        QCoreApplication::processEvents();
+    };
+
+    // Without the focus the column scrolls on, and the name keeps its size.
+    const int scrolled = scroll.value();
+    turnOver();
+    QCOMPARE(slider->value(), value);
+    QVERIFY(scroll.value() > scrolled);
+    QVERIFY(project.lastCall().empty());
+
+    // Clicked, it has the focus and the wheel: the name's size follows it, and the column stays.
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, slider->rect().center());
+    QVERIFY(slider->hasFocus());
+    const int before = slider->value();
+    const int still = scroll.value();
+    turnOver();
+    QVERIFY(slider->value() != before);
+    QCOMPARE(scroll.value(), still);
 }
 
 RIRAZOVAR_QT_TEST(StudioSidebarPicturesTest)

@@ -3,6 +3,7 @@
 // what each action does to the session.
 #include "app/storefront/done_view.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "app/design/framed_poster.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_label.h"
+#include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/storefront/picture_share.h"
 #include "app/studio/quiet_link.h"
@@ -188,6 +190,18 @@ void DoneViewTest::showsTheOrderOnACard()
         DoneView& view = done.show(framedOrder);
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(view.title().text().front().text, ui::localized("Your framed artwork is on its way"));
+        // The headline in the navy of the other headlines, not in the near-black of the body text.
+        const QImage headline = view.title().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto pixelsOf = [&headline](const QColor& colour) {
+            int count = 0;
+            for (int y = 0; y < headline.height(); ++y)
+                for (int x = 0; x < headline.width(); ++x)
+                    count += headline.pixel(x, y) == colour.rgb() ? 1 : 0;
+            return count;
+        };
+        QVERIFY(pixelsOf(StudioPalette::headlineInk.resolved(look.dark)) > 100);
+        if (!look.dark)
+            QCOMPARE(pixelsOf(StudioPalette::ink.resolved(false)), 0);
         QCOMPARE(view.summary().text(), DoneView::orderSummary(framedOrder.delivery, framedOrder.address, framedOrder.order));
         // The poster of the layout, in the order's frame, on its wall.
         const FramedPoster::Fields poster = view.poster().fields();

@@ -17,6 +17,7 @@
 #include "app/base/studio_prefs.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_label.h"
+#include "app/ordering/checkout_request.h"
 #include "app/ordering/print_order_panel.h"
 #include "app/ordering/print_order_panel_view.h"
 #include "app/ordering/purchases.h"
@@ -108,6 +109,7 @@ private slots:
     void thePrinterPDFButtonFollowsTheRunningAction();
     void theOrderRowSummarisesTheNewestOrder();
     void theOrderSummaryAsATable();
+    void anOrderPlacedInOneLanguageArrivesInTheLanguageShown();
     void theFrameTheSessionAsksForIsPreselectedEachTimeItComesOnScreen();
     void aSizeTheShopDoesNotPrintGetsTheSizeNote();
     void aPrintSizeGetsTheOrderFormWithTheExample();
@@ -238,6 +240,10 @@ void StorefrontSheetTest::theOrderSummaryAsATable()
             record.set(key, value);
         return record;
     };
+    const auto delivering = [](JSON record) {
+        record.set("delivery", JSON::object({{"earliest", "2026-12-18"}, {"latest", "2026-12-22"}}));
+        return record;
+    };
     const struct {
         const char* name;
         JSON::Array records;
@@ -246,9 +252,15 @@ void StorefrontSheetTest::theOrderSummaryAsATable()
         {"none", {}, u""_s},
         {"delivered", {order({{"status", "paid"}, {"order_status", "delivered"}, {"arrival", "Arrives Mon"}})},
          u"1 order · Delivered"_s},
-        // In production with an arrival: the arrival, not the state.
-        {"in production", {order({{"status", "paid"}, {"order_status", "in_production"}, {"arrival", "Arrives Mon"}})},
-         u"1 order · Arrives Mon"_s},
+        // In production with the days of its delivery: the arrival written from them, not the state.
+        {"in production", {delivering(order({{"status", "paid"}, {"order_status", "in_production"}, {"arrival", "Arrives Mon"}}))},
+         u"1 order · Arrives ARRIVAL"_s},
+        // An older record with only the text of its arrival, in the language it was ordered in: its state.
+        {"in production, ordered earlier",
+         {order({{"status", "paid"}, {"order_status", "in_production"}, {"arrival", "Arrives Mon"}})},
+         u"1 order · Being printed"_s},
+        {"paid, ordered earlier", {order({{"status", "paid"}, {"arrival", "Arrives Mon"}})}, u"1 order · Paid"_s},
+        {"paid, the window unknown", {order({{"status", "paid"}})}, u"1 order"_s},
         // Refunded: the record's status line rather than its arrival, whatever the order's state.
         {"refunded", {order({{"status", "refunded"}, {"arrival", "Arrives Mon"}})}, u"1 order · Refunded"_s},
         {"refunded in production",
@@ -261,12 +273,46 @@ void StorefrontSheetTest::theOrderSummaryAsATable()
           order({{"status", "paid"}, {"order_status", "failed"}})},
          u"3 orders"_s},
     };
+    const QString window = *PrintOrderPanel::deliveryWindow(
+        JSON::object({{"delivery", JSON::object({{"earliest", "2026-12-18"}, {"latest", "2026-12-22"}})}}));
     for (const auto& c : cases)
-        QCOMPARE(StorefrontSheet::orderSummary(c.records), c.summary);
+        QCOMPARE(StorefrontSheet::orderSummary(c.records), QString(c.summary).replace(u"ARRIVAL"_s, window));
 
     installInterfaceLanguage("de");
     QVERIFY(StorefrontSheet::orderSummary({order({{"status", "paid"}})}).startsWith(u"1 "_s));
     QVERIFY(StorefrontSheet::orderSummary({order({}), order({})}) != u"2 orders"_s);
+}
+
+void StorefrontSheetTest::anOrderPlacedInOneLanguageArrivesInTheLanguageShown()
+{
+    testing::StorefrontProject studio;
+    const testing::IcuDefaults zone("en_US", "Europe/Amsterdam");
+    // Paid in English for delivery between Friday 18 and Tuesday 22 December 2026, as the checkout keeps it.
+    CheckoutRequest request;
+    request.country = u"NL"_s;
+    const JSON offer = JSON::object({{"quote_id", "q-nl"}, {"price_cents", 3900},
+                                     {"delivery", JSON::object({{"earliest", "2026-12-18"}, {"latest", "2026-12-22"}})}});
+    JSON record = request.record("cs_1", JSON::object(), offer, "50x70", u"none"_s,
+                                 std::chrono::system_clock::time_point(std::chrono::seconds(1797000000)));
+    QCOMPARE(QString::fromStdString(stringMember(record, "arrival").value_or("")), u"Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"_s);
+    record.set("status", "paid");
+    studio.session->recordPrintOrder(record);
+
+    // Shown later in German and in French: the count and the arrival in the language of the window.
+    const struct {
+        const char* language;
+        const char* summary;
+    } cases[] = {
+        {"de", "1 Bestellung · Ankunft Fr., 18. – Di., 22. Dez."},
+        {"fr", "1 commande · Arrivée ven. 18\u2009–\u2009mar. 22 déc."},
+        {"en", "1 order · Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"},
+    };
+    for (const auto& c : cases) {
+        installInterfaceLanguage(QString::fromLatin1(c.language));
+        StorefrontWindow view(*studio.session);
+        QVERIFY(view.show());
+        QCOMPARE(view.storefront->orderSummaryLabel().text(), QString::fromUtf8(c.summary));
+    }
 }
 
 void StorefrontSheetTest::theFrameTheSessionAsksForIsPreselectedEachTimeItComesOnScreen()

@@ -120,7 +120,7 @@ void DesignIdeasButtonTest::looksQuietWhileDisabledAndFollowsThePointer()
         QVERIFY2(look.outline == c.outline && look.outlineWidth == c.width, qPrintable(name));
         QVERIFY2(look.chevron == c.chevron, qPrintable(name));
     }
-    // The colours the Part names for the chevron at rest.
+    // The chevron at rest is the tertiary ink: a warm grey in the light appearance, a slate blue in the dark.
     QCOMPARE(tertiaryInk.resolved(false), QColor("#7D746A"));
     QCOMPARE(tertiaryInk.resolved(true), QColor("#8592B5"));
 }
