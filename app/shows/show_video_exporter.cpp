@@ -41,13 +41,12 @@ namespace {
 constexpr int pageWidth = 1920;
 constexpr int pageHeight = 1080;
 constexpr std::int64_t progressEvery = 5;
-// The longest the capture waits for the view to draw a frame the page has drawn (a page whose picture
-// did not change sends none).
-constexpr std::chrono::milliseconds drawLimit{300};
-
-// After a step the page has drawn its frame; two animation frames later the drawing has reached the
-// view's compositor, so that the capture shows that frame and not the one before.
-constexpr std::string_view settled = "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));";
+// The longest the capture waits for the page's frame to reach the view. A page that drew nothing sends
+// none; a busy computer may take a good part of a second to bring a large one.
+constexpr std::chrono::milliseconds drawLimit{2'000};
+// A scene's first frames have all come once the view has drawn none for this long (at most drawLimit
+// more).
+constexpr std::chrono::milliseconds settledAfter{500};
 
 EngineError notCaptured() { return EngineError(localized("The show could not be captured.")); }
 
@@ -109,9 +108,8 @@ public:
             end(std::current_exception());
             return;
         }
-        makeView();
         scenes_ = options().scenes();
-        nextScene();
+        makeView([this] { nextScene(); });
     }
 
     // Ends a wait for the page at once with the cancellation.
@@ -137,7 +135,7 @@ private:
             progress_(ShowVideo::Progress(writer_ ? writer_->frames() : total(), total(), std::move(scene), std::move(stage)));
     }
 
-    void makeView();
+    void makeView(std::function<void()> then);
     void removeView();
     void removeFolder()
     {
@@ -199,7 +197,9 @@ private:
     void prepareScene(const std::string& scene);
     void step();
     void watchSurface();
-    void whenDrawn(int rendersAtStep, std::function<void()> then);
+    void whenDrawn(int rendersAtAnswer, std::function<void()> then);
+    void whenSettled(std::function<void()> then);
+    void whenQuiet(const std::function<void()>& then, std::chrono::steady_clock::time_point deadline);
     void capture(double darkness);
     void finishMovie();
     void deliver();
@@ -231,7 +231,8 @@ private:
     std::uint64_t script_ = 0;
     std::function<void(bool ok, const QString& error)> loading_;
     QPointer<QQuickWidget> surface_;  // the view's current drawing surface (a page load may make another)
-    int renders_ = 0;                 // pictures it has drawn
+    int renders_ = 0;                 // pictures it has drawn of a new frame of the page
+    bool grabbing_ = false;           // while the capture has it draw the frame it holds once more
     std::function<void()> drawn_;
     bool ended_ = false;
 };
@@ -260,7 +261,7 @@ private:
     Recording& recording_;
 };
 
-void ShowVideoExporter::Recording::makeView()
+void ShowVideoExporter::Recording::makeView(std::function<void()> then)
 {
     handler_ = std::make_unique<ShowSchemeHandler>(exporter_.server_);
     profile_ = new QWebEngineProfile(this);  // off the record: nothing of the show stays on disk
@@ -279,12 +280,17 @@ void ShowVideoExporter::Recording::makeView()
         then(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus, info.errorString());
     });
     // The page is laid out at 1920 × 1080 CSS pixels and captured at the movie's width in device pixels.
-    view_->show();
-
     const double ratio = view_->devicePixelRatioF() > 0 ? view_->devicePixelRatioF() : 1.0;
     const double scale = options().size().width / pageWidth / ratio;
     view_->resize(qRound(pageWidth * scale), qRound(pageHeight * scale));
     page->setZoomFactor(scale);
+    // The view draws through a child surface that its first page brings. Were it shown before, Qt would
+    // make its window anew for that surface and put it on the screen, over the user's windows, whatever
+    // the view's attribute says; so it is shown only once that surface is there.
+    load(QUrl(QStringLiteral("about:blank")), [this, then = std::move(then)] {
+        view_->show();
+        then();
+    });
 }
 
 void ShowVideoExporter::Recording::removeView()
@@ -405,6 +411,7 @@ void ShowVideoExporter::Recording::prepareScene(const std::string& scene)
                       end(std::make_exception_ptr(notPrepared(detail)));
                       return;
                   }
+                  watchSurface();
                   runScript(ShowVideo::startScript, std::make_exception_ptr(notCaptured()), [this, scene](const Answer& started) {
                       if (started.error) {
                           end(failureOf(*started.error));
@@ -413,7 +420,7 @@ void ShowVideoExporter::Recording::prepareScene(const std::string& scene)
                       stage_ = localized("Rendering the %@", {ShowVideo::sceneName(scene)});
                       frame_ = 0;
                       lastIndex_ = 0;
-                      step();
+                      whenSettled([this] { step(); });
                   });
               });
 }
@@ -430,11 +437,10 @@ void ShowVideoExporter::Recording::step()
         nextScene();
         return;
     }
-    const std::string body = "const answer = await (async () => {\n" + ShowVideo::stepScript(options().fps) + "\n})();\n" +
-                             std::string(settled) + "\nreturn answer;";
     watchSurface();
-    const int rendersAtStep = renders_;
-    runScript(body, std::make_exception_ptr(notCaptured()), [this, rendersAtStep](const Answer& stepped) {
+    runScript(ShowVideo::stepScript(options().fps), std::make_exception_ptr(notCaptured()), [this](const Answer& stepped) {
+        // The page answers once its frame is drawn; the frame reaches the view after that.
+        const int rendersAtAnswer = renders_;
         if (stepped.error) {
             end(failureOf(*stepped.error));
             return;
@@ -442,10 +448,10 @@ void ShowVideoExporter::Recording::step()
         const std::int64_t fadeLength = options().wholePass ? std::numeric_limits<std::int64_t>::max() : options().framesPerScene();
         const double darkness = ShowVideo::darkness(frame_, fadeLength, options().fps);
         if (!options().wholePass) {
-            whenDrawn(rendersAtStep, [this, darkness] { capture(darkness); });
+            whenDrawn(rendersAtAnswer, [this, darkness] { capture(darkness); });
             return;
         }
-        runScript(ShowVideo::passScript, std::make_exception_ptr(notCaptured()), [this, darkness, rendersAtStep](const Answer& passed) {
+        runScript(ShowVideo::passScript, std::make_exception_ptr(notCaptured()), [this, darkness, rendersAtAnswer](const Answer& passed) {
             if (passed.error) {
                 end(failureOf(*passed.error));
                 return;
@@ -467,13 +473,14 @@ void ShowVideoExporter::Recording::step()
                 }
                 lastIndex_ = pass->index;
             }
-            whenDrawn(rendersAtStep, [this, dark] { capture(dark); });
+            whenDrawn(rendersAtAnswer, [this, dark] { capture(dark); });
         });
     });
 }
 
-// The view draws the page's frames through a Qt Quick widget, which it makes anew for a new page: each
-// picture the current one draws is counted.
+// The view draws the page's frames through a Qt Quick widget, which it makes anew for a new page. The
+// widget draws by itself when a new frame of the page reaches it: those pictures are counted, not the
+// ones a capture asks for.
 void ShowVideoExporter::Recording::watchSurface()
 {
     auto* surface = qobject_cast<QQuickWidget*>(view_->focusProxy());
@@ -484,6 +491,8 @@ void ShowVideoExporter::Recording::watchSurface()
     surface_ = surface;
     if (surface_ != nullptr) {
         connect(surface_->quickWindow(), &QQuickWindow::afterRendering, this, [this] {
+            if (grabbing_)
+                return;
             ++renders_;
             if (drawn_)
                 QTimer::singleShot(0, this, std::exchange(drawn_, nullptr));
@@ -491,11 +500,13 @@ void ShowVideoExporter::Recording::watchSurface()
     }
 }
 
-// The page's frame reaches the view a little after the page has drawn it: the larger the picture, the
-// later. When the view has drawn nothing since the step began, the capture waits for its next picture.
-void ShowVideoExporter::Recording::whenDrawn(int rendersAtStep, std::function<void()> then)
+// The page says it has drawn a frame before the frame reaches the view, by as much as the compositing of
+// the picture takes (the larger the picture and the busier the computer, the longer): the capture waits
+// until the view has drawn a new frame since that answer. A capture taken before would show the frame
+// before.
+void ShowVideoExporter::Recording::whenDrawn(int rendersAtAnswer, std::function<void()> then)
 {
-    if (renders_ > rendersAtStep || !surface_) {
+    if (renders_ > rendersAtAnswer || !surface_) {
         then();
         return;
     }
@@ -507,9 +518,33 @@ void ShowVideoExporter::Recording::whenDrawn(int rendersAtStep, std::function<vo
     });
 }
 
+// A new page draws a few frames as it loads, gets ready and starts, and they reach the view one after
+// the other, some of them after the start's answer: the first step waits until they have all come, so
+// that none of them is taken for its own frame.
+void ShowVideoExporter::Recording::whenSettled(std::function<void()> then)
+{
+    const auto deadline = std::chrono::steady_clock::now() + drawLimit + settledAfter;
+    whenDrawn(renders_, [this, then = std::move(then), deadline] { whenQuiet(then, deadline); });
+}
+
+void ShowVideoExporter::Recording::whenQuiet(const std::function<void()>& then, std::chrono::steady_clock::time_point deadline)
+{
+    const int renders = renders_;
+    QTimer::singleShot(settledAfter, this, [this, renders, deadline, then] {
+        if (ended_)
+            return;
+        if (renders_ == renders || std::chrono::steady_clock::now() >= deadline)
+            then();
+        else
+            whenQuiet(then, deadline);
+    });
+}
+
 void ShowVideoExporter::Recording::capture(double darkness)
 {
+    grabbing_ = true;
     QImage image = view_->grab().toImage();
+    grabbing_ = false;
     if (image.isNull()) {
         end(std::make_exception_ptr(notCaptured()));
         return;
