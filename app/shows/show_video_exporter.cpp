@@ -132,7 +132,7 @@ private:
     void report(std::string scene, std::string stage)
     {
         if (progress_)
-            progress_(ShowVideo::Progress(writer_ ? writer_->frames() : total(), total(), std::move(scene), std::move(stage)));
+            progress_(ShowVideo::Progress(writer_ ? written_ : total(), total(), std::move(scene), std::move(stage)));
     }
 
     void makeView(std::function<void()> then);
@@ -200,11 +200,16 @@ private:
     void whenDrawn(int rendersAtAnswer, std::function<void()> then);
     void whenSettled(std::function<void()> then);
     void whenQuiet(const std::function<void()>& then, std::chrono::steady_clock::time_point deadline);
+    struct Frame;
     void capture(double darkness);
+    void write(Frame frame);
+    void startWriting(Frame frame);
+    void whenWritten(std::function<void()> then);
     void finishMovie();
     void deliver();
     void stop();
     void end(std::exception_ptr failure);
+    void close(std::exception_ptr failure);
 
     ShowVideoExporter& exporter_;
     fs::path to_;
@@ -222,8 +227,22 @@ private:
     std::vector<std::string> scenes_;
     std::size_t sceneIndex_ = 0;
     std::string stage_;
-    std::int64_t frame_ = 0;
+    std::int64_t frame_ = 0;  // the scene's frames captured
     std::int64_t lastIndex_ = 0;
+
+    // The writer takes one frame at a time in the pool, while the page draws the next; a frame captured
+    // before the writer is free waits for it, and the page waits with it.
+    struct Frame {
+        QImage image;
+        double darkness = 0;
+        std::string scene;  // and the stage, for the progress once it is written
+        std::string stage;
+    };
+    bool writing_ = false;
+    std::optional<Frame> waitingFrame_;
+    std::function<void()> whenWritten_;  // once the writer has taken every frame
+    std::int64_t written_ = 0;           // frames the writer has taken
+    std::exception_ptr ending_;          // how the export ended, told once the writer has let go of its frame
 
     std::uint64_t wait_ = 0;
     std::function<void(std::exception_ptr)> waiting_;
@@ -438,7 +457,13 @@ void ShowVideoExporter::Recording::step()
         return;
     }
     watchSurface();
-    runScript(ShowVideo::stepScript(options().fps), std::make_exception_ptr(notCaptured()), [this](const Answer& stepped) {
+    // In a whole pass the page is asked where its pass stands right after the step, in the same script:
+    // one round trip to the page per frame.
+    const std::string body = !options().wholePass ? ShowVideo::stepScript(options().fps)
+                                                  : "await (async () => {\n" + ShowVideo::stepScript(options().fps) +
+                                                        "\n})();\nreturn await (async () => {\n" +
+                                                        std::string(ShowVideo::passScript) + "\n})();";
+    runScript(body, std::make_exception_ptr(notCaptured()), [this](const Answer& stepped) {
         // The page answers once its frame is drawn; the frame reaches the view after that.
         const int rendersAtAnswer = renders_;
         if (stepped.error) {
@@ -451,30 +476,23 @@ void ShowVideoExporter::Recording::step()
             whenDrawn(rendersAtAnswer, [this, darkness] { capture(darkness); });
             return;
         }
-        runScript(ShowVideo::passScript, std::make_exception_ptr(notCaptured()), [this, darkness, rendersAtAnswer](const Answer& passed) {
-            if (passed.error) {
-                end(failureOf(*passed.error));
+        double dark = darkness;
+        if (const std::optional<ShowVideo::Pass> pass = ShowVideo::Pass::fromAnswer(stepped.value)) {
+            dark = std::max(dark, ShowVideo::fadeOut(pass->remaining));
+            if (pass->index != lastIndex_ && pass->total > 0) {
+                const std::string scene = scenes_[sceneIndex_];
+                stage_ = localized(scene == "journey" ? "%@ · story %@ of %@" : "%@ · photo %@ of %@",
+                                   {localized("Rendering the %@", {ShowVideo::sceneName(scene)}),
+                                    std::to_string(pass->index), std::to_string(pass->total)});
+            }
+            if (pass->done) {
+                ++sceneIndex_;
+                nextScene();
                 return;
             }
-            double dark = darkness;
-            const std::optional<ShowVideo::Pass> pass = ShowVideo::Pass::fromAnswer(passed.value);
-            if (pass) {
-                dark = std::max(dark, ShowVideo::fadeOut(pass->remaining));
-                if (pass->index != lastIndex_ && pass->total > 0) {
-                    const std::string scene = scenes_[sceneIndex_];
-                    stage_ = localized(scene == "journey" ? "%@ · story %@ of %@" : "%@ · photo %@ of %@",
-                                       {localized("Rendering the %@", {ShowVideo::sceneName(scene)}),
-                                        std::to_string(pass->index), std::to_string(pass->total)});
-                }
-                if (pass->done) {
-                    ++sceneIndex_;
-                    nextScene();
-                    return;
-                }
-                lastIndex_ = pass->index;
-            }
-            whenDrawn(rendersAtAnswer, [this, dark] { capture(dark); });
-        });
+            lastIndex_ = pass->index;
+        }
+        whenDrawn(rendersAtAnswer, [this, dark] { capture(dark); });
     });
 }
 
@@ -542,50 +560,97 @@ void ShowVideoExporter::Recording::whenQuiet(const std::function<void()>& then, 
 
 void ShowVideoExporter::Recording::capture(double darkness)
 {
+    // The picture is read back from the surface as it is (R, G, B, A), and the writer converts it in the
+    // pool; the view's own grab would convert it once more here.
     grabbing_ = true;
-    QImage image = view_->grab().toImage();
+    QImage image = surface_ ? surface_->grabFramebuffer() : view_->grab().toImage();
     grabbing_ = false;
     if (image.isNull()) {
         end(std::make_exception_ptr(notCaptured()));
         return;
     }
-    // The writer reads B, G, R, A bytes: Qt's 32-bit formats on this little-endian machine.
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    ++frame_;
+    write({std::move(image), darkness, scenes_[sceneIndex_], stage_});
+}
+
+// Hands the frame to the writer, and the page goes on to the next step while the writer converts and
+// encodes it. When the writer is still busy with the frame before, this one waits, and so does the page.
+void ShowVideoExporter::Recording::write(Frame frame)
+{
+    if (writing_) {
+        waitingFrame_ = std::move(frame);
+        return;
+    }
+    startWriting(std::move(frame));
+    step();
+}
+
+void ShowVideoExporter::Recording::startWriting(Frame frame)
+{
+    writing_ = true;
+    // The writer reads R, G, B, A bytes (Qt's RGBA8888) or B, G, R, A (Qt's 32-bit formats on this
+    // little-endian machine).
+    using Order = ShowVideo::Picture::Order;
+    const QImage::Format format = frame.image.format();
+    const bool rgba = format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBX8888;
+    if (!rgba && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        frame.image.convertTo(QImage::Format_ARGB32_Premultiplied);
     ShowVideo::Writer* writer = writer_.get();
     inPool(
-        [writer, image = std::move(image), darkness] {
-            writer->append({image.constBits(), image.width(), image.height(), image.bytesPerLine()}, darkness);
+        [writer, image = frame.image, darkness = frame.darkness, order = rgba ? Order::rgba : Order::bgra] {
+            writer->append({image.constBits(), image.width(), image.height(), image.bytesPerLine(), order}, darkness);
         },
-        [this](std::exception_ptr failure) {
+        [this, scene = std::move(frame.scene), stage = std::move(frame.stage)](std::exception_ptr failure) {
+            writing_ = false;
+            if (ended_) {
+                close(ending_);
+                return;
+            }
             if (failure) {
                 end(failure);
                 return;
             }
-            ++frame_;
-            if (writer_->frames() % progressEvery == 0)
-                report(scenes_[sceneIndex_], stage_);
-            step();
+            ++written_;
+            if (written_ % progressEvery == 0)
+                report(scene, stage);
+            if (waitingFrame_) {
+                Frame next = std::move(*waitingFrame_);
+                waitingFrame_.reset();
+                write(std::move(next));
+            } else if (whenWritten_) {
+                std::exchange(whenWritten_, nullptr)();
+            }
         });
+}
+
+// Runs `then` once the writer has taken every frame captured.
+void ShowVideoExporter::Recording::whenWritten(std::function<void()> then)
+{
+    if (!writing_ && !waitingFrame_)
+        then();
+    else
+        whenWritten_ = std::move(then);
 }
 
 void ShowVideoExporter::Recording::finishMovie()
 {
-    removeView();
-    ShowVideo::Writer* writer = writer_.get();
-    inPool([writer] { writer->finish(); },
-           [this](std::exception_ptr failure) {
-               writer_.reset();  // finished, or abandoned by its failure
-               if (failure) {
-                   end(failure);
-                   return;
-               }
-               if (cancelled()) {
-                   end(std::make_exception_ptr(CancellationError()));
-                   return;
-               }
-               deliver();
-           });
+    whenWritten([this] {
+        removeView();
+        ShowVideo::Writer* writer = writer_.get();
+        inPool([writer] { writer->finish(); },
+               [this](std::exception_ptr failure) {
+                   writer_.reset();  // finished, or abandoned by its failure
+                   if (failure) {
+                       end(failure);
+                       return;
+                   }
+                   if (cancelled()) {
+                       end(std::make_exception_ptr(CancellationError()));
+                       return;
+                   }
+                   deliver();
+               });
+    });
 }
 
 // The finished movie goes to the destination, with the music when there is music; cancelling no longer
@@ -640,11 +705,23 @@ void ShowVideoExporter::Recording::end(std::exception_ptr failure)
     answering_ = nullptr;
     loading_ = nullptr;
     drawn_ = nullptr;
+    waitingFrame_.reset();
+    whenWritten_ = nullptr;
+    removeView();
+    // A frame the writer is taking is let go of first.
+    if (writing_) {
+        ending_ = failure;
+        return;
+    }
+    close(failure);
+}
+
+void ShowVideoExporter::Recording::close(std::exception_ptr failure)
+{
     if (writer_) {
         writer_->cancel();
         writer_.reset();
     }
-    removeView();
     removeFolder();
     // Told from the event loop, never from inside the exporter's own calls, so that the owner may let
     // the exporter go then; an exporter let go before tells nothing.
