@@ -30,6 +30,7 @@
 #include "engine/shows/show_server.h"
 #include "engine/shows/show_video_writer.h"
 #include "show-support/show_scheme_handler.h"
+#include "show-support/show_web_engine.h"
 
 namespace rirazovar {
 
@@ -94,6 +95,12 @@ public:
 
     void start()
     {
+        // Starting the web engine where it cannot start would end the whole application.
+        if (!showWebEngineCanStart()) {
+            end(failureOf(localized("The show can’t start: its web view does not run as the root user. Start the "
+                                    "program as another user.")));
+            return;
+        }
         try {
             folder_ = privateTemporaryFolder() / ("show-export-" + randomUUID());
             fs::create_directories(folder_);
