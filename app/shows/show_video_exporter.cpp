@@ -30,6 +30,7 @@
 #include "engine/shows/show_server.h"
 #include "engine/shows/show_video_writer.h"
 #include "show-support/show_scheme_handler.h"
+#include "show-support/show_web_engine.h"
 
 namespace rirazovar {
 
@@ -41,13 +42,12 @@ namespace {
 constexpr int pageWidth = 1920;
 constexpr int pageHeight = 1080;
 constexpr std::int64_t progressEvery = 5;
-// The longest the capture waits for the view to draw a frame the page has drawn (a page whose picture
-// did not change sends none).
-constexpr std::chrono::milliseconds drawLimit{300};
-
-// After a step the page has drawn its frame; two animation frames later the drawing has reached the
-// view's compositor, so that the capture shows that frame and not the one before.
-constexpr std::string_view settled = "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));";
+// The longest the capture waits for the page's frame to reach the view. A page that drew nothing sends
+// none; a busy computer may take a good part of a second to bring a large one.
+constexpr std::chrono::milliseconds drawLimit{2'000};
+// A scene's first frames have all come once the view has drawn none for this long (at most drawLimit
+// more).
+constexpr std::chrono::milliseconds settledAfter{500};
 
 EngineError notCaptured() { return EngineError(localized("The show could not be captured.")); }
 
@@ -95,6 +95,12 @@ public:
 
     void start()
     {
+        // Starting the web engine where it cannot start would end the whole application.
+        if (!showWebEngineCanStart()) {
+            end(failureOf(localized("The show can’t start: its web view does not run as the root user. Start the "
+                                    "program as another user.")));
+            return;
+        }
         try {
             folder_ = privateTemporaryFolder() / ("show-export-" + randomUUID());
             fs::create_directories(folder_);
@@ -109,9 +115,8 @@ public:
             end(std::current_exception());
             return;
         }
-        makeView();
         scenes_ = options().scenes();
-        nextScene();
+        makeView([this] { nextScene(); });
     }
 
     // Ends a wait for the page at once with the cancellation.
@@ -134,10 +139,10 @@ private:
     void report(std::string scene, std::string stage)
     {
         if (progress_)
-            progress_(ShowVideo::Progress(writer_ ? writer_->frames() : total(), total(), std::move(scene), std::move(stage)));
+            progress_(ShowVideo::Progress(writer_ ? written_ : total(), total(), std::move(scene), std::move(stage)));
     }
 
-    void makeView();
+    void makeView(std::function<void()> then);
     void removeView();
     void removeFolder()
     {
@@ -199,12 +204,19 @@ private:
     void prepareScene(const std::string& scene);
     void step();
     void watchSurface();
-    void whenDrawn(int rendersAtStep, std::function<void()> then);
+    void whenDrawn(int rendersAtAnswer, std::function<void()> then);
+    void whenSettled(std::function<void()> then);
+    void whenQuiet(const std::function<void()>& then, std::chrono::steady_clock::time_point deadline);
+    struct Frame;
     void capture(double darkness);
+    void write(Frame frame);
+    void startWriting(Frame frame);
+    void whenWritten(std::function<void()> then);
     void finishMovie();
     void deliver();
     void stop();
     void end(std::exception_ptr failure);
+    void close(std::exception_ptr failure);
 
     ShowVideoExporter& exporter_;
     fs::path to_;
@@ -222,8 +234,22 @@ private:
     std::vector<std::string> scenes_;
     std::size_t sceneIndex_ = 0;
     std::string stage_;
-    std::int64_t frame_ = 0;
+    std::int64_t frame_ = 0;  // the scene's frames captured
     std::int64_t lastIndex_ = 0;
+
+    // The writer takes one frame at a time in the pool, while the page draws the next; a frame captured
+    // before the writer is free waits for it, and the page waits with it.
+    struct Frame {
+        QImage image;
+        double darkness = 0;
+        std::string scene;  // and the stage, for the progress once it is written
+        std::string stage;
+    };
+    bool writing_ = false;
+    std::optional<Frame> waitingFrame_;
+    std::function<void()> whenWritten_;  // once the writer has taken every frame
+    std::int64_t written_ = 0;           // frames the writer has taken
+    std::exception_ptr ending_;          // how the export ended, told once the writer has let go of its frame
 
     std::uint64_t wait_ = 0;
     std::function<void(std::exception_ptr)> waiting_;
@@ -231,7 +257,8 @@ private:
     std::uint64_t script_ = 0;
     std::function<void(bool ok, const QString& error)> loading_;
     QPointer<QQuickWidget> surface_;  // the view's current drawing surface (a page load may make another)
-    int renders_ = 0;                 // pictures it has drawn
+    int renders_ = 0;                 // pictures it has drawn of a new frame of the page
+    bool grabbing_ = false;           // while the capture has it draw the frame it holds once more
     std::function<void()> drawn_;
     bool ended_ = false;
 };
@@ -260,7 +287,7 @@ private:
     Recording& recording_;
 };
 
-void ShowVideoExporter::Recording::makeView()
+void ShowVideoExporter::Recording::makeView(std::function<void()> then)
 {
     handler_ = std::make_unique<ShowSchemeHandler>(exporter_.server_);
     profile_ = new QWebEngineProfile(this);  // off the record: nothing of the show stays on disk
@@ -279,12 +306,17 @@ void ShowVideoExporter::Recording::makeView()
         then(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus, info.errorString());
     });
     // The page is laid out at 1920 × 1080 CSS pixels and captured at the movie's width in device pixels.
-    view_->show();
-
     const double ratio = view_->devicePixelRatioF() > 0 ? view_->devicePixelRatioF() : 1.0;
     const double scale = options().size().width / pageWidth / ratio;
     view_->resize(qRound(pageWidth * scale), qRound(pageHeight * scale));
     page->setZoomFactor(scale);
+    // The view draws through a child surface that its first page brings. Were it shown before, Qt would
+    // make its window anew for that surface and put it on the screen, over the user's windows, whatever
+    // the view's attribute says; so it is shown only once that surface is there.
+    load(QUrl(QStringLiteral("about:blank")), [this, then = std::move(then)] {
+        view_->show();
+        then();
+    });
 }
 
 void ShowVideoExporter::Recording::removeView()
@@ -405,6 +437,7 @@ void ShowVideoExporter::Recording::prepareScene(const std::string& scene)
                       end(std::make_exception_ptr(notPrepared(detail)));
                       return;
                   }
+                  watchSurface();
                   runScript(ShowVideo::startScript, std::make_exception_ptr(notCaptured()), [this, scene](const Answer& started) {
                       if (started.error) {
                           end(failureOf(*started.error));
@@ -413,7 +446,7 @@ void ShowVideoExporter::Recording::prepareScene(const std::string& scene)
                       stage_ = localized("Rendering the %@", {ShowVideo::sceneName(scene)});
                       frame_ = 0;
                       lastIndex_ = 0;
-                      step();
+                      whenSettled([this] { step(); });
                   });
               });
 }
@@ -430,11 +463,16 @@ void ShowVideoExporter::Recording::step()
         nextScene();
         return;
     }
-    const std::string body = "const answer = await (async () => {\n" + ShowVideo::stepScript(options().fps) + "\n})();\n" +
-                             std::string(settled) + "\nreturn answer;";
     watchSurface();
-    const int rendersAtStep = renders_;
-    runScript(body, std::make_exception_ptr(notCaptured()), [this, rendersAtStep](const Answer& stepped) {
+    // In a whole pass the page is asked where its pass stands right after the step, in the same script:
+    // one round trip to the page per frame.
+    const std::string body = !options().wholePass ? ShowVideo::stepScript(options().fps)
+                                                  : "await (async () => {\n" + ShowVideo::stepScript(options().fps) +
+                                                        "\n})();\nreturn await (async () => {\n" +
+                                                        std::string(ShowVideo::passScript) + "\n})();";
+    runScript(body, std::make_exception_ptr(notCaptured()), [this](const Answer& stepped) {
+        // The page answers once its frame is drawn; the frame reaches the view after that.
+        const int rendersAtAnswer = renders_;
         if (stepped.error) {
             end(failureOf(*stepped.error));
             return;
@@ -442,38 +480,32 @@ void ShowVideoExporter::Recording::step()
         const std::int64_t fadeLength = options().wholePass ? std::numeric_limits<std::int64_t>::max() : options().framesPerScene();
         const double darkness = ShowVideo::darkness(frame_, fadeLength, options().fps);
         if (!options().wholePass) {
-            whenDrawn(rendersAtStep, [this, darkness] { capture(darkness); });
+            whenDrawn(rendersAtAnswer, [this, darkness] { capture(darkness); });
             return;
         }
-        runScript(ShowVideo::passScript, std::make_exception_ptr(notCaptured()), [this, darkness, rendersAtStep](const Answer& passed) {
-            if (passed.error) {
-                end(failureOf(*passed.error));
+        double dark = darkness;
+        if (const std::optional<ShowVideo::Pass> pass = ShowVideo::Pass::fromAnswer(stepped.value)) {
+            dark = std::max(dark, ShowVideo::fadeOut(pass->remaining));
+            if (pass->index != lastIndex_ && pass->total > 0) {
+                const std::string scene = scenes_[sceneIndex_];
+                stage_ = localized(scene == "journey" ? "%@ · story %@ of %@" : "%@ · photo %@ of %@",
+                                   {localized("Rendering the %@", {ShowVideo::sceneName(scene)}),
+                                    std::to_string(pass->index), std::to_string(pass->total)});
+            }
+            if (pass->done) {
+                ++sceneIndex_;
+                nextScene();
                 return;
             }
-            double dark = darkness;
-            const std::optional<ShowVideo::Pass> pass = ShowVideo::Pass::fromAnswer(passed.value);
-            if (pass) {
-                dark = std::max(dark, ShowVideo::fadeOut(pass->remaining));
-                if (pass->index != lastIndex_ && pass->total > 0) {
-                    const std::string scene = scenes_[sceneIndex_];
-                    stage_ = localized(scene == "journey" ? "%@ · story %@ of %@" : "%@ · photo %@ of %@",
-                                       {localized("Rendering the %@", {ShowVideo::sceneName(scene)}),
-                                        std::to_string(pass->index), std::to_string(pass->total)});
-                }
-                if (pass->done) {
-                    ++sceneIndex_;
-                    nextScene();
-                    return;
-                }
-                lastIndex_ = pass->index;
-            }
-            whenDrawn(rendersAtStep, [this, dark] { capture(dark); });
-        });
+            lastIndex_ = pass->index;
+        }
+        whenDrawn(rendersAtAnswer, [this, dark] { capture(dark); });
     });
 }
 
-// The view draws the page's frames through a Qt Quick widget, which it makes anew for a new page: each
-// picture the current one draws is counted.
+// The view draws the page's frames through a Qt Quick widget, which it makes anew for a new page. The
+// widget draws by itself when a new frame of the page reaches it: those pictures are counted, not the
+// ones a capture asks for.
 void ShowVideoExporter::Recording::watchSurface()
 {
     auto* surface = qobject_cast<QQuickWidget*>(view_->focusProxy());
@@ -484,6 +516,8 @@ void ShowVideoExporter::Recording::watchSurface()
     surface_ = surface;
     if (surface_ != nullptr) {
         connect(surface_->quickWindow(), &QQuickWindow::afterRendering, this, [this] {
+            if (grabbing_)
+                return;
             ++renders_;
             if (drawn_)
                 QTimer::singleShot(0, this, std::exchange(drawn_, nullptr));
@@ -491,11 +525,13 @@ void ShowVideoExporter::Recording::watchSurface()
     }
 }
 
-// The page's frame reaches the view a little after the page has drawn it: the larger the picture, the
-// later. When the view has drawn nothing since the step began, the capture waits for its next picture.
-void ShowVideoExporter::Recording::whenDrawn(int rendersAtStep, std::function<void()> then)
+// The page says it has drawn a frame before the frame reaches the view, by as much as the compositing of
+// the picture takes (the larger the picture and the busier the computer, the longer): the capture waits
+// until the view has drawn a new frame since that answer. A capture taken before would show the frame
+// before.
+void ShowVideoExporter::Recording::whenDrawn(int rendersAtAnswer, std::function<void()> then)
 {
-    if (renders_ > rendersAtStep || !surface_) {
+    if (renders_ > rendersAtAnswer || !surface_) {
         then();
         return;
     }
@@ -507,50 +543,121 @@ void ShowVideoExporter::Recording::whenDrawn(int rendersAtStep, std::function<vo
     });
 }
 
+// A new page draws a few frames as it loads, gets ready and starts, and they reach the view one after
+// the other, some of them after the start's answer: the first step waits until they have all come, so
+// that none of them is taken for its own frame.
+void ShowVideoExporter::Recording::whenSettled(std::function<void()> then)
+{
+    const auto deadline = std::chrono::steady_clock::now() + drawLimit + settledAfter;
+    whenDrawn(renders_, [this, then = std::move(then), deadline] { whenQuiet(then, deadline); });
+}
+
+void ShowVideoExporter::Recording::whenQuiet(const std::function<void()>& then, std::chrono::steady_clock::time_point deadline)
+{
+    const int renders = renders_;
+    QTimer::singleShot(settledAfter, this, [this, renders, deadline, then] {
+        if (ended_)
+            return;
+        if (renders_ == renders || std::chrono::steady_clock::now() >= deadline)
+            then();
+        else
+            whenQuiet(then, deadline);
+    });
+}
+
 void ShowVideoExporter::Recording::capture(double darkness)
 {
-    QImage image = view_->grab().toImage();
+    // The picture is read back from the surface as it is (R, G, B, A), and the writer converts it in the
+    // pool; the view's own grab would convert it once more here.
+    grabbing_ = true;
+    QImage image = surface_ ? surface_->grabFramebuffer() : view_->grab().toImage();
+    grabbing_ = false;
     if (image.isNull()) {
         end(std::make_exception_ptr(notCaptured()));
         return;
     }
-    // The writer reads B, G, R, A bytes: Qt's 32-bit formats on this little-endian machine.
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    ++frame_;
+    write({std::move(image), darkness, scenes_[sceneIndex_], stage_});
+}
+
+// Hands the frame to the writer, and the page goes on to the next step while the writer converts and
+// encodes it. When the writer is still busy with the frame before, this one waits, and so does the page.
+void ShowVideoExporter::Recording::write(Frame frame)
+{
+    if (writing_) {
+        waitingFrame_ = std::move(frame);
+        return;
+    }
+    startWriting(std::move(frame));
+    step();
+}
+
+void ShowVideoExporter::Recording::startWriting(Frame frame)
+{
+    writing_ = true;
+    // The writer reads R, G, B, A bytes (Qt's RGBA8888) or B, G, R, A (Qt's 32-bit formats on this
+    // little-endian machine).
+    using Order = ShowVideo::Picture::Order;
+    const QImage::Format format = frame.image.format();
+    const bool rgba = format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBX8888;
+    if (!rgba && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        frame.image.convertTo(QImage::Format_ARGB32_Premultiplied);
     ShowVideo::Writer* writer = writer_.get();
     inPool(
-        [writer, image = std::move(image), darkness] {
-            writer->append({image.constBits(), image.width(), image.height(), image.bytesPerLine()}, darkness);
+        [writer, image = frame.image, darkness = frame.darkness, order = rgba ? Order::rgba : Order::bgra] {
+            writer->append({image.constBits(), image.width(), image.height(), image.bytesPerLine(), order}, darkness);
         },
-        [this](std::exception_ptr failure) {
+        [this, scene = std::move(frame.scene), stage = std::move(frame.stage)](std::exception_ptr failure) {
+            writing_ = false;
+            if (ended_) {
+                close(ending_);
+                return;
+            }
             if (failure) {
                 end(failure);
                 return;
             }
-            ++frame_;
-            if (writer_->frames() % progressEvery == 0)
-                report(scenes_[sceneIndex_], stage_);
-            step();
+            ++written_;
+            if (written_ % progressEvery == 0)
+                report(scene, stage);
+            if (waitingFrame_) {
+                Frame next = std::move(*waitingFrame_);
+                waitingFrame_.reset();
+                write(std::move(next));
+            } else if (whenWritten_) {
+                std::exchange(whenWritten_, nullptr)();
+            }
         });
+}
+
+// Runs `then` once the writer has taken every frame captured.
+void ShowVideoExporter::Recording::whenWritten(std::function<void()> then)
+{
+    if (!writing_ && !waitingFrame_)
+        then();
+    else
+        whenWritten_ = std::move(then);
 }
 
 void ShowVideoExporter::Recording::finishMovie()
 {
-    removeView();
-    ShowVideo::Writer* writer = writer_.get();
-    inPool([writer] { writer->finish(); },
-           [this](std::exception_ptr failure) {
-               writer_.reset();  // finished, or abandoned by its failure
-               if (failure) {
-                   end(failure);
-                   return;
-               }
-               if (cancelled()) {
-                   end(std::make_exception_ptr(CancellationError()));
-                   return;
-               }
-               deliver();
-           });
+    whenWritten([this] {
+        removeView();
+        ShowVideo::Writer* writer = writer_.get();
+        inPool([writer] { writer->finish(); },
+               [this](std::exception_ptr failure) {
+                   writer_.reset();  // finished, or abandoned by its failure
+                   if (failure) {
+                       end(failure);
+                       return;
+                   }
+                   if (cancelled()) {
+                       end(std::make_exception_ptr(CancellationError()));
+                       return;
+                   }
+                   deliver();
+               });
+    });
 }
 
 // The finished movie goes to the destination, with the music when there is music; cancelling no longer
@@ -605,11 +712,23 @@ void ShowVideoExporter::Recording::end(std::exception_ptr failure)
     answering_ = nullptr;
     loading_ = nullptr;
     drawn_ = nullptr;
+    waitingFrame_.reset();
+    whenWritten_ = nullptr;
+    removeView();
+    // A frame the writer is taking is let go of first.
+    if (writing_) {
+        ending_ = failure;
+        return;
+    }
+    close(failure);
+}
+
+void ShowVideoExporter::Recording::close(std::exception_ptr failure)
+{
     if (writer_) {
         writer_->cancel();
         writer_.reset();
     }
-    removeView();
     removeFolder();
     // Told from the event loop, never from inside the exporter's own calls, so that the owner may let
     // the exporter go then; an exporter let go before tells nothing.

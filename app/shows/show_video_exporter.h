@@ -5,11 +5,12 @@
 // fades in from black and out to black. Once every scene is recorded the user's music is laid under the
 // movie, or the silent movie is moved into place, and everything made on the way is removed.
 //
-// The exporter lives on the GUI thread; appending frames, finishing the movie and the music run in the
-// thread pool, one at a time, and are awaited. Every wait for the page ends: a page load after
-// `Limits::pageLoad`, a script after `Limits::script`, and cancelling ends either at once. An append or
-// finish under way is awaited before the movie is abandoned; once the movie is finished, cancelling no
-// longer stops the export. The destination is only ever replaced by a whole new file.
+// The exporter lives on the GUI thread. The writer converts and encodes each frame in the thread pool
+// while the page draws the next one, a frame at a time; finishing the movie and the music run there too
+// and are awaited. Every wait for the page ends: a page load after `Limits::pageLoad`, a script after
+// `Limits::script`, and cancelling ends either at once. An append or finish under way is awaited before
+// the movie is abandoned; once the movie is finished, cancelling no longer stops the export. The
+// destination is only ever replaced by a whole new file.
 #include <QObject>
 #include <QPointer>
 #include <chrono>

@@ -84,6 +84,7 @@ struct Writer::Encoding {
     media::Scale scaler;
     int scaledFromWidth = 0;
     int scaledFromHeight = 0;
+    Picture::Order scaledFromOrder = Picture::Order::bgra;
     std::int64_t packets = 0;
     bool ended = false;
 
@@ -103,12 +104,12 @@ struct Writer::Encoding {
         }
     }
 
-    // Converts B'G'R'A rows into the frame: BT.709 coefficients, full-range R'G'B' to video range.
+    // Converts the picture's rows into the frame: BT.709 coefficients, full-range R'G'B' to video range.
     // The picture is scaled when it is not of the movie's size.
     void draw(const Picture& source)
     {
         const int width = static_cast<int>(source.width), height = static_cast<int>(source.height);
-        if (!scaler || width != scaledFromWidth || height != scaledFromHeight) {
+        if (!scaler || width != scaledFromWidth || height != scaledFromHeight || source.order != scaledFromOrder) {
             scaler.reset();
             SwsContext* made = sws_alloc_context();
             if (made == nullptr)
@@ -117,7 +118,7 @@ struct Writer::Encoding {
             const int flags = width == picture->width && height == picture->height ? SWS_POINT : SWS_BICUBIC;
             av_opt_set_int(made, "srcw", width, 0);
             av_opt_set_int(made, "srch", height, 0);
-            av_opt_set_int(made, "src_format", AV_PIX_FMT_BGRA, 0);
+            av_opt_set_int(made, "src_format", source.order == Picture::Order::rgba ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA, 0);
             av_opt_set_int(made, "dstw", picture->width, 0);
             av_opt_set_int(made, "dsth", picture->height, 0);
             av_opt_set_int(made, "dst_format", AV_PIX_FMT_YUV420P, 0);
@@ -134,6 +135,7 @@ struct Writer::Encoding {
             }
             scaledFromWidth = width;
             scaledFromHeight = height;
+            scaledFromOrder = source.order;
         }
         if (av_frame_make_writable(picture.get()) < 0)
             throw notDrawn();

@@ -13,14 +13,19 @@
 
 namespace rirazovar::ShowVideo {
 
-// One captured picture: rows of 32-bit pixels with the bytes in the order B, G, R, A (Qt's ARGB32 on a
-// little-endian machine), top row first, `stride` bytes from one row to the next. Alpha is
-// premultiplied and ignored: the picture counts as drawn over black. The pixels are only borrowed.
+// One captured picture: rows of 32-bit pixels, top row first, `stride` bytes from one row to the next.
+// Alpha is premultiplied and ignored: the picture counts as drawn over black. The pixels are only
+// borrowed.
 struct Picture {
+    // The order of a pixel's four bytes: B, G, R, A (Qt's ARGB32 on a little-endian machine), or R, G,
+    // B, A (as a graphics card reads its pictures back, Qt's RGBA8888).
+    enum class Order { bgra, rgba };
+
     const std::uint8_t* pixels = nullptr;
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::int64_t stride = 0;
+    Order order = Order::bgra;
 };
 
 class Writer {

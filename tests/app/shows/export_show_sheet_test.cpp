@@ -1,33 +1,46 @@
 // The video export sheet on a project of the session fixture: its texts as tables, the length column
 // with and without a short cut, the plan that only the pace and the scenes change, the music, the
 // options and the length an export hands on, the choosers' cancels, the keys, and pictures of the form
-// and of the run's panel.
+// and of the run's panel. In the browser under Xvfb, a real export from the sheet: the display shows
+// only the studio window and its sheet, whose panel follows the recording and cancels it. As root with
+// the web view's sandbox on, the export says why it cannot record.
 #include "app/shows/export_show_sheet.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <algorithm>
+#include <set>
+#include <unistd.h>
 
 #include "app/base/interface_language.h"
 #include "app/design/collection_controls.h"
 #include "app/look/appearance.h"
 #include "app/look/middle_elided_label.h"
 #include "app/look/studio_buttons.h"
+#include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/shows/export_run_panel.h"
 #include "app/studio/studio_sheet.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
+#include "show-support/show_web_engine.h"
+#include "tests/app/ordering/web_fixture.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/app/shows/fake_exporter.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/recording_inhibitor.h"
 #include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/app/shown_windows.h"
 #include "tests/support/app/studio_test_case.h"
 #include "tests/support/app/temporary_home.h"
 
@@ -91,10 +104,11 @@ struct ExportProject {
 };
 
 // The sheet as the studio window presents it (not dismissible), with choosers, an exporter, a notifier
-// and an inhibitor of the test's own.
+// and an inhibitor of the test's own; or with the application's own exporter.
 struct OpenSheet {
-    explicit OpenSheet(StudioSession& session)
-        : sheet(window, false), view(new ExportShowSheet(session, sheet, exporters.maker())), savedInhibitor(SleepInhibitor::shared())
+    explicit OpenSheet(StudioSession& session, std::optional<ExportRun::MakeExporter> makeExporter = std::nullopt)
+        : sheet(window, false), view(new ExportShowSheet(session, sheet, makeExporter.value_or(exporters.maker()))),
+          savedInhibitor(SleepInhibitor::shared())
     {
         SleepInhibitor::shared() = inhibitor;
         sheet.setContent(view);
@@ -522,7 +536,124 @@ void ExportShowSheetTest::screenshots()
     installInterfaceLanguage("en");
 }
 
+// In the browser, under Xvfb (the app_shows_export_show_sheet test).
+class ExportShowSheetWebTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!testing::hasBrowserDisplay())
+            QSKIP("Runs in the browser under Xvfb (the app_shows_export_show_sheet test).");
+        installInterfaceLanguage("en");
+    }
+
+    void theRecordingStaysOffTheScreen();
+};
+
+// An export started from the sheet records the project's show with the application's exporter: while it
+// runs, the display shows the studio window and its sheet and nothing else, the sheet's panel counts the
+// frames with its Cancel at hand, and Cancel stops the export.
+void ExportShowSheetWebTest::theRecordingStaysOffTheScreen()
+{
+    const testing::TemporaryHome home;
+    testing::SessionProject project(testing::ProjectFixture::Setup{.showFiles = true});
+    testing::FakeActions engine;
+    StudioSession session(project.root(), engine.call());
+    QVERIFY(testing::waitUntilIdle(session));
+
+    OpenSheet open(session, ExportRun::showVideoExporter());
+    const std::filesystem::path destination = project.outside() / "Anna show.mp4";
+    open.destination = destination;
+    open.window.resize(1180, 760);
+    open.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&open.window));
+    open.show();
+    const std::set<std::uint32_t> ours{static_cast<std::uint32_t>(open.window.winId()), static_cast<std::uint32_t>(open.sheet.winId())};
+
+    std::vector<testing::ShownWindow> others;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (const auto& window : testing::shownWindows())
+            if (!ours.contains(window.id) &&
+                std::none_of(others.begin(), others.end(), [&](const auto& seen) { return seen.id == window.id; }))
+                others.push_back(window);
+    });
+    watch.start(20);
+
+    ExportRun& run = open.view->run();
+    ExportRunPanel& panel = open.view->runPanel();
+    open.view->exportButton().click();
+    QVERIFY(run.active());
+    QVERIFY(QTest::qWaitFor([&] { return run.progress().frame >= 5 || !run.active(); }, 180'000));
+    QVERIFY2(run.active(), qPrintable(run.error().value_or(QString())));
+    auto* cancel = panel.findChild<QPushButton*>(u"runCancel"_s);
+    QVERIFY(cancel != nullptr && cancel->isVisible());
+    QVERIFY(panel.findChild<QLabel*>(u"runStatus"_s)->text().startsWith(u"Rendering the galaxy"_s));
+    testing::saveScreenshot(open.sheet, u"video-export-recording"_s);
+
+    cancel->click();
+    QVERIFY(QTest::qWaitFor([&] { return !run.active(); }, 60'000));
+    QCOMPARE(run.error(), std::optional(u"Export cancelled."_s));
+    QVERIFY(!std::filesystem::exists(destination));
+    watch.stop();
+
+    QStringList shown;
+    for (const auto& window : others)
+        shown << QString::fromStdString(testing::describe(window));
+    QVERIFY2(others.empty(), qPrintable(shown.join(u", "_s)));
+}
+
+// As the root user with the web view's sandbox on, where starting the web engine would end the whole
+// application (the area's own offscreen program).
+class ExportShowSheetRootTest : public QObject {
+    Q_OBJECT
+private slots:
+    void saysWhyTheShowCannotBeRecordedAsRoot();
+};
+
+// An export started from the sheet with the application's exporter ends before the web engine starts:
+// the panel says why, the application stays, and nothing is written.
+void ExportShowSheetRootTest::saysWhyTheShowCannotBeRecordedAsRoot()
+{
+    if (::getuid() != 0)
+        QSKIP("the web engine's sandbox refuses only the root user");
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const auto restore = qScopeGuard([&] {
+        if (!sandbox.isNull())
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+        installInterfaceLanguage("en");
+    });
+    QVERIFY(!showWebEngineCanStart());
+    for (const char* language : {"en", "de", "fr"}) {
+        installInterfaceLanguage(language);
+        ExportProject project;
+        OpenSheet open(*project.session, ExportRun::showVideoExporter());
+        const std::filesystem::path destination = project.project.outside() / "Anna show.mp4";
+        open.destination = destination;
+        open.show();
+        ExportRun& run = open.view->run();
+        open.view->exportButton().click();
+        QVERIFY(QTest::qWaitFor([&] { return !run.active(); }, 10'000));
+        const QWidgetList widgets = QApplication::allWidgets();
+        QVERIFY(std::none_of(widgets.begin(), widgets.end(),
+                             [](QWidget* widget) { return qobject_cast<QWebEngineView*>(widget) != nullptr; }));
+        ExportRunPanel& panel = open.view->runPanel();
+        QVERIFY(panel.isVisible());
+        QCOMPARE(panel.findChild<QLabel*>(u"runError"_s)->text(), run.error().value_or(QString()));
+        if (QString(language) == u"en"_s) {
+            QCOMPARE(panel.title().plainText(), u"The video could not be finished"_s);
+            QCOMPARE(run.error(), std::optional(u"The show can’t start: its web view does not run as the root user. "
+                                                u"Start the program as another user."_s));
+        }
+        QVERIFY(!std::filesystem::exists(destination));
+        testing::saveScreenshot(open.sheet, u"video-export-as-root-%1"_s.arg(QString(language)));
+    }
+}
+
 RIRAZOVAR_QT_TEST(ExportShowSheetTest)
+RIRAZOVAR_QT_TEST(ExportShowSheetWebTest)
+RIRAZOVAR_QT_TEST(ExportShowSheetRootTest)
 
 }  // namespace rirazovar
 

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +18,8 @@
 #include "engine/shows/show_server.h"
 #include "engine/shows/show_video_writer.h"
 #include "show-support/show_scheme_handler.h"
+#include "show-support/show_web_engine.h"
+#include "tests/support/app/shown_windows.h"
 #include "tests/support/show_fixtures.h"
 #include "tests/support/show_video_files.h"
 #include "tests/support/test_files.h"
@@ -25,12 +30,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How one export ended, and what it reported on the way.
+// How one export ended, what it reported on the way, and the windows the display showed meanwhile.
 struct Outcome {
     bool ended = false;
     std::exception_ptr failure;
     std::vector<ShowVideo::Progress> reports;
     qint64 milliseconds = 0;
+    std::vector<testing::ShownWindow> shown;
+
+    [[nodiscard]] QString shownWindows() const
+    {
+        QStringList windows;
+        for (const auto& window : shown)
+            windows << QString::fromStdString(testing::describe(window));
+        return windows.join(QStringLiteral(", "));
+    }
 
     [[nodiscard]] bool cancelled() const
     {
@@ -65,12 +79,19 @@ std::vector<fs::path> workingFolders()
     return found;
 }
 
-// The frame number a picture of the test page shows in its twelve blocks, and the level of its white
-// square (255 undarkened).
+// The frame number a picture of the test page shows in its twelve blocks, the level of its white
+// square (255 undarkened), and the colour of the background its WebGL canvas fills.
 struct Shown {
     int number = -1;
     double white = 0;
+    std::array<double, 3> background{};
 };
+// The test page's background of frame n, undarkened.
+std::array<double, 3> backgroundOf(std::int64_t n)
+{
+    return {static_cast<double>((40 + n * 37) % 200 + 30), static_cast<double>((90 + n * 71) % 200 + 30),
+            static_cast<double>((150 + n * 113) % 200 + 30)};
+}
 Shown shown(const testing::DecodedPicture& picture)
 {
     const double sx = picture.width / 1920.0, sy = picture.height / 1080.0;
@@ -85,6 +106,8 @@ Shown shown(const testing::DecodedPicture& picture)
     for (int bit = 0; bit < 12; ++bit)
         bits = bits * 2 + (level(150 + bit * 140, 900, 60, 80) > result.white / 2 ? 1 : 0);
     result.number = bits;
+    result.background = picture.mean(static_cast<int>(300 * sx), static_cast<int>(400 * sy), static_cast<int>(100 * sx),
+                                     static_cast<int>(100 * sy));
     return result;
 }
 
@@ -111,6 +134,15 @@ private:
                    const std::function<void(const ShowVideo::Progress&)>& onProgress = {})
     {
         Outcome outcome;
+        // The recording is never put on the screen: the display shows no window of this program (which
+        // opens none of its own) at any moment of the export.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &exporter, [&] {
+            for (const auto& window : testing::shownWindows())
+                if (std::none_of(outcome.shown.begin(), outcome.shown.end(), [&](const auto& seen) { return seen.id == window.id; }))
+                    outcome.shown.push_back(window);
+        });
+        watch.start(20);
         QElapsedTimer timer;
         timer.start();
         exporter.exportVideo(
@@ -179,6 +211,7 @@ private slots:
         ShowVideoExporter exporter(server_, options(), ShowVideoExporter::Limits{});
         const Outcome outcome = record(exporter, to);
         QCOMPARE(outcome.error(), std::string("(no error)"));
+        QVERIFY2(outcome.shown.empty(), qPrintable(outcome.shownWindows()));
         QVERIFY(workingFolders().empty());
         QCOMPARE(exporter.view(), nullptr);
         qInfo("20 frames recorded in %lld ms", static_cast<long long>(outcome.milliseconds));
@@ -203,8 +236,14 @@ private slots:
             const Shown mark = shown(picture);
             QVERIFY2(std::abs(mark.white - 255 * (1 - darkness)) < 10,
                      qPrintable(QString("frame %1: white %2, darkness %3").arg(picture.index).arg(mark.white).arg(darkness)));
-            if (darkness < 0.8)
+            if (darkness < 0.8) {
                 QCOMPARE(mark.number, static_cast<int>(picture.index));
+                const auto expected = backgroundOf(picture.index);
+                for (std::size_t c = 0; c < 3; ++c)
+                    QVERIFY2(std::abs(mark.background[c] - expected[c] * (1 - darkness)) < 10,
+                             qPrintable(QString("frame %1: background %2 %3 %4").arg(picture.index).arg(mark.background[0])
+                                            .arg(mark.background[1]).arg(mark.background[2])));
+            }
             ++seen;
         });
         QCOMPARE(seen, 20);
@@ -220,12 +259,16 @@ private slots:
         ShowVideoExporter exporter(server_, large, ShowVideoExporter::Limits{});
         const Outcome outcome = record(exporter, to);
         QCOMPARE(outcome.error(), std::string("(no error)"));
+        QVERIFY2(outcome.shown.empty(), qPrintable(outcome.shownWindows()));
         const JSON video = testing::probedStream(to, "video");
         QCOMPARE(video["width"]->asDouble(), std::optional<double>(3840));
         QCOMPARE(video["nb_read_frames"]->asString(), std::optional<std::string>("10"));
         testing::eachPicture(to, [&](const testing::DecodedPicture& picture) {
-            if (picture.index > 0 && picture.index < 9)
+            if (picture.index > 0 && picture.index < 9) {
                 QCOMPARE(shown(picture).number, static_cast<int>(picture.index));
+                QVERIFY(std::abs(shown(picture).background[0] - backgroundOf(picture.index)[0] *
+                                                                    (1 - ShowVideo::darkness(picture.index, 10, 5))) < 10);
+            }
             if (picture.index == 5)
                 QVERIFY(shown(picture).white > 245);
         });
@@ -380,7 +423,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    rirazovar::registerShowScheme();
+    // As the application prepares it: the show's scheme, and WebGL on the software renderer.
+    rirazovar::prepareShowWebEngine();
     QApplication application(argc, argv);
     rirazovar::ShowVideoExporterTest test;
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,31 @@ TEST(ShowVideoWriter, DrawsLevelsAndDarknessFaithfully)
         ++seen;
     });
     EXPECT_EQ(seen, std::size(frames));
+}
+
+// A picture as a graphics card reads it back (R, G, B, A) makes the very movie that the same picture in
+// B, G, R, A does.
+TEST(ShowVideoWriter, TakesEitherByteOrder)
+{
+    const testing::TemporaryFolder folder;
+    const Canvas canvases[] = {{1920, 1080, {200, 90, 30}}, {1920, 1080, {20, 90, 230}}, {960, 540, {250, 10, 120}}};
+    std::vector<std::vector<std::vector<std::uint8_t>>> movies;
+    for (const auto order : {ShowVideo::Picture::Order::bgra, ShowVideo::Picture::Order::rgba}) {
+        const fs::path movie = folder / (order == ShowVideo::Picture::Order::bgra ? "bgra.mp4" : "rgba.mp4");
+        ShowVideo::Writer writer(movie, ShowVideo::Options());
+        for (int i = 0; i < 9; ++i) {
+            const Canvas& canvas = canvases[i % 3];
+            std::vector<std::uint8_t> bytes = canvas.bytes;
+            if (order == ShowVideo::Picture::Order::rgba)
+                for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4)
+                    std::swap(bytes[at], bytes[at + 2]);
+            writer.append({bytes.data(), canvas.width, canvas.height, canvas.stride, order}, i == 4 ? 0.5 : 0);
+        }
+        writer.finish();
+        movies.push_back(testing::storedPackets(movie).data);
+    }
+    ASSERT_EQ(movies[0].size(), 9u);
+    EXPECT_TRUE(movies[0] == movies[1]);
 }
 
 TEST(ShowVideoWriter, RecordsHevcAndTheLargeSize)
