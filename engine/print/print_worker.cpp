@@ -247,6 +247,11 @@ void PrintWorker::load()
         if (stringMember(record, "id") != id)
             return;
     }
+    // A recorded key is made again from the job's own layout, as keys are made now: a job saved while
+    // they were made otherwise still matches its poster, and one of another poster still does not.
+    const JSON* layout = record.find("layout");
+    if (stringMember(record, "composition_key") && layout != nullptr && layout->kind() == JSON::Kind::object)
+        record.set("composition_key", JSON(compositionKey(*layout)));
     record_ = std::move(record);
 }
 
@@ -299,6 +304,9 @@ std::optional<JSON> PrintWorker::publicStateLocked() const
     state.emplace_back("heartbeat_at", JSON::orNull(heartbeat_));
     const JSON* layout = record.find("layout");
     state.emplace_back("source_layout_id", layout != nullptr ? memberOrNull(*layout, "id") : JSON());
+    // Which poster the job prints, for the window to tell a print of the poster on screen from one of
+    // an earlier version.
+    state.emplace_back("composition_key", memberOrNull(record, "composition_key"));
     return JSON(std::move(state));
 }
 
