@@ -53,6 +53,7 @@ private slots:
     void opensNoPageElsewhereThanOnHTTPS();
     void opensNoPageWhenTheOrderCannotBeSaved();
     void doesNothingWhileTheOrderIsIncomplete();
+    void theOrderGetsThePosterItPaidFor();
 };
 
 void CheckoutTest::leadsACompleteOrderToThePaymentPage()
@@ -109,7 +110,9 @@ void CheckoutTest::leadsACompleteOrderToThePaymentPage()
     const JSON::Array orders = records(fixture);
     QCOMPARE(orders.size(), std::size_t(1));
     const JSON& order = orders[0];
-    QCOMPARE(order.asObject()->size(), std::size_t(14));
+    QCOMPARE(order.asObject()->size(), std::size_t(15));
+    // The poster as it is paid for, whose print the order gets.
+    QCOMPARE(order["layout"], std::optional<JSON>(fixture.session->layout()));
     QCOMPARE(stringMember(order, "checkout_id"), std::optional<std::string>("co_9"));
     QCOMPARE(stringMember(order, "paper"), std::optional<std::string>("50x70"));
     QCOMPARE(stringMember(order, "frame"), std::optional<std::string>("black"));
@@ -331,6 +334,49 @@ void CheckoutTest::doesNothingWhileTheOrderIsIncomplete()
     QCOMPARE(PrintOrderSheet::Address::saved(), remembered);
     QTest::qWait(50);
     QVERIFY(fixture.checkouts().empty());
+}
+
+void CheckoutTest::theOrderGetsThePosterItPaidFor()
+{
+    // The print made of a light-blue poster, the order paid for it, and the background made white while
+    // the payment page is open: the print partner gets the light-blue poster, and the poster on screen
+    // stays white, its print to be made anew.
+    testing::PrintWorld world;
+    testing::CheckoutFixture fixture;
+    fixture.session = std::make_unique<StudioSession>(fixture.project.root());  // the engine's own actions
+    StudioSession& session = *fixture.session;
+    QVERIFY(testing::waitUntilIdle(session));
+    const testing::FakePartnerExport partner;
+    session.exportPartner = partner.call();
+    const auto background = [&session] { return stringMember(session.layout(), "background").value_or("none"); };
+    session.run(u"render"_s, JSON::object({{"background", "#9FC5E8"}}));
+    QVERIFY(testing::waitUntilIdle(session) && !session.job().error);
+    session.prepareFullResolutionPrint();
+    QVERIFY(testing::printJobReaches(session, "complete"));
+    QCOMPARE(background(), std::string("#9fc5e8"));
+
+    testing::OrderStatusShop paid(fixture.shop.server);
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_9"}, {"url", fixture.shop.server.origin() + "/pay/co_9"},
+                                          {"pdf_profile", "framer"}}));
+    PrintOrderPanel& panel = fixture.ready();
+    QVERIFY(testing::finishes(panel.startCheckout()));
+    QCOMPARE(panel.stage(), std::optional<Stage>(Stage::paying()));
+
+    session.run(u"render"_s, JSON::object({{"background", "#FFFFFF"}}));
+    QVERIFY(testing::waitUntilIdle(session) && !session.job().error);
+    QCOMPARE(background(), std::string("#ffffff"));
+
+    paid.answer("co_9", JSON::object({{"checkout_id", "co_9"}, {"status", "paid"}, {"order_number", "R-9"}}));
+    paid.storage("co_9");
+    panel.setPaymentPolling(10ms, PrintOrderPanel::paymentPollRounds);
+    QVERIFY(testing::finishes(panel.pollPayment(std::make_shared<TaskCancellation>())));
+    const auto uploads = paid.uploads("co_9");
+    QCOMPARE(uploads.size(), std::size_t(1));
+    QVERIFY2(uploads[0].body.find("#9fc5e8") != std::string::npos, uploads[0].body.c_str());
+    QVERIFY(records(fixture)[0]["file_sent"] == JSON(true));
+    QCOMPARE(background(), std::string("#ffffff"));
+    QVERIFY(!session.localURL(memberOrNull(session.layout(), "print")));
+    QVERIFY(session.printJobOutOfDate());
 }
 
 RIRAZOVAR_QT_TEST(CheckoutTest)

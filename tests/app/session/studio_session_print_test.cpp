@@ -2,6 +2,8 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "app/base/mac_notifications.h"
 #include "app/base/studio_prefs.h"
@@ -70,6 +72,7 @@ private slots:
     void takesEachReportInTurn();
     void holdsTheComputerOnlyWhileTheJobIsBusy();
     void startsThePrintUnlessAnEditRuns();
+    void preparesANewPrintAfterEveryChangeOfThePoster();
     void tellsWhereToFollowAFoldedPrintAndAnnouncesItDone();
     void resumesTheJobOfAnEarlierRun();
     void forwardsCommandsToTheWorker();
@@ -219,6 +222,65 @@ void StudioSessionPrintTest::startsThePrintUnlessAnEditRuns()
     session.prepareFullResolutionPrint();
     QVERIFY(session.notice() && session.notice()->isError);
     QCOMPARE(testing::statusOf(session.printJob()), std::string("complete"));
+}
+
+void StudioSessionPrintTest::preparesANewPrintAfterEveryChangeOfThePoster()
+{
+    // Each setting of the studio, changed through the engine's own actions after a print was made: the
+    // print on hand is of an earlier poster, and preparing the print makes a new one, which the layout
+    // then names.
+    testing::TemporaryHome home;
+    PrintWorld world;
+    SessionProject project;
+    StudioSession session(project.root());
+    QVERIFY(testing::waitUntilIdle(session));
+    session.prepareFullResolutionPrint();
+    QVERIFY(testing::printJobReaches(session, "complete"));
+    std::string printed = stringMember(*session.printJob(), "id").value_or("");
+
+    const auto action = [&session](const char* name, JSON payload) {
+        return [&session, name, payload] { session.run(QString::fromLatin1(name), payload); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"lettering", action("render", JSON::object({{"text_style", "modern"}}))},
+        {"name size", action("render", JSON::object({{"text_scale", JSON::fromDouble(1.3)}}))},
+        {"caption style", action("render", JSON::object({{"caption_style", "capitals"}}))},
+        {"palette", action("render", JSON::object({{"palette", "midnight"}}))},
+        {"own background colour", action("render", JSON::object({{"background", "#9FC5E8"}}))},
+        {"number background", action("render", JSON::object({{"show_number_background", false}}))},
+        {"open grid", action("mosaic-style", JSON::object({{"style", "open"}}))},
+        {"number of photos", action("render", JSON::object({{"count", JSON::fromInt(20)}}))},
+        {"name", action("settings", JSON::object({{"display_name", "Anna Maria"}}))},
+        {"paper", action("render", JSON::object({{"paper", "A3"}}))},
+        {"orientation", action("render", JSON::object({{"orientation", "portrait"}}))},
+        {"photo removed", [&session] { session.removePhoto(*session.photoID(0)); }},
+        {"photo pinned to a tile",
+         [&session] {
+             session.setSelectedSlot(1);
+             session.replaceSelectedTile(std::nullopt);
+         }},
+    };
+    for (const auto& c : changes) {
+        const JSON before = session.layout();
+        c.change();
+        QVERIFY2(testing::waitUntilIdle(session), c.name);
+        QVERIFY2(!session.job().error, qPrintable(QString::fromLatin1(c.name) + ": " + session.job().error.value_or("")));
+        QVERIFY2(!(session.layout() == before), c.name);
+        QVERIFY2(!session.localURL(memberOrNull(session.layout(), "print")), c.name);
+        QVERIFY2(session.printJobOutOfDate(), c.name);
+
+        session.prepareFullResolutionPrint();
+        const std::string started = stringMember(*session.printJob(), "id").value_or("");
+        QVERIFY2(started != printed, c.name);
+        QVERIFY2(testing::printJobReaches(session, "complete"), c.name);
+        QVERIFY2(session.localURL(memberOrNull(session.layout(), "print")), c.name);
+        QVERIFY2(!session.printJobOutOfDate(), c.name);
+        printed = started;
+    }
+    QCOMPARE(world.renders(), 1 + static_cast<int>(std::size(changes)));
 }
 
 void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
