@@ -202,7 +202,7 @@ void StudioSession::receivePrintStatus(const std::optional<JSON>& state)
     reload();
     if (!printJobOutOfDate()) {
         const std::string paper = stringMember(layout_, "paper").value_or("A2");
-        setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(paper)}), false});
+        setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(Engine::paperLabel(paper))}), false});
     }
 
     // A print meant for a print partner (an order waiting for its file) is not the user's to download.

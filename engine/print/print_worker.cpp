@@ -25,6 +25,7 @@
 #include "engine/print/composition_key.h"
 #include "engine/print/print_error.h"
 #include "engine/project/poster_settings.h"
+#include "engine/project/poster_tables.h"
 
 namespace rirazovar {
 
@@ -879,7 +880,7 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
             {"current", nullptr},
             {"next_retry_at", nullptr},
             {"last_error", nullptr},
-            {"message", localized("Rendering %@ at 300 ppi…", {paper})}});
+            {"message", localized("Rendering %@ at 300 ppi…", {Engine::paperLabel(paper)})}});
     JSON result = render_(manifest, layout, id);
 
     const auto size = pngSize(*print);
@@ -921,7 +922,7 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
     update(localized("Print saved locally and ready to download."),
            {{"status", "complete"},
             {"result_url", memberOrNull(result, "print")},
-            {"message", localized("%@ print is ready.", {paper})}});
+            {"message", localized("%@ print is ready.", {Engine::paperLabel(paper)})}});
 }
 
 }  // namespace rirazovar
