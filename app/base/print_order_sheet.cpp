@@ -103,6 +103,11 @@ JSON PrintOrderSheet::orderUpdate(const JSON& answer)
     return update;
 }
 
+bool PrintOrderSheet::isAbout(const JSON& answer, std::string_view checkout)
+{
+    return stringMember(answer, "checkout_id") == checkout;
+}
+
 JSON::Array PrintOrderSheet::merged(JSON::Array records, const JSON& update)
 {
     const auto members = update.asObject();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/json.h"
 
@@ -74,6 +75,10 @@ struct PrintOrderSheet {
     // that order's "status" as "order_status" and its "tracking_url". Values are copied as they are;
     // a missing one is null, so that it overwrites what the record knew.
     [[nodiscard]] static JSON orderUpdate(const JSON& answer);
+    // Whether an order-status answer is about the checkout asked for: its "checkout_id" is that text.
+    // Only such an answer may reach the orders: one about no checkout would add a record, one about
+    // another would change that order.
+    [[nodiscard]] static bool isAbout(const JSON& answer, std::string_view checkout);
 
     // The records with one update merged: into the first record, oldest first, whose "checkout_id" text
     // is the update's (a record or update without a text there counts as having none, so such an

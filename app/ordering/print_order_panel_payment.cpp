@@ -73,7 +73,13 @@ void PrintOrderPanel::askPaymentStatus(const std::shared_ptr<PaymentWatch>& watc
                                   pausePaymentWatch(watch);
                                   return;
                               }
-                              // Every answer reaches the order's record, whatever it says.
+                              // An answer about no checkout or another one is no answer: it would add
+                              // a record or change another order. Asked again after the pause.
+                              if (!PrintOrderSheet::isAbout(answer, watch->checkout)) {
+                                  pausePaymentWatch(watch);
+                                  return;
+                              }
+                              // Every answer about the checkout reaches its record, whatever it says.
                               if (auto failure = session::failureOf([&] {
                                       session_.recordPrintOrder(PrintOrderSheet::orderUpdate(answer));
                                   }))

@@ -197,9 +197,7 @@ void PrintOrdersList::askNext(const std::shared_ptr<Walk>& walk)
               [this, walk, checkout](const JSON& answer) {
                   if (walk != walk_)
                       return;
-                  // Only an answer about the checkout asked for reaches the file: an empty or foreign
-                  // answer would add a record or change another order.
-                  if (stringMember(answer, "checkout_id") != checkout || !recordOrder)
+                  if (!PrintOrderSheet::isAbout(answer, checkout) || !recordOrder)
                       return;
                   recordOrder(session_, PrintOrderSheet::orderUpdate(answer));
                   reload();

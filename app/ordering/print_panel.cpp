@@ -321,7 +321,8 @@ PrintPanel::PrintPanel(StudioSession& session, QWidget* parent)
     : QWidget(parent), session_(&session), collapsedPref_(studioPref(collapsedKey)),
       clock_([] { return std::chrono::system_clock::now(); }), title_(nullptr), counts_(nullptr),
       badge_(new BadgeView(this)), headerDownload_(new QPushButton(ui::localized("Download"), this)),
-      toggle_(new QToolButton(this)), details_(new QWidget(this)), ready_(nullptr), sources_(nullptr),
+      prepareAgain_(new QPushButton(ui::localized("Prepare again"), this)), toggle_(new QToolButton(this)),
+      details_(new QWidget(this)), ready_(nullptr), sources_(nullptr),
       progress_(new QProgressBar(details_)), liveBlock_(new QWidget(details_)),
       thumbnail_(new ProjectImage(std::nullopt, ProjectImage::ContentMode::fill, liveBlock_)), fileName_(nullptr),
       status_(nullptr), heartbeat_(nullptr), errorRow_(new QWidget(details_)), error_(nullptr),
@@ -338,7 +339,8 @@ PrintPanel::PrintPanel(StudioSession& session, QWidget* parent)
     column->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     column->setSpacing(spacing);
 
-    // 1. The header: what is printed, how far, the state, the download and the details toggle.
+    // 1. The header: what is printed, how far, the state, the download (or, for a print of an earlier
+    // poster, preparing it again) and the details toggle.
     auto* header = new QHBoxLayout;
     header->setSpacing(headerSpacing);
     title_ = orderText(QString(), weighted(PlatformText::body(), QFont::DemiBold), std::nullopt, this);
@@ -354,6 +356,8 @@ PrintPanel::PrintPanel(StudioSession& session, QWidget* parent)
     header->addStretch(1);
     headerDownload_->setObjectName(QStringLiteral("headerDownload"));
     header->addWidget(headerDownload_, 0, Qt::AlignVCenter);
+    prepareAgain_->setObjectName(QStringLiteral("prepareAgain"));
+    header->addWidget(prepareAgain_, 0, Qt::AlignVCenter);
     toggle_->setObjectName(QStringLiteral("detailsToggle"));
     toggle_->setAutoRaise(true);
     toggle_->setIconSize(QSize(toggleIcon, toggleIcon));
@@ -472,6 +476,10 @@ PrintPanel::PrintPanel(StudioSession& session, QWidget* parent)
     connect(resume_, &QAbstractButton::clicked, this, command("resume"));
     connect(retry_, &QAbstractButton::clicked, this, command("retry"));
     connect(headerDownload_, &QAbstractButton::clicked, this, &PrintPanel::downloadPrint);
+    connect(prepareAgain_, &QAbstractButton::clicked, this, [this] {
+        if (session_)
+            session_->prepareFullResolutionPrint();
+    });
     connect(download_, &QAbstractButton::clicked, this, &PrintPanel::downloadPrint);
     connect(toggle_, &QAbstractButton::clicked, this, &PrintPanel::toggleDetails);
     connect(activityToggle_, &QAbstractButton::clicked, this, [this] { setActivityOpen(!activityOpen_); });
@@ -512,7 +520,8 @@ bool PrintPanel::isCollapsed() const
 
 std::optional<std::filesystem::path> PrintPanel::printFile() const
 {
-    if (!session_ || !session_->printJob())
+    // The print of an earlier version of the poster is not offered as the poster's print.
+    if (!session_ || !session_->printJob() || session_->printJobOutOfDate())
         return std::nullopt;
     return session_->localURL(memberOrNull(*session_->printJob(), "result_url"));
 }
@@ -547,14 +556,20 @@ void PrintPanel::follow()
     // Hidden for a job that went, it shows again with the next one (never as a window of its own).
     if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide) && parentWidget() != nullptr)
         show();
-    const std::string paper = paperID(*record, session_->layout());
+    // Out of date, the panel speaks of the poster as it is now, not of the job's.
+    outOfDate_ = session_->printJobOutOfDate();
+    const std::string paper = outOfDate_ ? stringMember(session_->layout(), "paper").value_or("A2")
+                                         : paperID(*record, session_->layout());
     title_->setText(title(paper));
     counts_->setText(counts(*record));
-    shownBadge_ = badge(*record);
+    counts_->setVisible(!outOfDate_);
+    shownBadge_ = outOfDate_ ? Badge{ui::localized("Out of date"), Fill::faint, false} : badge(*record);
     badge_->setBadge(shownBadge_);
     const bool file = printFile().has_value();
     headerDownload_->setVisible(file);
     download_->setVisible(file);
+    prepareAgain_->setVisible(outOfDate_);
+    prepareAgain_->setEnabled(!session_->job().busy);
 
     const bool attention = needsAttention(*record);
     const bool folded = collapsed(*record, collapsedPref_);
@@ -577,7 +592,8 @@ void PrintPanel::follow()
     const Controls offered = controls(*record, session_->job().busy);
     pause_->setVisible(offered.pause);
     pause_->setEnabled(offered.pauseEnabled);
-    resume_->setVisible(offered.resume);
+    // A job of another composition does not resume: it is prepared again.
+    resume_->setVisible(offered.resume && !outOfDate_);
     resume_->setEnabled(offered.resumeEnabled);
     retry_->setVisible(offered.retry);
 
@@ -604,7 +620,9 @@ void PrintPanel::followLive()
     const auto name = current != nullptr ? stringMember(*current, "filename") : std::nullopt;
     fileName_->setText(name ? qtext(*name) : QString());
     fileName_->setVisible(name.has_value());
-    const auto status = statusLine(*record, now);
+    std::optional<QString> status = statusLine(*record, now);
+    if (outOfDate_)
+        status = ui::localized("The poster has changed since this print was made.");
     status_->setText(status.value_or(QString()));
     status_->setVisible(status.has_value());
     const auto heartbeat = heartbeatLine(*record, now);

@@ -5,6 +5,10 @@
 // retry now, download), the newest activity and a footnote. It reads the session's job record only;
 // every action goes through the session.
 //
+// A job of an earlier version of the poster (the composition changed since, and the job does not move)
+// is out of date: the panel says so, names the poster's paper as it is now, offers to prepare the print
+// again and offers no download of the old print.
+//
 // A job that needs attention is always unfolded; otherwise the folded state the user chose last holds
 // for every project ("studio.workerCollapsed", "1" or "0"), and without a choice a finished job is
 // folded. The panel redraws when the session publishes; the block of the original in work also redraws
@@ -135,6 +139,7 @@ public:
     [[nodiscard]] QWidget& badgeView() const;
     [[nodiscard]] Badge shownBadge() const { return shownBadge_; }
     [[nodiscard]] QPushButton& headerDownload() const { return *headerDownload_; }
+    [[nodiscard]] QPushButton& prepareAgainButton() const { return *prepareAgain_; }
     [[nodiscard]] QToolButton& detailsToggle() const { return *toggle_; }
     [[nodiscard]] QWidget& details() const { return *details_; }
     [[nodiscard]] QLabel& readyText() const { return *ready_; }
@@ -178,12 +183,14 @@ private:
     QVariantAnimation fold_;
     bool shownCollapsed_ = false;
     bool activityOpen_ = false;
+    bool outOfDate_ = false;  // as the session said at the last follow()
     Badge shownBadge_;
 
     QLabel* title_;
     QLabel* counts_;
     BadgeView* badge_;
     QPushButton* headerDownload_;
+    QPushButton* prepareAgain_;
     QToolButton* toggle_;
     QWidget* details_;
     QLabel* ready_;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QPromise>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -14,6 +15,7 @@
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
 #include "app/base/task_cancellation.h"
+#include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 
 namespace rirazovar::Purchases {
@@ -101,26 +103,54 @@ TransportError::TransportError(Kind kind, int code, std::string message)
 
 TransportError TransportError::from(const CheckoutClient::TransportError& failure, bool deadlinePassed)
 {
-    // Raw texts, as libcurl's own are: every screen shows a failure through ErrorText::friendly, which
-    // gives the user's words for these in the user's language. Kept in English, so that it recognises
-    // them whatever the language.
-    const auto worded = [&](Kind kind, const char* text) { return TransportError(kind, failure.code, text); };
+    // Every screen shows the message as it stands (through ErrorText::friendly, which leaves a plain
+    // sentence alone), so it is the user's sentence already. libcurl's own text names addresses, ports
+    // and the library's terms, in English: it is for the log only.
+    const auto worded = [&](Kind kind, std::string text) {
+        if (kind != Kind::cancelled)
+            qWarning("Network: %s (libcurl %d)", failure.message.c_str(), failure.code);
+        return TransportError(kind, failure.code, std::move(text));
+    };
     switch (failure.code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return worded(Kind::noConnection, "The Internet connection appears to be offline.");
+        return worded(Kind::noConnection, localized("No internet connection. Connect and try again."));
+    case CURLE_COULDNT_CONNECT:
+        return worded(Kind::unreachable,
+                      localized("The server can’t be reached right now. Try again in a moment."));
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return worded(Kind::insecure, localized("A secure connection to the server can’t be made. Check this "
+                                                "computer’s date and time, then try again."));
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-        return worded(Kind::connectionLost, "The network connection was lost.");
+        return worded(Kind::connectionLost, localized("No internet connection. Connect and try again."));
     case CURLE_OPERATION_TIMEDOUT:
-        return worded(Kind::timedOut, "The request timed out.");
+        return worded(Kind::timedOut, localized("The server took too long to answer. Try again in a moment."));
     case CURLE_ABORTED_BY_CALLBACK:
-        return deadlinePassed ? worded(Kind::timedOut, "The request timed out.")
-                              : worded(Kind::cancelled, "The request was cancelled.");
+        if (deadlinePassed)
+            return worded(Kind::timedOut, localized("The server took too long to answer. Try again in a moment."));
+        return worded(Kind::cancelled, localized("The request was cancelled."));
+    case CURLE_FILESIZE_EXCEEDED:
+        return worded(Kind::other,
+                      localized("The server’s answer could not be read. Try again in a moment."));
     default:
-        return TransportError(Kind::other, failure.code, failure.message);
+        return worded(Kind::other, localized("Something went wrong."));
     }
 }
 

@@ -38,26 +38,28 @@ using APIError = CheckoutClient::APIError;
 using QueryItem = CheckoutClient::QueryItem;
 
 // No answer came. The kind says why, for the screens that treat some causes apart (a cancelled quote is
-// no failure); the message words it for the user, so that ErrorText::friendly recognises no connection
-// and a time-out.
+// no failure); the message says it to the user in a sentence of the interface language. The network
+// library's own text never reaches the user: it goes to the system log.
 class TransportError : public std::exception {
 public:
     enum class Kind {
         noConnection,    // the service's host could not be resolved
+        unreachable,     // the host refused the connection, or could not be reached
+        insecure,        // no secure connection: a certificate refused, the handshake failed
         connectionLost,  // sending or receiving failed, the answer was empty or broke off
         timedOut,
         cancelled,       // the call's task ended
-        other,           // anything else (a certificate refused …): libcurl's own text
+        other,           // anything else (an answer too large, an address that cannot be formed …)
     };
 
     TransportError(Kind kind, int code, std::string message);
-    // The engine's failure in these words; `deadlinePassed` tells a call ended by its own time-out from
-    // one whose task ended.
+    // The engine's failure in the user's words, its own text written to the system log; `deadlinePassed`
+    // tells a call ended by its own time-out from one whose task ended.
     [[nodiscard]] static TransportError from(const CheckoutClient::TransportError& failure, bool deadlinePassed);
 
     Kind kind;
     int code;  // libcurl's CURLcode
-    std::string message;
+    std::string message;  // localised
 
     [[nodiscard]] const char* what() const noexcept override { return message.c_str(); }
 };

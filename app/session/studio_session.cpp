@@ -19,6 +19,7 @@
 #include "engine/core/confined_path.h"
 #include "engine/core/json_members.h"
 #include "engine/print/catalog.h"
+#include "engine/print/composition_key.h"
 #include "engine/print/print_worker.h"
 #include "engine/project/poster_settings.h"
 #include "engine/selection/suggestion_index.h"
@@ -126,7 +127,9 @@ void StudioSession::reload()
         JSON manifest = store_.loadManifest();
         publish(manifest_, std::move(manifest), &StudioSession::manifestChanged);
         publish(settings_, store_.loadSettings(manifest_), &StudioSession::settingsChanged);
-        publish(layout_, JSON::parseFile(store_.output() / "current.json"), &StudioSession::layoutChanged);
+        JSON layout = JSON::parseFile(store_.output() / "current.json");
+        layoutKey_ = compositionKey(layout);
+        publish(layout_, std::move(layout), &StudioSession::layoutChanged);
         publish(compositions_, elements(store_.listCompositions()), &StudioSession::compositionsChanged);
         publish(removed_, elements(store_.removedPhotos()), &StudioSession::removedChanged);
     });

@@ -137,15 +137,17 @@ void StudioSession::applyPrintActivityRule()
 
 // --- Start, commands and reports ---
 
-void StudioSession::prepareFullResolutionPrint()
+void StudioSession::prepareFullResolutionPrint() { preparePrint(std::nullopt); }
+
+void StudioSession::preparePrint(const std::optional<JSON>& layout)
 {
     if (job_.busy || !printWorker_)
         return;
     std::optional<JSON> started;
     if (auto failure = failureOf([&] {
             const JSON manifest = store_.loadManifest();
-            const JSON layout = JSON::parseFile(store_.output() / "current.json");
-            started = printWorker_->start(manifest, layout);
+            const JSON printed = layout ? *layout : JSON::parseFile(store_.output() / "current.json");
+            started = printWorker_->start(manifest, printed);
         })) {
         setNotice(Notice{*failure, true});
         return;
@@ -160,6 +162,14 @@ void StudioSession::prepareFullResolutionPrint()
                              ui::localized("Follow it under Printing on the Fine-tune step."),
                          false});
     }
+}
+
+bool StudioSession::printJobOutOfDate() const
+{
+    if (!printJob_ || printJobBusy(printJob_))
+        return false;
+    const auto key = stringMember(*printJob_, "composition_key");
+    return key && *key != layoutKey_;
 }
 
 void StudioSession::controlPrintWorker(std::string_view command)
@@ -187,13 +197,16 @@ void StudioSession::receivePrintStatus(const std::optional<JSON>& state)
     if (!completion)
         return;
 
-    // The layout now names the new print file.
+    // The layout now names the new print file: unless the print is of another poster than the one on
+    // screen (the poster of a paid order, changed since), which is no print for the user to download.
     reload();
-    const std::string paper = stringMember(layout_, "paper").value_or("A2");
-    setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(paper)}), false});
+    if (!printJobOutOfDate()) {
+        const std::string paper = stringMember(layout_, "paper").value_or("A2");
+        setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(Engine::paperLabel(paper))}), false});
+    }
 
     // A print meant for a print partner (an order waiting for its file) is not the user's to download.
-    bool forPartner = false;
+    bool forPartner = printJobOutOfDate();
     for (const JSON& order : readPrintOrders(store_.data())) {
         const JSON* sent = order.find("file_sent");
         if (!(sent != nullptr && *sent == JSON(true)) && order.find("pdf_profile") != nullptr)

@@ -51,8 +51,16 @@ struct Options {
     // lettering and caption style, text scale. Unknown or ill-typed values become the defaults.
     void takeLook(const JSON& layout);
 
-    // The options that render a stored layout document again, tile for tile.
+    // The options that render a stored layout document again, tile for tile, from its reproduced
+    // members alone.
     [[nodiscard]] static Options reproducing(const JSON& layout, std::string run, bool printSize);
 };
+
+// The members of a layout document that a render reproducing it reads (its tiles, paper and
+// orientation, look, lettering, texts, number background and the photos kept out or held in), each as
+// the layout holds it (the last of two pairs with one name), in a fixed order; nothing else of the
+// layout reaches such a render. Whatever changes these may change the poster's pixels: a print is
+// known by them. A layout that is not an object has none.
+[[nodiscard]] JSON reproducedMembers(const JSON& layout);
 
 }  // namespace rirazovar::Renderer

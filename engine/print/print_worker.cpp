@@ -25,6 +25,7 @@
 #include "engine/print/composition_key.h"
 #include "engine/print/print_error.h"
 #include "engine/project/poster_settings.h"
+#include "engine/project/poster_tables.h"
 
 namespace rirazovar {
 
@@ -247,6 +248,11 @@ void PrintWorker::load()
         if (stringMember(record, "id") != id)
             return;
     }
+    // A recorded key is made again from the job's own layout, as keys are made now: a job saved while
+    // they were made otherwise still matches its poster, and one of another poster still does not.
+    const JSON* layout = record.find("layout");
+    if (stringMember(record, "composition_key") && layout != nullptr && layout->kind() == JSON::Kind::object)
+        record.set("composition_key", JSON(compositionKey(*layout)));
     record_ = std::move(record);
 }
 
@@ -299,6 +305,9 @@ std::optional<JSON> PrintWorker::publicStateLocked() const
     state.emplace_back("heartbeat_at", JSON::orNull(heartbeat_));
     const JSON* layout = record.find("layout");
     state.emplace_back("source_layout_id", layout != nullptr ? memberOrNull(*layout, "id") : JSON());
+    // Which poster the job prints, for the window to tell a print of the poster on screen from one of
+    // an earlier version.
+    state.emplace_back("composition_key", memberOrNull(record, "composition_key"));
     return JSON(std::move(state));
 }
 
@@ -871,7 +880,7 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
             {"current", nullptr},
             {"next_retry_at", nullptr},
             {"last_error", nullptr},
-            {"message", localized("Rendering %@ at 300 ppi…", {paper})}});
+            {"message", localized("Rendering %@ at 300 ppi…", {Engine::paperLabel(paper)})}});
     JSON result = render_(manifest, layout, id);
 
     const auto size = pngSize(*print);
@@ -913,7 +922,7 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
     update(localized("Print saved locally and ready to download."),
            {{"status", "complete"},
             {"result_url", memberOrNull(result, "print")},
-            {"message", localized("%@ print is ready.", {paper})}});
+            {"message", localized("%@ print is ready.", {Engine::paperLabel(paper)})}});
 }
 
 }  // namespace rirazovar

@@ -1,11 +1,17 @@
+#include <QLabel>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/base/interface_language.h"
+#include "app/base/localized.h"
 #include "app/base/print_order_sheet.h"
 #include "app/base/task_cancellation.h"
 #include "app/ordering/checkout_consent_model.h"
@@ -14,6 +20,8 @@
 #include "engine/core/json_members.h"
 #include "tests/app/ordering/checkout_fixture.h"
 #include "tests/app/ordering/order_status_shop.h"
+#include "tests/app/ordering/panel_window.h"
+#include "tests/app/ordering/web_fixture.h"
 #include "tests/app/session/print_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/file_size_limit.h"
@@ -37,6 +45,46 @@ JSON::Array records(const testing::CheckoutFixture& fixture)
 
 std::string key(const testing::LoopbackServer::Request& request) { return request.header("Idempotency-Key").value_or(""); }
 
+// The lines the program writes to the log while the value lives, from any thread.
+class LogLines {
+public:
+    LogLines() { previous_ = qInstallMessageHandler(&LogLines::take); }
+    ~LogLines()
+    {
+        qInstallMessageHandler(previous_);
+        const std::lock_guard guard(mutex());
+        lines().clear();
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    [[nodiscard]] QString text() const
+    {
+        const std::lock_guard guard(mutex());
+        return lines().join(u'\n');
+    }
+    [[nodiscard]] bool contains(const QString& piece) const { return text().contains(piece); }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext&, const QString& line)
+    {
+        const std::lock_guard guard(mutex());
+        lines() << line;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static QStringList& lines()
+    {
+        static QStringList taken;
+        return taken;
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
+
 }  // namespace
 
 class CheckoutTest : public QObject {
@@ -53,6 +101,8 @@ private slots:
     void opensNoPageElsewhereThanOnHTTPS();
     void opensNoPageWhenTheOrderCannotBeSaved();
     void doesNothingWhileTheOrderIsIncomplete();
+    void theOrderGetsThePosterItPaidFor();
+    void tellsEveryShopFailureInTheInterfaceLanguage();
 };
 
 void CheckoutTest::leadsACompleteOrderToThePaymentPage()
@@ -109,9 +159,11 @@ void CheckoutTest::leadsACompleteOrderToThePaymentPage()
     const JSON::Array orders = records(fixture);
     QCOMPARE(orders.size(), std::size_t(1));
     const JSON& order = orders[0];
-    // The fourteen members of a new record and the days of its delivery.
-    QCOMPARE(order.asObject()->size(), std::size_t(15));
+    // The fourteen members of a new record, the days of its delivery and the poster as it is paid for.
+    QCOMPARE(order.asObject()->size(), std::size_t(16));
     QVERIFY(order.find("delivery") != nullptr && order.find("delivery")->kind() == JSON::Kind::object);
+    // The poster as it is paid for, whose print the order gets.
+    QCOMPARE(order["layout"], std::optional<JSON>(fixture.session->layout()));
     QCOMPARE(stringMember(order, "checkout_id"), std::optional<std::string>("co_9"));
     QCOMPARE(stringMember(order, "paper"), std::optional<std::string>("50x70"));
     QCOMPARE(stringMember(order, "frame"), std::optional<std::string>("black"));
@@ -186,11 +238,11 @@ void CheckoutTest::sendsANewKeyAfterAFailure()
     QVERIFY(!key(sent[0]).empty() && key(sent[0]) != key(sent[1]));
     QVERIFY(records(fixture).empty());
 
-    // No answer at all: the words of a lost connection, for the panel to show as its friendly text.
+    // No answer at all: the user's words for a lost connection.
     fixture.shop.server.answer("POST", "/shop/checkout", Answer{200, "{}", "application/json", {}, true});
     QVERIFY(testing::finishes(panel.startCheckout()));
     QCOMPARE(panel.stage(), std::optional<Stage>());
-    QCOMPARE(panel.message(), std::optional<QString>(u"The network connection was lost."_s));
+    QCOMPARE(panel.message(), std::optional<QString>(u"No internet connection. Connect and try again."_s));
 }
 
 void CheckoutTest::asksForTheTermsAgainWhenTheyChanged()
@@ -333,6 +385,127 @@ void CheckoutTest::doesNothingWhileTheOrderIsIncomplete()
     QCOMPARE(PrintOrderSheet::Address::saved(), remembered);
     QTest::qWait(50);
     QVERIFY(fixture.checkouts().empty());
+}
+
+void CheckoutTest::theOrderGetsThePosterItPaidFor()
+{
+    // The print made of a light-blue poster, the order paid for it, and the background made white while
+    // the payment page is open: the print partner gets the light-blue poster, and the poster on screen
+    // stays white, its print to be made anew.
+    testing::PrintWorld world;
+    testing::CheckoutFixture fixture;
+    fixture.session = std::make_unique<StudioSession>(fixture.project.root());  // the engine's own actions
+    StudioSession& session = *fixture.session;
+    QVERIFY(testing::waitUntilIdle(session));
+    const testing::FakePartnerExport partner;
+    session.exportPartner = partner.call();
+    const auto background = [&session] { return stringMember(session.layout(), "background").value_or("none"); };
+    session.run(u"render"_s, JSON::object({{"background", "#9FC5E8"}}));
+    QVERIFY(testing::waitUntilIdle(session) && !session.job().error);
+    session.prepareFullResolutionPrint();
+    QVERIFY(testing::printJobReaches(session, "complete"));
+    QCOMPARE(background(), std::string("#9fc5e8"));
+
+    testing::OrderStatusShop paid(fixture.shop.server);
+    fixture.answerCheckouts(JSON::object({{"checkout_id", "co_9"}, {"url", fixture.shop.server.origin() + "/pay/co_9"},
+                                          {"pdf_profile", "framer"}}));
+    PrintOrderPanel& panel = fixture.ready();
+    QVERIFY(testing::finishes(panel.startCheckout()));
+    QCOMPARE(panel.stage(), std::optional<Stage>(Stage::paying()));
+
+    session.run(u"render"_s, JSON::object({{"background", "#FFFFFF"}}));
+    QVERIFY(testing::waitUntilIdle(session) && !session.job().error);
+    QCOMPARE(background(), std::string("#ffffff"));
+
+    paid.answer("co_9", JSON::object({{"checkout_id", "co_9"}, {"status", "paid"}, {"order_number", "R-9"}}));
+    paid.storage("co_9");
+    panel.setPaymentPolling(10ms, PrintOrderPanel::paymentPollRounds);
+    QVERIFY(testing::finishes(panel.pollPayment(std::make_shared<TaskCancellation>())));
+    const auto uploads = paid.uploads("co_9");
+    QCOMPARE(uploads.size(), std::size_t(1));
+    QVERIFY2(uploads[0].body.find("#9fc5e8") != std::string::npos, uploads[0].body.c_str());
+    QVERIFY(records(fixture)[0]["file_sent"] == JSON(true));
+    QCOMPARE(background(), std::string("#ffffff"));
+    QVERIFY(!session.localURL(memberOrNull(session.layout(), "print")));
+    QVERIFY(session.printJobOutOfDate());
+}
+
+void CheckoutTest::tellsEveryShopFailureInTheInterfaceLanguage()
+{
+    // Pay, in the German window, against a shop that fails in each way it can: the panel says so in a
+    // German sentence, never in the network library's words, which go to the log.
+    installInterfaceLanguage("de");
+    const LogLines log;
+    testing::CheckoutFixture fixture;
+    PrintOrderPanel& panel = fixture.ready();
+    testing::PanelWindow window(panel);
+    QVERIFY(window.show());
+    // On screen the terms load afresh: accepted again, as the buyer would.
+    QVERIFY(testing::CheckoutFixture::loaded(panel) && QTest::qWaitFor([&] { return !panel.contract().loading(); }));
+    panel.contract().setAccepted(true);
+    panel.setApproved(true);
+    const Purchases::Configuration loopback = Purchases::configuration();
+    // A silent shop's answer waits until the case is over.
+    auto released = std::make_shared<std::atomic<bool>>(true);
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* sentence;
+        const char* logged;  // a piece of the library's own text, when it has one
+    } cases[] = {
+        {"refused",
+         [] {
+             Purchases::configuration().apiBase =
+                 QString::fromStdString("https://127.0.0.1:" + std::to_string(testing::closedPort()) + "/shop/");
+         },
+         "The server can’t be reached right now. Try again in a moment.", "127.0.0.1"},
+        {"no name", [] { Purchases::configuration().apiBase = u"https://shop.rirazovar.invalid/"_s; },
+         "No internet connection. Connect and try again.", "shop.rirazovar.invalid"},
+        {"TLS", [] { Purchases::configuration().certificateAuthorities = std::nullopt; },
+         "A secure connection to the server can’t be made. Check this computer’s date and time, then try again.",
+         nullptr},
+        {"time-out",
+         [&] {
+             Purchases::configuration().requestTimeout = std::chrono::milliseconds(300);
+             released->store(false);
+             fixture.shop.server.route("POST", "/shop/checkout", [released](const testing::LoopbackServer::Request&) {
+                 const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                 while (!released->load() && std::chrono::steady_clock::now() < end)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                 return Answer::json(JSON::object());
+             });
+         },
+         "The server took too long to answer. Try again in a moment.", nullptr},
+        {"cut off",
+         [&] { fixture.shop.server.answer("POST", "/shop/checkout", Answer{200, "{\"checkout_id\"", "application/json", {}, true}); },
+         "No internet connection. Connect and try again.", nullptr},
+        {"too large",
+         [&] {
+             fixture.shop.server.answer("POST", "/shop/checkout",
+                                        Answer{200, "[" + std::string(5 << 20, ' ') + "]", "application/json", {}});
+         },
+         "Something went wrong.", nullptr},
+        {"unreadable",
+         [&] { fixture.shop.server.answer("POST", "/shop/checkout", Answer{200, "<html>Shop</html>", "text/html", {}}); },
+         "Something went wrong.", nullptr},
+    };
+    for (const auto& c : cases) {
+        Purchases::configuration() = loopback;
+        QCOMPARE(panel.disabledReason(), std::optional<QString>());
+        c.fail();
+        QVERIFY2(testing::finishes(panel.startCheckout()), c.name);
+        released->store(true);
+        const QString shown = window.view->message().text();
+        QVERIFY2(window.view->message().isVisibleTo(&window.window), c.name);
+        QCOMPARE(shown, ui::localized(c.sentence));
+        QVERIFY2(shown != QString::fromUtf8(c.sentence), c.name);  // German, not English
+        if (c.logged != nullptr)
+            QVERIFY2(log.contains(QString::fromLatin1(c.logged)), qPrintable(log.text()));
+        QVERIFY(records(fixture).empty());
+        if (std::string_view(c.name) == "refused")
+            window.picture(u"order-panel-shop-refused-de"_s);
+    }
+    Purchases::configuration() = loopback;
 }
 
 RIRAZOVAR_QT_TEST(CheckoutTest)

@@ -179,6 +179,7 @@ private slots:
 
     void followsThePaymentToTheCompletion();
     void keepsAskingUntilAnOutcomeItKnows();
+    void takesOnlyAnswersAboutItsCheckout();
     void endsWithAMessageWhenExpiredOrRefunded();
     void endsSilentlyAfterTheLastRound();
     void stopsAskingOnceThePageHasGone();
@@ -230,6 +231,29 @@ void PaymentFollowUpTest::keepsAskingUntilAnOutcomeItKnows()
     QCOMPARE(order.shop.asked(), 5);
     QVERIFY(order.handOff.calls.empty());
     QCOMPARE(stringMember(*order.record(), "status"), std::optional<std::string>("expired"));
+}
+
+void PaymentFollowUpTest::takesOnlyAnswersAboutItsCheckout()
+{
+    // Answers about no checkout, or about another order, reach no record and settle nothing: the watch
+    // asks again until the shop speaks of its own checkout.
+    const std::string records = R"([{"checkout_id": "co_2", "status": "open", "pdf_profile": "gelato"},
+                                    {"checkout_id": "co_1", "status": "open", "pdf_profile": "prodigi"}])";
+    PaidOrder order(records);
+    order.shop.answer({R"({"status": "paid", "order_number": "R-0"})", R"({"checkout_id": null, "status": "expired"})",
+                       R"({"checkout_id": "co_2", "status": "paid", "order_number": "R-2002"})", status("open").c_str(),
+                       status("paid").c_str()});
+    QVERIFY(order.watch());
+    QCOMPARE(order.shop.asked(), 5);
+    const JSON::Array onFile = readPrintOrders(order.data(), PrintOrderSequence::fileOrder);
+    QCOMPARE(onFile.size(), std::size_t(2));
+    QCOMPARE(onFile[0], JSON::parse(R"({"checkout_id": "co_2", "status": "open", "pdf_profile": "gelato"})"));
+    QCOMPARE(stringMember(onFile[1], "status"), std::optional<std::string>("paid"));
+    QCOMPARE(stringMember(onFile[1], "order_number"), std::optional<std::string>("R-1001"));
+    // One hand-off, of this checkout, once it was paid; no message of another order's expiry.
+    QCOMPARE(order.handOff.calls.size(), std::size_t(1));
+    QCOMPARE(order.handOff.calls[0].checkout, std::string(checkoutID));
+    QCOMPARE(order.panel->message(), std::nullopt);
 }
 
 void PaymentFollowUpTest::endsWithAMessageWhenExpiredOrRefunded()

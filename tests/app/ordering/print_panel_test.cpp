@@ -9,6 +9,7 @@
 
 #include "app/base/app_settings.h"
 #include "app/base/interface_language.h"
+#include "app/base/localized.h"
 #include "app/base/studio_prefs.h"
 #include "app/look/appearance.h"
 #include "app/look/reduced_motion.h"
@@ -25,6 +26,7 @@
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
+#include "tests/support/test_files.h"
 
 namespace rirazovar {
 
@@ -139,6 +141,7 @@ private slots:
     void remembersTheFoldForEveryProject();
     void sendsItsCommandsThroughTheSession();
     void redrawsTheLiveBlockEverySecond();
+    void saysWhenThePrintIsOfAnEarlierPoster();
     void picturesTheStates();
 };
 
@@ -450,6 +453,83 @@ void PrintPanelTest::redrawsTheLiveBlockEverySecond()
     // Without a new record, the next second's redraw moves the countdown and the age.
     QVERIFY(QTest::qWaitFor([&] { return panel.heartbeatText().text() == u"Worker active · last update 12s ago"_s; }, 2500));
     QCOMPARE(panel.statusText().text(), u"The Photos library is unavailable. Retrying automatically in 18s — attempt 2."_s);
+}
+
+void PrintPanelTest::saysWhenThePrintIsOfAnEarlierPoster()
+{
+    // A print made, then the poster edited through the engine's own actions: the panel no longer calls
+    // the print ready nor offers it, names the poster's paper as it is now and prepares the print again;
+    // the new print is the one its download gives.
+    for (const char* language : {"en", "de", "fr"}) {
+        installInterfaceLanguage(language);
+        testing::TemporaryHome home;
+        testing::PrintWorld world;
+        testing::SessionProject project;
+        StudioSession session(project.root());
+        QVERIFY(testing::waitUntilIdle(session));
+        std::optional<std::filesystem::path> saved;
+        session.savePanel = [&saved, &home](const QString& name, std::function<void(std::optional<std::filesystem::path>)> answer) {
+            saved = home.path() / name.toStdString();
+            answer(saved);
+        };
+        forgetStudioPrefs();
+        session.prepareFullResolutionPrint();
+        QVERIFY(testing::printJobReaches(session, "complete"));
+        PanelWindow window(session);
+        QVERIFY(window.show());
+        PrintPanel& panel = *window.panel;
+        QCOMPARE(panel.shownBadge().label, ui::localized("Print ready"));
+        QVERIFY(shown(panel.headerDownload()) && !shown(panel.prepareAgainButton()));
+
+        const struct {
+            const char* name;
+            std::function<void()> edit;
+            std::string paper;  // as the panel names it then
+        } edits[] = {
+            {"a photo removed", [&session] { session.removePhoto(*session.photoID(0)); }, "A2"},
+            {"another size", [&session] { session.run(u"render"_s, JSON::object({{"paper", "A0"}})); }, "A0"},
+        };
+        for (const auto& edit : edits) {
+            const std::string old = stringMember(*session.printJob(), "id").value_or("");
+            edit.edit();
+            QVERIFY2(testing::waitUntilIdle(session) && !session.job().error, edit.name);
+            QCOMPARE(panel.shownBadge().label, ui::localized("Out of date"));
+            QCOMPARE(panel.titleLabel().text(), PrintPanel::title(edit.paper));
+            QVERIFY2(!shown(panel.countsLabel()), edit.name);
+            QVERIFY2(!shown(panel.headerDownload()) && !shown(panel.downloadButton()), edit.name);
+            QVERIFY2(shown(panel.prepareAgainButton()) && panel.prepareAgainButton().isEnabled(), edit.name);
+            // Nothing downloads the old print.
+            saved.reset();
+            panel.downloadPrint();
+            QVERIFY2(!saved, edit.name);
+            if (!panel.isCollapsed())
+                panel.toggleDetails();
+            window.picture(u"print-panel-out-of-date-%1"_s.arg(QLatin1String(language)));
+            panel.toggleDetails();
+            QCOMPARE(panel.statusText().text(), ui::localized("The poster has changed since this print was made."));
+            QVERIFY2(!shown(panel.resumeButton()), edit.name);
+            window.picture(u"print-panel-out-of-date-expanded-%1"_s.arg(QLatin1String(language)));
+            panel.toggleDetails();
+
+            QTest::mouseClick(&panel.prepareAgainButton(), Qt::LeftButton);
+            const std::string made = stringMember(*session.printJob(), "id").value_or("");
+            QVERIFY2(made != old, edit.name);
+            QVERIFY2(testing::printJobReaches(session, "complete"), edit.name);
+            QCOMPARE(panel.shownBadge().label, ui::localized("Print ready"));
+            QCOMPARE(panel.titleLabel().text(), PrintPanel::title(edit.paper));
+            QVERIFY2(shown(panel.headerDownload()) && !shown(panel.prepareAgainButton()), edit.name);
+            // The download is the new print, byte for byte.
+            const auto print = session.localURL(memberOrNull(*session.printJob(), "result_url"));
+            QVERIFY2(print && print->string().find(made) != std::string::npos, edit.name);
+            testing::writeFile(*print, std::string("the print of ") + made);
+            QTest::mouseClick(&panel.headerDownload(), Qt::LeftButton);
+            QVERIFY2(saved, edit.name);
+            QVERIFY2(QTest::qWaitFor([&] {
+                         return std::filesystem::exists(*saved) && testing::readText(*saved) == "the print of " + made;
+                     }),
+                     edit.name);
+        }
+    }
 }
 
 void PrintPanelTest::picturesTheStates()

@@ -11,6 +11,7 @@
 #include "app/studio/error_text.h"
 #include "engine/core/engine_error.h"
 #include "tests/app/ordering/shop_fixture.h"
+#include "tests/app/ordering/web_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/test_files.h"
@@ -395,43 +396,53 @@ void PurchasesTest::refusesUploadTargetsThatAreNotPlainHTTPS()
 void PurchasesTest::wordsTransportFailuresForTheUser()
 {
     testing::LoopbackShop shop;
+    using Kind = Purchases::TransportError::Kind;
     struct Case {
         const char* name;
-        Purchases::TransportError::Kind kind;
-        const char* message;
-        QString friendly;
+        Kind kind;
+        const char* message;  // the user's sentence, which every screen shows as it stands
     };
     const auto check = [](const QFuture<JSON>& future, const Case& c) {
         QVERIFY2(testing::finishes(future), c.name);
         const auto failure = testing::failureOf<Purchases::TransportError>(future);
         QVERIFY2(failure, qPrintable(QString(c.name) + ": " + outcome(future)));
         QVERIFY2(failure->kind == c.kind, c.name);
-        QVERIFY2(failure->message == c.message, c.name);
-        QVERIFY2(ErrorText::friendly(QString::fromStdString(failure->message)) == c.friendly, c.name);
+        QCOMPARE(QString::fromStdString(failure->message), QString::fromUtf8(c.message));
+        QCOMPARE(ErrorText::friendly(QString::fromStdString(failure->message)), QString::fromUtf8(c.message));
     };
+    const Purchases::Configuration loopback = Purchases::configuration();
 
     // A host that cannot be resolved.
-    const Case unresolved{"an unresolvable host", Purchases::TransportError::Kind::noConnection,
-                          "The Internet connection appears to be offline.",
-                          "No internet connection. Connect and try again."};
     Purchases::configuration().apiBase = "https://shop.rirazovar.invalid/";
-    check(Purchases::checkoutStatus("co_1"), unresolved);
+    check(Purchases::checkoutStatus("co_1"),
+          {"an unresolvable host", Kind::noConnection, "No internet connection. Connect and try again."});
+
+    // A port where nothing listens.
+    Purchases::configuration().apiBase =
+        QString::fromStdString("https://127.0.0.1:" + std::to_string(testing::closedPort()) + "/shop/");
+    check(Purchases::checkoutStatus("co_1"),
+          {"a refused connection", Kind::unreachable, "The server can’t be reached right now. Try again in a moment."});
+
+    // A certificate nobody vouches for.
+    Purchases::configuration() = loopback;
+    Purchases::configuration().certificateAuthorities = std::nullopt;
+    check(Purchases::checkoutStatus("co_1"),
+          {"a certificate refused", Kind::insecure,
+           "A secure connection to the server can’t be made. Check this computer’s date and time, then try again."});
 
     // An answer that breaks off after its headers.
-    Purchases::configuration().apiBase = QString::fromStdString(shop.server.origin() + "/shop/");
+    Purchases::configuration() = loopback;
     Answer dropped = Answer::json(JSON::object({{"status", "paid"}}));
     dropped.dropped = true;
     shop.server.answer("GET", "/shop/licence", dropped);
     check(Purchases::checkoutStatus("co_1"),
-          {"a dropped connection", Purchases::TransportError::Kind::connectionLost, "The network connection was lost.",
-           "No internet connection. Connect and try again."});
+          {"a dropped connection", Kind::connectionLost, "No internet connection. Connect and try again."});
 
     // A service that stays silent past a shortened time-out.
     const testing::SilentRoute silent(shop.server, "/shop/contracts/current");
     Purchases::configuration().requestTimeout = std::chrono::milliseconds(200);
     check(Purchases::request("GET", "contracts/current"),
-          {"a time-out", Purchases::TransportError::Kind::timedOut, "The request timed out.",
-           "The server took too long to answer. Try again in a moment."});
+          {"a time-out", Kind::timedOut, "The server took too long to answer. Try again in a moment."});
 }
 
 void PurchasesTest::endsTheTransferWhenTheTaskEnds()

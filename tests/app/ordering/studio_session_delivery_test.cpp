@@ -103,6 +103,7 @@ private slots:
 
     void followsUnsentOrdersAndDeliversPaidOnesOnce();
     void leavesAPrintStillBeingMadeToItsCompletion();
+    void makesThePrintOfThePosterAsItWasPaidFor();
     void aFailedUploadLeavesNothingBehind();
     void deliversOnceWhenAskedTogether();
     void keepsADeliveryWhoseRecordCannotBeWritten();
@@ -219,6 +220,42 @@ void StudioSessionDeliveryTest::leavesAPrintStillBeingMadeToItsCompletion()
     // The print was meant for the partner: only the delivery is announced.
     QCOMPARE(ordered.posted.size(), std::size_t(1));
     QCOMPARE(ordered.posted[0].identifier, QString("print-co_paid"));
+}
+
+void StudioSessionDeliveryTest::makesThePrintOfThePosterAsItWasPaidFor()
+{
+    // Paid for with a light-blue background before any print was made; the poster on screen is white
+    // now. The delivery makes the print of the light-blue poster and sends it; the white poster keeps
+    // its layout, without a print of its own, and nobody is told to download the other poster's print.
+    testing::PrintWorld world;
+    Shop shop;
+    testing::SessionProject project;
+    JSON paid = project.current();
+    paid.set("background", "#9fc5e8");
+    JSON order = JSON::object({{"checkout_id", "co_paid"}, {"pdf_profile", "gelato"}, {"status", "open"}});
+    order.set("layout", paid);
+    testing::writeFile(project.store().data() / "print-orders.json", JSON::array({order}).pythonCanonicalText());
+    project.setCurrentMember("background", "#ffffff");
+    const JSON white = project.current();
+    StudioSession session(project.root(), testing::FakeActions().call());
+    std::vector<MacNotifications::Notice> posted;
+    session.notify = [&posted](const MacNotifications::Notice& notice) { posted.push_back(notice); };
+    const testing::FakePartnerExport partner;
+    session.exportPartner = partner.call();
+    shop.answer("co_paid", statusAnswer("co_paid", "paid", "awaiting_pdf"));
+    shop.storage("co_paid");
+
+    QVERIFY(testing::finishes(session.refreshPrintOrders()));
+    QVERIFY(QTest::qWaitFor([&] { return fileSent(project.store().data(), "co_paid"); }, 20000));
+    const auto uploads = shop.uploads("co_paid");
+    QCOMPARE(uploads.size(), std::size_t(1));
+    QVERIFY2(uploads[0].body.find("#9fc5e8") != std::string::npos, uploads[0].body.c_str());
+    QCOMPARE(world.renders(), 1);
+    QCOMPARE(project.current(), white);
+    QVERIFY(session.printJobOutOfDate());
+    QVERIFY(!session.notice() || !session.notice()->text.contains(QStringLiteral("ready to download")));
+    QCOMPARE(posted.size(), std::size_t(1));
+    QCOMPARE(posted[0].identifier, QString("print-co_paid"));
 }
 
 void StudioSessionDeliveryTest::aFailedUploadLeavesNothingBehind()

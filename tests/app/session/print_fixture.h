@@ -112,7 +112,7 @@ inline bool printJobReaches(const StudioSession& session, const std::string& sta
 }
 
 // A partner export that writes a small file into the layout's run folder, as the real one names it, and
-// counts how many run at once.
+// counts how many run at once. The file names the poster it was made of: its background, else "plain".
 struct FakePartnerExport {
     std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> most = std::make_shared<std::atomic<int>>(0);
@@ -131,7 +131,9 @@ struct FakePartnerExport {
             const std::string run = stringMember(layout, "id").value_or("none");
             const std::string name = "poster-" + profile + ".pdf";
             std::filesystem::create_directories(output / run);
-            JSON::object({{"pdf", "%PDF-1.4 " + profile}}).writePythonFile(output / run / name);
+            JSON::object({{"pdf", "%PDF-1.4 " + profile},
+                          {"poster", stringMember(layout, "background").value_or("plain")}})
+                .writePythonFile(output / run / name);
             --*running;
             return JSON::object({{"partner_pdf", "/output/" + run + "/" + name},
                                  {"partner_pdf_report", JSON::object({{"bytes", JSON(20)}})}});

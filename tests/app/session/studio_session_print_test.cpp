@@ -2,6 +2,8 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "app/base/mac_notifications.h"
 #include "app/base/studio_prefs.h"
@@ -70,6 +72,7 @@ private slots:
     void takesEachReportInTurn();
     void holdsTheComputerOnlyWhileTheJobIsBusy();
     void startsThePrintUnlessAnEditRuns();
+    void preparesANewPrintAfterEveryChangeOfThePoster();
     void tellsWhereToFollowAFoldedPrintAndAnnouncesItDone();
     void resumesTheJobOfAnEarlierRun();
     void forwardsCommandsToTheWorker();
@@ -221,6 +224,65 @@ void StudioSessionPrintTest::startsThePrintUnlessAnEditRuns()
     QCOMPARE(testing::statusOf(session.printJob()), std::string("complete"));
 }
 
+void StudioSessionPrintTest::preparesANewPrintAfterEveryChangeOfThePoster()
+{
+    // Each setting of the studio, changed through the engine's own actions after a print was made: the
+    // print on hand is of an earlier poster, and preparing the print makes a new one, which the layout
+    // then names.
+    testing::TemporaryHome home;
+    PrintWorld world;
+    SessionProject project;
+    StudioSession session(project.root());
+    QVERIFY(testing::waitUntilIdle(session));
+    session.prepareFullResolutionPrint();
+    QVERIFY(testing::printJobReaches(session, "complete"));
+    std::string printed = stringMember(*session.printJob(), "id").value_or("");
+
+    const auto action = [&session](const char* name, JSON payload) {
+        return [&session, name, payload] { session.run(QString::fromLatin1(name), payload); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"lettering", action("render", JSON::object({{"text_style", "modern"}}))},
+        {"name size", action("render", JSON::object({{"text_scale", JSON::fromDouble(1.3)}}))},
+        {"caption style", action("render", JSON::object({{"caption_style", "capitals"}}))},
+        {"palette", action("render", JSON::object({{"palette", "midnight"}}))},
+        {"own background colour", action("render", JSON::object({{"background", "#9FC5E8"}}))},
+        {"number background", action("render", JSON::object({{"show_number_background", false}}))},
+        {"open grid", action("mosaic-style", JSON::object({{"style", "open"}}))},
+        {"number of photos", action("render", JSON::object({{"count", JSON::fromInt(20)}}))},
+        {"name", action("settings", JSON::object({{"display_name", "Anna Maria"}}))},
+        {"paper", action("render", JSON::object({{"paper", "A3"}}))},
+        {"orientation", action("render", JSON::object({{"orientation", "portrait"}}))},
+        {"photo removed", [&session] { session.removePhoto(*session.photoID(0)); }},
+        {"photo pinned to a tile",
+         [&session] {
+             session.setSelectedSlot(1);
+             session.replaceSelectedTile(std::nullopt);
+         }},
+    };
+    for (const auto& c : changes) {
+        const JSON before = session.layout();
+        c.change();
+        QVERIFY2(testing::waitUntilIdle(session), c.name);
+        QVERIFY2(!session.job().error, qPrintable(QString::fromLatin1(c.name) + ": " + session.job().error.value_or("")));
+        QVERIFY2(!(session.layout() == before), c.name);
+        QVERIFY2(!session.localURL(memberOrNull(session.layout(), "print")), c.name);
+        QVERIFY2(session.printJobOutOfDate(), c.name);
+
+        session.prepareFullResolutionPrint();
+        const std::string started = stringMember(*session.printJob(), "id").value_or("");
+        QVERIFY2(started != printed, c.name);
+        QVERIFY2(testing::printJobReaches(session, "complete"), c.name);
+        QVERIFY2(session.localURL(memberOrNull(session.layout(), "print")), c.name);
+        QVERIFY2(!session.printJobOutOfDate(), c.name);
+        printed = started;
+    }
+    QCOMPARE(world.renders(), 1 + static_cast<int>(std::size(changes)));
+}
+
 void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
 {
     testing::TemporaryHome home;
@@ -233,11 +295,11 @@ void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
         const char* done;
     } cases[] = {
         {"folded, 50x70", "50x70", "1", "Preparing the 50 × 70 cm print. Follow it under Printing on the Fine-tune step.",
-         "50x70 print is ready to download."},
+         "50 × 70 cm print is ready to download."},
         {"folded, no paper", std::nullopt, "1", "Preparing the A2 print. Follow it under Printing on the Fine-tune step.",
          "A2 print is ready to download."},
-        {"open", "50x70", "0", nullptr, "50x70 print is ready to download."},
-        {"any other value", "US18x24", std::nullopt, nullptr, "US18x24 print is ready to download."},
+        {"open", "50x70", "0", nullptr, "50 × 70 cm print is ready to download."},
+        {"any other value", "US18x24", std::nullopt, nullptr, "18 × 24 in print is ready to download."},
     };
     for (const auto& c : cases) {
         setStudioPref("studio.workerCollapsed", c.folded.value_or("x"));
@@ -257,7 +319,7 @@ void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
         QCOMPARE(session.notice() ? session.notice()->text : QString("-"), c.starting ? QString(c.starting) : QString("-"));
         QVERIFY2(!session.notice() || !session.notice()->isError, c.name);
 
-        // The completion names the paper as stored, and the layout then names the print.
+        // The completion names the paper by its label, and the layout then names the print.
         world.release();
         QVERIFY2(testing::printJobReaches(session, "complete"), c.name);
         QCOMPARE(session.notice(), std::optional<Notice>(Notice{c.done, false}));

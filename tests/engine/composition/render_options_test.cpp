@@ -39,9 +39,13 @@ TEST(RenderOptions, ReproducingTakesTheLayoutAndLeavesTheRestToIt)
     const JSON layout = JSON::object({{"grid", JSON::fromInt(2)},
                                       {"excluded", JSON::array({"b", JSON::fromInt(3), "a", JSON()})},
                                       {"paper", "A3"},
-                                      {"pinned_ids", JSON::array({"a"})}});
+                                      {"pinned_ids", JSON::array({"a"})},
+                                      {"id", "r1"},
+                                      {"preview", "/output/r1/preview.jpg"}});
     const auto options = Renderer::Options::reproducing(layout, "r2", true);
-    EXPECT_EQ(options.fixedLayout, layout);
+    // The render gets the members it reads, and nothing else of the layout.
+    EXPECT_EQ(options.fixedLayout, Renderer::reproducedMembers(layout));
+    EXPECT_EQ(options.fixedLayout->keys(), (std::vector<std::string>{"paper", "excluded", "pinned_ids", "grid"}));
     EXPECT_EQ(options.run, "r2");
     EXPECT_TRUE(options.printSize);
     EXPECT_EQ(options.mosaicStyle, "filled");

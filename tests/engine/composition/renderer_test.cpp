@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -88,6 +89,15 @@ void keepForViewing(const PillowImage& preview, const std::string& name)
 {
     if (const char* folder = std::getenv("RIRAZOVAR_KEEP_RENDERS"))
         ImageFiles::save(preview, std::filesystem::path(folder) / (name + ".png"));
+}
+
+// The digest of an image's size, bands and pixels.
+std::string pixelDigest(const PillowImage& image)
+{
+    std::string bytes = std::to_string(image.width()) + "x" + std::to_string(image.height()) + "x" +
+                        std::to_string(image.bands()) + ":";
+    bytes.append(image.pixels().begin(), image.pixels().end());
+    return sha256Hex(std::string_view(bytes));
 }
 
 TEST(Renderer, DefaultOptionsRenderAFilledPreviewAndPublishIt)
@@ -244,6 +254,55 @@ TEST(Renderer, AStoredLayoutReproducesTileForTile)
     EXPECT_EQ(bare.find("grid"), nullptr);
 }
 
+TEST(Renderer, AReproductionDrawsEveryLookAsTheLayoutWasDrawn)
+{
+    // The print is a reproduction of the poster's layout from its reproduced members alone: for every
+    // look the studio offers, it must draw the poster the layout was drawn as, and record the same
+    // members, so that its key stays the poster's.
+    const ProjectFixture project;
+    const struct {
+        const char* name;
+        std::function<void(Renderer::Options&)> look;
+    } looks[] = {
+        {"lettering, caption style and name size",
+         [](Renderer::Options& o) {
+             o.textStyle = "classic";
+             o.captionStyle = "capitals";
+             o.textScale = 1.4;
+         }},
+        {"own background", [](Renderer::Options& o) { o.background = "#9FC5E8"; }},
+        {"palette and open grid",
+         [](Renderer::Options& o) {
+             o.palette = "midnight";
+             o.mosaicStyle = "open";
+             o.recordMosaicStyle = true;
+         }},
+        {"no number background, portrait A3",
+         [](Renderer::Options& o) {
+             o.showNumberBackground = false;
+             o.paper = "A3";
+             o.orientation = "portrait";
+         }},
+        {"pins and fewer tiles",
+         [](Renderer::Options& o) {
+             o.pinnedIDs = std::vector<std::string>{"photo-04"};
+             o.target = 21;
+         }},
+    };
+    for (const auto& look : looks) {
+        Renderer::Options options;
+        options.run = "drawn";
+        look.look(options);
+        const JSON drawn = render(project, options);
+        const JSON again = render(project, Renderer::Options::reproducing(drawn, "again", false));
+        EXPECT_EQ(Renderer::reproducedMembers(again), Renderer::reproducedMembers(drawn)) << look.name;
+        const auto output = project.root() / "output";
+        EXPECT_EQ(pixelDigest(ImageFiles::rawPixels(output / "again" / "preview.jpg")),
+                  pixelDigest(ImageFiles::rawPixels(output / "drawn" / "preview.jpg")))
+            << look.name;
+    }
+}
+
 TEST(Renderer, ThePrintRenderWritesThePrintImageAndItsPreview)
 {
     const ProjectFixture project;
@@ -271,15 +330,6 @@ TEST(Renderer, ThePrintRenderWritesThePrintImageAndItsPreview)
     EXPECT_EQ(preview.height(), canvas.height);
     EXPECT_EQ(reports.closing(), (std::vector<std::pair<double, std::string>>{
                                      {0.72, "Writing the print file…"}, {0.93, "Making the preview…"}, {1.0, "Done"}}));
-}
-
-// The digest of an image's size, bands and pixels.
-std::string pixelDigest(const PillowImage& image)
-{
-    std::string bytes = std::to_string(image.width()) + "x" + std::to_string(image.height()) + "x" +
-                        std::to_string(image.bands()) + ":";
-    bytes.append(image.pixels().begin(), image.pixels().end());
-    return sha256Hex(std::string_view(bytes));
 }
 
 TEST(Renderer, PrintRendersKeepTheirPixels)

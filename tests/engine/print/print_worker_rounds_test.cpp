@@ -318,6 +318,29 @@ TEST_F(PrintWorkerRun, ThePrintMustHaveThePapersSizeTurnedLikeTheLayout)
     }
 }
 
+TEST_F(PrintWorkerRun, TheMessagesNameThePaperAsTheUserKnowsIt)
+{
+    const struct {
+        const char* paper;
+        const char* ready;
+    } cases[] = {
+        {"A2", "A2 print is ready."},
+        {"50x70", "50 × 70 cm print is ready."},
+        {"US18x24", "18 × 24 in print is ready."},
+    };
+    for (const auto& c : cases) {
+        const auto where = project(c.paper);
+        const JSON layout = layoutOf({"a"}, {{"paper", JSON(c.paper)}});
+        saveJob(where, "paused", manifestOf({"a"}), layout);
+        setCurrent(layout);
+        const auto worker = makeWorker(where);
+        (void)worker->control("resume");
+        const auto state = settle(*worker);
+        ASSERT_EQ(status(state), "complete") << c.paper;
+        EXPECT_EQ((*state)["message"], JSON(c.ready)) << c.paper;
+    }
+}
+
 TEST_F(PrintWorkerRun, TheCurrentLayoutIsReplacedOnlyWhileTheCompositionIsTheSame)
 {
     const JSON layout = layoutOf({"a"});

@@ -33,7 +33,7 @@ const Texts publicKeys{"id",          "status",        "paper",      "total",   
                        "apple_photos_count", "current", "in_flight", "deferred",     "last_error",
                        "next_retry_at", "created_at",  "updated_at", "result_url",     "events",
                        "message",     "completed",     "uploads_completed", "retry_count", "worker_alive",
-                       "heartbeat_at", "source_layout_id"};
+                       "heartbeat_at", "source_layout_id", "composition_key"};
 
 TEST(PrintWorkerTexts, RetryDelaysGrowToFiveMinutesAndReadAsSeconds)
 {
@@ -245,6 +245,29 @@ TEST_F(PrintJob, AJobOfTheSameCompositionResumesUnlessItsPrintIsThere)
     EXPECT_EQ(status(settle(*worker)), "complete");
     EXPECT_TRUE(fs::exists(where.output / id / "print-a2.png"));
     EXPECT_EQ(callIDs(), (Texts{"a", "b", "a", "b"}));
+}
+
+TEST_F(PrintJob, ASavedJobIsKeyedByItsOwnLayout)
+{
+    // A job saved with a key made otherwise (an older worker's) is known by its layout's key as keys
+    // are made now: its complete print still serves its poster, and not another one.
+    const JSON layout = layoutOf({"a", "b"});
+    const auto where = project();
+    saveJob(where, "complete", manifestOf({"a", "b"}), layout, {{"composition_key", JSON(std::string(64, '0'))}});
+    testing::writeFile(where.output / savedID / "print-a2.png", "print");
+    const auto worker = makeWorker(where);
+    const auto state = worker->publicState();
+    ASSERT_TRUE(state);
+    EXPECT_EQ((*state)["composition_key"], JSON(compositionKey(layout)));
+    EXPECT_EQ(worker->start(manifestOf({"a", "b"}), layout)["id"], JSON(savedID));
+    EXPECT_FALSE(worker->isRunning());
+
+    JSON lettered = layout;
+    lettered.set("text_scale", JSON::fromDouble(1.4));
+    const JSON other = worker->start(manifestOf({"a", "b"}), lettered);
+    EXPECT_NE(other["id"], JSON(savedID));
+    EXPECT_EQ(other["composition_key"], JSON(compositionKey(lettered)));
+    EXPECT_EQ(status(settle(*worker)), "complete");
 }
 
 TEST_F(PrintJob, AnUnknownPaperNeverNamesAPrintFile)

@@ -173,8 +173,15 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
                               ImageFiles::Dpi{300});
          },
          "Prepare a full-size 300 DPI RGB print first."},
-        {"a landscape print for a portrait poster", layoutMember("orientation", "landscape"),
+        {"a portrait print of a landscape composition",
+         [](ExportProject& p) {
+             // The orientation is the composition's: its print run says the same.
+             p.layout.set("orientation", "landscape");
+             p.store().writeLayout(p.layout, "r0");
+         },
          "Prepare a full-size 300 DPI RGB print first."},
+        {"a print of another orientation", layoutMember("orientation", "landscape"),
+         "The composition changed. Prepare its print again."},
         {"no CMYK table beside the profile", [](ExportProject& p) { fs::remove(CMYKConverter::tableURL(p.profile)); },
          profileMissing},
     };
