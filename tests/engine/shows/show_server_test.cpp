@@ -12,6 +12,8 @@
 #include "engine/core/file_contents.h"
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
+#include "engine/shows/show_images.h"
+#include "tests/support/address_space.h"
 #include "tests/support/clip_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/project_fixture.h"
@@ -333,6 +335,95 @@ TEST(ShowServer, ServesAPackagesManifestUpToSixteenMebibytes)
         testing::writeBytes(fixture.file("show.json"), show);
         EXPECT_EQ(server.respond("/api/show", std::nullopt).status, size == ShowServer::maxShowBytes ? 200 : 404) << size;
     }
+}
+
+// A package holds what its maker put there: every file the server answers is read only up to the limit
+// of its kind, and a larger one is refused (404) without being read, however large it claims to be. A
+// video stays a ranged read of its file.
+TEST(ShowServer, RefusesAPackageFileAboveTheLimitOfItsKind)
+{
+    testing::TemporaryFolder folder;
+    const ShowPackageFixture fixture(folder.path());
+    const testing::ShowAppFolder app;
+    const ShowServer server(fixture.package, app.web());
+    const std::string jpegHead = "\xFF\xD8\xFF";
+    const struct {
+        std::string path;
+        fs::path file;
+        std::int64_t limit;
+    } cases[] = {
+        {"/api/show/photo/p1.jpg", fixture.file("photos/p1.jpg"), ShowServer::maxPhotoBytes},
+        {"/api/show/pontoon/p1.glb", fixture.file("photos/p1.jpg"), ShowServer::maxPhotoBytes},
+        {"/api/show/tile/p1/512.jpg", fixture.file("detail/p1-512.jpg"), ShowServer::maxTileBytes},
+        {"/data/show/atlas-0f.jpg", fixture.file("atlas.jpg"), ShowServer::maxAtlasBytes},
+        {"/data/show/mosaic-0f.png", fixture.file("mosaic.png"), ShowServer::maxMosaicBytes},
+        {"/data/previews/p1.jpg", fixture.file("previews/p1.jpg"), ShowServer::maxPhotoBytes},
+        {"/api/show", fixture.file("show.json"), ShowServer::maxShowBytes},
+        {"/web/show-test.js", app.web() / "show-test.js", ShowServer::maxWebBytes},
+        {"/show", app.web() / "show.html", ShowServer::maxWebBytes},
+    };
+    for (const auto& c : cases) {
+        const auto kept = fileContents(c.file);
+        testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit));
+        EXPECT_EQ(server.respond(c.path, std::nullopt).status, 200) << c.path << " at its limit";
+        testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit) + 1);
+        const ShowServer::Response refused = server.respond(c.path, std::nullopt);
+        EXPECT_EQ(refused.status, 404) << c.path << " one byte above";
+        EXPECT_EQ(text(refused.body), "Not Found") << c.path;
+        testing::writeBytes(c.file, kept);
+    }
+
+    // A package of a few kilobytes whose atlas claims 2 GiB: refused at flat memory.
+    testing::writeSparse(fixture.file("atlas.jpg"), jpegHead, std::uintmax_t{1} << 31);
+    testing::writeSparse(fixture.file("photos/p1.jpg"), jpegHead, std::uintmax_t{1} << 31);
+    for (const std::string path : {"/data/show/atlas-0f.jpg", "/api/show/photo/p1.jpg", "/api/show/billboard/p1.glb"}) {
+        const std::int64_t growth = testing::addressSpaceGrowth([&] { (void)server.respond(path, std::nullopt); });
+        EXPECT_EQ(server.respond(path, std::nullopt).status, 404) << path;
+        EXPECT_GE(growth, 0) << path;
+        EXPECT_LT(growth, 16 * 1024) << path << ": kilobytes reserved";
+    }
+
+    // A video is answered from its file in ranges, whatever its size.
+    const std::string video = "videos/" + std::string(ShowPackageFixture::videoName) + ".mp4";
+    const std::string head("\x00\x00\x00\x20" "ftyp", 8);
+    testing::writeSparse(fixture.file(video), head, std::uintmax_t{1} << 31);
+    const ShowServer::Response ranged =
+        server.respond("/api/show/video/" + std::string(ShowPackageFixture::videoName) + ".mp4", "bytes=0-7");
+    EXPECT_EQ(ranged.status, 206);
+    EXPECT_EQ(ranged.headers.at("Content-Range"), "bytes 0-7/2147483648");
+    EXPECT_EQ(text(ranged.readBody()), head);
+}
+
+TEST(ShowServer, RefusesAProjectFileAboveTheLimitOfItsKind)
+{
+    const ProjectShow show;
+    const JSON record = show.project.photo("photo-00");
+    const struct {
+        std::string path;
+        fs::path file;
+        std::int64_t limit;
+    } cases[] = {
+        {"/api/show/photo/photo-00.jpg", ShowData::screenPhoto(record, show.data), ShowServer::maxPhotoBytes},
+        {"/api/show/pontoon/photo-00.glb", ShowData::screenPhoto(record, show.data), ShowServer::maxPhotoBytes},
+        {"/api/show/tile/photo-00/256.jpg", ShowData::surfaceTile(record, 256, show.data), ShowServer::maxTileBytes},
+        {"/data/previews/photo-00.jpg", show.data / "previews/photo-00.jpg", ShowServer::maxPhotoBytes},
+        {"/data/thumbs/photo-00.jpg", show.data / "thumbs/photo-00.jpg", ShowServer::maxPhotoBytes},
+        {"/data/show/atlas-0.jpg", show.data / "show/atlas-0.jpg", ShowServer::maxAtlasBytes},
+        {"/data/show/mosaic-0.png", show.data / "show/mosaic-0.png", ShowServer::maxMosaicBytes},
+    };
+    for (const auto& c : cases) {
+        testing::writeSparse(c.file, "\xFF\xD8\xFF", static_cast<std::uintmax_t>(c.limit) + 1);
+        EXPECT_EQ(show.server.respond(c.path, std::nullopt).status, 404) << c.path;
+    }
+
+    // A key file of 2 GiB gives no key, and is not read.
+    const std::string key = "AIza" + std::string(35, 'x');
+    testing::writeSparse(show.data / "google-maps.json", R"({"key": ")" + key + R"("})", std::uintmax_t{1} << 31);
+    const std::int64_t growth =
+        testing::addressSpaceGrowth([&] { (void)show.server.respond("/api/show/google-config", std::nullopt); });
+    EXPECT_EQ(text(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 16 * 1024) << "kilobytes reserved";
 }
 
 TEST(ShowServer, NamesRoutesByPrefixAndSuffix)
