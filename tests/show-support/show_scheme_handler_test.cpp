@@ -21,6 +21,7 @@
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
 #include "show-support/show_scheme_reply.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/page_script.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/show_fixtures.h"
@@ -358,13 +359,13 @@ private slots:
         const int threads = handler.requestPool().maxThreadCount();
         QSemaphore gate;
         for (int i = 0; i < threads; ++i)
-            handler.requestPool().start([&gate] { gate.acquire(); });
+            handler.requestPool().start([&gate] { testing::passGate(gate); });
         evaluate(*page, "startHeld('/api/show/photo/p1.jpg?held')");
         QTRY_COMPARE_WITH_TIMEOUT(handler.activeCount(), 1, 10000);
         evaluate(*page, "stopHeld()");
         QTRY_COMPARE_WITH_TIMEOUT(handler.activeCount(), 0, 10000);
         gate.release(threads);
-        handler.requestPool().waitForDone();
+        testing::waitForPool(handler.requestPool());
         QTest::qWait(300);
         QCOMPARE(handler.activeCount(), 0);
         QCOMPARE(result(*page, "held"), JSON::array({"abort"}));

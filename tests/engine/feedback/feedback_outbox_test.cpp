@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/address_space.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_files.h"
@@ -223,13 +224,16 @@ TEST_F(FeedbackOutboxTest, RunsOneFlushAtATime)
         return Answer::json(JSON::object());
     });
     auto first = std::async(std::launch::async, [&] { return box.flush(); });
-    while (!arrived)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!arrived && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(arrived) << "the first flush never reached the service";
 
     // The second returns at once and sends nothing, also not a report enqueued meanwhile.
     box.enqueue(report("later"));
     EXPECT_EQ(box.flush(), 0);
     release.set_value();
+    testing::requireReady(first, "The end of the first flush");
     EXPECT_EQ(first.get(), 1);
     EXPECT_EQ(service.requests().size(), 1u);
     EXPECT_EQ(names(box.pending()), Names{"later.json"});

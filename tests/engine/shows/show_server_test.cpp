@@ -14,6 +14,7 @@
 #include "engine/core/json_members.h"
 #include "engine/shows/show_images.h"
 #include "tests/support/address_space.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/clip_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/project_fixture.h"
@@ -204,7 +205,7 @@ TEST(ShowServer, ReleasesItsLockAfterAFailedRoute)
     // The last photo has no local image: making its screen photo throws under the lock.
     EXPECT_EQ(show.server.respond("/api/show/photo/photo-05.jpg", std::nullopt).status, 404);
     auto later = std::async(std::launch::async, [&] { return show.server.respond("/api/show/photo/photo-00.jpg", std::nullopt).status; });
-    ASSERT_EQ(later.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the lock was kept";
+    testing::requireReady(later, "A request after a failed route (the lock was kept)");
     EXPECT_EQ(later.get(), 200);
 }
 
