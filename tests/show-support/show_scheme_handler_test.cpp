@@ -104,6 +104,29 @@ private:
     std::vector<std::pair<QString, QString>> requests_;
 };
 
+// The show page in a view of its own profile, answered by a handler; an interceptor, when given, sees
+// every request the web engine makes.
+struct ShowPageView {
+    explicit ShowPageView(ShowSchemeHandler& handler, QWebEngineUrlRequestInterceptor* interceptor = nullptr)
+    {
+        if (interceptor != nullptr)
+            profile.setUrlRequestInterceptor(interceptor);
+        profile.installUrlSchemeHandler(ShowSchemeHandler::scheme, &handler);
+        page = new QWebEnginePage(&profile, &view);
+        view.setPage(page);
+        view.resize(800, 600);
+        view.show();
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [this](bool ok) { loaded = ok; });
+        view.load(ShowSchemeHandler::showURL());
+    }
+
+    // The profile outlives the view, which takes its page with it.
+    QWebEngineProfile profile;
+    QWebEngineView view;
+    QWebEnginePage* page = nullptr;
+    bool loaded = false;
+};
+
 }  // namespace
 
 class ShowSchemeHandlerTest : public QObject {
@@ -233,17 +256,9 @@ private slots:
         testing::writeSparse(fixture.file("photos/p1.jpg"), "\xFF\xD8\xFF", std::uintmax_t{1} << 31);
         testing::writeSparse(fixture.file("previews/p1.jpg"), "\xFF\xD8\xFF", ShowServer::maxPhotoBytes);
         ShowSchemeHandler handler(std::make_shared<const ShowServer>(fixture.package, app.web()));
-        QWebEngineProfile profile;
-        profile.installUrlSchemeHandler(ShowSchemeHandler::scheme, &handler);
-        QWebEngineView view;
-        auto* page = new QWebEnginePage(&profile, &view);
-        view.setPage(page);
-        view.resize(800, 600);
-        view.show();
-        bool loaded = false;
-        connect(page, &QWebEnginePage::loadFinished, this, [&](bool ok) { loaded = ok; });
-        view.load(ShowSchemeHandler::showURL());
-        QTRY_VERIFY_WITH_TIMEOUT(loaded, 20000);
+        ShowPageView shown(handler);
+        QWebEnginePage* page = shown.page;
+        QTRY_VERIFY_WITH_TIMEOUT(shown.loaded, 20000);
         QCOMPARE(waitForResult(*page, "module"), JSON("loaded"));
 
         const struct {
@@ -292,19 +307,9 @@ private slots:
         const testing::ShowAppFolder app;
         ShowSchemeHandler handler(std::make_shared<const ShowServer>(fixture.package, app.web()));
         RequestLog log;
-        QWebEngineProfile profile;
-        profile.setUrlRequestInterceptor(&log);
-        profile.installUrlSchemeHandler(ShowSchemeHandler::scheme, &handler);
-        QWebEngineView view;
-        auto* page = new QWebEnginePage(&profile, &view);
-        view.setPage(page);
-        view.resize(800, 600);
-        view.show();
-
-        bool loaded = false;
-        connect(page, &QWebEnginePage::loadFinished, this, [&](bool ok) { loaded = ok; });
-        view.load(ShowSchemeHandler::showURL());
-        QTRY_VERIFY_WITH_TIMEOUT(loaded, 20000);
+        ShowPageView shown(handler, &log);
+        QWebEnginePage* page = shown.page;
+        QTRY_VERIFY_WITH_TIMEOUT(shown.loaded, 20000);
         // The module and the module it imports through the page's import map.
         QCOMPARE(waitForResult(*page, "module"), JSON("loaded"));
 
@@ -348,7 +353,7 @@ private slots:
         QVERIFY(std::abs(*played["seekedTo"]->asDouble() - 0.5) < 0.05);
         QTest::qWait(200);
         fs::create_directories(RIRAZOVAR_SCREENS_DIR);
-        view.grab().save(QString(RIRAZOVAR_SCREENS_DIR) + "/show-support-package-page.png");
+        shown.view.grab().save(QString(RIRAZOVAR_SCREENS_DIR) + "/show-support-package-page.png");
 
         // A frame of another origin asks for a photo: the request reaches the handler, which refuses it.
         evaluate(*page, "askFromFrame('studio://show/api/show/photo/p1.jpg?frame')");
