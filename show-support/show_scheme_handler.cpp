@@ -1,6 +1,5 @@
 #include "show-support/show_scheme_handler.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QLocale>
 #include <QUrlQuery>
@@ -134,17 +133,19 @@ void ShowSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     connect(job, &QObject::destroyed, this, [this, job] { active_.remove(job); });
     requests_.start([this, server = server_, job, path = path.toStdString(), range] {
         ShowServer::Response response = server->respond(path, range);
+        // The answer moves on to the GUI thread and into the reply: its body is never copied.
         QMetaObject::invokeMethod(
-            this, [this, job, range, response = std::move(response)] { deliver(job, response, range); }, Qt::QueuedConnection);
+            this, [this, job, range, response = std::move(response)]() mutable { deliver(job, std::move(response), range); },
+            Qt::QueuedConnection);
     });
 }
 
-void ShowSchemeHandler::deliver(QWebEngineUrlRequestJob* job, const ShowServer::Response& response,
+void ShowSchemeHandler::deliver(QWebEngineUrlRequestJob* job, ShowServer::Response response,
                                 const std::optional<std::string>& range)
 {
     if (!active_.remove(job))
         return;  // the web view stopped the request meanwhile; the job is gone
-    ShowSchemeReply reply = showSchemeReply(response, range);
+    ShowSchemeReply reply = showSchemeReply(std::move(response), range);
     if (reply.error != QWebEngineUrlRequestJob::NoError) {
         job->fail(reply.error);
         return;
@@ -162,9 +163,7 @@ void ShowSchemeHandler::deliver(QWebEngineUrlRequestJob* job, const ShowServer::
         }
         device = file;
     } else {
-        auto* buffer = new QBuffer;
-        buffer->setData(reply.body);
-        device = buffer;
+        device = new ShowReplyBody(std::move(reply.body));
     }
     // The web engine does not own the device; it reads it until the job is gone.
     connect(job, &QObject::destroyed, device, &QObject::deleteLater);

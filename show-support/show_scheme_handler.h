@@ -75,7 +75,7 @@ public:
     [[nodiscard]] QThreadPool& requestPool() { return requests_; }
 
 private:
-    void deliver(QWebEngineUrlRequestJob* job, const ShowServer::Response& response, const std::optional<std::string>& range);
+    void deliver(QWebEngineUrlRequestJob* job, ShowServer::Response response, const std::optional<std::string>& range);
 
     std::shared_ptr<const ShowServer> server_;
     QThreadPool requests_;

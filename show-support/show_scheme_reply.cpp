@@ -1,5 +1,9 @@
 #include "show-support/show_scheme_reply.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace rirazovar {
 
 ShowSchemeReply showSchemeReply(ShowServer::Response response, const std::optional<std::string>& range)
@@ -18,7 +22,7 @@ ShowSchemeReply showSchemeReply(ShowServer::Response response, const std::option
         reply.error = QWebEngineUrlRequestJob::RequestFailed;
     } else if (response.status == 200 || (response.status == 400 && json)) {
         reply.contentType = contentType;
-        reply.body = QByteArray(reinterpret_cast<const char*>(response.body.data()), static_cast<qsizetype>(response.body.size()));
+        reply.body = std::move(response.body);
     } else if (response.status == 404) {
         reply.error = QWebEngineUrlRequestJob::UrlNotFound;
     } else if (response.status == 503) {
@@ -27,6 +31,30 @@ ShowSchemeReply showSchemeReply(ShowServer::Response response, const std::option
         reply.error = QWebEngineUrlRequestJob::RequestFailed;
     }
     return reply;
+}
+
+ShowReplyBody::ShowReplyBody(std::vector<std::uint8_t> bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes))
+{
+    open(QIODevice::ReadOnly);
+}
+
+qint64 ShowReplyBody::size() const
+{
+    return static_cast<qint64>(bytes_.size());
+}
+
+qint64 ShowReplyBody::readData(char* data, qint64 maxSize)
+{
+    const qint64 at = pos();
+    const qint64 count = std::clamp<qint64>(size() - at, 0, std::max<qint64>(maxSize, 0));
+    if (count > 0)
+        std::memcpy(data, bytes_.data() + at, static_cast<std::size_t>(count));
+    return count;
+}
+
+qint64 ShowReplyBody::writeData(const char*, qint64)
+{
+    return -1;  // read-only
 }
 
 }  // namespace rirazovar

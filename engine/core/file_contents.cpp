@@ -48,21 +48,46 @@ std::size_t ReadableFile::read(std::span<std::uint8_t> bytes)
     }
 }
 
-std::vector<std::uint8_t> fileContents(const std::filesystem::path& path)
+namespace {
+
+// The bytes from where the file stands to its end; absent once more than limit bytes are found.
+std::optional<std::vector<std::uint8_t>> readToEnd(ReadableFile& file, std::optional<std::int64_t> limit)
 {
-    ReadableFile file(path);
+    if (limit && file.size() > *limit)
+        return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
     std::size_t done = 0;
     for (;;) {
-        if (done == bytes.size())
-            bytes.resize(done + 65536);  // a file that grew since it was measured is read to its end
+        if (done == bytes.size()) {
+            // A file that grew since it was measured is read to its end, or to one byte past the limit.
+            std::size_t more = 65536;
+            if (limit)
+                more = std::min<std::size_t>(more, static_cast<std::size_t>(*limit) + 1 - done);
+            bytes.resize(done + more);
+        }
         const std::size_t count = file.read(std::span(bytes).subspan(done));
         if (count == 0)
             break;
         done += count;
+        if (limit && done > static_cast<std::size_t>(*limit))
+            return std::nullopt;
     }
     bytes.resize(done);
     return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> fileContents(const std::filesystem::path& path)
+{
+    ReadableFile file(path);
+    return *readToEnd(file, std::nullopt);
+}
+
+std::optional<std::vector<std::uint8_t>> fileContentsUpTo(const std::filesystem::path& path, std::int64_t maxBytes)
+{
+    ReadableFile file(path);
+    return readToEnd(file, std::max<std::int64_t>(maxBytes, 0));
 }
 
 int writeAll(int descriptor, std::span<const std::uint8_t> bytes)

@@ -4,6 +4,7 @@
 // file system's error of a failed call.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,12 @@ private:
 // Every byte of the regular file, read to its end (also when it grew since it was opened). Throws
 // std::filesystem::filesystem_error when the file cannot be opened or read, or is no regular file.
 [[nodiscard]] std::vector<std::uint8_t> fileContents(const std::filesystem::path& path);
+
+// Every byte of the regular file when it holds at most maxBytes; absent when it holds more, by its size
+// or by what the reads find (a file that grew since it was measured). Never reads more than maxBytes + 1
+// bytes, so the memory a file from outside can claim stays bounded. Throws as fileContents does.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> fileContentsUpTo(const std::filesystem::path& path,
+                                                                        std::int64_t maxBytes);
 
 // Writes every byte to the descriptor, again after a call the system interrupted (EINTR). 0 once all
 // are written, else the errno of the write that failed; the descriptor stays open either way.

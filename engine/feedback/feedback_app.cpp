@@ -18,7 +18,7 @@ std::optional<std::string> smallFile(const std::filesystem::path& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
-    std::string bytes(4096, '\0');
+    std::string bytes(FeedbackApp::maxFileFactBytes, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(file.gcount()));
     std::string text;

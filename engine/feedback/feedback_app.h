@@ -2,6 +2,7 @@
 // The facts about the application and the computer that go with every piece of feedback: which build
 // of the program, on which system and machine, speaking which language. Nothing about the user: no
 // host or user name, no path.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,9 @@
 namespace rirazovar {
 
 struct FeedbackApp {
+    // The most bytes read of a file that names the system or the machine.
+    static constexpr std::size_t maxFileFactBytes = 4096;
+
     std::string platform;  // "linux"
     std::string version;   // the application's version, "0.1.0"
     std::string build;     // its build number

@@ -145,7 +145,10 @@ std::int64_t FeedbackOutbox::flush()
     for (const fs::path& file : pending()) {
         std::optional<FeedbackReport> report;
         try {
-            report = FeedbackReport::read(fileContents(file));
+            // Read no more than the largest report this program writes: a larger file is set aside
+            // unread, like a file that is no report.
+            if (const auto bytes = fileContentsUpTo(file, static_cast<std::int64_t>(FeedbackReport::maxDocumentBytes)))
+                report = FeedbackReport::read(*bytes);
         } catch (const std::exception&) {
             // Unreadable: set aside below like a file that is no report.
         }

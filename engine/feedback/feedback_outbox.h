@@ -60,7 +60,8 @@ public:
     std::filesystem::path enqueue(const FeedbackReport& report);
 
     // Delivers the files pending when it starts, oldest first, until one is kept for later; a file that
-    // cannot be read as a report, or that the service refuses, is set aside. Returns how many the
+    // cannot be read as a report (one larger than FeedbackReport::maxDocumentBytes is not read at all, one
+    // whose members break the report's limits is no report), or that the service refuses, is set aside. Returns how many the
     // service took. A flush that finds another running returns 0 at once, sending nothing. Never throws.
     std::int64_t flush();
 

@@ -87,6 +87,26 @@ std::optional<FeedbackValue> contextValue(const JSON& value)
     }
 }
 
+bool atMostCharacters(std::string_view text, std::size_t limit)
+{
+    return text.size() <= limit || UnicodeText::characterCount(text) <= limit;
+}
+
+// Whether every member is within what the report's own limits let it hold: a document that breaks one
+// was not written by this program.
+bool withinLimits(const FeedbackReport& report)
+{
+    const auto textWithin = [](const auto& entry) {
+        const auto* text = std::get_if<std::string>(&entry.second.value());
+        return text == nullptr || atMostCharacters(*text, FeedbackReport::maxContextText);
+    };
+    return atMostCharacters(report.message(), FeedbackReport::maxMessage) &&
+           atMostCharacters(report.screen(), FeedbackReport::maxScreen) &&
+           (!report.email() || atMostCharacters(*report.email(), FeedbackReport::maxEmail)) &&
+           (!report.screenshot() || report.screenshot()->size() <= FeedbackReport::maxScreenshotText) &&
+           std::all_of(report.context().begin(), report.context().end(), textWithin);
+}
+
 // The root locale's collation at primary strength: letters alike whatever their case and accents.
 std::unique_ptr<icu::RuleBasedCollator> primaryCollator()
 {
@@ -219,12 +239,14 @@ std::optional<FeedbackReport> FeedbackReport::read(std::span<const std::uint8_t>
 
     if (!readOptionalText(document, "email", report.email_) || !readOptionalText(document, "screenshot", report.screenshot_))
         return std::nullopt;
+    if (!withinLimits(report))
+        return std::nullopt;
     return report;
 }
 
 bool FeedbackReport::isEmail(std::string_view text)
 {
-    if (UnicodeText::characterCount(text) > 254 || UnicodeText::withoutWhiteSpace(text).size() != text.size())
+    if (UnicodeText::characterCount(text) > maxEmail || UnicodeText::withoutWhiteSpace(text).size() != text.size())
         return false;
     const auto at = text.find('@');
     if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos)

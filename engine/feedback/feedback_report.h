@@ -35,6 +35,21 @@ public:
     static constexpr std::size_t maxContextText = FeedbackContext::maxText;
     static constexpr std::size_t maxScreen = 80;         // characters
     static constexpr std::size_t maxScreenshotBytes = 560000;  // of JPEG, not of its Base64 text
+    static constexpr std::size_t maxScreenshotText = 4 * ((maxScreenshotBytes + 2) / 3);  // its Base64
+    static constexpr std::size_t maxEmail = 254;               // characters
+
+    // The most bytes one character of a text takes in the document: the longest emoji sequences take
+    // under 40, a control character escaped 6.
+    static constexpr std::size_t maxCharacterBytes = 64;
+    // The largest document encoded() writes for a report this program makes, derived from the limits
+    // above: the picture's Base64, every text at its most characters (the message, the screen, the
+    // address and a text under each context key), the system's and the machine's names from files of at
+    // most FeedbackApp::maxFileFactBytes (each byte escaped at worst to 6), and room for the keys,
+    // punctuation, id, time, version, build, numbers and flags.
+    static constexpr std::size_t maxDocumentBytes =
+        maxScreenshotText +
+        (maxMessage + maxScreen + maxEmail + FeedbackContext::allKeys.size() * maxContextText) * maxCharacterBytes +
+        2 * FeedbackApp::maxFileFactBytes * 6 + 4096;
 
     // The message trimmed of white space and line breaks and cut to maxMessage characters; the address
     // trimmed the same way and kept only when it reads as an address; the time in UTC to the second;
@@ -45,11 +60,12 @@ public:
                    Context context, const std::optional<std::vector<std::uint8_t>>& screenshot);
 
     // The report of a document encoded() wrote; none when a required member is missing or of another
-    // kind, the tag is unknown, the app lacks a fact, or a context value is no text, whole number or
-    // flag. Other members are ignored.
+    // kind, the tag is unknown, the app lacks a fact, a context value is no text, whole number or flag,
+    // or a member is longer than a report can make it (the message, the screen, the address or a context
+    // text in characters, the picture in bytes). Other members are ignored.
     [[nodiscard]] static std::optional<FeedbackReport> read(std::span<const std::uint8_t> document);
 
-    // An address: at most 254 characters, no white space, one "@" with something before it, and after it
+    // An address: at most maxEmail characters, no white space, one "@" with something before it, and after it
     // two or more dot-separated labels, none empty. The text is taken as it stands, not trimmed.
     [[nodiscard]] static bool isEmail(std::string_view text);
     // Whether the words, trimmed of white space and line breaks, say anything.

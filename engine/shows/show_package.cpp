@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -90,7 +91,11 @@ std::optional<JSON> anyVersionInfo(const fs::path& package)
         return std::nullopt;
     JSON document;
     try {
-        document = JSON::parse(fileContents(*found));
+        // Read no further than the limit, also when the file grew since it was measured.
+        const auto bytes = fileContentsUpTo(*found, maxInfoBytes);
+        if (!bytes)
+            return std::nullopt;
+        document = JSON::parse(*bytes);
     } catch (const std::exception&) {
         return std::nullopt;  // unreadable or no JSON: no package
     }
@@ -101,12 +106,27 @@ std::optional<JSON> anyVersionInfo(const fs::path& package)
 
 }  // namespace
 
+namespace {
+
+// Whether this version plays a package of the stated "version": a missing one, or one that is no whole
+// number (a text, 1.5), says nothing and is played; a whole number must be at most version. A whole
+// number beyond the 64-bit integers (99999999999999999999999999, 1e300) is an unknown version.
+bool playsVersion(const JSON* stated)
+{
+    if (stated == nullptr || stated->kind() != JSON::Kind::number)
+        return true;
+    if (const auto whole = stated->asInt())
+        return *whole <= version;
+    const auto value = stated->asDouble();
+    return value && std::isfinite(*value) && std::trunc(*value) != *value;
+}
+
+}  // namespace
+
 std::optional<JSON> info(const fs::path& package)
 {
     auto document = anyVersionInfo(package);
-    if (!document)
-        return std::nullopt;
-    if (const auto stated = integerMember(*document, "version"); stated && *stated > version)
+    if (!document || !playsVersion(document->find("version")))
         return std::nullopt;
     return document;
 }
@@ -158,8 +178,16 @@ private:
 // The id text of a photo or video entry: its string "id", else the empty text.
 std::string entryID(const JSON& entry) { return stringMember(entry, "id").value_or(std::string()); }
 
-// The file under the data folder that a show manifest path ("/data/…") names.
-fs::path dataFile(const fs::path& data, std::string_view path) { return data / fs::path(std::string(path.substr(6))); }
+// The file under the data folder that a show manifest path ("/data/<relative path>") names, confined to
+// the data folder so that no path of the manifest copies a file from elsewhere into the package; absent
+// for a path of another form, one that leaves the folder, and an absent path.
+std::optional<fs::path> dataFile(const fs::path& data, const std::optional<std::string>& path)
+{
+    constexpr std::string_view prefix = "/data/";
+    if (!path || !path->starts_with(prefix))
+        return std::nullopt;
+    return confinedRelativePath(data, std::string_view(*path).substr(prefix.size()));
+}
 
 // Copies a file to a destination that must not exist yet.
 void copyNew(const fs::path& from, const fs::path& to) { fs::copy_file(from, to, fs::copy_options::none); }
@@ -208,12 +236,16 @@ JSON exportPackage(const ProjectStore& store, const fs::path& library, std::stri
         fs::create_directories(folder);
 
     const fs::path data = store.root() / "data";
-    const auto atlas = stringMember(show, "atlas");
+    const auto atlas = dataFile(data, stringMember(show, "atlas"));
     if (!atlas)
         throw EngineError(localized("The show has no atlas."));
-    copyNew(dataFile(data, *atlas), contents / "atlas.jpg");
-    if (const auto surface = stringMember(show, "mosaic_surface"))
-        copyNew(dataFile(data, *surface), contents / "mosaic.png");
+    copyNew(*atlas, contents / "atlas.jpg");
+    if (const auto surface = stringMember(show, "mosaic_surface")) {
+        const auto file = dataFile(data, surface);
+        if (!file)
+            throw EngineError(localized("The mosaic could not be read"));
+        copyNew(*file, contents / "mosaic.png");
+    }
 
     // The photos to package: the project's record of each id the show names, each id once (the show
     // lists a photo once per tile, and a second job would meet the first one's files).

@@ -36,8 +36,9 @@ inline constexpr std::int64_t maxInfoBytes = 65'536;
                                                         std::optional<std::int64_t> maxBytes = std::nullopt);
 
 // The package's info.json, whole, when this version can play the package: the file is at most
-// maxInfoBytes, parses, has the "format" "plendeck" (exactly) and no integral "version" above version (a
-// missing or non-integral one is accepted). Absent otherwise. Never throws.
+// maxInfoBytes, parses, has the "format" "plendeck" (exactly) and no whole-number "version" above version,
+// a whole number too large for 64 bits included (a missing "version", a text or a fraction is accepted).
+// Absent otherwise. Never throws.
 [[nodiscard]] std::optional<JSON> info(const std::filesystem::path& package);
 
 // True for a show package of any version: a folder whose Contents/info.json has the format "plendeck".
@@ -82,7 +83,9 @@ using ManifestMaker = std::function<JSON(const JSON& manifest, const JSON& layou
 // on every exit, and takes the place of `to` in one step at the end: an earlier package stays whole
 // until then, and a failed move keeps it. `to` must be absent or a show package (isPackage): anything
 // else is refused with EngineError "Only an earlier show package can be replaced here." before anything
-// is written.
+// is written. The show manifest's "atlas" and "mosaic_surface" must be paths "/data/…" that stay inside
+// the project's data folder: EngineError "The show has no atlas." or "The mosaic could not be read"
+// otherwise.
 //
 // Each photo of the show is packaged once (its screen photo, both detail tiles, its preview when the
 // project has one) by jobs spread over all cores; a photo that cannot be made or copied, or whose id

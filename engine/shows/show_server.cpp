@@ -142,28 +142,36 @@ std::optional<fs::path> childOf(const fs::path& folder, const fs::path& root, st
 // ---------------------------------------------------------------------------------------------------
 // Answers
 
-ShowServer::Response fileResponse(const fs::path& file, std::string_view policy)
+// The whole file, with the policy given; 404 for nothing there, a folder, or a file above maxBytes.
+ShowServer::Response fileResponse(const fs::path& file, std::string_view policy, std::int64_t maxBytes)
 {
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (error || !fs::exists(status) || fs::is_directory(status))
+        return ShowServer::statusResponse(404);
+    auto body = fileContentsUpTo(file, maxBytes);
+    if (!body)
         return ShowServer::statusResponse(404);
     ShowServer::Response response;
     response.headers = {{"Content-Type", ShowServer::contentType(file)},
                         {"X-Content-Type-Options", nosniff},
                         {"Cache-Control", "no-cache"},
                         {"Content-Security-Policy", std::string(policy)}};
-    response.body = fileContents(file);
+    response.body = std::move(*body);
     return response;
 }
 
+// The model of a photo; 404 for a photo above the photos' limit.
 ShowServer::Response modelResponse(const fs::path& photo)
 {
+    const auto jpeg = fileContentsUpTo(photo, ShowServer::maxPhotoBytes);
+    if (!jpeg)
+        return ShowServer::statusResponse(404);
     ShowServer::Response response;
     response.headers = {{"Content-Type", "model/gltf-binary"},
                         {"Cache-Control", "private, max-age=3600"},
                         {"X-Content-Type-Options", nosniff}};
-    response.body = ShowData::photoGLB(fileContents(photo));
+    response.body = ShowData::photoGLB(*jpeg);
     return response;
 }
 
@@ -177,7 +185,10 @@ ShowServer::Response videoFailure()
     return response;
 }
 
-ShowServer::Response showPage(const fs::path& web) { return fileResponse(web / "show.html", ShowServer::showCSP); }
+ShowServer::Response showPage(const fs::path& web)
+{
+    return fileResponse(web / "show.html", ShowServer::showCSP, ShowServer::maxWebBytes);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Byte ranges
@@ -311,7 +322,8 @@ JSON ShowServer::googleConfig(const fs::path& file)
 {
     std::string key;
     try {
-        const auto text = stringMember(JSON::parseFile(file), "key");
+        const auto bytes = fileContentsUpTo(file, maxKeyFileBytes);
+        const auto text = bytes ? stringMember(JSON::parse(*bytes), "key") : std::nullopt;
         constexpr std::string_view prefix = "AIza";
         const auto keyCharacter = [](char c) {
             return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -333,11 +345,15 @@ std::optional<std::pair<std::int64_t, std::int64_t>> ShowServer::satisfiableRang
         return std::nullopt;
     const auto start = readInteger(range->first);
     const auto end = readInteger(range->second);
+    // A number that does not read (too large for an offset) names no byte: the value is invalid, never
+    // a suffix or an open end.
+    if ((!range->first.empty() && !start) || (!range->second.empty() && !end))
+        return std::nullopt;
     std::int64_t first = 0;
     std::int64_t last = size - 1;
     if (!start) {
-        // A suffix: the last n bytes (all of them without a readable n).
-        first = end ? std::max<std::int64_t>(0, size - *end) : 0;
+        // A suffix: the last n bytes.
+        first = std::max<std::int64_t>(0, size - *end);
     } else {
         first = *start;
         if (end)
@@ -501,9 +517,9 @@ ShowServer::Response ShowServer::webAsset(std::string_view path) const
         const fs::path found = resolved(*font);
         if (found.parent_path() != resolved(fonts) || found.extension() != ".ttf")
             return statusResponse(404);
-        return fileResponse(found, assetCSP);
+        return fileResponse(found, assetCSP, maxWebBytes);
     }
-    return fileResponse(*file, assetCSP);
+    return fileResponse(*file, assetCSP, maxWebBytes);
 }
 
 ShowServer::Response ShowServer::projectResponse(const std::string& path, const std::optional<std::string>& range) const
@@ -564,7 +580,7 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
         if (!record)
             return statusResponse(404);
         const fs::path data = store_.data();
-        return fileResponse(underLock([&] { return ShowData::screenPhoto(*record, data); }), assetCSP);
+        return fileResponse(underLock([&] { return ShowData::screenPhoto(*record, data); }), assetCSP, maxPhotoBytes);
     }
     if (const auto rest = routeID(path, tilePrefix, ".jpg")) {
         const auto tile = tileRequest(*rest);
@@ -574,7 +590,8 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
         if (!record)
             return statusResponse(404);
         const fs::path data = store_.data();
-        return fileResponse(underLock([&] { return ShowData::surfaceTile(*record, tile->second, data); }), assetCSP);
+        return fileResponse(underLock([&] { return ShowData::surfaceTile(*record, tile->second, data); }), assetCSP,
+                            maxTileBytes);
     }
     if (startsWith(path, "/web/"))
         return webAsset(path);
@@ -586,7 +603,9 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
         const std::string name = file->filename().string();
         const bool atlas = startsWith(name, "atlas-") && file->extension() == ".jpg";
         const bool mosaic = startsWith(name, "mosaic-") && file->extension() == ".png";
-        return atlas || mosaic ? fileResponse(*file, assetCSP) : statusResponse(404);
+        if (atlas)
+            return fileResponse(*file, assetCSP, maxAtlasBytes);
+        return mosaic ? fileResponse(*file, assetCSP, maxMosaicBytes) : statusResponse(404);
     }
     for (const std::string_view folder : {"thumbs", "previews", "tiles"}) {
         if (!startsWith(path, "/data/") || !startsWith(std::string_view(path).substr(6), folder) ||
@@ -596,7 +615,7 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
         const auto file = childOf(data / std::string(folder), data, std::string_view(path).substr(6));
         if (!file || file->extension() != ".jpg")
             return statusResponse(404);
-        return fileResponse(*file, assetCSP);
+        return fileResponse(*file, assetCSP, maxPhotoBytes);
     }
     return statusResponse(404);
 }
@@ -609,20 +628,21 @@ ShowServer::Response ShowServer::packageResponse(const std::string& path, const 
         return jsonResponse(JSON::object({{"key", ""}}), 200);
     if (path == "/api/show") {
         const auto show = packageFile("show.json", maxShowBytes);
-        if (!show)
+        auto stored = show ? fileContentsUpTo(*show, maxShowBytes) : std::nullopt;
+        if (!stored)
             return statusResponse(404);
         Response response = jsonResponse(JSON(), 200);
-        response.body = fileContents(*show);  // the stored text, byte for byte
+        response.body = std::move(*stored);  // the stored text, byte for byte
         return response;
     }
     // A name that is not valid, or a file the package lacks, leaves the path to the later rows, none of
     // which takes it.
     if (const auto name = routeID(path, modelPrefixes, ".glb"); name && isValidName(*name)) {
-        if (const auto file = packageFile("photos/" + *name + ".jpg"))
+        if (const auto file = packageFile("photos/" + *name + ".jpg", maxPhotoBytes))
             return modelResponse(*file);
     }
     if (const auto name = routeID(path, videoPrefix, ".mp4"); name && isValidName(*name)) {
-        if (const auto file = packageFile("videos/" + *name + ".mp4")) {
+        if (const auto file = packageFile("videos/" + *name + ".mp4", std::nullopt)) {
             std::error_code error;
             if (!fs::exists(*file, error))
                 return statusResponse(404);
@@ -630,8 +650,8 @@ ShowServer::Response ShowServer::packageResponse(const std::string& path, const 
         }
     }
     if (const auto name = routeID(path, photoPrefix, ".jpg"); name && isValidName(*name)) {
-        if (const auto file = packageFile("photos/" + *name + ".jpg"))
-            return fileResponse(*file, assetCSP);
+        if (const auto file = packageFile("photos/" + *name + ".jpg", maxPhotoBytes))
+            return fileResponse(*file, assetCSP, maxPhotoBytes);
     }
     if (const auto rest = routeID(path, tilePrefix, ".jpg")) {
         const auto tile = tileRequest(*rest);
@@ -640,23 +660,23 @@ ShowServer::Response ShowServer::packageResponse(const std::string& path, const 
         const std::string name = tile->first + "-" + std::to_string(tile->second);
         if (!isValidName(name))
             return statusResponse(404);
-        const auto file = packageFile("detail/" + name + ".jpg");
-        return file ? fileResponse(*file, assetCSP) : statusResponse(404);
+        const auto file = packageFile("detail/" + name + ".jpg", maxTileBytes);
+        return file ? fileResponse(*file, assetCSP, maxTileBytes) : statusResponse(404);
     }
     if (startsWith(path, "/web/"))
         return webAsset(path);
     // The package holds one mosaic and one atlas: the rest of their paths only selects the route.
     if (const auto digits = routeID(path, mosaicPrefix, ".png"); digits && isHexadecimal(*digits)) {
-        if (const auto file = packageFile("mosaic.png"))
-            return fileResponse(*file, assetCSP);
+        if (const auto file = packageFile("mosaic.png", maxMosaicBytes))
+            return fileResponse(*file, assetCSP, maxMosaicBytes);
     }
     if (startsWith(path, "/data/show/atlas-") && endsWith(path, ".jpg")) {
-        const auto file = packageFile("atlas.jpg");
-        return file ? fileResponse(*file, assetCSP) : statusResponse(404);
+        const auto file = packageFile("atlas.jpg", maxAtlasBytes);
+        return file ? fileResponse(*file, assetCSP, maxAtlasBytes) : statusResponse(404);
     }
     if (const auto name = routeID(path, previewPrefix, ".jpg"); name && isValidName(*name)) {
-        const auto file = packageFile("previews/" + *name + ".jpg");
-        return file ? fileResponse(*file, assetCSP) : statusResponse(404);
+        const auto file = packageFile("previews/" + *name + ".jpg", maxPhotoBytes);
+        return file ? fileResponse(*file, assetCSP, maxPhotoBytes) : statusResponse(404);
     }
     return statusResponse(404);
 }

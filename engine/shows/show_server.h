@@ -61,8 +61,25 @@ public:
     static constexpr std::string_view assetCSP =
         "default-src 'self'; img-src 'self' data: blob:; media-src 'self' blob:; style-src 'self' 'unsafe-inline'; "
         "script-src 'self' 'unsafe-inline'; frame-ancestors 'none'; connect-src 'self'";
-    // The largest show.json a package may serve.
+    // The most bytes the server reads to answer a file, by its kind. Each lies well above the largest
+    // file of its kind the show makes, so only a foreign or damaged file meets it; a file above its
+    // limit is answered 404, and no answer holds more. Videos are answered from the file in ranges.
+    // A package's show.json.
     static constexpr std::int64_t maxShowBytes = 16 * 1024 * 1024;
+    // A photo: a screen photo (JPEG within 2560 × 2560, 18.75 MiB as raw pixels), which a model also
+    // carries, and a project's preview, tile or thumbnail (smaller still).
+    static constexpr std::int64_t maxPhotoBytes = 32 * 1024 * 1024;
+    // A detail tile: a JPEG of 256 × 256 or 512 × 512 (768 KiB as raw pixels).
+    static constexpr std::int64_t maxTileBytes = 4 * 1024 * 1024;
+    // The atlas: a JPEG of a cell of 96 × 96 for each of at most 1500 memories (40 MiB as raw pixels).
+    static constexpr std::int64_t maxAtlasBytes = 64 * 1024 * 1024;
+    // The mosaic surface: a PNG with alpha of the poster's preview, within 2400 × 2400 (22 MiB as raw
+    // pixels).
+    static constexpr std::int64_t maxMosaicBytes = 48 * 1024 * 1024;
+    // The page and the show application's scripts, styles, data, textures and fonts.
+    static constexpr std::int64_t maxWebBytes = 16 * 1024 * 1024;
+    // The map key file of a project.
+    static constexpr std::int64_t maxKeyFileBytes = 64 * 1024;
 
     // A project-mode server: the show of the project, built on demand; web is the show web application
     // folder, whose sibling "assets" holds the application's assets; library the Photos library folder.
@@ -87,7 +104,7 @@ public:
     [[nodiscard]] static std::string contentType(const std::filesystem::path& file);
     [[nodiscard]] static const std::map<std::string, std::string, std::less<>>& contentTypes();
     // {"key": …}: the "key" of the key file when it has the form of a Google Maps key ("AIza" and 30 to
-    // 50 letters, digits, "_" or "-"), else "". Never throws.
+    // 50 letters, digits, "_" or "-"), else "" (also for a file above maxKeyFileBytes). Never throws.
     [[nodiscard]] static JSON googleConfig(const std::filesystem::path& file);
     // The ranged answer of a video file to a Range value (absent without one): 200 with the whole file,
     // 206 with the one range of the form "bytes=first-last" (either may be missing) that the file can
@@ -95,7 +112,8 @@ public:
     [[nodiscard]] static Response byteRange(const std::filesystem::path& file, const std::optional<std::string>& header);
 
     // The bytes, first and last, that a Range value names in content of that size, by the rules of
-    // byteRange; absent when they are not one satisfiable range of its form.
+    // byteRange; absent when they are not one satisfiable range of its form. A number too large for a
+    // signed 64-bit integer makes the value invalid (absent), as any other unreadable value does.
     [[nodiscard]] static std::optional<std::pair<std::int64_t, std::int64_t>> satisfiableRange(std::string_view header,
                                                                                                 std::int64_t size);
 
@@ -114,7 +132,7 @@ private:
     [[nodiscard]] Response webAsset(std::string_view path) const;
     [[nodiscard]] std::optional<JSON> photo(std::string_view id) const;
     [[nodiscard]] std::optional<std::filesystem::path> packageFile(const std::string& path,
-                                                                   std::optional<std::int64_t> maxBytes = std::nullopt) const;
+                                                                   std::optional<std::int64_t> maxBytes) const;
     // Runs the work with assets_ held; released however the work ends.
     template <typename Work>
     auto underLock(Work&& work) const

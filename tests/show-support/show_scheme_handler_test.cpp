@@ -10,6 +10,8 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +21,7 @@
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
 #include "show-support/show_scheme_reply.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/page_script.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/show_fixtures.h"
@@ -31,6 +34,33 @@ using testing::evaluate;
 using testing::ShowPackageFixture;
 
 namespace {
+
+// A figure of this process from /proc/self/status, in kilobytes ("VmRSS", "VmHWM"); -1 without it.
+std::int64_t statusKilobytes(const std::string& name)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name + ":", 0) == 0)
+            return std::stoll(line.substr(name.size() + 1));
+    return -1;
+}
+
+// How far the process's resident memory rose above where it stood while the call ran, in kilobytes: its
+// peak is reset to the present first. -1 where the system cannot reset it.
+std::int64_t residentGrowth(const std::function<void()>& call)
+{
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        if (!clear.flush())
+            return -1;
+    }
+    const std::int64_t before = statusKilobytes("VmRSS");
+    call();
+    return statusKilobytes("VmHWM") - before;
+}
+
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 QString hex(const std::vector<std::uint8_t>& bytes, std::size_t first, std::size_t count)
 {
@@ -72,6 +102,29 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::pair<QString, QString>> requests_;
+};
+
+// The show page in a view of its own profile, answered by a handler; an interceptor, when given, sees
+// every request the web engine makes.
+struct ShowPageView {
+    explicit ShowPageView(ShowSchemeHandler& handler, QWebEngineUrlRequestInterceptor* interceptor = nullptr)
+    {
+        if (interceptor != nullptr)
+            profile.setUrlRequestInterceptor(interceptor);
+        profile.installUrlSchemeHandler(ShowSchemeHandler::scheme, &handler);
+        page = new QWebEnginePage(&profile, &view);
+        view.setPage(page);
+        view.resize(800, 600);
+        view.show();
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [this](bool ok) { loaded = ok; });
+        view.load(ShowSchemeHandler::showURL());
+    }
+
+    // The profile outlives the view, which takes its page with it.
+    QWebEngineProfile profile;
+    QWebEngineView view;
+    QWebEnginePage* page = nullptr;
+    bool loaded = false;
 };
 
 }  // namespace
@@ -138,25 +191,27 @@ private slots:
             std::optional<std::string> range;
             ShowSchemeReply reply;
         } cases[] = {
-            {answer(200, "image/jpeg", "jpeg"), std::nullopt, {Error::NoError, "image/jpeg", "jpeg", std::nullopt}},
-            {answer(200, nullptr, "raw"), std::nullopt, {Error::NoError, "application/octet-stream", "raw", std::nullopt}},
+            {answer(200, "image/jpeg", "jpeg"), std::nullopt, {Error::NoError, "image/jpeg", bytesOf("jpeg"), std::nullopt}},
+            {answer(200, nullptr, "raw"), std::nullopt, {Error::NoError, "application/octet-stream", bytesOf("raw"), std::nullopt}},
             {answer(400, "application/json", R"({"error": "No."})"), std::nullopt,
-             {Error::NoError, "application/json", R"({"error": "No."})", std::nullopt}},
-            {answer(400, "text/plain; charset=utf-8", "Bad Request"), std::nullopt, {Error::RequestFailed, "", "", std::nullopt}},
-            {ShowServer::statusResponse(404), std::nullopt, {Error::UrlNotFound, "", "", std::nullopt}},
+             {Error::NoError, "application/json", bytesOf(R"({"error": "No."})"), std::nullopt}},
+            {answer(400, "text/plain; charset=utf-8", "Bad Request"), std::nullopt, {Error::RequestFailed, "", {}, std::nullopt}},
+            {ShowServer::statusResponse(404), std::nullopt, {Error::UrlNotFound, "", {}, std::nullopt}},
             {answer(503, "text/plain; charset=utf-8", "This video could not be prepared."), std::nullopt,
-             {Error::RequestAborted, "", "", std::nullopt}},
-            {ShowServer::byteRange(folder / "movie.mp4", "bytes=5000-"), "bytes=5000-", {Error::RequestFailed, "", "", std::nullopt}},
-            {ShowServer::statusResponse(500), std::nullopt, {Error::RequestFailed, "", "", std::nullopt}},
+             {Error::RequestAborted, "", {}, std::nullopt}},
+            {ShowServer::byteRange(folder / "movie.mp4", "bytes=5000-"), "bytes=5000-", {Error::RequestFailed, "", {}, std::nullopt}},
+            {ShowServer::statusResponse(500), std::nullopt, {Error::RequestFailed, "", {}, std::nullopt}},
             {ranged, "bytes=100-199",
-             {Error::NoError, "video/mp4", "", ShowServer::Response::FileSpan{folder / "movie.mp4", 1000, 100, 100}}},
+             {Error::NoError, "video/mp4", {}, ShowServer::Response::FileSpan{folder / "movie.mp4", 1000, 100, 100}}},
             {ShowServer::byteRange(folder / "movie.mp4", std::nullopt), std::nullopt,
-             {Error::NoError, "video/mp4", "", ShowServer::Response::FileSpan{folder / "movie.mp4", 1000, 0, 1000}}},
+             {Error::NoError, "video/mp4", {}, ShowServer::Response::FileSpan{folder / "movie.mp4", 1000, 0, 1000}}},
             // A body asked for in a range: the web engine cuts it, so only a range the body can satisfy.
-            {answer(200, "image/jpeg", "jpeg"), "bytes=1-2", {Error::NoError, "image/jpeg", "jpeg", std::nullopt}},
-            {answer(200, "image/jpeg", "jpeg"), "bytes=4-", {Error::RequestFailed, "", "", std::nullopt}},
-            {answer(200, "image/jpeg", "jpeg"), "bytes= 9-", {Error::RequestFailed, "", "", std::nullopt}},
-            {answer(200, "image/jpeg", ""), "bytes=0-", {Error::RequestFailed, "", "", std::nullopt}},
+            {answer(200, "image/jpeg", "jpeg"), "bytes=1-2", {Error::NoError, "image/jpeg", bytesOf("jpeg"), std::nullopt}},
+            {answer(200, "image/jpeg", "jpeg"), "bytes=4-", {Error::RequestFailed, "", {}, std::nullopt}},
+            {answer(200, "image/jpeg", "jpeg"), "bytes= 9-", {Error::RequestFailed, "", {}, std::nullopt}},
+            {answer(200, "image/jpeg", ""), "bytes=0-", {Error::RequestFailed, "", {}, std::nullopt}},
+            // A number too large for an offset is no range: the body is not handed on.
+            {answer(200, "image/jpeg", "jpeg"), "bytes=99999999999999999999-5", {Error::RequestFailed, "", {}, std::nullopt}},
         };
         int index = 0;
         for (const auto& c : cases) {
@@ -164,6 +219,76 @@ private slots:
             QVERIFY2(reply == c.reply, qPrintable(QString("case %1: error %2, type %3").arg(index).arg(reply.error).arg(QString(reply.contentType))));
             ++index;
         }
+    }
+
+    void handsTheBodyOnWithoutACopy()
+    {
+        ShowServer::Response response;
+        response.headers["Content-Type"] = "image/jpeg";
+        response.body = bytesOf("0123456789");
+        const std::uint8_t* held = response.body.data();
+        ShowSchemeReply reply = showSchemeReply(std::move(response), std::nullopt);
+        QCOMPARE(reply.error, QWebEngineUrlRequestJob::NoError);
+        QCOMPARE(static_cast<const void*>(reply.body.data()), static_cast<const void*>(held));
+
+        ShowReplyBody device(std::move(reply.body));
+        QCOMPARE(static_cast<const void*>(device.bytes().data()), static_cast<const void*>(held));
+        QVERIFY(device.isOpen() && device.isReadable() && !device.isWritable() && !device.isSequential());
+        QCOMPARE(device.size(), qint64{10});
+        QCOMPARE(device.read(4), QByteArray("0123"));
+        QVERIFY(device.seek(7));
+        QCOMPARE(device.readAll(), QByteArray("789"));
+        QVERIFY(device.atEnd());
+        QVERIFY(device.seek(2));
+        QCOMPARE(device.read(100), QByteArray("23456789"));
+        QCOMPARE(device.write("x"), qint64{-1});
+    }
+
+    // A package of a few kilobytes whose atlas and photo claim 2 GiB each: the page's requests for them
+    // fail, and the process's memory stays where it was. A photo at the limit of its kind reaches the
+    // page, held once on the way.
+    void refusesAHostilePackageAtFlatMemory()
+    {
+        testing::TemporaryFolder folder;
+        const ShowPackageFixture fixture(folder.path());
+        const testing::ShowAppFolder app;
+        testing::writeSparse(fixture.file("atlas.jpg"), "\xFF\xD8\xFF", std::uintmax_t{1} << 31);
+        testing::writeSparse(fixture.file("photos/p1.jpg"), "\xFF\xD8\xFF", std::uintmax_t{1} << 31);
+        testing::writeSparse(fixture.file("previews/p1.jpg"), "\xFF\xD8\xFF", ShowServer::maxPhotoBytes);
+        ShowSchemeHandler handler(std::make_shared<const ShowServer>(fixture.package, app.web()));
+        ShowPageView shown(handler);
+        QWebEnginePage* page = shown.page;
+        QTRY_VERIFY_WITH_TIMEOUT(shown.loaded, 20000);
+        QCOMPARE(waitForResult(*page, "module"), JSON("loaded"));
+
+        const struct {
+            const char* name;
+            const char* path;
+        } refused[] = {
+            {"atlas", "/data/show/atlas-0f.jpg"}, {"photo", "/api/show/photo/p1.jpg"}, {"model", "/api/show/pontoon/p1.glb"},
+        };
+        for (const auto& r : refused) {
+            JSON answer;
+            const std::int64_t growth = residentGrowth([&] {
+                evaluate(*page, QString("loadSize('%1', '%2')").arg(r.name, r.path));
+                answer = waitForResult(*page, r.name, 60000);
+            });
+            QVERIFY2(answer["error"] == JSON(true), qPrintable(QString::fromStdString(answer.pythonCompactText())));
+            QVERIFY2(growth < 128 * 1024, qPrintable(QString("%1: the process grew by %2 kB").arg(r.path).arg(growth)));
+        }
+
+        JSON preview;
+        const std::int64_t growth = residentGrowth([&] {
+            evaluate(*page, "loadSize('preview', '/data/previews/p1.jpg')");
+            preview = waitForResult(*page, "preview", 60000);
+        });
+        QCOMPARE(integerMember(preview, "size"), std::optional(ShowServer::maxPhotoBytes));
+        qInfo("A photo of %lld kB raised the process by %lld kB", static_cast<long long>(ShowServer::maxPhotoBytes / 1024),
+              static_cast<long long>(growth));
+        // The answer is held once in this process, and once more by the web engine's pipe to the page
+        // (in Qt 6.4 as large as the answer); a copy on the way would add a third.
+        QVERIFY2(growth < ShowServer::maxPhotoBytes / 1024 * 5 / 2,
+                 qPrintable(QString("the process grew by %1 kB for a photo of %2 kB").arg(growth).arg(ShowServer::maxPhotoBytes / 1024)));
     }
 
     void showPageCarriesTheShowPolicy()
@@ -182,19 +307,9 @@ private slots:
         const testing::ShowAppFolder app;
         ShowSchemeHandler handler(std::make_shared<const ShowServer>(fixture.package, app.web()));
         RequestLog log;
-        QWebEngineProfile profile;
-        profile.setUrlRequestInterceptor(&log);
-        profile.installUrlSchemeHandler(ShowSchemeHandler::scheme, &handler);
-        QWebEngineView view;
-        auto* page = new QWebEnginePage(&profile, &view);
-        view.setPage(page);
-        view.resize(800, 600);
-        view.show();
-
-        bool loaded = false;
-        connect(page, &QWebEnginePage::loadFinished, this, [&](bool ok) { loaded = ok; });
-        view.load(ShowSchemeHandler::showURL());
-        QTRY_VERIFY_WITH_TIMEOUT(loaded, 20000);
+        ShowPageView shown(handler, &log);
+        QWebEnginePage* page = shown.page;
+        QTRY_VERIFY_WITH_TIMEOUT(shown.loaded, 20000);
         // The module and the module it imports through the page's import map.
         QCOMPARE(waitForResult(*page, "module"), JSON("loaded"));
 
@@ -238,7 +353,7 @@ private slots:
         QVERIFY(std::abs(*played["seekedTo"]->asDouble() - 0.5) < 0.05);
         QTest::qWait(200);
         fs::create_directories(RIRAZOVAR_SCREENS_DIR);
-        view.grab().save(QString(RIRAZOVAR_SCREENS_DIR) + "/show-support-package-page.png");
+        shown.view.grab().save(QString(RIRAZOVAR_SCREENS_DIR) + "/show-support-package-page.png");
 
         // A frame of another origin asks for a photo: the request reaches the handler, which refuses it.
         evaluate(*page, "askFromFrame('studio://show/api/show/photo/p1.jpg?frame')");
@@ -249,13 +364,13 @@ private slots:
         const int threads = handler.requestPool().maxThreadCount();
         QSemaphore gate;
         for (int i = 0; i < threads; ++i)
-            handler.requestPool().start([&gate] { gate.acquire(); });
+            handler.requestPool().start([&gate] { testing::passGate(gate); });
         evaluate(*page, "startHeld('/api/show/photo/p1.jpg?held')");
         QTRY_COMPARE_WITH_TIMEOUT(handler.activeCount(), 1, 10000);
         evaluate(*page, "stopHeld()");
         QTRY_COMPARE_WITH_TIMEOUT(handler.activeCount(), 0, 10000);
         gate.release(threads);
-        handler.requestPool().waitForDone();
+        testing::waitForPool(handler.requestPool());
         QTest::qWait(300);
         QCOMPARE(handler.activeCount(), 0);
         QCOMPARE(result(*page, "held"), JSON::array({"abort"}));

@@ -333,4 +333,10 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
         throw std::runtime_error("cannot write " + path.string());
 }
 
+void writeSparse(const std::filesystem::path& path, const std::string& head, std::uintmax_t size)
+{
+    writeBytes(path, head);
+    std::filesystem::resize_file(path, size);
+}
+
 }  // namespace rirazovar::testing

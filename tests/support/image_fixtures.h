@@ -56,5 +56,8 @@ void writeTiff(const std::filesystem::path& path, const PillowImage& image, int 
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// A file that claims size bytes and takes next to no room on disk: the head, then a hole to that size,
+// which reads as zeros. How a small hostile package or folder claims gigabytes.
+void writeSparse(const std::filesystem::path& path, const std::string& head, std::uintmax_t size);
 
 }  // namespace rirazovar::testing

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/access/access_platform.h"
+#include "tests/support/app/bounded_waits.h"
 
 namespace rirazovar::testing {
 
@@ -41,7 +42,7 @@ public:
             .openForReading =
                 [state](const std::filesystem::path& file) {
                     if (state->holding.load())
-                        state->gate.acquire();
+                        testing::passGate(state->gate);
                     std::lock_guard lock(state->mutex);
                     state->opened.push_back(file);
                     if (auto answer = state->errors.find(file); answer != state->errors.end())

@@ -29,6 +29,7 @@
 #include "engine/core/json_members.h"
 #include "tests/app/design/pool_fixture.h"
 #include "tests/app/session/session_fixture.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 
@@ -1190,7 +1191,7 @@ void CollectionViewTest::pictures()
     const auto settle = [](Tab& tab) {
         tab.view->sync();
         QTest::qWait(50);
-        QThreadPool::globalInstance()->waitForDone();
+        testing::waitForPool();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     };

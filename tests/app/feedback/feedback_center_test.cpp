@@ -14,6 +14,7 @@
 #include "engine/core/file_contents.h"
 #include "engine/core/random_key.h"
 #include "tests/app/feedback/feedback_fixture.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 
@@ -239,15 +240,15 @@ void FeedbackCenterTest::deliversAtStartOnTheTimerAndOnActivation()
 
     waiting("on-the-timer");
     place.time.advance(FeedbackCenter::deliveryInterval - 1s);
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     QCOMPARE(place.delivered(), 1u);
     place.time.advance(1s);
     QTRY_COMPARE(place.delivered(), 2u);
 
     waiting("on-activation");
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     QCOMPARE(place.delivered(), 2u);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     QTRY_COMPARE(place.delivered(), 3u);

@@ -22,6 +22,7 @@
 #include "app/look/studio_palette.h"
 #include "app/maker/maker_previews.h"
 #include "engine/core/engine_error.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/loopback_server.h"
 
@@ -172,7 +173,7 @@ struct FeedbackPlace {
     ~FeedbackPlace()
     {
         // Deliveries run on the global pool: none outlives the home it writes in.
-        QThreadPool::globalInstance()->waitForDone();
+        testing::waitForPool();
     }
 
     [[nodiscard]] std::filesystem::path folder() const { return home.path() / "Feedback"; }

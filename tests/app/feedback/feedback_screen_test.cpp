@@ -12,6 +12,7 @@
 #include "app/session/design_choice.h"
 #include "app/session/studio_session.h"
 #include "tests/app/feedback/feedback_fixture.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 
@@ -109,7 +110,7 @@ void FeedbackScreenTest::namesTheFirstRunSteps()
         QCOMPARE(center->personal().empty(), c.kind == Kind::access || c.kind == Kind::people);
     }
     place.studio.setMaker(nullptr);
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
 }
 
 void FeedbackScreenTest::takesTheWizardsKindsButNotItsWords()
@@ -159,7 +160,7 @@ void FeedbackScreenTest::takesTheWizardsKindsButNotItsWords()
     center->refreshContext();
     QCOMPARE(fact(*center, Key::background), QString("own"));
     place.studio.setMaker(nullptr);
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
 }
 
 void FeedbackScreenTest::namesTheJourneyStepsOfAnOpenProject()

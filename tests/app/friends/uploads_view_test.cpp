@@ -18,6 +18,7 @@
 #include "app/look/studio_label.h"
 #include "app/studio/placeholder.h"
 #include "tests/app/friends/friends_fixture.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
@@ -64,7 +65,7 @@ struct Tab {
             // A grid lays its cells out again a moment after it was resized: now.
             view->photoGrid().doItemsLayout();
             view->videoGrid().doItemsLayout();
-            QThreadPool::globalInstance()->waitForDone();
+            testing::waitForPool();
             QCoreApplication::processEvents();
             host.repaint();
         }

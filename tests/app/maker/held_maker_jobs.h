@@ -14,6 +14,7 @@
 
 #include "app/maker/maker_previews.h"
 #include "engine/core/engine_error.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/held_state.h"
 
 namespace rirazovar::testing {
@@ -32,7 +33,8 @@ public:
             std::unique_lock lock(state->mutex);
             state->renders.push_back(job);
             const auto call = static_cast<std::int64_t>(state->renders.size());
-            state->changed.wait(lock, [&] { return state->released >= call; });
+            // A job the test never releases goes on after the longest wait, so that it ends.
+            (void)state->changed.wait_for(lock, testing::longestWait, [&] { return state->released >= call; });
             if (!state->failures.empty()) {
                 const auto message = state->failures.front();
                 state->failures.erase(state->failures.begin());
@@ -61,7 +63,7 @@ public:
                                               const std::filesystem::path&) -> std::filesystem::path {
             std::unique_lock lock(state->mutex);
             ++state->installs;
-            state->changed.wait(lock, [&] { return !state->installHeld; });
+            (void)state->changed.wait_for(lock, testing::longestWait, [&] { return !state->installHeld; });
             if (state->installFailure)
                 throw EngineError(*state->installFailure);
             return sampleFolder;
@@ -106,7 +108,7 @@ public:
             state.released = INT64_MAX / 2;
             state.installHeld = false;
         });
-        QThreadPool::globalInstance()->waitForDone();
+        testing::waitForPool();
         QCoreApplication::processEvents();
     }
 

@@ -19,6 +19,7 @@
 #include "engine/core/subject.h"
 #include "engine/print/catalog.h"
 #include "tests/app/maker/fake_maker_studio.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
@@ -68,7 +69,7 @@ void MakerViewTest::init()
 void MakerViewTest::cleanup()
 {
     window_.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     QCoreApplication::processEvents();
     maker_.reset();
     home_.reset();

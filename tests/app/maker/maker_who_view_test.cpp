@@ -19,6 +19,7 @@
 #include "tests/app/maker/fake_maker_studio.h"
 #include "tests/app/maker/held_maker_jobs.h"
 #include "tests/app/maker/step_rows.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
@@ -118,7 +119,7 @@ void MakerWhoViewTest::init()
 void MakerWhoViewTest::cleanup()
 {
     view_.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     QCoreApplication::processEvents();
     access_.reset();
     jobs_->finish();

@@ -18,6 +18,7 @@
 #include "app/ordering/purchases.h"
 #include "engine/core/json.h"
 #include "engine/core/sha256.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/loopback_server.h"
 
 namespace rirazovar::testing {
@@ -115,6 +116,7 @@ template <typename Failure, typename T>
 [[nodiscard]] std::optional<Failure> failureOf(QFuture<T> future)
 {
     try {
+        testing::waitForFuture(future);
         future.waitForFinished();
         if constexpr (!std::is_void_v<T>)
             (void)future.result();

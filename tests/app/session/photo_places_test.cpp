@@ -7,6 +7,7 @@
 #include "app/session/photo_places.h"
 #include "app/session/studio_session.h"
 #include "tests/app/session/session_fixture.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/place_fixtures.h"
@@ -53,7 +54,7 @@ public:
                 number = state->calls.size();
                 state->calls.push_back({photos, data, library, cache});
             }
-            state->gates.at(number).acquire();
+            testing::passGate(state->gates.at(number));
             std::map<std::string, JSON> answer;
             for (const JSON& photo : photos)
                 if (const auto id = photo["id"] ? photo["id"]->asString() : std::nullopt)

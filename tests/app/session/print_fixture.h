@@ -24,6 +24,7 @@
 #include "engine/project/poster_settings.h"
 #include "engine/project/project_store.h"
 #include "tests/support/app/recording_inhibitor.h"
+#include "tests/support/bounded_wait.h"
 
 namespace rirazovar::testing {
 
@@ -67,10 +68,11 @@ private:
         auto worker = PrintWorker::create(
             store.data(), store.output(),
             [state](const JSON& photo, const JSON&, const OriginalExporter::Tick& tick) {
-                while (state->held) {
+                // Held until released; a test that never releases lets it go after the longest wait.
+                (void)testing::waitUntil([&] {
                     tick();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
+                    return !state->held;
+                });
                 return JSON::object({{"warning", JSON()}, {"bytes", JSON(1000)}, {"source_kind", memberOrNull(photo, "source_kind")}});
             },
             [state, store](const JSON&, const JSON& layout, const std::string& run) {

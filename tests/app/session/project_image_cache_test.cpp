@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "app/session/studio_session.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/test_files.h"
 
@@ -27,7 +28,7 @@ void writePicture(const fs::path& path, QColor colour, int side = 16)
 std::optional<QImage> loaded(ProjectImageCache& cache, const fs::path& path)
 {
     auto future = cache.load(path);
-    future.waitForFinished();
+    testing::waitForFuture(future);
     return future.result();
 }
 
@@ -155,7 +156,7 @@ void ProjectImageCacheTest::letsTheLeastRecentlyUsedGoBeyondItsBudget()
     writePicture(folder / "b.png", Qt::yellow);
     auto again = cache.load(folder / "b.png");
     QVERIFY(!again.isFinished() || again.result());
-    again.waitForFinished();
+    testing::waitForFuture(again);
     QCOMPARE(colourOf(again.result()), QColor(Qt::yellow));
 
     // A picture larger than the whole budget is given but not kept.
@@ -171,7 +172,7 @@ void ProjectImageCacheTest::isOneCacheForTheProcess()
     writePicture(folder / "shared.png", Qt::magenta);
     QCOMPARE(&StudioSession::imageCache(), &StudioSession::imageCache());
     auto future = StudioSession::cachedImage(folder / "shared.png");
-    future.waitForFinished();
+    testing::waitForFuture(future);
     QCOMPARE(colourOf(future.result()), QColor(Qt::magenta));
     QCOMPARE(colourOf(StudioSession::imageCache().image(folder / "shared.png")), QColor(Qt::magenta));
     QCOMPARE(ProjectImageCache::byteBudget, qsizetype{384} * 1024 * 1024);

@@ -14,6 +14,7 @@
 #include "app/session/studio_session.h"
 #include "engine/composition/renderer.h"
 #include "engine/core/json.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/assets.h"
 #include "tests/support/project_fixture.h"
 
@@ -87,7 +88,7 @@ public:
                 state->calls.push_back({request.action, request.payload});
             }
             if (held)
-                state->gate.acquire();
+                testing::passGate(state->gate);
             if (body)
                 body(request, progress);
         };
@@ -118,7 +119,7 @@ inline bool waitUntilIdle(const StudioSession& session, int milliseconds = 60000
 // Waits until every task of the pool has ended and the GUI thread has handled what they sent.
 inline void settle()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -13,6 +13,7 @@
 #include "tests/app/session/print_fixture.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
@@ -56,6 +57,7 @@ template <typename T>
 QString failureText(QFuture<T> future)
 {
     try {
+        testing::waitForFuture(future);
         future.waitForFinished();
         if constexpr (!std::is_void_v<T>)
             (void)future.result();

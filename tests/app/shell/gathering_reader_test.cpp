@@ -11,6 +11,7 @@
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
+#include "tests/support/bounded_wait.h"
 
 namespace rirazovar {
 
@@ -153,8 +154,7 @@ void GatheringReaderTest::cancellingNeverWaitsForTheBuilder()
         return ProjectBuilder::start(
             [&stopped](const ProjectBuilder::Channel& channel) -> std::string {
                 channel.yield(Event{Event::Stage{"Reading"}});
-                while (!channel.cancelled())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                (void)testing::waitUntil([&] { return channel.cancelled(); });
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 stopped = true;
                 throw CancellationError();
@@ -190,8 +190,7 @@ void GatheringReaderTest::aCancelAfterTheBuildsLastLookStillRemovesTheFolder()
     std::atomic<bool> release = false;
     const GatheringReader::Builder late = [&release](ProjectBuilder::Request, GatheringReader::Clock) {
         return ProjectBuilder::start([&release](const ProjectBuilder::Channel&) -> std::string {
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (void)testing::waitUntil([&] { return release.load(); });
             return "/output/trial/preview.jpg";
         });
     };
@@ -218,8 +217,7 @@ void GatheringReaderTest::aCancelBeforeTheStreamExistsStopsItAtOnce()
     ScriptedBuilds builds;
     const auto scripted = builds.builder();
     const GatheringReader::Builder held = [&release, scripted](ProjectBuilder::Request r, GatheringReader::Clock clock) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (void)testing::waitUntil([&] { return release.load(); });
         return scripted(std::move(r), std::move(clock));
     };
     const auto received = std::make_shared<Received>();

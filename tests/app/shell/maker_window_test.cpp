@@ -31,6 +31,7 @@
 #include "engine/core/json.h"
 #include "engine/print/catalog.h"
 #include "tests/app/shell/scripted_builds.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/import_library.h"
@@ -142,7 +143,7 @@ void MakerWindowTest::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     model_.reset();
     finals_.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     builds_.reset();
     QVERIFY(GatheringReader::waitForAll(30000));
     QCoreApplication::processEvents();

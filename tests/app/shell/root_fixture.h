@@ -15,6 +15,7 @@
 #include "app/shell/studio_model.h"
 #include "engine/core/engine_error.h"
 #include "tests/app/shell/scripted_builds.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/temporary_home.h"
 
@@ -42,7 +43,7 @@ public:
     {
         model.reset();
         (void)GatheringReader::waitForAll(10000);
-        QThreadPool::globalInstance()->waitForDone();
+        testing::waitForPool();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         access.reset();

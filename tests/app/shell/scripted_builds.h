@@ -24,6 +24,7 @@
 #include "app/shell/gathering_reader.h"
 #include "app/shell/new_project.h"
 #include "engine/core/engine_error.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/held_state.h"
 #include "tests/support/app/project_folders.h"
 
@@ -42,7 +43,8 @@ public:
             state_->closing = true;
         }
         state_->changed.notify_all();
-        GatheringReader::waitForAll();
+        if (!GatheringReader::waitForAll(longestWaitMilliseconds()))
+            stopWaiting("The end of the scripted builds");
     }
     ScriptedBuilds(const ScriptedBuilds&) = delete;
     ScriptedBuilds& operator=(const ScriptedBuilds&) = delete;
@@ -61,7 +63,11 @@ public:
             return ProjectBuilder::start(
                 [state, index](const ProjectBuilder::Channel& channel) -> std::string {
                     std::unique_lock lock(state->mutex);
+                    // A script the test never plays on ends after the longest wait.
+                    auto giveUp = std::chrono::steady_clock::now() + longestWait;
                     for (;;) {
+                        if (std::chrono::steady_clock::now() > giveUp)
+                            throw EngineError("The test played nothing more to this build.");
                         // The stream's cancel wakes nobody here: the script looks at the flag now and then.
                         state->changed.wait_for(lock, std::chrono::milliseconds(2), [&] {
                             return !state->builds[index].steps.empty() || channel.cancelled() || state->closing;
@@ -74,6 +80,7 @@ public:
                             continue;
                         Step step = std::move(state->builds[index].steps.front());
                         state->builds[index].steps.pop_front();
+                        giveUp = std::chrono::steady_clock::now() + longestWait;
                         if (step.kind == Step::yield) {
                             lock.unlock();
                             channel.yield(std::move(*step.event));
@@ -208,7 +215,8 @@ public:
             std::unique_lock lock(state->mutex);
             state->started.push_back(poster);
             const auto call = static_cast<int>(state->started.size());
-            state->changed.wait(lock, [&] { return state->released >= call; });
+            // A build the test never releases goes on after the longest wait, so that it ends.
+            (void)state->changed.wait_for(lock, testing::longestWait, [&] { return state->released >= call; });
             std::optional<QString> failure;
             if (!state->failures.empty()) {
                 failure = state->failures.front();

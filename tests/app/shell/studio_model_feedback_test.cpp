@@ -5,6 +5,7 @@
 
 #include "app/access/photos_access.h"
 #include "app/shell/studio_model.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
 
@@ -47,7 +48,7 @@ void StudioModelFeedbackTest::showsTheModelAsTheFeedbackCentreReadsIt()
     model.setReportingProblem(true);
     QVERIFY(studio.showingPricing() && studio.showingHelp() && studio.reportingProblem());
     QCOMPARE(told, (QStringList{"step", "step", "buildError", "pricing", "help", "problem"}));
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
 }
 
 RIRAZOVAR_QT_TEST(StudioModelFeedbackTest)

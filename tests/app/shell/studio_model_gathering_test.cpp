@@ -16,6 +16,7 @@
 #include "app/shell/studio_model.h"
 #include "engine/core/json.h"
 #include "tests/app/shell/scripted_builds.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
@@ -101,7 +102,7 @@ void StudioModelGatheringTest::cleanup()
 {
     model_.reset();
     finals_.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     builds_.reset();
     QVERIFY(GatheringReader::waitForAll(30000));
     QCoreApplication::processEvents();
@@ -586,8 +587,7 @@ void StudioModelGatheringTest::aStoppingBuilderNeverTouchesTheNextGatheringsFold
         const auto project = request.project;
         return ProjectBuilder::start(
             [project](const ProjectBuilder::Channel& channel) -> std::string {
-                while (!channel.cancelled())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                (void)testing::waitUntil([&] { return channel.cancelled(); });
                 testing::writeFile(project / "data" / "project.json", "{}");
                 throw CancellationError();
             },

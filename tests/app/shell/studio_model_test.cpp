@@ -13,6 +13,7 @@
 #include "app/session/studio_session.h"
 #include "engine/core/engine_error.h"
 #include "tests/app/shell/scripted_builds.h"
+#include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/project_folders.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
@@ -93,7 +94,7 @@ void StudioModelTest::cleanup()
 {
     model_.reset();
     QVERIFY(GatheringReader::waitForAll(10000));
-    QThreadPool::globalInstance()->waitForDone();
+    testing::waitForPool();
     QCoreApplication::processEvents();
     releaseSessions();
     access_.reset();

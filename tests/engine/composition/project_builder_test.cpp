@@ -12,6 +12,7 @@
 #include "engine/core/json.h"
 #include "engine/imaging/image_files.h"
 #include "tests/support/assets.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/import_library.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/test_files.h"
@@ -98,8 +99,8 @@ TEST(ProjectBuilder, APersonsPhotosBecomeAProjectWithItsFirstPoster)
     auto stream = ProjectBuilder::build(request(project, library), fixedNow);
 
     // Nothing is read until the poster is there: the buffer keeps every event.
-    while (!std::filesystem::exists(project / "output" / "current.json"))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testing::waitUntil([&] { return std::filesystem::exists(project / "output" / "current.json"); }))
+        << "the build made no poster";
     const auto reading = readAll(stream);
     ASSERT_FALSE(reading.error) << *reading.error;
     ASSERT_FALSE(reading.cancelled);
@@ -338,8 +339,8 @@ TEST(ProjectBuilder, DroppingTheStreamStopsTheBuild)
         auto r = request(project, library);
         r.removeProjectOnCancel = true;
         auto stream = ProjectBuilder::build(r, fixedNow);
-        while (!std::filesystem::exists(project / "data" / "thumbs"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(testing::waitUntil([&] { return std::filesystem::exists(project / "data" / "thumbs"); }))
+            << "the build made no thumbnails";
     }
     EXPECT_FALSE(std::filesystem::exists(project));
 }
@@ -381,8 +382,7 @@ TEST(ProjectBuilder, AStartedWorkSpeaksThroughAStreamLikeABuild)
     auto stream = ProjectBuilder::start(
         [&](const ProjectBuilder::Channel& channel) -> std::string {
             channel.yield(Event{Event::Stage{"Waiting"}});
-            while (!channel.cancelled())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (void)testing::waitUntil([&] { return channel.cancelled(); });
             const std::lock_guard guard(lock);
             cancelSeen = true;
             // Whatever the work throws once cancelled, the reader learns of a cancellation.

@@ -16,6 +16,7 @@
 #include "engine/core/json_members.h"
 #include "engine/core/project_lock.h"
 #include "tests/support/assets.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/project_folder.h"
 
 namespace rirazovar {
@@ -171,6 +172,7 @@ TEST(UploadBuckets, WaitsForOrLeavesAProjectAnotherWriterHolds)
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     EXPECT_EQ(project.snapshot(), before);
     writer.reset();
+    testing::requireReady(waiting, "The migration once the writer was done");
     waiting.get();
     EXPECT_EQ(project.manifest()["photos"],
               JSON::array({upload({{"id", "u"}, {"upload_status", "later"}, {"must_include", false}})}));

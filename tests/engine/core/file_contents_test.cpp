@@ -8,11 +8,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/address_space.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -79,6 +82,40 @@ TEST(FileContents, ReadsOnlyRegularFilesAndRefusesOthersAtOnce)
             << c.path;
     }
     ::close(listening);
+}
+
+// A file from outside claims what it likes: a bounded read takes a file up to its limit and refuses a
+// larger one, by its size without reading it, or by what the reads find (a file whose size says
+// nothing, as those under /proc), never holding more than one byte past the limit.
+TEST(FileContents, ReadsUpToALimitAndNoFurther)
+{
+    const testing::TemporaryFolder folder;
+    testing::writeBytes(folder / "ten", std::string("0123456789"));
+    testing::writeBytes(folder / "empty", std::string());
+    testing::writeSparse(folder / "claims-2GiB", "\xFF\xD8", std::uintmax_t{1} << 31);
+    const struct {
+        fs::path path;
+        std::int64_t limit;
+        std::optional<std::string> read;
+    } cases[] = {
+        {folder / "ten", 10, "0123456789"}, {folder / "ten", 100, "0123456789"}, {folder / "ten", 9, std::nullopt},
+        {folder / "ten", 0, std::nullopt},  {folder / "empty", 0, ""},           {folder / "claims-2GiB", 1 << 20, std::nullopt},
+        // Measured as 0 bytes, read as more.
+        {"/proc/self/status", 16, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = fileContentsUpTo(c.path, c.limit);
+        EXPECT_EQ(bytes ? std::optional(std::string(bytes->begin(), bytes->end())) : std::nullopt, c.read)
+            << c.path << " up to " << c.limit;
+    }
+    EXPECT_TRUE(fileContentsUpTo("/proc/self/status", 1 << 20).has_value());
+    EXPECT_THROW((void)fileContentsUpTo(folder / "missing", 10), fs::filesystem_error);
+    EXPECT_THROW((void)fileContentsUpTo(folder.path(), 10), fs::filesystem_error);
+
+    const std::int64_t growth =
+        testing::addressSpaceGrowth([&] { (void)fileContentsUpTo(folder / "claims-2GiB", std::int64_t{1} << 30); });
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 16 * 1024) << "kilobytes reserved for a file above the limit";
 }
 
 TEST(FileContents, AFileSystemErrorNamesWhatFailedThePathAndTheErrno)

@@ -1,6 +1,7 @@
 #include "engine/feedback/crash_recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "engine/core/iso_timestamp.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/programs.h"
 #include "tests/support/test_files.h"
 
 extern char** environ;
@@ -59,28 +63,29 @@ public:
             (void)wait();
     }
 
-    // The first line it writes.
+    // The first line it writes; what came when it wrote none within the longest wait.
     std::string line()
     {
+        const auto deadline = std::chrono::steady_clock::now() + testing::longestWait;
         std::string text;
-        char c = 0;
-        while (::read(output_, &c, 1) == 1 && c != '\n')
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd readable{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+                return text;
+            char c = 0;
+            if (::read(output_, &c, 1) != 1 || c == '\n')
+                return text;
             text += c;
-        return text;
+        }
     }
     void closeInput()
     {
         if (input_ >= 0)
             ::close(std::exchange(input_, -1));
     }
-    // Its end: the status of waitpid.
-    int wait()
-    {
-        int status = 0;
-        while (::waitpid(std::exchange(pid_, 0), &status, 0) < 0 && errno == EINTR) {
-        }
-        return status;
-    }
+    // Its end: the status of waitpid (killed by SIGKILL when it ran past the longest wait).
+    int wait() { return testing::waitForChild(std::exchange(pid_, 0), testing::longestWait); }
 
 private:
     pid_t pid_ = 0;

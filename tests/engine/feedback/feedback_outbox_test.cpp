@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -14,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/address_space.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_files.h"
 
@@ -220,13 +224,16 @@ TEST_F(FeedbackOutboxTest, RunsOneFlushAtATime)
         return Answer::json(JSON::object());
     });
     auto first = std::async(std::launch::async, [&] { return box.flush(); });
-    while (!arrived)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!arrived && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(arrived) << "the first flush never reached the service";
 
     // The second returns at once and sends nothing, also not a report enqueued meanwhile.
     box.enqueue(report("later"));
     EXPECT_EQ(box.flush(), 0);
     release.set_value();
+    testing::requireReady(first, "The end of the first flush");
     EXPECT_EQ(first.get(), 1);
     EXPECT_EQ(service.requests().size(), 1u);
     EXPECT_EQ(names(box.pending()), Names{"later.json"});
@@ -266,6 +273,109 @@ TEST_F(FeedbackOutboxTest, SetsAsideWhatIsNoReportAndNeverMoreThanTheLimit)
     EXPECT_EQ(box.pendingCount(), 200u);
     EXPECT_EQ(names(box.pending()).front(), "r001.json");
     EXPECT_EQ(rejected(), (Names{"foreign.json", "r000.json"}));
+}
+
+// The queue holds what was put there: a file larger than any report this program writes is set aside
+// unread, and a document whose members break the report's limits is no report; neither is posted.
+TEST_F(FeedbackOutboxTest, SetsAsideWhatIsLargerThanAReportCanBe)
+{
+    FeedbackOutbox box = outbox();
+    box.enqueue(report("real"));
+    const std::string sent = report("oversized").encoded();
+    const auto withMember = [&](const std::string& key, const std::string& value) {
+        JSON document = JSON::parse(sent);
+        document.set(key, JSON(value));
+        return document.pythonCompactText();
+    };
+    const auto withContextText = [&](std::size_t characters) {
+        JSON document = JSON::parse(sent);
+        document.set("context", JSON::object({{"stage", std::string(characters, 'x')}}));
+        return document.pythonCompactText();
+    };
+    const struct {
+        const char* name;
+        std::string document;
+        bool posted;
+    } cases[] = {
+        {"message-2000", withMember("message", std::string(2000, 'm')), true},
+        {"message-2001", withMember("message", std::string(2001, 'm')), false},
+        {"message-2000-accented", withMember("message", [] {
+             std::string text;
+             for (int k = 0; k < 2000; ++k)
+                 text += "e\u0301";
+             return text;
+         }()), true},
+        {"screen-81", withMember("screen", std::string(81, 's')), false},
+        {"email-255", withMember("email", std::string(245, 'a') + "@b.example"), false},
+        {"context-200", withContextText(200), true},
+        {"context-201", withContextText(201), false},
+        {"screenshot-560000", withMember("screenshot", std::string(FeedbackReport::maxScreenshotText, 'A')), true},
+        {"screenshot-560001", withMember("screenshot", std::string(FeedbackReport::maxScreenshotText + 4, 'A')), false},
+        {"message-64MiB", withMember("message", std::string(std::size_t{64} << 20, 'm')), false},
+    };
+    for (const auto& c : cases)
+        writeText(folder / (std::string(c.name) + ".json"), c.document);
+    // A document of exactly the largest size is read; one byte more is not (the other member is ignored).
+    const std::size_t frame = withMember("pad", "").size();
+    writeText(folder / "padded-largest.json", withMember("pad", std::string(FeedbackReport::maxDocumentBytes - frame, ' ')));
+    writeText(folder / "padded-larger.json", withMember("pad", std::string(FeedbackReport::maxDocumentBytes - frame + 1, ' ')));
+    ASSERT_EQ(fs::file_size(folder / "padded-largest.json"), FeedbackReport::maxDocumentBytes);
+
+    std::size_t posted = 2;  // "real" and "padded-largest"
+    Names setAside{"padded-larger.json"};
+    for (const auto& c : cases) {
+        if (c.posted)
+            ++posted;
+        else
+            setAside.push_back(std::string(c.name) + ".json");
+    }
+    std::sort(setAside.begin(), setAside.end());
+    EXPECT_EQ(box.flush(), static_cast<std::int64_t>(posted));
+    EXPECT_TRUE(box.pending().empty());
+    EXPECT_EQ(rejected(), setAside);
+    EXPECT_EQ(service.requests("/api/feedback").size(), posted);
+}
+
+// A file of 3 GB in the queue (one that claims it, taking no room) is set aside without being read.
+TEST_F(FeedbackOutboxTest, SetsAsideAHugeFileUnreadAtFlatMemory)
+{
+    FeedbackOutbox box = outbox();
+    testing::writeSparse(folder.parent_path() / "huge.json", "{", std::uintmax_t{3} << 30);
+    fs::create_directories(folder);
+    fs::rename(folder.parent_path() / "huge.json", folder / "huge.json");
+    box.enqueue(report("later"));
+    base.reset();  // the flush stops at the real report, which waits for a service
+    const std::int64_t growth = testing::addressSpaceGrowth([&] { (void)box.flush(); });
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 16 * 1024) << "kilobytes reserved";
+    EXPECT_EQ(rejected(), Names{"huge.json"});
+    EXPECT_EQ(names(box.pending()), Names{"later.json"});
+}
+
+// Every report the form can make fits the largest document the queue reads: each text at its most
+// characters of the longest kind, a picture of the largest size, the system's facts at their largest.
+TEST(FeedbackReportLimits, TheLargestReportFitsTheLargestDocument)
+{
+    const std::string longest = "\U0001F469\U0001F3FB\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468\U0001F3FC";
+    const auto repeated = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t k = 0; k < count; ++k)
+            text += longest;
+        return text;
+    };
+    FeedbackReport::Context context;
+    for (const FeedbackContext::Key key : FeedbackContext::allKeys)
+        context.insert_or_assign(std::string(FeedbackContext::rawValue(key)), FeedbackValue::text(repeated(FeedbackReport::maxContextText)));
+    const std::string control(FeedbackApp::maxFileFactBytes, '\x01');
+    const FeedbackApp facts{"linux", "0.1.0", "0123abc", control, control, "pt"};
+    const FeedbackReport largest("0f0e0d0c-0b0a-0908-0706-050403020100", FeedbackTag::compliment,
+                                 repeated(FeedbackReport::maxMessage), std::string(240, 'a') + "@b.example",
+                                 std::chrono::system_clock::now(), facts, repeated(FeedbackReport::maxScreen), context,
+                                 std::vector<std::uint8_t>(FeedbackReport::maxScreenshotBytes, 0xFF));
+    ASSERT_TRUE(largest.screenshot() && largest.email());
+    const std::string document = largest.encoded();
+    EXPECT_LE(document.size(), FeedbackReport::maxDocumentBytes);
+    EXPECT_EQ(FeedbackReport::read(std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size())), largest);
 }
 
 TEST(FeedbackOutboxOrder, OlderFirstThenByName)

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/photos/photo_cache.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/shared_fixtures.h"
 #include "tests/support/statement_count.h"
@@ -677,7 +678,7 @@ Warmed warmed(const std::filesystem::path& library)
     // Warm-ups run one after the other: once a later one completes, the first has made all its calls.
     std::promise<void> drained;
     PhotoCache::warm("/nonexistent/Rirazovar.photoslibrary", {}, [&](bool) { drained.set_value(); });
-    drained.get_future().wait();
+    testing::requireReady(drained.get_future(), "The last warm-up");
     return *outcome;
 }
 
@@ -754,7 +755,8 @@ TEST(PhotoCacheWarmingDeathTest, AWarmUpStillRunningEndsWithTheProcess)
             PhotoCache::warm(library, [started, once](const std::optional<Progress>&) {
                 std::call_once(*once, [&] { started->set_value(); });
             });
-            started->get_future().wait();
+            if (!testing::readyWithin(started->get_future()))
+                std::exit(3);  // the warm-up never reported
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -820,7 +822,10 @@ TEST(PhotoCacheClosingDeathTest, StopsARunningWarmUpAndClosesItsFile)
                 library,
                 [started, once](const std::optional<Progress>&) { std::call_once(*once, [&] { started->set_value(); }); },
                 [completed](bool) { *completed = true; });
-            started->get_future().wait();
+            if (!testing::readyWithin(started->get_future())) {
+                std::cerr << "the warm-up never reported";
+                std::exit(1);
+            }
             PhotoCache::closeAll();
             std::string failures;
             for (const auto& entry : std::filesystem::directory_iterator(root / "cache"))

@@ -17,6 +17,7 @@
 #include "engine/imaging/image_files.h"
 #include "engine/print/original_exporter.h"
 #include "engine/print/print_error.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/shared_fixtures.h"
@@ -259,8 +260,7 @@ TEST_F(LibraryFileExporterCopy, ACopyThatDoesNotEndTimesOutAtTheDeadline)
     // Writes a little, then waits until the export gives up on it.
     const LibraryFileExporter exporter(library, 0.2, [ended](const auto&, const auto& to, const auto& stop) {
         std::ofstream(to) << "the first bytes";
-        while (!stop)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        (void)testing::waitUntil([&] { return stop.load(); });
         ended->set_value();
     });
     const auto start = Clock::now();
@@ -283,8 +283,7 @@ TEST_F(LibraryFileExporterCopy, ATickThatThrowsEndsTheExportWithItsError)
     const LibraryFileExporter exporter(library, LibraryFileExporter::defaultDeadline,
                                        [](const auto&, const auto& to, const auto& stop) {
                                            std::ofstream(to) << "the first bytes";
-                                           while (!stop)
-                                               std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                           (void)testing::waitUntil([&] { return stop.load(); });
                                        });
     const auto start = Clock::now();
     try {
@@ -307,7 +306,7 @@ TEST_F(LibraryFileExporterCopy, ACopyThatEndsAfterTheExportGaveUpLeavesNothing)
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
     const LibraryFileExporter exporter(library, 0.1, [released](const auto& from, const auto& to, const auto&) {
-        released.wait();
+        (void)testing::readyWithin(released);
         std::filesystem::copy_file(from, to);
     });
     EXPECT_EQ(exporting(exporter, uuid, into).kind, PrintError::Kind::timeout);
@@ -344,6 +343,7 @@ TEST(LibraryFileExporter, ExportsSideBySide)
     }
     for (int i = 0; i < 4; ++i) {
         const auto uuid = PhotosLibraryFixture::assetUUID(i % 3 + 1);
+        testing::requireReady(runs[static_cast<std::size_t>(i)], "A side-by-side export");
         EXPECT_EQ(runs[static_cast<std::size_t>(i)].get().files, std::vector<std::string>{uuid + ".jpeg"});
         EXPECT_EQ(readText(folder / ("into-" + std::to_string(i)) / (uuid + ".jpeg")),
                   readText(library / "originals" / uuid.substr(0, 1) / (uuid + ".jpeg")));

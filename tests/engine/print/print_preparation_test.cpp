@@ -21,6 +21,7 @@
 #include "engine/print/print_error.h"
 #include "engine/print/print_preparation.h"
 #include "engine/selection/photo_metrics.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/test_files.h"
@@ -192,11 +193,15 @@ TEST_F(PrintTiles, ARepeatedCallDecodesNothingTakesNoPermitAndTicksOnce)
     fs::last_write_time(original, time);
 
     // With both permits of the gate held here, a call that wanted one would wait for ever.
-    PrintPreparation::gate().acquire();
-    PrintPreparation::gate().acquire();
+    auto& gate = PrintPreparation::gate();
+    ASSERT_TRUE(gate.try_acquire_for(testing::longestWait)) << "the gate's first permit was not free";
+    if (!gate.try_acquire_for(testing::longestWait)) {
+        gate.release();
+        FAIL() << "the gate's second permit was not free";
+    }
     auto second = std::async(std::launch::async, [&] { return prepare(photoRecord()); });
     const bool returned = second.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    PrintPreparation::gate().release(2);
+    gate.release(2);
     ASSERT_TRUE(returned) << "the repeated call waited for the gate";
     EXPECT_EQ(second.get(), first);
     EXPECT_EQ(ticks, 1);

@@ -28,6 +28,7 @@
 #include "engine/print/composition_key.h"
 #include "engine/print/print_error.h"
 #include "engine/print/print_worker.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -346,13 +347,15 @@ private:
         case Step::retry: throw PrintError::timeout(retryText);
         case Step::fail: throw PrintError::failed(failText(id));
         case Step::block:
-            for (;;) {
+            // Until a tick ends it (a stop or pause throws); past the longest wait the photo fails.
+            (void)testing::waitUntil([&] {
                 tick();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+                return false;
+            });
+            throw PrintError::failed("blocked for longer than a test waits");
         case Step::hang: {
             std::unique_lock guard(lock_);
-            changed_.wait(guard, [this] { return released_; });
+            (void)changed_.wait_for(guard, testing::longestWait, [this] { return released_; });
             break;
         }
         }

@@ -12,6 +12,7 @@
 #include "engine/core/json.h"
 #include "engine/print/composition_key.h"
 #include "tests/engine/print/print_worker_fixture.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -590,8 +591,7 @@ TEST_F(PrintJob, AStopWinsOverAPause)
     // The photo goes on only once the stop has been asked for.
     std::atomic<bool> stopAsked{false};
     std::thread releasing([&] {
-        while (!stopAsked)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (void)testing::waitUntil([&] { return stopAsked.load(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         release();
     });

@@ -306,6 +306,35 @@ TEST(ShowPackageExport, FailsBeforeTheMoveAndKeepsTheEarlierPackage)
     EXPECT_EQ(testing::folderEntries(fixture.shelf.path()), shelf);
     EXPECT_TRUE(fs::exists(marker));
 
+    // An atlas or mosaic path that is no file inside the data folder: no file from elsewhere is copied.
+    testing::writeBytes(fixture.project.root() / "secret.jpg", std::string("a file beside the data folder"));
+    fs::create_symlink(fixture.project.root() / "secret.jpg", fixture.data / "show" / "atlas-link.jpg");
+    const struct {
+        const char* key;
+        std::string path;
+        std::string message;
+    } refused[] = {
+        {"atlas", "", "The show has no atlas."},
+        {"atlas", "/dat", "The show has no atlas."},
+        {"atlas", "/data/", "The show has no atlas."},
+        {"atlas", "/xyzw/secret.jpg", "The show has no atlas."},
+        {"atlas", "/data/../secret.jpg", "The show has no atlas."},
+        {"atlas", "/data/show/../../secret.jpg", "The show has no atlas."},
+        {"atlas", "/data//etc/passwd", "The show has no atlas."},
+        {"atlas", "/data/show/atlas-link.jpg", "The show has no atlas."},
+        {"mosaic_surface", "/dat", "The mosaic could not be read"},
+        {"mosaic_surface", "/data/../secret.jpg", "The mosaic could not be read"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(testing::engineErrorOf([&] {
+                      (void)fixture.exportPackage({}, [&](JSON& show) { show.set(c.key, JSON(c.path)); });
+                  }),
+                  c.message)
+            << c.key << " " << c.path;
+        EXPECT_EQ(testing::folderEntries(fixture.shelf.path()), shelf) << c.key << " " << c.path;
+        EXPECT_TRUE(fs::exists(marker)) << c.key << " " << c.path;
+    }
+
     // No current layout: nothing is made at all.
     fs::remove(fixture.project.root() / "output/current.json");
     EXPECT_ANY_THROW((void)fixture.exportPackage());

@@ -46,6 +46,13 @@ TEST(ShowPackage, ReadsTheInfoOfPackagesThisVersionPlays)
         {R"({"format": "plendeck", "version": 0})", true},
         {R"({"format": "plendeck", "version": 2})", false},
         {R"({"format": "plendeck", "version": 2.0})", false},
+        {R"({"format": "plendeck", "version": -3})", true},
+        // A whole number beyond 64 bits is a version this one does not know, not a missing one.
+        {R"({"format": "plendeck", "version": 99999999999999999999999999})", false},
+        {R"({"format": "plendeck", "version": 9223372036854775808})", false},
+        {R"({"format": "plendeck", "version": -99999999999999999999999999})", false},
+        {R"({"format": "plendeck", "version": 1e300})", false},
+        {R"({"format": "plendeck", "version": 1e-300})", true},
         {R"({"format": "Plendeck", "version": 1})", false},
         {R"({"format": "PLENDECK"})", false},
         {R"({"format": 1})", false},

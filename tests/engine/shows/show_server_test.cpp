@@ -12,6 +12,9 @@
 #include "engine/core/file_contents.h"
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
+#include "engine/shows/show_images.h"
+#include "tests/support/address_space.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/clip_fixtures.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/project_fixture.h"
@@ -202,7 +205,7 @@ TEST(ShowServer, ReleasesItsLockAfterAFailedRoute)
     // The last photo has no local image: making its screen photo throws under the lock.
     EXPECT_EQ(show.server.respond("/api/show/photo/photo-05.jpg", std::nullopt).status, 404);
     auto later = std::async(std::launch::async, [&] { return show.server.respond("/api/show/photo/photo-00.jpg", std::nullopt).status; });
-    ASSERT_EQ(later.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the lock was kept";
+    testing::requireReady(later, "A request after a failed route (the lock was kept)");
     EXPECT_EQ(later.get(), 200);
 }
 
@@ -335,6 +338,95 @@ TEST(ShowServer, ServesAPackagesManifestUpToSixteenMebibytes)
     }
 }
 
+// A package holds what its maker put there: every file the server answers is read only up to the limit
+// of its kind, and a larger one is refused (404) without being read, however large it claims to be. A
+// video stays a ranged read of its file.
+TEST(ShowServer, RefusesAPackageFileAboveTheLimitOfItsKind)
+{
+    testing::TemporaryFolder folder;
+    const ShowPackageFixture fixture(folder.path());
+    const testing::ShowAppFolder app;
+    const ShowServer server(fixture.package, app.web());
+    const std::string jpegHead = "\xFF\xD8\xFF";
+    const struct {
+        std::string path;
+        fs::path file;
+        std::int64_t limit;
+    } cases[] = {
+        {"/api/show/photo/p1.jpg", fixture.file("photos/p1.jpg"), ShowServer::maxPhotoBytes},
+        {"/api/show/pontoon/p1.glb", fixture.file("photos/p1.jpg"), ShowServer::maxPhotoBytes},
+        {"/api/show/tile/p1/512.jpg", fixture.file("detail/p1-512.jpg"), ShowServer::maxTileBytes},
+        {"/data/show/atlas-0f.jpg", fixture.file("atlas.jpg"), ShowServer::maxAtlasBytes},
+        {"/data/show/mosaic-0f.png", fixture.file("mosaic.png"), ShowServer::maxMosaicBytes},
+        {"/data/previews/p1.jpg", fixture.file("previews/p1.jpg"), ShowServer::maxPhotoBytes},
+        {"/api/show", fixture.file("show.json"), ShowServer::maxShowBytes},
+        {"/web/show-test.js", app.web() / "show-test.js", ShowServer::maxWebBytes},
+        {"/show", app.web() / "show.html", ShowServer::maxWebBytes},
+    };
+    for (const auto& c : cases) {
+        const auto kept = fileContents(c.file);
+        testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit));
+        EXPECT_EQ(server.respond(c.path, std::nullopt).status, 200) << c.path << " at its limit";
+        testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit) + 1);
+        const ShowServer::Response refused = server.respond(c.path, std::nullopt);
+        EXPECT_EQ(refused.status, 404) << c.path << " one byte above";
+        EXPECT_EQ(text(refused.body), "Not Found") << c.path;
+        testing::writeBytes(c.file, kept);
+    }
+
+    // A package of a few kilobytes whose atlas claims 2 GiB: refused at flat memory.
+    testing::writeSparse(fixture.file("atlas.jpg"), jpegHead, std::uintmax_t{1} << 31);
+    testing::writeSparse(fixture.file("photos/p1.jpg"), jpegHead, std::uintmax_t{1} << 31);
+    for (const std::string path : {"/data/show/atlas-0f.jpg", "/api/show/photo/p1.jpg", "/api/show/billboard/p1.glb"}) {
+        const std::int64_t growth = testing::addressSpaceGrowth([&] { (void)server.respond(path, std::nullopt); });
+        EXPECT_EQ(server.respond(path, std::nullopt).status, 404) << path;
+        EXPECT_GE(growth, 0) << path;
+        EXPECT_LT(growth, 16 * 1024) << path << ": kilobytes reserved";
+    }
+
+    // A video is answered from its file in ranges, whatever its size.
+    const std::string video = "videos/" + std::string(ShowPackageFixture::videoName) + ".mp4";
+    const std::string head("\x00\x00\x00\x20" "ftyp", 8);
+    testing::writeSparse(fixture.file(video), head, std::uintmax_t{1} << 31);
+    const ShowServer::Response ranged =
+        server.respond("/api/show/video/" + std::string(ShowPackageFixture::videoName) + ".mp4", "bytes=0-7");
+    EXPECT_EQ(ranged.status, 206);
+    EXPECT_EQ(ranged.headers.at("Content-Range"), "bytes 0-7/2147483648");
+    EXPECT_EQ(text(ranged.readBody()), head);
+}
+
+TEST(ShowServer, RefusesAProjectFileAboveTheLimitOfItsKind)
+{
+    const ProjectShow show;
+    const JSON record = show.project.photo("photo-00");
+    const struct {
+        std::string path;
+        fs::path file;
+        std::int64_t limit;
+    } cases[] = {
+        {"/api/show/photo/photo-00.jpg", ShowData::screenPhoto(record, show.data), ShowServer::maxPhotoBytes},
+        {"/api/show/pontoon/photo-00.glb", ShowData::screenPhoto(record, show.data), ShowServer::maxPhotoBytes},
+        {"/api/show/tile/photo-00/256.jpg", ShowData::surfaceTile(record, 256, show.data), ShowServer::maxTileBytes},
+        {"/data/previews/photo-00.jpg", show.data / "previews/photo-00.jpg", ShowServer::maxPhotoBytes},
+        {"/data/thumbs/photo-00.jpg", show.data / "thumbs/photo-00.jpg", ShowServer::maxPhotoBytes},
+        {"/data/show/atlas-0.jpg", show.data / "show/atlas-0.jpg", ShowServer::maxAtlasBytes},
+        {"/data/show/mosaic-0.png", show.data / "show/mosaic-0.png", ShowServer::maxMosaicBytes},
+    };
+    for (const auto& c : cases) {
+        testing::writeSparse(c.file, "\xFF\xD8\xFF", static_cast<std::uintmax_t>(c.limit) + 1);
+        EXPECT_EQ(show.server.respond(c.path, std::nullopt).status, 404) << c.path;
+    }
+
+    // A key file of 2 GiB gives no key, and is not read.
+    const std::string key = "AIza" + std::string(35, 'x');
+    testing::writeSparse(show.data / "google-maps.json", R"({"key": ")" + key + R"("})", std::uintmax_t{1} << 31);
+    const std::int64_t growth =
+        testing::addressSpaceGrowth([&] { (void)show.server.respond("/api/show/google-config", std::nullopt); });
+    EXPECT_EQ(text(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 16 * 1024) << "kilobytes reserved";
+}
+
 TEST(ShowServer, NamesRoutesByPrefixAndSuffix)
 {
     const std::vector<std::string_view> photo{"/api/show/photo/"};
@@ -397,8 +489,15 @@ TEST(ShowServerByteRange, AnswersTheRangesOfAThousandBytes)
         {"bytes=900-5000", 206, "bytes 900-999/1000", 900, 100},
         {"bytes=-200", 206, "bytes 800-999/1000", 800, 200},
         {"bytes=-5000", 206, "bytes 0-999/1000", 0, 1000},
-        {"bytes=99999999999999999999-", 206, "bytes 0-999/1000", 0, 1000},
-        {"bytes=0-99999999999999999999", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=9223372036854775807-", 416, "bytes */1000", 0, 0},
+        {"bytes=0-9223372036854775807", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=-9223372036854775807", 206, "bytes 0-999/1000", 0, 1000},
+        // A number too large for an offset makes the value invalid: never a suffix or an open end.
+        {"bytes=99999999999999999999-5", 416, "bytes */1000", 0, 0},
+        {"bytes=9223372036854775808-", 416, "bytes */1000", 0, 0},
+        {"bytes=99999999999999999999-", 416, "bytes */1000", 0, 0},
+        {"bytes=0-99999999999999999999", 416, "bytes */1000", 0, 0},
+        {"bytes=-99999999999999999999", 416, "bytes */1000", 0, 0},
         {"bytes=-0", 416, "bytes */1000", 0, 0},
         {"bytes=500-100", 416, "bytes */1000", 0, 0},
         {"bytes=1000-", 416, "bytes */1000", 0, 0},

@@ -12,6 +12,12 @@ window.load = async (name, url, type, headers) => {
   results[name] = answer;
 };
 
+// Keeps only the status and the byte count of what a request gave: for large answers.
+window.loadSize = async (name, url) => {
+  const answer = await request(url, 'arraybuffer');
+  results[name] = { status: answer.status, error: answer.error === true, size: answer.body ? answer.body.byteLength : 0 };
+};
+
 window.showPhoto = url => {
   const image = document.getElementById('photo');
   image.onload = () => { results.photo = { width: image.naturalWidth, height: image.naturalHeight }; };

@@ -16,6 +16,7 @@
 #include "app/studio/drawer/suggestions_model.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json.h"
+#include "tests/support/app/bounded_waits.h"
 
 namespace rirazovar::testing {
 
@@ -91,7 +92,7 @@ public:
                 }
             }
             if (step.held)
-                state->gate.acquire();
+                testing::passGate(state->gate);
             if (step.engineError)
                 throw EngineError(*step.engineError);
             if (step.otherError)
