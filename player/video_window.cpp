@@ -35,7 +35,7 @@ constexpr int hideAfterMilliseconds = 2500;
 // through, and a good file plays in the load begun anew. The first look comes after this long, each next
 // one after twice the last, so that a load that is only slow (on a busy computer) is begun again less
 // and less often.
-constexpr int firstReloadAfterMilliseconds = 4000;
+constexpr int firstReloadAfterMilliseconds = 8000;
 const QColor controlsText(0xf5, 0xf5, 0xf7);
 
 QToolButton* controlButton(QWidget* parent, const char* name)

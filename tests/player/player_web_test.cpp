@@ -315,7 +315,9 @@ private slots:
         auto* player = window->findChild<QMediaPlayer*>();
         QVERIFY(player != nullptr);
         window->show();
-        QVERIFY(QTest::qWaitFor([&] { return player->position() > 200; }, 15000));
+        // A load the media framework never starts is begun again after a while.
+        QVERIFY2(QTest::qWaitFor([&] { return player->position() > 200; }, 60000),
+                 qPrintable(QString("status %1, state %2, error %3").arg(player->mediaStatus()).arg(player->playbackState()).arg(player->errorString())));
         QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
         QVERIFY(window->findChild<QWidget*>("videoControls")->isVisible());
         player->pause();
