@@ -30,6 +30,12 @@ namespace {
 constexpr int controlsHeight = 44;
 constexpr int controlsMargin = 24;
 constexpr int hideAfterMilliseconds = 2500;
+// Qt's GStreamer backend now and then never starts the pipeline it was given a file for: the video stays
+// loading and black, and a damaged file never tells of its error. Ending such a load lets the error
+// through, and a good file plays in the load begun anew. The first look comes after this long, each next
+// one after twice the last, so that a load that is only slow (on a busy computer) is begun again less
+// and less often.
+constexpr int firstReloadAfterMilliseconds = 8000;
 const QColor controlsText(0xf5, 0xf5, 0xf7);
 
 QToolButton* controlButton(QWidget* parent, const char* name)
@@ -196,6 +202,40 @@ bool VideoControls::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// Begins the player's load of the address again for as long as it is loading (see
+// firstReloadAfterMilliseconds).
+void beginAgainWhileLoading(QMediaPlayer& player, const QUrl& url)
+{
+    auto* reload = new QTimer(&player);
+    reload->setSingleShot(true);
+    reload->setInterval(firstReloadAfterMilliseconds);
+    QObject::connect(reload, &QTimer::timeout, &player, [&player, reload, url] {
+        if (player.mediaStatus() != QMediaPlayer::LoadingMedia)
+            return;
+        const bool playing = player.playbackState() == QMediaPlayer::PlayingState;
+        // The same address again would be taken as no change.
+        player.setSource(QUrl());
+        if (player.error() != QMediaPlayer::NoError)
+            return;
+        player.setSource(url);
+        if (playing)
+            player.play();
+        reload->setInterval(reload->interval() * 2);
+        reload->start();
+    });
+    // The load ended, one way or the other.
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, reload, [reload](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::LoadingMedia && status != QMediaPlayer::NoMedia)
+            reload->stop();
+    });
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, reload, &QTimer::stop);
+    reload->start();
+}
+
+}  // namespace
+
 PlayerWindow* makeVideoWindow(const QUrl& url)
 {
     auto* window = new PlayerWindow;
@@ -247,6 +287,7 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
     } else {
         player->setSource(url);
         player->play();
+        beginAgainWhileLoading(*player, url);
     }
     QObject::connect(window, &PlayerWindow::willClose, player, &QMediaPlayer::pause);
     return window;

@@ -191,7 +191,7 @@ private slots:
         std::unique_ptr<PlayerWindow> playing(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString((folder / "Good.mp4").string()))));
         playing->show();
         auto* player = playing->findChild<QMediaPlayer*>();
-        QVERIFY(QTest::qWaitFor([&] { return player->position() > 100; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return player->position() > 100; }, 30000));
 
         std::vector<std::uint8_t> badHeader = good;
         std::fill_n(badHeader.begin(), 64, std::uint8_t{0x5a});
@@ -204,34 +204,37 @@ private slots:
             {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 3))},
             {"bad header", badHeader},
         };
-        for (const auto& c : cases) {
-            const auto file = folder / (std::string(c.name) + ".mp4");
-            testing::writeBytes(file, c.bytes);
-            std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
-            window->show();
-            auto* unplayable = window->findChild<QWidget*>("unplayable");
-            QVERIFY2(unplayable != nullptr, c.name);
-            QVERIFY2(QTest::qWaitFor([&] { return unplayable->isVisible(); }, 20000), c.name);
-            QCOMPARE(unplayable->findChild<QLabel*>("headline")->text(), QString("This video can’t be played"));
-            QCOMPARE(unplayable->findChild<QLabel*>("reason")->text(), QString("The file is damaged, or it is not a video."));
-            QVERIFY2(window->isVisible(), c.name);
-            QVERIFY2(window->findChild<QWidget*>("videoControls") == nullptr || !window->findChild<QWidget*>("videoControls")->isVisible(), c.name);
-            if (QString(c.name) == "garbage") {
-                for (const char* language : {"en", "de", "fr"}) {
-                    ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+        // The media framework at times never starts on a file at all, and the window begins its load again:
+        // each file is opened a few times over to meet that.
+        for (int opening = 0; opening < 3; ++opening)
+            for (const auto& c : cases) {
+                const auto file = folder / (std::string(c.name) + ".mp4");
+                testing::writeBytes(file, c.bytes);
+                std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+                window->show();
+                auto* unplayable = window->findChild<QWidget*>("unplayable");
+                QVERIFY2(unplayable != nullptr, c.name);
+                QVERIFY2(QTest::qWaitFor([&] { return unplayable->isVisible(); }, 60000), c.name);
+                QCOMPARE(unplayable->findChild<QLabel*>("headline")->text(), QString("This video can’t be played"));
+                QCOMPARE(unplayable->findChild<QLabel*>("reason")->text(), QString("The file is damaged, or it is not a video."));
+                QVERIFY2(window->isVisible(), c.name);
+                QVERIFY2(window->findChild<QWidget*>("videoControls") == nullptr || !window->findChild<QWidget*>("videoControls")->isVisible(), c.name);
+                if (opening == 0 && QString(c.name) == "garbage") {
+                    for (const char* language : {"en", "de", "fr"}) {
+                        ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+                        installPlayerLanguage();
+                        std::unique_ptr<PlayerWindow> spoken(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+                        spoken->show();
+                        auto* notice = spoken->findChild<QWidget*>("unplayable");
+                        QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 60000));
+                        savePicture(*spoken, QString("player-video-unplayable-%1").arg(language));
+                        spoken->close();
+                    }
+                    ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
                     installPlayerLanguage();
-                    std::unique_ptr<PlayerWindow> spoken(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
-                    spoken->show();
-                    auto* notice = spoken->findChild<QWidget*>("unplayable");
-                    QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 20000));
-                    savePicture(*spoken, QString("player-video-unplayable-%1").arg(language));
-                    spoken->close();
                 }
-                ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
-                installPlayerLanguage();
+                window->close();
             }
-            window->close();
-        }
         QVERIFY(playing->isVisible());
         QCOMPARE(player->error(), QMediaPlayer::NoError);
         QVERIFY(!playing->findChild<QWidget*>("unplayable")->isVisible());
@@ -312,7 +315,9 @@ private slots:
         auto* player = window->findChild<QMediaPlayer*>();
         QVERIFY(player != nullptr);
         window->show();
-        QVERIFY(QTest::qWaitFor([&] { return player->position() > 200; }, 15000));
+        // A load the media framework never starts is begun again after a while.
+        QVERIFY2(QTest::qWaitFor([&] { return player->position() > 200; }, 60000),
+                 qPrintable(QString("status %1, state %2, error %3").arg(player->mediaStatus()).arg(player->playbackState()).arg(player->errorString())));
         QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
         QVERIFY(window->findChild<QWidget*>("videoControls")->isVisible());
         player->pause();
