@@ -80,7 +80,8 @@ inline constexpr std::array<std::string_view, 3> formatsFromOthers{"jpeg", "png"
 // refused (size, format, a friend's format, a removed photo, not an image, animation, pixel count),
 // all judged before anything is written or decoded. A new image is stored under data/uploads/ with
 // its preview, tile and thumbnail, and its record is appended to the manifest's "photos": first in
-// data/manifest.json, then in `manifest`. Returns {"id", "duplicate", "filename"}; an image already in
+// data/manifest.json, then in `manifest`; its "filename" is the last part of the name given, with
+// control characters as spaces (storedName). Returns {"id", "duplicate", "filename"}; an image already in
 // the manifest (by its digest) gives that photo's id and file name with "duplicate" true, and nothing
 // is written. Throws the file system's, parser's and image files' errors too; a failure once the
 // image is stored (it does not decode, a file cannot be written) removes the stored image again and
