@@ -225,7 +225,9 @@ public:
 
     // Saves the text settings of the payload ("display_name", "occasion", "caption", "footer",
     // "typography") and renders them as the run, keeping the cells when the occasion and lettering
-    // stay. Called by run() for "settings".
+    // stay. The settings and output/current.json change as one edit (EditJournal): a refused setting
+    // writes nothing, and a render or write that fails, or a process stopped before current.json is
+    // replaced, leaves data/project.json as it was. Called by run() for "settings".
     void applySettings(const JSON& payload, const JSON& current, const JSON& manifest, const std::string& run) const;
 
     // --- The photo pool ---

@@ -33,6 +33,7 @@
 #include "tests/engine/composition/removal_fixture.h"
 #include "tests/engine/composition/rename_interruption.h"
 #include "tests/support/assets.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -157,7 +158,7 @@ struct Documents {
     {
     }
 
-    // The same poster: the settings may differ where an edit saves them before its render.
+    // The same poster, whatever the settings: undo leaves them as they are.
     [[nodiscard]] bool samePoster(const Documents& other) const
     {
         return manifest == other.manifest && removed == other.removed && current == other.current;
@@ -288,9 +289,8 @@ void checkEveryRename(const Scenario& scenario)
         // Opening the project settles what the edit left.
         { const ProjectLock lock = ProjectLock::acquire(trial); }
         const Documents opened(trial);
-        const bool old = opened.samePoster(before);
+        const bool old = opened == before;
         EXPECT_TRUE(old || opened == after) << where;
-        EXPECT_TRUE(opened.settings == before.settings || opened.settings == after.settings) << where;
         expectWhole(trial, where);
         EXPECT_EQ(undoOn(trial), old ? undoBefore : undoAfter) << where;
         fs::remove_all(trial);
@@ -317,11 +317,34 @@ void checkEveryRename(const Scenario& scenario)
             EXPECT_NE(testing::readText(failureFile).find(diskFull), std::string::npos) << where;
             const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
                                     left.removed == after.removed && left.current == before.current;
-            EXPECT_TRUE(left.samePoster(before) || photosBack) << where;
+            EXPECT_TRUE(left == before || photosBack) << where;
         } else {
             EXPECT_EQ(left, after) << where;
         }
         { const ProjectLock lock = ProjectLock::acquire(trial); }
+        expectWhole(trial, where);
+        fs::remove_all(trial);
+    }
+
+    // A disk that fills while the edit writes: every write past a size fails, as the last bytes free
+    // would, at sizes from the journal's record up to the run's preview.
+    for (const rlim_t level : {rlim_t{256}, rlim_t{2048}, rlim_t{16384}, rlim_t{131072}, rlim_t{1} << 20, rlim_t{8} << 20}) {
+        const std::string where = scenario.action + " with writes past " + std::to_string(level) + " bytes failing";
+        const fs::path trial = scratch / ("filling-" + std::to_string(level));
+        copyProject(start, trial);
+        ASSERT_TRUE(exitedWell(inChild([&] {
+            const testing::FileSizeLimit limit(level);
+            try {
+                actionsOn(trial, "edit-run").run(scenario.action, payload);
+            } catch (const std::exception&) {
+                // The edit ends with the reason; what it leaves is what counts here.
+            }
+        }))) << where;
+        { const ProjectLock lock = ProjectLock::acquire(trial); }
+        const Documents left(trial);
+        const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
+                                left.removed == after.removed && left.current == before.current;
+        EXPECT_TRUE(left == before || left == after || photosBack) << where;
         expectWhole(trial, where);
         fs::remove_all(trial);
     }
