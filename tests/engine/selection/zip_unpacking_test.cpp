@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/selection/zip_unpacking.h"
+#include "tests/support/environment.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 #include "tests/support/zip_fixtures.h"
@@ -240,24 +241,12 @@ TEST(ZipUnpacking, FoldersAndDepthCountAmongTheLimits)
     }
 }
 
-// A working folder that is the given one for the life of the value.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-    ~WorkingFolder() { fs::current_path(previous_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    fs::path previous_;
-};
-
 TEST(ZipUnpacking, ARelativeArchiveNameIsTakenFromTheCallersWorkingFolder)
 {
     for (const Paths paths : bothWays) {
         Unpacking unpacking;
         testing::writeZip(unpacking.archive(), {{"photos/1.jpg", "one"}});
-        const WorkingFolder working(unpacking.scratch.path());
+        const testing::WorkingFolder working(unpacking.scratch.path());
         if (!ZipUnpacking::unpack("archive.zip", "unpacked", {}, unpacking.tally, paths)) {
             ASSERT_EQ(paths, Paths::relative) << "the absolute way is always open";
             continue;
