@@ -78,13 +78,13 @@ StudioSession::StudioSession(std::filesystem::path project, ActionCall runAction
     job_.message = ui::localized("Ready");
 
     bool migrationWaits = false;
-    if (auto failure = failureOf([&] { store_.ensureSettings(); })) {
-        setLoadError(std::move(failure));
-    } else if (auto failure = failureOf([&] {
-                   // Another writer (an import that outlived an earlier session of this project, a second
-                   // instance) may hold the project: then the migration waits for it off the GUI thread.
-                   migrationWaits = !StudioActions(store_, assets_, std::nullopt).tryMigrateUploadBuckets();
-               })) {
+    if (auto failure = failureOf([&] {
+            // Opening settles what an edit cut short left before anything is read. Another writer (an
+            // import that outlived an earlier session of this project, a second instance) may hold the
+            // project: the documents are then read as the last whole edit left them, and the opening
+            // waits for the writer off the GUI thread.
+            migrationWaits = !StudioActions(store_, assets_, std::nullopt).tryOpenProject();
+        })) {
         setLoadError(std::move(failure));
     }
     reload();
@@ -110,7 +110,7 @@ void StudioSession::migrateWhenFree()
     QPointer<StudioSession> self(this);
     inBackground([self, actions = StudioActions(store_, assets_, std::nullopt)] {
         // As at opening, a failure's text would last only until the reload that follows.
-        static_cast<void>(failureOf([&] { actions.migrateUploadBuckets(); }));
+        static_cast<void>(failureOf([&] { actions.openProject(); }));
         onGuiThread([self] {
             if (!self)
                 return;
@@ -124,14 +124,21 @@ void StudioSession::migrateWhenFree()
 void StudioSession::reload()
 {
     const auto failure = failureOf([&] {
-        JSON manifest = store_.loadManifest();
-        publish(manifest_, std::move(manifest), &StudioSession::manifestChanged);
-        publish(settings_, store_.loadSettings(manifest_), &StudioSession::settingsChanged);
-        JSON layout = JSON::parseFile(store_.output() / "current.json");
-        layoutKey_ = compositionKey(layout);
-        publish(layout_, std::move(layout), &StudioSession::layoutChanged);
+        // One state of the project, never half of another writer's edit; each document is published as
+        // far as the reading went.
+        ProjectStore::Documents documents = store_.settledDocuments();
+        if (documents.manifest)
+            publish(manifest_, std::move(*documents.manifest), &StudioSession::manifestChanged);
+        if (documents.settings)
+            publish(settings_, std::move(*documents.settings), &StudioSession::settingsChanged);
+        if (documents.current) {
+            layoutKey_ = compositionKey(*documents.current);
+            publish(layout_, std::move(*documents.current), &StudioSession::layoutChanged);
+        }
+        if (documents.failure)
+            std::rethrow_exception(documents.failure);
         publish(compositions_, elements(store_.listCompositions()), &StudioSession::compositionsChanged);
-        publish(removed_, elements(store_.removedPhotos()), &StudioSession::removedChanged);
+        publish(removed_, elements(documents.removed), &StudioSession::removedChanged);
     });
     if (failure) {
         setLoadError(failure);

@@ -146,9 +146,11 @@ public:
     // The platform's save dialog, shown over the active window and answering when it closes.
     [[nodiscard]] static SavePanel fileSavePanel();
 
-    // Opens the project folder: settings made when missing, friends' old uploads sorted, the documents
-    // read, a retired poster size moved. Never fails: what cannot be read becomes loadError. The actions
-    // of the session (one at opening included) go through runAction.
+    // Opens the project folder as its writer: what an edit cut short left settled, settings made when
+    // missing, friends' old uploads sorted; then the documents read, a retired poster size moved. While
+    // another writer holds the project the documents are read as its last whole edit left them, and the
+    // rest waits for it. Never fails: what cannot be read becomes loadError. The actions of the session
+    // (one at opening included) go through runAction.
     explicit StudioSession(std::filesystem::path project, ActionCall runAction = studioActionsCall(),
                            QObject* parent = nullptr);
     ~StudioSession() override;
@@ -260,8 +262,9 @@ public:
 
     // --- Loading ---
 
-    // Reads the documents again and publishes each as soon as it is read. A document that cannot be
-    // read stops the reading: loadError tells why, and what was read before stays published.
+    // Reads the documents again, as one state of the project (never half of an edit another writer is
+    // making), and publishes each that was read. A document that cannot be read stops the reading:
+    // loadError tells why, and what was read before it is published.
     void reload();
     // At opening: a poster of a size no longer printed moves to the size that replaces it, unless a print
     // job runs or an order for the old size is still open.
@@ -546,8 +549,9 @@ private:
 
     void setLoadError(std::optional<QString> error);
     void setSuggestedGrounds(SuggestedGrounds grounds);
-    // The upload migration of opening, when another writer held the project: waits for it off the GUI
-    // thread, then reads the documents again and moves a retired size.
+    // The writer's part of opening (the journal settled, settings made, uploads migrated), when another
+    // writer held the project: waits for it off the GUI thread, then reads the documents again and
+    // moves a retired size.
     void migrateWhenFree();
 
     // Begins the activity while the print job is busy, ends it otherwise.

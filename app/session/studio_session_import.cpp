@@ -250,8 +250,14 @@ void StudioSession::importFilesTask(ImportRun run)
             tally.failures << nameOf(file) + QStringLiteral(": ") + *failure;
     }
 
-    const QString summary = summaryOf(tally, run.note);
-    const bool isError = !tally.failures.empty() || run.note.has_value();
+    // Why an archive was not unpacked whole comes after what the run itself has to say.
+    std::optional<QString> note = run.note;
+    if (expansion.unpackingStopped) {
+        const QString stopped = QString::fromStdString(*expansion.unpackingStopped);
+        note = note ? *note + ' ' + stopped : stopped;
+    }
+    const QString summary = summaryOf(tally, note);
+    const bool isError = !tally.failures.empty() || note.has_value();
     onGuiThread([session, completion = run.completion, processed = tally.processed, tile = run.tile,
                  firstPhotoID = tally.firstPhotoID, summary, isError] {
         if (completion)

@@ -225,7 +225,9 @@ public:
 
     // Saves the text settings of the payload ("display_name", "occasion", "caption", "footer",
     // "typography") and renders them as the run, keeping the cells when the occasion and lettering
-    // stay. Called by run() for "settings".
+    // stay. The settings and output/current.json change as one edit (EditJournal): a refused setting
+    // writes nothing, and a render or write that fails, or a process stopped before current.json is
+    // replaced, leaves data/project.json as it was. Called by run() for "settings".
     void applySettings(const JSON& payload, const JSON& current, const JSON& manifest, const std::string& run) const;
 
     // --- The photo pool ---
@@ -256,6 +258,13 @@ public:
     void migrateUploadBuckets() const;
     // The same without waiting: false, having read nothing, when another writer holds the lock.
     [[nodiscard]] bool tryMigrateUploadBuckets() const;
+    // What opening a project does as its writer, under the project's lock: the journal of an edit cut
+    // short settled (ProjectLock), the settings file written when it is missing (ensureSettings), and
+    // the migration of friends' uploads. Waits for the lock.
+    void openProject() const;
+    // The same without waiting: false, having read and written nothing, when another writer holds the
+    // lock; the project is then read as the last whole edit left it (ProjectStore::settledDocuments).
+    [[nodiscard]] bool tryOpenProject() const;
 
     // Runs one action. Throws EngineError for a refusal and the errors of what it calls unchanged.
     void run(std::string_view action, const JSON& payload) const;

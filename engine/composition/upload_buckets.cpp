@@ -1,7 +1,8 @@
 // Friends' uploads of older projects carry no review status and so count as approved. Once, when a
 // project opens, each such upload gets a status of its own: one that fills a tile stays usable
 // ("approved"), every other is set aside ("later") instead of entering the mosaic on the next render.
-// The presence of "upload_status" is the only marker: a second run finds nothing to do.
+// The presence of "upload_status" is the only marker: a second run finds nothing to do. Also the rest
+// of what opening a project writes: the journal settled and the settings file made.
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -66,6 +67,24 @@ bool StudioActions::tryMigrateUploadBuckets() const
     const std::optional<ProjectLock> lock = ProjectLock::tryAcquire(store.root());
     if (!lock)
         return false;
+    migrate(store);
+    return true;
+}
+
+void StudioActions::openProject() const
+{
+    // Taking the lock settles what an edit cut short left, before the settings file is made from it.
+    const ProjectLock lock = ProjectLock::acquire(store.root());
+    store.ensureSettings();
+    migrate(store);
+}
+
+bool StudioActions::tryOpenProject() const
+{
+    const std::optional<ProjectLock> lock = ProjectLock::tryAcquire(store.root());
+    if (!lock)
+        return false;
+    store.ensureSettings();
     migrate(store);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/confined_path.h"
 #include "engine/core/file_contents.h"
@@ -144,6 +145,54 @@ void removeRemains(const fs::path& folder)
         fs::remove_all(remain, error);  // what stays is tried again at the next settling
 }
 
+// What a reader without the lock knows of the folder at one moment: which journal is there, whether
+// its edit committed, and when the folder's own entries last changed (a journal made or ended changes
+// them). Two moments alike saw one state of the folder.
+struct ReadingState {
+    std::optional<std::pair<dev_t, ino_t>> journal;
+    bool committed = true;
+    timespec folderChanged{};
+    // The files whose kept versions are read, while the edit has not committed.
+    std::vector<Entry> kept;
+
+    [[nodiscard]] bool sameMoment(const ReadingState& other) const
+    {
+        return journal == other.journal && committed == other.committed &&
+               folderChanged.tv_sec == other.folderChanged.tv_sec &&
+               folderChanged.tv_nsec == other.folderChanged.tv_nsec;
+    }
+};
+
+ReadingState readingState(const fs::path& folder)
+{
+    ReadingState state;
+    if (const auto status = statusOf(folder))
+        state.folderChanged = status->st_mtim;
+    const fs::path journal = folder / journalName;
+    const auto status = statusOf(journal);
+    if (!status || !S_ISDIR(status->st_mode))
+        return state;
+    state.journal = std::pair(status->st_dev, status->st_ino);
+    try {
+        const JSON record = JSON::parseFile(journal / recordName);
+        state.committed = commitFileReplaced(folder, record);
+        if (state.committed)
+            return state;
+        if (const JSON* commit = record.find("commit"))
+            if (auto entry = readEntry(*commit, folder, journal))
+                state.kept.push_back(std::move(*entry));
+        for (const JSON& element : arrayMember(record, "files"))
+            if (auto entry = readEntry(element, folder, journal))
+                state.kept.push_back(std::move(*entry));
+    } catch (const std::exception&) {
+        // A journal that went while it was read shows at the next look; one that does not read is the
+        // next writer's to settle, and until then the files are read as they are.
+        state.committed = true;
+        state.kept.clear();
+    }
+    return state;
+}
+
 }  // namespace
 
 EditJournal::EditJournal(fs::path folder, const std::vector<fs::path>& files, const fs::path& commitFile)
@@ -239,6 +288,32 @@ void EditJournal::settle(const fs::path& folder)
         discard(folder);
     }
     removeRemains(folder);
+}
+
+void EditJournal::readSettled(const fs::path& folder, const std::function<void(const Locate& locate)>& read)
+{
+    // Another writer's journal changes state at three moments (made, committed, ended), each a rename
+    // or two; a reader that meets more changes than this in a row reads what it met last.
+    constexpr int attempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        const ReadingState state = readingState(folder);
+        const Locate locate = [&state](const fs::path& file) -> std::optional<fs::path> {
+            const fs::path wanted = file.lexically_normal();
+            for (const Entry& entry : state.kept)
+                if (entry.file.lexically_normal() == wanted)
+                    return entry.kept;
+            return file;
+        };
+        try {
+            read(locate);
+        } catch (...) {
+            if (attempt < attempts && !readingState(folder).sameMoment(state))
+                continue;
+            throw;
+        }
+        if (attempt == attempts || readingState(folder).sameMoment(state))
+            return;
+    }
 }
 
 }  // namespace rirazovar

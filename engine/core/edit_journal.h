@@ -10,8 +10,11 @@
 // journal only goes; otherwise every kept version is put back. An edit that leaves the commit file as
 // it was commits when its journal goes (finish()). The edit's own failure settles its journal at once;
 // one cut short (the process killed, the machine stopped) is settled by the next holder of the folder's
-// ProjectLock, before it reads anything.
+// ProjectLock, before it reads anything. A reader that cannot take the lock reads through the journal
+// (readSettled), and so sees the state the journal keeps while an edit is under way.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace rirazovar {
@@ -40,6 +43,17 @@ public:
     // ProjectLock. Throws std::filesystem::filesystem_error when a kept version cannot be put back, and
     // JSONParseError for a journal that does not read: the journal then stays as it is.
     static void settle(const std::filesystem::path& folder);
+
+    // Where a file below the folder is read as the last whole edit left it: the version its journal
+    // keeps while an edit has not committed, otherwise the file itself; none when the file was missing
+    // in that state (the path given is then read as missing, whatever is there now).
+    using Locate = std::function<std::optional<std::filesystem::path>(const std::filesystem::path& file)>;
+
+    // Reads the folder as one state of it without its ProjectLock: read gets the Locate of that state
+    // and reads every file of the folder it needs through it. An edit of another writer that begins,
+    // commits or is settled while read runs makes read run again (a few times at most), so that what it
+    // gathers comes from one state; read's own failure is passed on once the state stayed the same.
+    static void readSettled(const std::filesystem::path& folder, const std::function<void(const Locate& locate)>& read);
 
 private:
     std::filesystem::path folder_;

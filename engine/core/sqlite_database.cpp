@@ -35,6 +35,17 @@ bool SQLiteError::isBusy() const noexcept
     }
 }
 
+bool SQLiteError::isDamage() const noexcept
+{
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+    }
+}
+
 // ---- rows -------------------------------------------------------------------------------------------
 
 const SQLiteValue* SQLiteRow::find(std::string_view column) const

@@ -33,6 +33,9 @@ public:
     // did not come free in time, a write of it that has not finished (a hot journal, a log that needs
     // recovering), or the write-ahead log's locks held past SQLite's own retries.
     [[nodiscard]] bool isBusy() const noexcept;
+    // True when the file could not be read as a database: no database at all, a damaged one (pages
+    // missing or malformed), or a read of it that the file system could not serve.
+    [[nodiscard]] bool isDamage() const noexcept;
 };
 
 class SQLiteValue {

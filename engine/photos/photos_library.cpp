@@ -45,7 +45,14 @@ std::string PhotosLibrary::busyMessage()
 
 std::string PhotosLibrary::readingMessage(const SQLiteError& error)
 {
-    return error.isBusy() ? busyMessage() : schemaMessage();
+    if (error.isBusy())
+        return busyMessage();
+    return error.isDamage() ? damageMessage() : schemaMessage();
+}
+
+std::string PhotosLibrary::damageMessage()
+{
+    return localized("The database of this Photos library is damaged, or this folder is not a Photos library.");
 }
 
 std::string PhotosLibrary::schemaMessage()
@@ -80,11 +87,18 @@ PhotosLibrary PhotosLibrary::open(const std::filesystem::path& folder)
         throw EngineError(accessError());
     }
 
+    // Whatever SQLite cannot open as a database (no file of its own, no header, pages missing or
+    // malformed) is damaged; so is a database without a single table, which is what an empty file
+    // reads as. Every Photos database has tables: one of another schema opens, and is named for its
+    // schema where a reading needs what it lacks.
     std::shared_ptr<const SQLiteDatabase> database;
     try {
         database = std::make_shared<const SQLiteDatabase>(SQLiteDatabase::openReadOnly(databasePath, busyTimeout));
+        const auto tables = database->query("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table'");
+        if (tables.empty() || tables.front().integer("n").value_or(0) == 0)
+            throw EngineError(damageMessage());
     } catch (const SQLiteError& error) {
-        throw EngineError(readingMessage(error));
+        throw EngineError(error.isBusy() ? busyMessage() : damageMessage());
     }
 
     PhotosLibrary opened(library, std::move(database), Quality{});

@@ -151,7 +151,10 @@ public:
     static constexpr double busyTimeout = 3.0;
 
     // Opens the library folder read-only; no file of the library is created, changed or deleted, also
-    // when the library is damaged. Throws EngineError with the not-found, access, busy or schema message.
+    // when the library is damaged. Throws EngineError with the not-found, access, busy or damage message:
+    // a database that SQLite cannot read, or one without a single table, is damaged or no Photos
+    // library. A database of another schema opens; its first reading that needs what it lacks fails
+    // with the schema message.
     [[nodiscard]] static PhotosLibrary open(const std::filesystem::path& folder);
 
     // The library folder with symbolic links resolved.
@@ -163,16 +166,18 @@ public:
     // The read-only connection, for the engine's own reading code.
     [[nodiscard]] const SQLiteDatabase& database() const { return *database_; }
 
-    // The messages of refused access, of a library that another program holds for now and of a schema
-    // the reader cannot read, localised.
+    // The messages of refused access, of a library that another program holds for now, of a database
+    // that is damaged or no Photos database, and of a schema the reader cannot read, localised.
     [[nodiscard]] static std::string accessError();
     [[nodiscard]] static std::string busyMessage();
+    [[nodiscard]] static std::string damageMessage();
     [[nodiscard]] static std::string schemaMessage();
-    // The busy message for a busy database (SQLiteError::isBusy), else the schema message.
+    // The busy message for a busy database (SQLiteError::isBusy), the damage message for one that
+    // cannot be read as a database (SQLiteError::isDamage), else the schema message.
     [[nodiscard]] static std::string readingMessage(const SQLiteError& error);
 
-    // Runs a reading operation; an SQLiteError becomes the busy or the schema message, every other
-    // error passes.
+    // Runs a reading operation; an SQLiteError becomes the busy, the damage or the schema message,
+    // every other error passes.
     template <typename Operation>
     static auto mappingSchemaErrors(Operation&& operation) -> decltype(operation())
     {

@@ -31,20 +31,34 @@ std::string settingsText(const JSON* value)
 
 }  // namespace
 
+JSON ProjectStore::settingsFrom(const std::optional<JSON>& stored, const std::optional<JSON>& manifest)
+{
+    // Once the file exists its members override defaults that no longer depend on the manifest.
+    if (stored)
+        return Engine::defaultSettings(std::nullopt).merging(*stored);
+    return Engine::defaultSettings(manifest);
+}
+
 JSON ProjectStore::loadSettings(const std::optional<JSON>& manifest) const
 {
     const auto file = data() / "project.json";
-    // Once the file exists its members override defaults that no longer depend on the manifest.
     if (std::filesystem::exists(file))
-        return Engine::defaultSettings(std::nullopt).merging(JSON::parseFile(file));
+        return settingsFrom(JSON::parseFile(file), std::nullopt);
     if (manifest)
-        return Engine::defaultSettings(manifest);
+        return settingsFrom(std::nullopt, manifest);
     if (std::filesystem::exists(data() / "manifest.json"))
-        return Engine::defaultSettings(rawManifest());
-    return Engine::defaultSettings(std::nullopt);
+        return settingsFrom(std::nullopt, rawManifest());
+    return settingsFrom(std::nullopt, std::nullopt);
 }
 
 JSON ProjectStore::saveSettings(const JSON& update, const std::optional<JSON>& manifest) const
+{
+    JSON settings = updatedSettings(update, manifest);
+    settings.writePythonFile(data() / "project.json");
+    return settings;
+}
+
+JSON ProjectStore::updatedSettings(const JSON& update, const std::optional<JSON>& manifest) const
 {
     JSON settings = loadSettings(manifest);
     for (const auto& [key, value] : update.asObject().value_or(std::span<const JSON::Member>{}))
@@ -56,8 +70,6 @@ JSON ProjectStore::saveSettings(const JSON& update, const std::optional<JSON>& m
     for (const std::string_view key : {"display_name", "caption", "footer"})
         settings.set(key, stripped(settingsText(settings.find(key))));
     settings.set("version", 1);
-
-    settings.writePythonFile(data() / "project.json");
     return settings;
 }
 

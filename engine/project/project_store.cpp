@@ -2,8 +2,12 @@
 
 #include <unordered_set>
 
+#include <cerrno>
+
 #include "engine/core/confined_path.h"
+#include "engine/core/edit_journal.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_contents.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 
@@ -17,6 +21,9 @@ bool isFilledObject(const JSON& value)
     const auto pairs = value.asObject();
     return pairs && !pairs->empty();
 }
+
+// The removal records of a document; none when it holds no array.
+JSON removalRecords(JSON document) { return document.asArray() ? std::move(document) : JSON::array(); }
 
 }  // namespace
 
@@ -42,8 +49,40 @@ JSON ProjectStore::removedPhotos() const
     const auto file = data() / "removed.json";
     if (!std::filesystem::exists(file))  // throws for anything but a missing file
         return JSON::array();
-    JSON removed = JSON::parseFile(file);
-    return removed.asArray() ? removed : JSON::array();
+    return removalRecords(JSON::parseFile(file));
+}
+
+ProjectStore::Documents ProjectStore::settledDocuments() const
+{
+    Documents documents;
+    EditJournal::readSettled(root_, [&](const EditJournal::Locate& locate) {
+        // A file missing in the settled state is read as missing, whatever lies in its place now.
+        const auto settled = [&](const std::filesystem::path& file) -> std::optional<JSON> {
+            const auto path = locate(file);
+            if (!path || !std::filesystem::exists(*path))  // throws for anything but a missing file
+                return std::nullopt;
+            return JSON::parseFile(*path);
+        };
+        const auto required = [&](const std::filesystem::path& file) {
+            auto document = settled(file);
+            if (!document)
+                throw fileSystemError("cannot open the file", file, ENOENT);
+            return std::move(*document);
+        };
+        documents = Documents{};
+        try {
+            const std::filesystem::path data = this->data();
+            JSON removed = removalRecords(settled(data / "removed.json").value_or(JSON::array()));
+            documents.manifest = withoutRemoved(required(data / "manifest.json"), removed);
+            documents.removed = std::move(removed);
+            documents.settings = settingsFrom(settled(data / "project.json"), documents.manifest);
+            documents.current = required(output() / "current.json");
+        } catch (...) {
+            // Also the failure of a reading that met another writer's edit: read again, it goes.
+            documents.failure = std::current_exception();
+        }
+    });
+    return documents;
 }
 
 JSON ProjectStore::withoutRemoved(JSON manifest, const JSON& removed)

@@ -8,6 +8,7 @@
 // Failures pass on unchanged: std::filesystem::filesystem_error for the file system, JSONParseError
 // for a document that does not parse, EngineError for what the user must correct.
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -60,8 +61,29 @@ public:
     // typography, stores "display_name", "caption" and "footer" as stripped text and "version" 1, then
     // writes the file. Nothing is written when a check fails. Returns the settings as saved.
     JSON saveSettings(const JSON& update, const std::optional<JSON>& manifest = std::nullopt) const;
+    // The settings saveSettings would write, checked the same way; writes nothing. For an edit that
+    // writes the file itself, as one part of a larger change.
+    [[nodiscard]] JSON updatedSettings(const JSON& update, const std::optional<JSON>& manifest = std::nullopt) const;
     // Writes the settings file once, when it is missing and a manifest exists.
     void ensureSettings() const;
+
+    // --- The project as one state ---
+
+    // The documents the studio shows of the project, read in this order.
+    struct Documents {
+        std::optional<JSON> manifest;  // without the removed photos, as loadManifest() gives it
+        std::optional<JSON> settings;  // as loadSettings() gives them for that manifest
+        std::optional<JSON> current;   // output/current.json
+        JSON removed = JSON::array();  // the removal records, as removedPhotos() gives them
+        // Why the reading stopped, when a document could not be read: the error its single read would
+        // throw (a missing manifest or current layout as the file system's). The documents from that
+        // one on stay empty.
+        std::exception_ptr failure;
+    };
+    // The documents read as one state of the project, the one the last whole edit left: while another
+    // writer's edit is under way they are read as its journal keeps them (EditJournal::readSettled), so
+    // a reader that cannot take the project's lock never sees half an edit.
+    [[nodiscard]] Documents settledDocuments() const;
 
     // --- Which photos automatic selection may use and place ---
 
@@ -101,6 +123,10 @@ public:
     JSON restoreComposition(std::string_view key, const JSON& before, std::string_view run) const;
 
 private:
+    // The settings over the defaults: the stored document's members when there is one, else the
+    // defaults drawn from the manifest when one is given.
+    [[nodiscard]] static JSON settingsFrom(const std::optional<JSON>& stored, const std::optional<JSON>& manifest);
+
     // root/name, or EngineError when it leads outside the root.
     [[nodiscard]] std::filesystem::path ownFolder(std::string_view name) const;
     // output/<run>, or EngineError when run is no plain folder name inside output/.

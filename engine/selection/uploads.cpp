@@ -18,6 +18,7 @@
 #include "engine/core/random_key.h"
 #include "engine/core/rounding.h"
 #include "engine/core/sha256.h"
+#include "engine/core/stored_name.h"
 #include "engine/core/unicode_text.h"
 #include "engine/imaging/image_files.h"
 #include "engine/imaging/image_header.h"
@@ -127,15 +128,15 @@ std::string captureDate(const ImageHeader::Facts& facts, const std::optional<std
     return fallbackDate.value_or(std::string());
 }
 
-// The last part of a name or path, "\" counting as "/" too; "Friends photo" and the extension when
-// the name ends in a separator.
+// The last part of a name or path, "\" counting as "/" too, as it is stored (storedName); "Friends
+// photo" and the extension when the name ends in a separator.
 std::string displayName(std::string_view filename, std::string_view extension)
 {
     const std::size_t separator = filename.find_last_of("/\\");
     const std::string_view last = separator == std::string_view::npos ? filename : filename.substr(separator + 1);
     if (last.empty())
         return std::string("Friends photo").append(extension);
-    return std::string(UnicodeText::leadingCharacters(last, 180));
+    return std::string(UnicodeText::leadingCharacters(storedName(last), 180));
 }
 
 // Writes the bytes under a hidden sibling name and renames it over the target, so that the target

@@ -1,11 +1,14 @@
 // What the user chose or dropped, made one sorted list of media files; and the dates of EXIF and TIFF
 // metadata in the engine's form.
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <system_error>
 
+#include "engine/core/localization.h"
 #include "engine/core/private_temporary.h"
 #include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
@@ -101,6 +104,24 @@ std::optional<int> dateNumber(std::string_view field)
 
 }  // namespace
 
+std::uint64_t diskMargin(std::uint64_t fileSystemBytes)
+{
+    constexpr std::uint64_t least = std::uint64_t{1} << 30;
+    constexpr std::uint64_t most = std::uint64_t{10} << 30;
+    return std::clamp(fileSystemBytes / 20, least, most);
+}
+
+std::optional<std::uint64_t> roomOnDisk(const fs::path& folder)
+{
+    struct statvfs status {};
+    if (::statvfs(folder.c_str(), &status) != 0 || status.f_frsize == 0)
+        return std::nullopt;
+    const std::uint64_t block = status.f_frsize;
+    const std::uint64_t free = std::uint64_t{status.f_bavail} * block;
+    const std::uint64_t margin = diskMargin(std::uint64_t{status.f_blocks} * block);
+    return free > margin ? free - margin : 0;
+}
+
 bool hasMediaExtension(std::string_view name)
 {
     return std::find(mediaExtensions.begin(), mediaExtensions.end(), lowercaseExtension(name)) != mediaExtensions.end();
@@ -136,6 +157,19 @@ Expansion expand(std::span<const fs::path> urls, bool archives, const UnpackLimi
                     ZipUnpacking::unpack(url, folder, limits, tally);
                 gather(folder, expansion.files);
             }
+        }
+        switch (tally.shortfall) {
+        case ZipUnpacking::Shortfall::none: break;
+        case ZipUnpacking::Shortfall::diskRoom:
+            expansion.unpackingStopped =
+                localized("A .zip was not unpacked completely: the disk is nearly full. The files unpacked until "
+                          "then are added.");
+            break;
+        case ZipUnpacking::Shortfall::bomb:
+            expansion.unpackingStopped =
+                localized("A .zip was not unpacked completely: it grows to far more than its own size, which archives "
+                          "of photos and videos never do. The files unpacked until then are added.");
+            break;
         }
         const UnicodeText::NaturalOrder order;
         std::stable_sort(expansion.files.begin(), expansion.files.end(), [&](const fs::path& a, const fs::path& b) {

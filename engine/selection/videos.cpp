@@ -21,6 +21,7 @@
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/sha256.h"
+#include "engine/core/stored_name.h"
 #include "engine/core/unicode_text.h"
 #include "engine/selection/video_store.h"
 
@@ -42,7 +43,7 @@ ImportName importName(std::string_view given)
     std::replace(text.begin(), text.end(), '\\', '/');
     const std::size_t slash = text.rfind('/');
     const std::string_view last = slash == std::string::npos ? std::string_view(text) : std::string_view(text).substr(slash + 1);
-    ImportName name{std::string(UnicodeText::leadingCharacters(last, 180)), "."};
+    ImportName name{std::string(UnicodeText::leadingCharacters(storedName(last), 180)), "."};
 
     std::vector<std::string_view> pieces;
     std::string_view rest = name.filename;

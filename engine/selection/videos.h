@@ -37,7 +37,8 @@ struct Size {
 };
 
 // Stores the first `length` bytes of the reader as a video of the project under the name the user
-// knew it by (a path of either slash is reduced to its last component). Returns {"id", "filename",
+// knew it by (a path of either slash is reduced to its last component, and its control characters to
+// spaces: storedName). Returns {"id", "filename",
 // "duplicate", "media_type"}; "duplicate" is true, and nothing is written, when the catalogue already
 // holds the same bytes, a live-photo movie among them. The bytes pass through a file named
 // ".incoming-<UUID><extension>" that no way out leaves behind. Throws EngineError with what the user

@@ -60,9 +60,55 @@ std::optional<fs::path> destinationOf(archive_entry* entry, std::size_t depth)
     return destination;
 }
 
+// The most bytes written between two looks at the disk's room, so that what others write to the disk
+// in the meantime is seen in time.
+constexpr std::uint64_t roomLookEvery = std::uint64_t{64} << 20;
+
+// One archive's unpacking: where its files go, its own size, and what it has written.
+struct ArchiveRun {
+    fs::path folder;  // absolute: the disk's room is asked for it
+    std::uint64_t archiveBytes = 0;
+    std::uint64_t written = 0;  // every byte written for this archive, also those of files dropped again
+    bool stopped = false;       // stopped as a bomb: nothing more of this archive is written
+};
+
+void noteShortfall(Tally& tally, Shortfall shortfall)
+{
+    if (tally.shortfall == Shortfall::none)
+        tally.shortfall = shortfall;
+}
+
+// True when a block of this size may be written: the archive stays below its bomb's size and the
+// disk keeps its margin. Otherwise the archive stops (a bomb), or the whole expansion does (no room).
+bool mayWrite(std::uint64_t size, const Uploads::UnpackLimits& limits, Tally& tally, ArchiveRun& run)
+{
+    const std::uint64_t written = run.written + size;
+    // written > bombRatio × the archive's size, without the product's overflow.
+    const bool farBeyondItsSize = limits.bombRatio == 0 || written / limits.bombRatio > run.archiveBytes ||
+                                  (written / limits.bombRatio == run.archiveBytes && written % limits.bombRatio != 0);
+    if (written > limits.bombAllowance && farBeyondItsSize) {
+        run.stopped = true;
+        noteShortfall(tally, Shortfall::bomb);
+        return false;
+    }
+    if (size > tally.roomLeft) {
+        // A file system that does not tell its room is asked again after as many bytes.
+        const std::optional<std::uint64_t> room = limits.room ? limits.room(run.folder) : std::nullopt;
+        tally.roomLeft = room ? std::min(*room, roomLookEvery) : roomLookEvery;
+        if (size > tally.roomLeft) {
+            tally.full = true;
+            noteShortfall(tally, Shortfall::diskRoom);
+            return false;
+        }
+    }
+    tally.roomLeft -= size;
+    run.written = written;
+    return true;
+}
+
 // Copies the data of the current entry to the open file; false when the file is to be dropped: its
 // data could not be read or written whole, or it reached a limit.
-bool copyData(archive* reader, archive* disk, const Uploads::UnpackLimits& limits, Tally& tally)
+bool copyData(archive* reader, archive* disk, const Uploads::UnpackLimits& limits, Tally& tally, ArchiveRun& run)
 {
     std::uint64_t written = 0;
     for (;;) {
@@ -81,6 +127,8 @@ bool copyData(archive* reader, archive* disk, const Uploads::UnpackLimits& limit
             tally.full = true;
             return false;
         }
+        if (!mayWrite(size, limits, tally, run))
+            return false;
         if (archive_write_data_block(disk, block, size, offset) < ARCHIVE_WARN)
             return false;
         written = end;
@@ -90,7 +138,7 @@ bool copyData(archive* reader, archive* disk, const Uploads::UnpackLimits& limit
 
 // Unpacks on the calling thread, the entries' paths joined to base (empty: the working folder).
 void unpackHere(const fs::path& archivePath, const fs::path& base, int extraFlags,
-                const Uploads::UnpackLimits& limits, Tally& tally)
+                const Uploads::UnpackLimits& limits, Tally& tally, ArchiveRun& run)
 {
     const Reader reader(archive_read_new(), archive_read_free);
     if (!reader || archive_read_support_format_zip(reader.get()) != ARCHIVE_OK ||
@@ -105,7 +153,7 @@ void unpackHere(const fs::path& archivePath, const fs::path& base, int extraFlag
 
     // The folders made so far for this archive's files, by their relative path.
     std::unordered_set<std::string> folders;
-    while (!tally.full) {
+    while (!tally.full && !run.stopped) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF || status < ARCHIVE_WARN)
@@ -137,7 +185,7 @@ void unpackHere(const fs::path& archivePath, const fs::path& base, int extraFlag
         archive_entry_set_perm(file.get(), 0644);
         if (archive_write_header(disk.get(), file.get()) < ARCHIVE_WARN)
             continue;
-        const bool whole = copyData(reader.get(), disk.get(), limits, tally);
+        const bool whole = copyData(reader.get(), disk.get(), limits, tally, run);
         const bool finished = archive_write_finish_entry(disk.get()) >= ARCHIVE_WARN;
         if (whole && finished) {
             ++tally.files;
@@ -159,6 +207,13 @@ bool unpack(const fs::path& archive, const fs::path& folder, const Uploads::Unpa
     fs::path source = fs::absolute(archive, error);
     if (error)
         source = archive;
+    ArchiveRun run;
+    run.folder = fs::absolute(folder, error);
+    if (error)
+        run.folder = folder;
+    run.archiveBytes = fs::file_size(source, error);
+    if (error)
+        run.archiveBytes = 0;  // an archive that cannot be measured may write its allowance only
     bool ran = false;
     // A thread of its own: the relative way changes the working folder, which must not move under the
     // other threads of the process.
@@ -175,7 +230,7 @@ bool unpack(const fs::path& archive, const fs::path& folder, const Uploads::Unpa
                 if (!entered)
                     return;
                 ran = true;
-                unpackHere(source, fs::path(), ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS, limits, tally);
+                unpackHere(source, fs::path(), ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS, limits, tally, run);
             } else {
                 // Every part of the resolved path is a real folder, so the check against writing
                 // through links looks at nothing but what the archive makes.
@@ -183,7 +238,7 @@ bool unpack(const fs::path& archive, const fs::path& folder, const Uploads::Unpa
                 const fs::path base = fs::canonical(folder, failure);
                 ran = true;
                 if (!failure)
-                    unpackHere(source, base, 0, limits, tally);
+                    unpackHere(source, base, 0, limits, tally, run);
             }
         } catch (const std::exception&) {
             // Unpacking never fails: what could not be written is left out of the list.

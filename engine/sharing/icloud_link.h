@@ -78,7 +78,7 @@ struct ICloudItem {
     std::string id;        // a shared album's photo GUID; an iCloud Photos master record's name
     Url url;               // where the file is downloaded from, as the service hands it out
     bool isVideo = false;
-    std::string filename;  // one safe file name component, not hidden, with an extension
+    std::string filename;  // one safe file name component, not hidden, with an extension; no control characters
     std::optional<std::string> date;         // "yyyy-MM-ddTHH:mm:ss", no zone; absent when unknown
     std::optional<std::string> contributor;  // who added it
     std::int64_t bytes = 0;                  // as announced; 0 when not given (and perhaps wrong)

@@ -16,6 +16,7 @@
 #include "engine/core/iso_timestamp.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
+#include "engine/core/stored_name.h"
 #include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
 #include "engine/sharing/web_address.h"
@@ -391,8 +392,9 @@ std::string ICloudLinks::masterFilename(const std::optional<std::string>& decode
             rest.remove_prefix(std::min(rest.size(), slash + 1));
         }
     }
-    if (isUsableFilename(last, 3))
-        return std::string(last);
+    // The name as it is stored and shown, line breaks and other control characters as spaces.
+    if (const std::string name = storedName(last); isUsableFilename(name, 3))
+        return name;
 
     std::string stem;
     for (const std::string& run : UnicodeText::alphanumericRuns(recordName))

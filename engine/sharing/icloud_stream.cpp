@@ -7,6 +7,7 @@
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
+#include "engine/core/stored_name.h"
 #include "engine/core/unicode_text.h"
 #include "engine/core/utf8.h"
 #include "engine/selection/uploads.h"
@@ -235,7 +236,7 @@ std::optional<ICloudItem> ICloudLinks::streamItem(const Wanted& wanted, const st
     if (!guid || url == urls.end())
         return std::nullopt;
     const bool isVideo = stringMember(wanted.photo, "mediaAssetType") == "video";
-    const std::string last = lastPathComponent(url->second);
+    const std::string last = storedName(lastPathComponent(url->second));
     ICloudItem item{*guid, url->second, isVideo, isUsableFilename(last, 1) ? last : builtName(*guid, isVideo),
                     std::nullopt, std::nullopt, wanted.bytes};
     // The date as written, in no zone.

@@ -281,6 +281,7 @@ private slots:
     void theSearchResults();
     void leavingEventModeWhileASearchWaitsSearchesNothing();
     void aFailedListAndTryAgain();
+    void aDamagedLibraryIsNamedAsDamaged();
     void aFailedSearchAndTryAgain();
     void showingTheScreenAgainRestartsALoadingList();
     void theTogetherBoxInItsStates();
@@ -1311,6 +1312,30 @@ void PeopleViewTest::aFailedListAndTryAgain()
     std::filesystem::copy(family_, missing, std::filesystem::copy_options::recursive);
     finishAll();
     QCOMPARE(screen.content(), PeopleView::Content::people);
+}
+
+void PeopleViewTest::aDamagedLibraryIsNamedAsDamaged()
+{
+    // A library whose database lost its contents, as a copy cut short leaves it.
+    const auto damaged = home_->path() / "Damaged.photoslibrary";
+    std::filesystem::copy(family_, damaged, std::filesystem::copy_options::recursive);
+    std::filesystem::resize_file(damaged / "database" / "Photos.sqlite", 0);
+    const struct {
+        const char* language;
+        QString detail;
+    } cases[] = {
+        {"en", q("The database of this Photos library is damaged, or this folder is not a Photos library.")},
+        {"de", q("Die Datenbank dieser Fotos-Mediathek ist beschädigt, oder dieser Ordner ist keine Fotos-Mediathek.")},
+        {"fr", q("La base de données de cette photothèque est endommagée, ou ce dossier n’est pas une photothèque.")},
+    };
+    for (const auto& c : cases) {
+        installInterfaceLanguage(c.language);
+        PeopleView& screen = view(damaged);
+        finishAll();
+        QCOMPARE(screen.content(), PeopleView::Content::failure);
+        QCOMPARE(screen.panelDetail(), c.detail);
+        screenshot(QStringLiteral("subject-people-damaged-library-") + q(c.language));
+    }
 }
 
 void PeopleViewTest::aFailedSearchAndTryAgain()

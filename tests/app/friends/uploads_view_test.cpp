@@ -118,6 +118,7 @@ private slots:
     }
 
     void sortsUploadsIntoBuckets();
+    void captionsAFileNamedWithLineBreaksOnOneLine();
     void introducesLinksUntilSomethingArrives();
     void opensOnTheStoredBucketWhileItHasContent();
     void storesAChosenBucketAndClearsTheSelection();
@@ -163,6 +164,25 @@ void UploadsViewTest::sortsUploadsIntoBuckets()
     tab.settle();
     QCOMPARE(tab.segmentTexts(), QStringList({"To review (2)", "Later (3)", "In mosaic (0)", "Videos (0)"}));
     QCOMPARE(tab.view->content().currentWidget(), &tab.view->photoPlaceholder());
+}
+
+void UploadsViewTest::captionsAFileNamedWithLineBreaksOnOneLine()
+{
+    testing::TemporaryHome home;
+    UploadsProject project;
+    // A file's name may hold line breaks and tabs; the card shows them as spaces, on one line.
+    const std::filesystem::path file = project.outside() / "Beach\nday\r\n2024\t(2).jpg";
+    testing::writeJpeg(file, testing::ProjectFixture::photoImage(3, 320, 240));
+    project.session().importFiles({file});
+    QVERIFY(testing::waitUntilIdle(project.session()));
+    Tab tab(project, {900, 420});
+    tab.show();
+    tab.view->chooseBucket("staged");
+    tab.settle();
+    const PhotoCardModel& cards = tab.view->photoGrid().cards();
+    QCOMPARE(cards.rowCount(), 1);
+    QCOMPARE(cards.data(cards.index(0), Qt::AccessibleTextRole).toString(), QStringLiteral("Beach day  2024 (2).jpg"));
+    testing::saveScreenshot(tab.host, "uploads-name-with-line-breaks");
 }
 
 void UploadsViewTest::introducesLinksUntilSomethingArrives()

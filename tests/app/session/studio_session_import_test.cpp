@@ -139,6 +139,7 @@ private slots:
     void judgesAnImageBySizeBeforeReadingIt();
     void importsVideos();
     void showsANoteAloneAndRemovesTheFolders();
+    void stopsAZipBombAndSaysWhy();
     void putsAChosenPhotoIntoTheTile();
     void tellsTheCompletionTheFilesInTheOrderHandled();
     void waitsForTheProjectAndKeepsAnEditMadeMeanwhile();
@@ -301,6 +302,30 @@ void StudioSessionImportTest::showsANoteAloneAndRemovesTheFolders()
     QTRY_COMPARE(session.notice(), std::optional<Notice>(Notice{"Nothing was added.", false}));
     QCOMPARE(session.requestedTab(), std::optional<QString>("uploads"));
     QVERIFY(fs::exists(download / "notes.txt"));  // no cleanup folder given
+}
+
+void StudioSessionImportTest::stopsAZipBombAndSaysWhy()
+{
+    testing::TemporaryHome home;
+    SessionProject project;
+    FakeActions engine;
+    StudioSession session(project.root(), engine.call());
+    const fs::path outside = project.outside();
+    // A photo, then a "photo" of 270 MiB that a few hundred kilobytes of zip hold, then another photo.
+    testing::writeZip(outside / "holiday.zip", {{"1.jpg", testing::readText(writePhoto(outside / "one.jpg", 5))},
+                                                {"2.jpg", std::string(std::size_t{270} << 20, '\0')},
+                                                {"3.jpg", testing::readText(writePhoto(outside / "three.jpg", 6))}});
+    QVERIFY(fs::file_size(outside / "holiday.zip") < (std::uintmax_t{1} << 20));
+    session.importFiles({outside / "holiday.zip"});
+    QVERIFY(testing::waitUntilIdle(session, 120000));
+    QCOMPARE(session.notice(),
+             std::optional<Notice>(Notice{"1 photo saved in To review. A .zip was not unpacked completely: it grows to "
+                                          "far more than its own size, which archives of photos and videos never do. "
+                                          "The files unpacked until then are added.",
+                                          true}));
+    QCOMPARE(storedUploads(project).size(), std::size_t{1});
+    // What was unpacked is gone with the run.
+    QCOMPARE(privateEntries(), std::vector<std::string>{});
 }
 
 void StudioSessionImportTest::putsAChosenPhotoIntoTheTile()

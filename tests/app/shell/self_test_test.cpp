@@ -78,8 +78,7 @@ void SelfTestTest::switchesChooseTheTest()
         {{"rirazovar", "--memory-test", "--self-test", report}, Mode::memoryTest, (temporary.path / "--self-test").string()},
         {{"rirazovar", "--self-test", "--memory-test"}, Mode::selfTest, (temporary.path / "--memory-test").string()},
     };
-    const fs::path folder = fs::current_path();
-    fs::current_path(temporary.path);
+    const testing::WorkingFolder working(temporary.path);
     for (const auto& c : cases) {
         const auto asked = SelfTest::request(c.arguments);
         QString name;
@@ -88,45 +87,56 @@ void SelfTestTest::switchesChooseTheTest()
         QVERIFY2(asked.mode == c.mode, qPrintable(name));
         QCOMPARE(asked.report, fs::path(c.report));
     }
-    fs::current_path(folder);
 }
 
 void SelfTestTest::pathRuleTakesOnlyNewPathsInTheTemporaryFolders()
 {
-    // A user's temporary folder outside /tmp (in the build tree), so that its sibling lies outside both.
-    const fs::path root = fs::current_path() / ("self-test-temporary-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const testing::ScopedVariable variable("TMPDIR", root.string());
-    fs::create_directories(root / "sub");
-    fs::create_directories(root.string() + "-sibling");
-    writeFile(root / "taken.json", "{}");
-    fs::create_symlink(root / "gone", root / "dangling.json");
-    const char* home = std::getenv("HOME");
-    const fs::path folder = fs::current_path();
-    fs::current_path(root / "sub");
-    const struct {
+    struct Case {
         std::string text;
         std::optional<fs::path> result;
-    } cases[] = {
-        {(root / "r.json").string(), root / "r.json"},
-        {(root / "sub/r.json").string(), root / "sub/r.json"},
-        {(root / "sub/../r.json").string(), root / "r.json"},
-        {"r.json", root / "sub/r.json"},
-        {"/tmp/" + std::to_string(::getpid()) + "-self-test-r.json",
-         fs::canonical("/tmp") / (std::to_string(::getpid()) + "-self-test-r.json")},
-        {root.string() + "-sibling/r.json", std::nullopt},
-        {std::string(home != nullptr ? home : "/root") + "/r.json", std::nullopt},
-        {(root / "taken.json").string(), std::nullopt},
-        {(root / "sub").string(), std::nullopt},
-        {(root / "dangling.json").string(), std::nullopt},
-        {"", std::nullopt},
+    };
+    const std::string name = std::to_string(::getpid()) + "-self-test-r.json";
+
+    // The user's temporary folder is one of the test's own, wherever the clone and the system's temporary
+    // folder lie; the folder, the variable and the working folder come back whatever the test meets.
+    {
+        const UserTemporary temporary;
+        const fs::path& root = temporary.path;
+        fs::create_directories(root / "sub");
+        writeFile(root / "taken.json", "{}");
+        fs::create_symlink(root / "gone", root / "dangling.json");
+        const testing::WorkingFolder working(root / "sub");
+        const Case cases[] = {
+            {(root / "r.json").string(), root / "r.json"},
+            {(root / "sub/r.json").string(), root / "sub/r.json"},
+            {(root / "sub/../r.json").string(), root / "r.json"},
+            {"r.json", root / "sub/r.json"},
+            {"/tmp/" + name, fs::canonical("/tmp") / name},
+            {"/tmp-sibling/r.json", std::nullopt},
+            {"/tmp/../r.json", std::nullopt},
+            {"/nowhere/r.json", std::nullopt},
+            {(root / "taken.json").string(), std::nullopt},
+            {(root / "sub").string(), std::nullopt},
+            {(root / "dangling.json").string(), std::nullopt},
+            {"", std::nullopt},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(SelfTest::newPathInTemporaryFolder(c.text) == c.result, c.text.c_str());
+    }
+
+    // A user's temporary folder outside the system's, where a folder beside it lies outside both. It is only
+    // named: nothing is written there.
+    const fs::path other = "/var/tmp";
+    if (!fs::is_directory(other))
+        QSKIP("This system has no /var/tmp to name as the user's temporary folder.");
+    const testing::ScopedVariable variable("TMPDIR", other.string());
+    const Case cases[] = {
+        {(other / name).string(), fs::canonical(other) / name},
+        {other.string() + "-sibling/r.json", std::nullopt},
+        {(other / "../r.json").string(), std::nullopt},
     };
     for (const auto& c : cases)
         QVERIFY2(SelfTest::newPathInTemporaryFolder(c.text) == c.result, c.text.c_str());
-    fs::current_path(folder);
-    fs::remove_all(root);
-    fs::remove_all(root.string() + "-sibling");
 }
 
 void SelfTestTest::stepRecordsRoundTheirSecondsAndKeepTheirOrder()

@@ -1,7 +1,9 @@
 // Edits stopped or failing at each rename in turn, the way a crash, a kill or a full disk meets them:
-// a child process runs the edit on a copy of a project and is stopped (or sees a failure) at its nth
-// rename; the project must then open in the state before the edit or in the state after it, whole,
-// with undo doing from there what it does from that state.
+// a child process runs the edit on a copy of a project and is held, then killed (or sees a failure)
+// at its nth rename. While it is held, a reader that cannot take the project's lock must read the
+// state the edit will settle to; once it is killed, the project must open as the studio opens it in
+// the state before the edit or in the state after it, whole, with undo doing from there what it does
+// from that state.
 //
 // Only child processes render: the test process itself never starts the renderer's threads, so every
 // child starts from a process that had none.
@@ -14,97 +16,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
 #include "engine/core/json_members.h"
-#include "engine/core/project_lock.h"
 #include "tests/engine/composition/removal_fixture.h"
-#include "tests/engine/composition/rename_interruption.h"
 #include "tests/support/assets.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/interruption/rename_interruption.h"
 #include "tests/support/test_files.h"
-
-namespace {
-
-std::atomic<int> renames{0};
-std::atomic<int> stopAt{0};
-std::atomic<int> failAt{0};
-std::atomic<int> failError{0};
-std::mutex failingOntoLock;
-std::string failingOnto;
-int failingOntoError = 0;
-
-}  // namespace
-
-// The one rename of this program; see rename_interruption.h.
-extern "C" int rename(const char* from, const char* to) noexcept
-{
-    const int count = ++renames;
-    if (count == stopAt.load())
-        ::kill(::getpid(), SIGKILL);
-    if (count == failAt.load()) {
-        errno = failError.load();
-        return -1;
-    }
-    {
-        const std::lock_guard guard(failingOntoLock);
-        if (!failingOnto.empty() && failingOnto == to) {
-            errno = failingOntoError;
-            return -1;
-        }
-    }
-    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
-}
-
-namespace rirazovar::testing {
-
-int renamesCounted() { return renames.load(); }
-
-void countRenames()
-{
-    stopAt = 0;
-    failAt = 0;
-    renames = 0;
-}
-
-void stopAtRename(int nth)
-{
-    countRenames();
-    stopAt = nth;
-}
-
-void failRename(int nth, int error)
-{
-    countRenames();
-    failError = error;
-    failAt = nth;
-}
-
-RenameOntoFails::RenameOntoFails(const std::filesystem::path& target, int error)
-{
-    const std::lock_guard guard(failingOntoLock);
-    failingOnto = target.string();
-    failingOntoError = error;
-}
-
-RenameOntoFails::~RenameOntoFails()
-{
-    const std::lock_guard guard(failingOntoLock);
-    failingOnto.clear();
-}
-
-}  // namespace rirazovar::testing
 
 namespace rirazovar {
 namespace {
@@ -112,8 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RemovalProject;
 
-// Runs the body in a child process; its wait status. The body's own objects go when it returns.
-int inChild(const std::function<void()>& body)
+// Starts the body in a child process. The body's own objects go when it returns.
+pid_t startChild(const std::function<void()>& body)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -124,11 +55,34 @@ int inChild(const std::function<void()>& body)
         }
         ::_exit(0);
     }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        throw std::system_error(errno, std::generic_category(), "waitpid");
-    return status;
+    if (child < 0)
+        throw std::system_error(errno, std::generic_category(), "fork");
+    return child;
 }
+
+// The child's wait status once it ends (or, with WUNTRACED, stops), within two minutes: a child that
+// takes longer is killed and the test fails.
+int waitFor(pid_t child, int options = 0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        int status = 0;
+        const pid_t changed = ::waitpid(child, &status, options | WNOHANG);
+        if (changed == child)
+            return status;
+        if (changed < 0)
+            throw std::system_error(errno, std::generic_category(), "waitpid");
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            throw std::runtime_error("a child process did not finish within two minutes");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Runs the body in a child process; its wait status.
+int inChild(const std::function<void()>& body) { return waitFor(startChild(body)); }
 
 bool exitedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
@@ -157,7 +111,7 @@ struct Documents {
     {
     }
 
-    // The same poster: the settings may differ where an edit saves them before its render.
+    // The same poster, whatever the settings: undo leaves them as they are.
     [[nodiscard]] bool samePoster(const Documents& other) const
     {
         return manifest == other.manifest && removed == other.removed && current == other.current;
@@ -173,6 +127,16 @@ StudioActions actionsOn(const fs::path& root, const std::string& run)
     actions.newRunID = [run] { return run; };
     actions.now = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1748779200)); };
     return actions;
+}
+
+// Opens the project as the studio does: as its writer when no other writer holds it; true then.
+bool openAsTheStudio(const fs::path& root) { return actionsOn(root, "open-run").tryOpenProject(); }
+
+// Two readings of a project, as a reader that cannot take the project's lock reads it, whole and alike.
+bool sameSettledDocuments(const ProjectStore::Documents& a, const ProjectStore::Documents& b)
+{
+    return !a.failure && !b.failure && a.manifest == b.manifest && a.removed == b.removed &&
+           a.settings == b.settings && a.current == b.current;
 }
 
 // What "undo" does from a project: the documents after it, or its refusal. Runs on the folder itself.
@@ -261,6 +225,9 @@ void checkEveryRename(const Scenario& scenario)
     })));
     const int renameCount = std::stoi(testing::readText(countFile));
     ASSERT_GE(renameCount, 1);
+    // Both states as the studio opens them, which writes what a project may lack (its settings file).
+    ASSERT_TRUE(openAsTheStudio(start));
+    ASSERT_TRUE(openAsTheStudio(finished));
     const Documents before(start), after(finished);
     ASSERT_FALSE(before.samePoster(after));
     expectWhole(start, "before");
@@ -279,18 +246,26 @@ void checkEveryRename(const Scenario& scenario)
         const std::string where = scenario.action + " stopped at rename " + std::to_string(nth);
         const fs::path trial = scratch / ("stopped-" + std::to_string(nth));
         copyProject(start, trial);
-        const int status = inChild([&] {
-            testing::stopAtRename(nth);
+        const pid_t child = startChild([&] {
+            testing::pauseAtRename(nth);
             actionsOn(trial, "edit-run").run(scenario.action, payload);
         });
+        const int held = waitFor(child, WUNTRACED);
+        ASSERT_TRUE(WIFSTOPPED(held)) << where;
+        // A writer busy in the middle of the edit: the studio cannot open the project as its writer,
+        // and reads it as the journal keeps it.
+        EXPECT_FALSE(openAsTheStudio(trial)) << where;
+        const ProjectStore::Documents seen = ProjectStore(trial).settledDocuments();
+        ::kill(child, SIGKILL);
+        const int status = waitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
 
-        // Opening the project settles what the edit left.
-        { const ProjectLock lock = ProjectLock::acquire(trial); }
+        // Opening the project settles what the edit left, to what the reader saw.
+        EXPECT_TRUE(openAsTheStudio(trial)) << where;
         const Documents opened(trial);
-        const bool old = opened.samePoster(before);
+        const bool old = opened == before;
         EXPECT_TRUE(old || opened == after) << where;
-        EXPECT_TRUE(opened.settings == before.settings || opened.settings == after.settings) << where;
+        EXPECT_TRUE(sameSettledDocuments(seen, ProjectStore(trial).settledDocuments())) << where;
         expectWhole(trial, where);
         EXPECT_EQ(undoOn(trial), old ? undoBefore : undoAfter) << where;
         fs::remove_all(trial);
@@ -317,11 +292,34 @@ void checkEveryRename(const Scenario& scenario)
             EXPECT_NE(testing::readText(failureFile).find(diskFull), std::string::npos) << where;
             const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
                                     left.removed == after.removed && left.current == before.current;
-            EXPECT_TRUE(left.samePoster(before) || photosBack) << where;
+            EXPECT_TRUE(left == before || photosBack) << where;
         } else {
             EXPECT_EQ(left, after) << where;
         }
-        { const ProjectLock lock = ProjectLock::acquire(trial); }
+        EXPECT_TRUE(openAsTheStudio(trial)) << where;
+        expectWhole(trial, where);
+        fs::remove_all(trial);
+    }
+
+    // A disk that fills while the edit writes: every write past a size fails, as the last bytes free
+    // would, at sizes from the journal's record up to the run's preview.
+    for (const rlim_t level : {rlim_t{256}, rlim_t{2048}, rlim_t{16384}, rlim_t{131072}, rlim_t{1} << 20, rlim_t{8} << 20}) {
+        const std::string where = scenario.action + " with writes past " + std::to_string(level) + " bytes failing";
+        const fs::path trial = scratch / ("filling-" + std::to_string(level));
+        copyProject(start, trial);
+        ASSERT_TRUE(exitedWell(inChild([&] {
+            const testing::FileSizeLimit limit(level);
+            try {
+                actionsOn(trial, "edit-run").run(scenario.action, payload);
+            } catch (const std::exception&) {
+                // The edit ends with the reason; what it leaves is what counts here.
+            }
+        }))) << where;
+        EXPECT_TRUE(openAsTheStudio(trial)) << where;
+        const Documents left(trial);
+        const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
+                                left.removed == after.removed && left.current == before.current;
+        EXPECT_TRUE(left == before || left == after || photosBack) << where;
         expectWhole(trial, where);
         fs::remove_all(trial);
     }

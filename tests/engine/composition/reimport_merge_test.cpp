@@ -10,7 +10,7 @@
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
 #include "tests/engine/composition/photo_pool_fixture.h"
-#include "tests/engine/composition/rename_interruption.h"
+#include "tests/support/interruption/rename_interruption.h"
 #include "tests/support/assets.h"
 #include "tests/support/project_folder.h"
 

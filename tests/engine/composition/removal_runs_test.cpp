@@ -12,7 +12,7 @@
 #include "engine/core/json.h"
 #include "engine/core/project_lock.h"
 #include "tests/engine/composition/removal_fixture.h"
-#include "tests/engine/composition/rename_interruption.h"
+#include "tests/support/interruption/rename_interruption.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
 #include "tests/engine/composition/studio_actions_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace rirazovar {
 namespace {
@@ -61,6 +63,21 @@ TEST(StudioActionsSettings, RefusedSettingsWriteNothing)
         EXPECT_EQ(project.snapshot(), before) << c.payload.pythonCanonicalText();
     }
     EXPECT_TRUE(project.reports.empty());
+}
+
+// The settings and the poster that shows them are one edit: a render that fails leaves both as they were.
+TEST(StudioActionsSettings, ARenderThatFailsLeavesTheSettingsAsTheyWere)
+{
+    StudioProject project;
+    project.removePhotos({"photo-00", "photo-01", "photo-02", "photo-03", "photo-04", "photo-05"});
+    const std::string settings = testing::readText(project.root() / "data" / "project.json");
+    const JSON current = project.current();
+    EXPECT_EQ(project.refusal("settings", JSON::object({{"occasion", "50"}, {"caption", "Fifty"}})),
+              "At least 20 available photos are needed for the mosaic.");
+    EXPECT_EQ(testing::readText(project.root() / "data" / "project.json"), settings);
+    EXPECT_EQ(project.current(), current);
+    for (const auto& entry : std::filesystem::directory_iterator(project.root()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".edit-journal")) << entry.path();
 }
 
 TEST(StudioActionsSettings, ANewOccasionOrLetteringLaysTheCellsOutAnew)

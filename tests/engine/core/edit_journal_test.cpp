@@ -38,6 +38,19 @@ struct JournalProject {
         return fs::exists(file) ? testing::readText(file) : "(missing)";
     }
     [[nodiscard]] Names state() const { return {text(removed), text(manifest), text(current)}; }
+    // The state as a reader without the lock reads it.
+    [[nodiscard]] Names settledState() const
+    {
+        Names seen;
+        EditJournal::readSettled(root, [&](const EditJournal::Locate& locate) {
+            seen.clear();
+            for (const fs::path& file : {removed, manifest, current}) {
+                const auto path = locate(file);
+                seen.push_back(path ? text(*path) : "(missing)");
+            }
+        });
+        return seen;
+    }
     [[nodiscard]] EditJournal journal() const { return EditJournal(root, {removed, manifest}, current); }
 
     testing::TemporaryFolder scratch;
@@ -147,10 +160,41 @@ TEST(EditJournal, TheNextHolderOfTheLockSettlesAnEditThatWasCutShort)
         });
         EXPECT_TRUE(fs::is_directory(project.root / ".edit-journal")) << c.name;
 
+        // A reader that cannot take the lock reads now what the settling will leave.
+        EXPECT_EQ(project.settledState(), c.settled) << c.name;
         { const ProjectLock lock = ProjectLock::acquire(project.root); }
         EXPECT_EQ(project.state(), c.settled) << c.name;
         EXPECT_EQ(testing::folderEntries(project.root), (Names{"data", "output"})) << c.name;
     }
+}
+
+// A writer whose edit commits, or ends, while a reader reads: the reader reads again, and what it keeps
+// comes from one state, never the old list beside the new layout.
+TEST(EditJournal, AReaderThatMeetsAnEditCommittingReadsAgain)
+{
+    JournalProject project;
+    EditJournal edit = project.journal();
+    replaceFile(project.removed, std::string_view("new list"));
+    replaceFile(project.manifest, std::string_view("new manifest"));
+    EXPECT_EQ(project.settledState(), oldState);
+
+    int reads = 0;
+    Names seen;
+    EditJournal::readSettled(project.root, [&](const EditJournal::Locate& locate) {
+        ++reads;
+        seen.clear();
+        for (const fs::path& file : {project.removed, project.manifest, project.current}) {
+            const auto path = locate(file);
+            seen.push_back(path ? project.text(*path) : "(missing)");
+            // The writer commits between the reader's first two files, and ends its journal.
+            if (reads == 1 && file == project.removed) {
+                replaceFile(project.current, std::string_view("new layout"));
+                edit.finish();
+            }
+        }
+    });
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(seen, newState);
 }
 
 TEST(EditJournal, RemainsAndStrangersAreClearedAndNothingOutsideIsTouched)

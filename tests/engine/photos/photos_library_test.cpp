@@ -28,6 +28,8 @@ using testing::TemporaryFolder;
 
 const std::string schemaMessage =
     "This Photos database schema is not supported. The importer needs an update for this macOS version.";
+const std::string damageMessage =
+    "The database of this Photos library is damaged, or this folder is not a Photos library.";
 
 std::filesystem::path writeLibrary(const TemporaryFolder& folder, PhotosLibraryFixture fixture = {})
 {
@@ -119,15 +121,15 @@ TEST(PhotosLibrary, ADatabaseTheUserMayNotReadGivesTheAccessMessage)
     EXPECT_NE(expected.find("permissions"), std::string::npos);
 }
 
-TEST(PhotosLibrary, ADatabaseThatIsNoDatabaseIsRefusedWithTheSchemaMessage)
+TEST(PhotosLibrary, ADatabaseThatIsNoDatabaseIsRefusedAsDamaged)
 {
     TemporaryFolder folder;
     std::filesystem::create_directories(folder / "Broken.photoslibrary" / "database");
     std::ofstream(folder / "Broken.photoslibrary" / "database" / "Photos.sqlite") << "this is not a database, not at all";
-    EXPECT_EQ(openingError(folder / "Broken.photoslibrary"), schemaMessage);
+    EXPECT_EQ(openingError(folder / "Broken.photoslibrary"), damageMessage);
     // A whole header's length of anything else is no database either.
     std::ofstream(folder / "Broken.photoslibrary" / "database" / "Photos.sqlite") << std::string(4096, 'x');
-    EXPECT_EQ(openingError(folder / "Broken.photoslibrary"), schemaMessage);
+    EXPECT_EQ(openingError(folder / "Broken.photoslibrary"), damageMessage);
 }
 
 TEST(PhotosLibrary, SchemaProblemsNameEveryMissingRequiredColumn)
@@ -470,17 +472,18 @@ TEST(PhotosLibrary, OpensALogModeLibraryWhoseIndexCannotBeUsedOnAReadOnlyMount)
 
 const std::string busyMessage = "Photos is using this library right now. Try again in a moment.";
 
-// "<photos> photos, <people> people" as the opened library counts them, or the message of its failure.
+// "<photos> photos, <people> people" as the opened library counts them, or the message of its failure
+// as the library's readers report it.
 std::string openingOutcome(const std::filesystem::path& library)
 {
     try {
         const auto opened = PhotosLibrary::open(library);
-        const auto photos = opened.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n").value_or(-1);
+        const auto photos = PhotosLibrary::mappingSchemaErrors([&] {
+            return opened.database().query("SELECT count(*) AS n FROM ZASSET")[0].integer("n").value_or(-1);
+        });
         return std::to_string(photos) + " photos, " + std::to_string(opened.peopleFromDatabase(1).size()) + " people";
     } catch (const EngineError& error) {
         return error.message;
-    } catch (const SQLiteError& error) {
-        return "query failed: " + error.message;
     }
 }
 
@@ -544,14 +547,27 @@ TEST(PhotosLibrary, OpeningADamagedLibraryChangesNothingInIt)
         {"the log a FIFO", [](const fs::path& d) { makeFIFO(d / "Photos.sqlite-wal"); }, withoutLog},
         {"the log cut in its first frame", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite-wal", 2000); },
          withoutLog},
-        {"the database emptied", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite", 0); }, schemaMessage},
+        {"the database emptied", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite", 0); }, damageMessage},
         {"the database shorter than its header", [](const fs::path& d) { fs::resize_file(d / "Photos.sqlite", 50); },
-         schemaMessage},
+         damageMessage},
+        {"the database cut after its first page, without its log", [](const fs::path& d) {
+             fs::resize_file(d / "Photos.sqlite", 4096);
+             fs::remove(d / "Photos.sqlite-wal");
+         }, damageMessage},
+        {"the database cut to a tenth", [](const fs::path& d) {
+             fs::resize_file(d / "Photos.sqlite", fs::file_size(d / "Photos.sqlite") / 10);
+         }, damageMessage},
+        {"the database of noise", [](const fs::path& d) { overwrite(d / "Photos.sqlite", 65536); }, damageMessage},
         {"the database a folder", [](const fs::path& d) {
              fs::remove(d / "Photos.sqlite");
              fs::create_directory(d / "Photos.sqlite");
+         }, damageMessage},
+        {"the database a FIFO", [](const fs::path& d) { makeFIFO(d / "Photos.sqlite"); }, damageMessage},
+        {"a database of another schema", [](const fs::path& d) {
+             fs::remove(d / "Photos.sqlite-wal");
+             fs::remove(d / "Photos.sqlite-shm");
+             PhotosLibraryFixture::change(d.parent_path(), "DROP TABLE ZASSET");
          }, schemaMessage},
-        {"the database a FIFO", [](const fs::path& d) { makeFIFO(d / "Photos.sqlite"); }, schemaMessage},
     };
     for (const auto& c : cases) {
         TemporaryFolder folder;
@@ -560,6 +576,50 @@ TEST(PhotosLibrary, OpeningADamagedLibraryChangesNothingInIt)
         const auto before = testing::fingerprint(library);
         expectOutcome(library, c.outcome, c.name);
         EXPECT_EQ(testing::fingerprint(library), before) << c.name;
+    }
+}
+
+// A database that SQLite cannot read as one, or that holds no table at all, is named as damaged; a
+// real database of a schema the reader does not know is named for its schema, when a reading needs
+// what it lacks.
+TEST(PhotosLibrary, DamageIsNamedAsDamageAndAnUnknownSchemaAsASchema)
+{
+    namespace fs = std::filesystem;
+    const auto database = [](const fs::path& library) { return library / "database" / "Photos.sqlite"; };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& library)> change;
+        std::string outcome;
+    } cases[] = {
+        {"intact", [](const fs::path&) {}, "1 photos, 0 people"},
+        {"emptied", [&](const fs::path& l) { fs::resize_file(database(l), 0); }, damageMessage},
+        {"shorter than its header", [&](const fs::path& l) { fs::resize_file(database(l), 60); }, damageMessage},
+        {"cut in half", [&](const fs::path& l) { fs::resize_file(database(l), fs::file_size(database(l)) / 2); },
+         damageMessage},
+        {"noise of its own size", [&](const fs::path& l) { overwrite(database(l), fs::file_size(database(l))); },
+         damageMessage},
+        {"a folder", [&](const fs::path& l) {
+             fs::remove(database(l));
+             fs::create_directory(database(l));
+         }, damageMessage},
+        {"a FIFO", [&](const fs::path& l) { makeFIFO(database(l)); }, damageMessage},
+        {"a database without tables", [&](const fs::path& l) {
+             std::ofstream(database(l), std::ios::trunc).close();  // an empty database, written anew
+             PhotosLibraryFixture::change(l, "PRAGMA user_version = 1");
+         }, damageMessage},
+        {"a database of another program", [&](const fs::path& l) {
+             std::ofstream(database(l), std::ios::trunc).close();
+             PhotosLibraryFixture::change(l, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)");
+         }, schemaMessage},
+        {"a Photos database without its people", [&](const fs::path& l) {
+             PhotosLibraryFixture::change(l, "DROP TABLE ZPERSON");
+         }, schemaMessage},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const auto library = writeLibrary(folder);
+        c.change(library);
+        expectOutcome(library, c.outcome, c.name);
     }
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,77 @@ TEST(UploadsExpand, TheLimitsHoldOverAllArchivesOfOneCall)
     fs::remove_all(*expansion.temporary);
     // The defaults let the caller see one file more than it takes.
     EXPECT_EQ(Uploads::UnpackLimits{}.files, Uploads::maxFilesAtOnce + 1);
+}
+
+// The user hears why an archive was not unpacked whole; the files written whole before come back, and
+// an archive after a bomb still unpacks, while a disk without room ends the unpacking of the rest.
+TEST(UploadsExpand, SaysWhyAnArchiveWasNotUnpackedWhole)
+{
+    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    const std::string bomb(8 * mebibyte, '\0');
+    const std::string diskNearlyFull = "A .zip was not unpacked completely: the disk is nearly full. The files unpacked "
+                                       "until then are added.";
+    const std::string growsFar = "A .zip was not unpacked completely: it grows to far more than its own size, which "
+                                 "archives of photos and videos never do. The files unpacked until then are added.";
+    const struct {
+        const char* name;
+        std::optional<std::uint64_t> room;  // at the start, less what the unpacking writes; none: not told
+        std::uint64_t bombAllowance;
+        Names files;
+        std::optional<std::string> message;
+    } cases[] = {
+        {"room enough", 64 * mebibyte, 64 * mebibyte, {"tmp/1/a.jpg", "tmp/1/b.jpg", "tmp/1/c.jpg", "tmp/2/d.jpg"},
+         std::nullopt},
+        {"a bomb", 64 * mebibyte, mebibyte, {"tmp/1/a.jpg", "tmp/2/d.jpg"}, growsFar},
+        {"a disk nearly full", 4 * mebibyte, 64 * mebibyte, {"tmp/1/a.jpg"}, diskNearlyFull},
+        {"a disk that does not tell", std::nullopt, 64 * mebibyte,
+         {"tmp/1/a.jpg", "tmp/1/b.jpg", "tmp/1/c.jpg", "tmp/2/d.jpg"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Choice choice;
+        const std::vector<fs::path> urls = {choice.zip("one.zip", {{"a.jpg", "1"}, {"b.jpg", bomb}, {"c.jpg", "3"}}),
+                                            choice.zip("two.zip", {{"d.jpg", "4"}})};
+        Uploads::UnpackLimits limits;
+        limits.bombAllowance = c.bombAllowance;
+        // Each archive's folder lies in the expansion's one temporary folder.
+        limits.room = [room = c.room](const fs::path& folder) -> std::optional<std::uint64_t> {
+            if (!room)
+                return std::nullopt;
+            std::uint64_t written = 0;
+            for (const auto& entry : fs::recursive_directory_iterator(folder.parent_path()))
+                if (entry.is_regular_file())
+                    written += entry.file_size();
+            return *room - std::min(*room, written);
+        };
+        const auto expansion = Uploads::expand(urls, true, limits);
+        EXPECT_EQ(choice.names(expansion), c.files) << c.name;
+        EXPECT_EQ(expansion.unpackingStopped, c.message) << c.name;
+        fs::remove_all(*expansion.temporary);
+    }
+}
+
+TEST(UploadsExpand, TheDisksMarginGrowsWithItsSizeWithinBounds)
+{
+    constexpr std::uint64_t gibibyte = std::uint64_t{1} << 30;
+    const struct {
+        std::uint64_t size;
+        std::uint64_t margin;
+    } cases[] = {
+        {0, gibibyte},
+        {8 * gibibyte, gibibyte},
+        {20 * gibibyte, gibibyte},
+        {60 * gibibyte, 3 * gibibyte},
+        {200 * gibibyte, 10 * gibibyte},
+        {4096 * gibibyte, 10 * gibibyte},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Uploads::diskMargin(c.size), c.margin) << c.size;
+    // The room the disk of the test tells is what it has free beyond that margin, at most.
+    const testing::TemporaryFolder folder;
+    const auto room = Uploads::roomOnDisk(folder.path());
+    ASSERT_TRUE(room);
+    EXPECT_LE(*room, fs::space(folder.path()).available);
+    EXPECT_FALSE(Uploads::roomOnDisk(folder / "missing"));
 }
 
 // Nesting costs an archive a few bytes per folder: with the default limits, files nested thousands of

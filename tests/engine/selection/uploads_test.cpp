@@ -376,6 +376,8 @@ TEST(UploadsImportImage, RecordsWhatTheCallerSays)
         {"a path", {.filename = "/home/anna/Pictures/beach.jpg"}, "beach.jpg", false, {}},
         {"a name ending in a slash", {.filename = "photos/"}, "Friends photo.jpg", false, {}},
         {"no name", {.filename = ""}, "Friends photo.jpg", false, {}},
+        {"line breaks and other control characters", {.filename = "Beach\nday\r\n2024\t\x7f\xc2\x85.jpg"},
+         "Beach day  2024   .jpg", false, {}},
         {"a long name", {.filename = std::string(200, 'n') + ".jpg"}, nullptr, false, {}},
         {"an empty sender", {.sender = ""}, "photo.jpg", false, {}},
         {"a sender", {.sender = "Anna"}, "photo.jpg", false, "Anna"},

@@ -155,6 +155,7 @@ TEST(VideoImport, NamesAreReducedToTheirLastComponentAndJudgedByTheirExtension)
         {"clips\\Holiday.MOV", "Holiday.MOV", ".mov"},
         {"C:\\Users\\me\\clip.mov", "clip.mov", ".mov"},
         {"/home/me/films/party.m4v", "party.m4v", ".m4v"},
+        {"two\nlines\u2028and a tab\t.mov", "two lines and a tab .mov", ".mov"},
         {"archive.tar.Mov", "archive.tar.Mov", ".mov"},
         {"trailing.mp4.", "trailing.mp4.", ".mp4"},
         {std::string(176, 'x') + ".mov", std::string(176, 'x') + ".mov", ".mov"},

@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/selection/zip_unpacking.h"
+#include "tests/support/environment.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/test_files.h"
 #include "tests/support/zip_fixtures.h"
@@ -238,30 +241,124 @@ TEST(ZipUnpacking, FoldersAndDepthCountAmongTheLimits)
     }
 }
 
-// A working folder that is the given one for the life of the value.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-    ~WorkingFolder() { fs::current_path(previous_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    fs::path previous_;
-};
-
 TEST(ZipUnpacking, ARelativeArchiveNameIsTakenFromTheCallersWorkingFolder)
 {
     for (const Paths paths : bothWays) {
         Unpacking unpacking;
         testing::writeZip(unpacking.archive(), {{"photos/1.jpg", "one"}});
-        const WorkingFolder working(unpacking.scratch.path());
+        const testing::WorkingFolder working(unpacking.scratch.path());
         if (!ZipUnpacking::unpack("archive.zip", "unpacked", {}, unpacking.tally, paths)) {
             ASSERT_EQ(paths, Paths::relative) << "the absolute way is always open";
             continue;
         }
         EXPECT_EQ(testing::readText(unpacking.folder() / "photos/1.jpg"), "one") << nameOf(paths);
         EXPECT_EQ(unpacking.tally.files, 1u) << nameOf(paths);
+    }
+}
+
+// Bytes that do not shrink in a zip, as a photo's.
+std::string noise(std::size_t size, std::uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+std::uint64_t bytesBelow(const fs::path& folder)
+{
+    std::uint64_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            bytes += entry.file_size();
+    return bytes;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A zip bomb on a disk with little room: the unpacking asks the disk's room before it writes and stops
+// with the disk's margin kept, the files written whole before it kept and none written in part.
+TEST(ZipUnpacking, AZipBombStopsWithTheDisksMarginKept)
+{
+    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    for (const Paths paths : bothWays) {
+        Unpacking unpacking;
+        testing::writeZip(unpacking.archive(), {{"1.jpg", noise(mebibyte, 1)},
+                                                {"2.jpg", std::string(8 * mebibyte, '\0')},
+                                                {"3.jpg", std::string(8 * mebibyte, '\0')},
+                                                {"4.jpg", std::string(8 * mebibyte, '\0')},
+                                                {"5.jpg", noise(1000, 2)}});
+        ASSERT_LT(fs::file_size(unpacking.archive()), 2 * mebibyte);
+        // A disk of 100 GiB whose free space is its margin and 20 MiB; what the unpacking writes is
+        // all that changes on it.
+        const std::uint64_t margin = Uploads::diskMargin(std::uint64_t{100} << 30);
+        const std::uint64_t freeAtStart = margin + 20 * mebibyte;
+        const fs::path folder = unpacking.folder();
+        int asked = 0;
+        Uploads::UnpackLimits limits;
+        limits.room = [&](const fs::path& where) -> std::optional<std::uint64_t> {
+            ++asked;
+            EXPECT_EQ(fs::canonical(where), fs::canonical(folder));
+            const std::uint64_t free = freeAtStart - bytesBelow(folder);
+            return free > margin ? free - margin : 0;
+        };
+        if (!unpacking.unpack(paths, limits)) {
+            ASSERT_EQ(paths, Paths::relative) << "the absolute way is always open";
+            continue;
+        }
+        EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg"})) << nameOf(paths);
+        EXPECT_GE(freeAtStart - bytesBelow(folder), margin) << nameOf(paths);
+        EXPECT_TRUE(unpacking.tally.full) << nameOf(paths);
+        EXPECT_EQ(unpacking.tally.shortfall, ZipUnpacking::Shortfall::diskRoom) << nameOf(paths);
+        EXPECT_EQ(unpacking.tally.files, 3u) << nameOf(paths);
+        EXPECT_GE(asked, 1) << nameOf(paths);
+    }
+}
+
+// An archive that writes far more than its own size, past the first allowance, stops as a bomb; one of
+// photos, which barely shrink, never does. A bomb stops only its own archive.
+TEST(ZipUnpacking, AnArchiveGrowingFarBeyondItsSizeStopsAsABomb)
+{
+    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    Uploads::UnpackLimits limits;
+    limits.bombAllowance = mebibyte;
+    const struct {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        std::vector<std::string> files;
+        ZipUnpacking::Shortfall shortfall;
+    } cases[] = {
+        {"a bomb", {{"1.jpg", noise(100'000, 3)}, {"2.jpg", std::string(4 * mebibyte, 'a')}, {"3.jpg", "three"}},
+         {"1.jpg"}, ZipUnpacking::Shortfall::bomb},
+        {"a bomb within its allowance", {{"1.jpg", std::string(mebibyte / 2, 'a')}, {"2.jpg", "two"}},
+         {"1.jpg", "2.jpg"}, ZipUnpacking::Shortfall::none},
+        {"photos past the allowance", {{"1.jpg", noise(mebibyte, 4)}, {"2.jpg", noise(mebibyte, 5)},
+                                       {"3.jpg", noise(mebibyte, 6)}},
+         {"1.jpg", "2.jpg", "3.jpg"}, ZipUnpacking::Shortfall::none},
+    };
+    for (const Paths paths : bothWays) {
+        for (const auto& c : cases) {
+            Unpacking unpacking;
+            testing::writeZip(unpacking.archive(), c.entries);
+            if (!unpacking.unpack(paths, limits)) {
+                ASSERT_EQ(paths, Paths::relative) << "the absolute way is always open";
+                continue;
+            }
+            EXPECT_EQ(filesIn(unpacking.folder()), c.files) << c.name << ", " << nameOf(paths);
+            EXPECT_EQ(unpacking.tally.shortfall, c.shortfall) << c.name << ", " << nameOf(paths);
+            EXPECT_FALSE(unpacking.tally.full) << c.name << ", " << nameOf(paths);
+            EXPECT_LE(unpacking.tally.bytes, std::max(limits.bombAllowance, 16 * fs::file_size(unpacking.archive())))
+                << c.name << ", " << nameOf(paths);
+        }
     }
 }
 

@@ -221,6 +221,7 @@ TEST(ICloudPhotosItems, BuildsNamesWhereTheServicesWillNotDo)
     } cases[] = {
         {"the decoded name", "IMG_0001.HEIC", "public.heic", "R", "IMG_0001.HEIC"},
         {"a path's last component", "/Users/ann//Trip/IMG_2.JPG/", "public.jpeg", "R", "IMG_2.JPG"},
+        {"line breaks and control characters", "Beach\nday\r\n\x1b.HEIC", "public.heic", "R", "Beach day   .HEIC"},
         {"120 characters", long120, "public.jpeg", "R", long120},
         {"121 characters", long121, "public.jpeg", "AbX9", "AbX9.jpg"},
         {"a two-letter extension", "clip.qt", "com.apple.quicktime-movie", "R1", "R1.mov"},

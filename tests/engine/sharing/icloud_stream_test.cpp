@@ -291,7 +291,10 @@ TEST(ICloudStreamChoice, NamesAndDatesEachItem)
          std::nullopt},
         {"hidden", JSON::object(), "/a/.profile.jpg", "G-1_x.jpg", std::nullopt, std::nullopt},
         {"a slash once decoded", JSON::object(), "/a/..%2F..%2Fx.jpg", "G-1_x.jpg", std::nullopt, std::nullopt},
-        {"a NUL once decoded", JSON::object(), "/a/x%00.jpg", "G-1_x.jpg", std::nullopt, std::nullopt},
+        // Control characters, a NUL among them, are kept as spaces.
+        {"a NUL once decoded", JSON::object(), "/a/x%00.jpg", "x .jpg", std::nullopt, std::nullopt},
+        {"line breaks once decoded", JSON::object(), "/a/two%0Alines%0D%0A%09end.jpg", "two lines   end.jpg",
+         std::nullopt, std::nullopt},
         {"no path", JSON::object({{"mediaAssetType", "video"}}), "", "G-1_x.mp4", std::nullopt, std::nullopt},
         {"a date with a zone, as written", JSON::object({{"dateCreated", "2023-05-01T23:30:45-08:00"}}), "/a/b.heic",
          "b.heic", "2023-05-01T23:30:45", std::nullopt},

@@ -1,0 +1,15 @@
+#pragma once
+// The one rule for names that come from outside and are kept to be shown again: the name of a file a
+// user or a friend adds, of an item of an iCloud album. Such a name may hold line breaks and other
+// control characters, which would break the line of a card or a list that shows it.
+#include <string>
+#include <string_view>
+
+namespace rirazovar {
+
+// The name with every control character (U+0000 to U+001F, U+007F to U+009F) and every line or
+// paragraph separator (U+2028, U+2029) replaced by one space; everything else stays as it is, bytes
+// that are no UTF-8 included.
+[[nodiscard]] std::string storedName(std::string_view name);
+
+}  // namespace rirazovar
