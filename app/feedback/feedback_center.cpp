@@ -12,6 +12,7 @@
 #include "app/base/interface_language.h"
 #include "app/base/localized.h"
 #include "app/base/studio_prefs.h"
+#include "app/feedback/build_facts.h"
 #include "app/ordering/purchases.h"
 #include "app/session/studio_session.h"
 #include "engine/core/random_key.h"
@@ -20,12 +21,6 @@
 namespace rirazovar {
 
 namespace {
-
-// The application's version and build number as it was built; none when the build did not say.
-std::optional<std::string> buildFact(const char* fact)
-{
-    return *fact != '\0' ? std::optional<std::string>(fact) : std::nullopt;
-}
 
 // The address as the form checks and remembers it: trimmed of spaces and tabs, not of line breaks.
 std::string trimmedAddress(const QString& email)
@@ -186,8 +181,7 @@ void FeedbackCenter::deliver()
 
 FeedbackApp FeedbackCenter::app()
 {
-    return FeedbackApp::current(appLanguageCode().toStdString(), buildFact(RIRAZOVAR_VERSION),
-                                buildFact(RIRAZOVAR_BUILD_NUMBER));
+    return FeedbackApp::current(appLanguageCode().toStdString(), buildVersion(), buildNumber());
 }
 
 FeedbackReport FeedbackCenter::makeReport() const

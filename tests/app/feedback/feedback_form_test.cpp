@@ -202,6 +202,9 @@ void FeedbackFormTest::listsTheFactsInTheirOrder()
     const auto center = place.center();
     FeedbackForm form(*center, [] {});
     const FeedbackApp app = FeedbackCenter::app();
+    // The build names its number: the short hash of its commit, or the day it was built.
+    QVERIFY2(QRegularExpression("^([0-9a-f]{4,}|[0-9]{8})$").match(QString::fromStdString(app.build)).hasMatch(),
+             app.build.c_str());
     const std::vector<FeedbackForm::Fact> fixed{
         {"App", QString::fromStdString("Rirazovar " + app.version + " (" + app.build + ")")},
         {"System", QString::fromStdString(app.os + " \u00B7 " + app.device)},
