@@ -56,6 +56,7 @@ FeedbackCenter::FeedbackCenter(Delivery delivery, Timing timing, QObject* parent
 {
     if (!delivery.settings.cancelFlag)
         delivery.settings.cancelFlag = quitting_;
+    apiBase_ = delivery.apiBase;
     outbox_ = std::make_shared<FeedbackOutbox>(std::move(delivery.folder), std::move(delivery.apiBase),
                                                std::move(delivery.transport), std::move(delivery.settings));
     // The global pool waits for its tasks as the application object goes: a delivery under way ends first.
@@ -69,6 +70,8 @@ FeedbackCenter::~FeedbackCenter()
 {
     *quitting_ = true;
 }
+
+bool FeedbackCenter::hasService() const { return apiBase_ && apiBase_().has_value(); }
 
 FeedbackCenter& FeedbackCenter::shared()
 {
