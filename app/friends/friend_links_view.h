@@ -2,9 +2,10 @@
 // The card of the project's upload links in the uploads tab: a heading and two lines on what the links
 // do, "Share an upload link…" (while the project has fewer than three links; it waits while the model
 // is busy, and without the drops service, which a line under the two then names), one FriendLinkRow per
-// link, newest first, and the model's last failure in red. The button, or the model's wantsCreate, opens the sheet that makes a link (its
-// lifetime chosen there, 14 days at first and then the last choice while the card lives); the sheet
-// closes at once and the model makes the link, titled "Photos for " and the poster's name.
+// link, newest first, and the model's last failure in red. The button, or the model's wantsCreate,
+// opens the sheet that makes a link (its lifetime chosen there, 14 days at first and then the last
+// choice while the card lives); the sheet closes at once and the model makes the link, titled
+// "Photos for " and the poster's name.
 #include <QPointer>
 #include <QString>
 #include <cstdint>
