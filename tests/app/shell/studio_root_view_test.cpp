@@ -79,6 +79,25 @@ void typeOnDisplay(QWidget& window, const char* text)
     QCoreApplication::processEvents();
 }
 
+// The application's window: the root view in a main window under the menu bar's commands, described
+// to the feedback centre.
+struct AppWindow {
+    AppWindow(StudioModel& model, PhotosAccess& access)
+        : view(new StudioRootView(model, access)), commands(model, *window.menuBar()), described(model)
+    {
+        window.setCentralWidget(view);
+        window.resize(1180, 760);
+        window.show();
+        FeedbackCenter::shared().setStudio(&described);
+    }
+    ~AppWindow() { FeedbackCenter::shared().setStudio(nullptr); }
+
+    QMainWindow window;
+    StudioRootView* view;
+    MenuCommands commands;
+    StudioModelFeedback described;
+};
+
 // The toolbar's button for an action.
 QToolButton* buttonOf(QToolBar& toolbar, QAction& action)
 {
@@ -530,17 +549,11 @@ void StudioRootViewTest::theWindowIsPaperAndTheHeaderCard()
 
 void StudioRootViewTest::theFeedbackButtonAndCommandOpenTheFormOverTheWindow()
 {
-    // The application's window: the root view in a main window under the menu bar's commands.
-    QMainWindow window;
-    auto* view = new StudioRootView(*fixture_->model, *fixture_->access);
-    window.setCentralWidget(view);
-    MenuCommands commands(*fixture_->model, *window.menuBar());
-    window.resize(1180, 760);
-    window.show();
+    AppWindow app(*fixture_->model, *fixture_->access);
+    QMainWindow& window = app.window;
+    StudioRootView* view = app.view;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    StudioModelFeedback described(*fixture_->model);
     FeedbackCenter& center = FeedbackCenter::shared();
-    center.setStudio(&described);
     QVERIFY(center.started());
     QTRY_VERIFY(fixture_->access->state() != PhotosAccess::State::checking);
 
@@ -585,16 +598,11 @@ void StudioRootViewTest::theFeedbackFormOpensOverEverySheet()
     installInterfaceLanguage(language);
     // The application's window, with the views the application gives every sheet.
     AppDelegate::registerStudioViews(StudioViews::shared());
-    QMainWindow window;
-    auto* view = new StudioRootView(*fixture_->model, *fixture_->access);
-    window.setCentralWidget(view);
-    MenuCommands commands(*fixture_->model, *window.menuBar());
-    window.resize(1180, 760);
-    window.show();
+    AppWindow app(*fixture_->model, *fixture_->access);
+    QMainWindow& window = app.window;
+    StudioRootView* view = app.view;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    StudioModelFeedback described(*fixture_->model);
     FeedbackCenter& center = FeedbackCenter::shared();
-    center.setStudio(&described);
     center.close();
 
     // The sheet, opened as the user opens it: a command of the menus, or the wording of an open project.
