@@ -12,6 +12,7 @@
 #include "app/base/interface_language.h"
 #include "app/base/localized.h"
 #include "app/base/studio_prefs.h"
+#include "app/feedback/build_facts.h"
 #include "app/ordering/purchases.h"
 #include "app/session/studio_session.h"
 #include "engine/core/random_key.h"
@@ -20,12 +21,6 @@
 namespace rirazovar {
 
 namespace {
-
-// The application's version and build number as it was built; none when the build did not say.
-std::optional<std::string> buildFact(const char* fact)
-{
-    return *fact != '\0' ? std::optional<std::string>(fact) : std::nullopt;
-}
 
 // The address as the form checks and remembers it: trimmed of spaces and tabs, not of line breaks.
 std::string trimmedAddress(const QString& email)
@@ -61,6 +56,7 @@ FeedbackCenter::FeedbackCenter(Delivery delivery, Timing timing, QObject* parent
 {
     if (!delivery.settings.cancelFlag)
         delivery.settings.cancelFlag = quitting_;
+    apiBase_ = delivery.apiBase;
     outbox_ = std::make_shared<FeedbackOutbox>(std::move(delivery.folder), std::move(delivery.apiBase),
                                                std::move(delivery.transport), std::move(delivery.settings));
     // The global pool waits for its tasks as the application object goes: a delivery under way ends first.
@@ -74,6 +70,8 @@ FeedbackCenter::~FeedbackCenter()
 {
     *quitting_ = true;
 }
+
+bool FeedbackCenter::hasService() const { return apiBase_ && apiBase_().has_value(); }
 
 FeedbackCenter& FeedbackCenter::shared()
 {
@@ -186,8 +184,7 @@ void FeedbackCenter::deliver()
 
 FeedbackApp FeedbackCenter::app()
 {
-    return FeedbackApp::current(appLanguageCode().toStdString(), buildFact(RIRAZOVAR_VERSION),
-                                buildFact(RIRAZOVAR_BUILD_NUMBER));
+    return FeedbackApp::current(appLanguageCode().toStdString(), buildVersion(), buildNumber());
 }
 
 FeedbackReport FeedbackCenter::makeReport() const

@@ -158,6 +158,9 @@ public:
     // Records the message as the last error, now; it replaces the one before and is never cleared.
     void recordError(const QString& text);
     [[nodiscard]] FeedbackOutbox& outbox() const { return *outbox_; }
+    // There is a service to deliver reports to. A build without one keeps them in the outbox, to be sent
+    // once one is set up.
+    [[nodiscard]] bool hasService() const;
     [[nodiscard]] bool started() const { return started_; }
 
     // --- Operations ---
@@ -246,6 +249,7 @@ private:
     Timing timing_;
     // Set as the application quits, so that a delivery under way ends instead of holding the exit up.
     std::shared_ptr<std::atomic<bool>> quitting_;
+    FeedbackOutbox::APIBase apiBase_;
     std::shared_ptr<FeedbackOutbox> outbox_;
     FeedbackStudio* studio_ = nullptr;
 

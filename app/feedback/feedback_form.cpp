@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -268,6 +271,66 @@ private:
     QImage picture_;
 };
 
+// The form's sections above its actions: as tall as they are where the host gives room (the popover), and
+// scrolling where it gives less (the panel), so that Send stays in view. The column keeps its width: the
+// scroll bar stands in the padding at the trailing edge, over no text.
+class FormBody : public QScrollArea {
+public:
+    FormBody(QWidget* page, QWidget* parent) : QScrollArea(parent), bar_(new QScrollBar(Qt::Vertical, this))
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+        // The page is as tall as its sections at its width: never the taller minimum of its wrapping texts
+        // at some narrower width, which would spread the sections apart.
+        page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        page->installEventFilter(this);
+        setWidget(page);
+        // The area's own bar, hidden, keeps the range and the position; the one in the padding shows them.
+        QScrollBar* own = verticalScrollBar();
+        connect(own, &QScrollBar::rangeChanged, bar_, [this](int minimum, int maximum) {
+            bar_->setRange(minimum, maximum);
+            bar_->setPageStep(verticalScrollBar()->pageStep());
+            bar_->setVisible(maximum > minimum);
+        });
+        connect(own, &QScrollBar::valueChanged, bar_, &QScrollBar::setValue);
+        connect(bar_, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+        bar_->hide();
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QWidget* page = widget();
+        const int height = page->hasHeightForWidth() ? page->heightForWidth(FeedbackForm::formWidth)
+                                                     : page->sizeHint().height();
+        return {FeedbackForm::formWidth, height};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {FeedbackForm::formWidth, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        const int extent = std::min(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar_),
+                                    FeedbackForm::padding - 4);
+        bar_->setGeometry(width() - extent - 2, 0, extent, height());
+        bar_->raise();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The page grew or shrank (a picture, the facts): the form's host follows.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    QScrollBar* bar_;
+};
+
 QString valueText(const FeedbackValue& value)
 {
     return std::visit(Overloaded{
@@ -285,11 +348,10 @@ FeedbackForm::FeedbackForm(FeedbackCenter& center, std::function<void()> onClose
 {
     setObjectName(QStringLiteral("feedbackForm"));
     setFixedWidth(formWidth);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     tintWithInk(*this, StudioPalette::card);
     repaintOnAppearance(this);
     auto* layout = column(this, 0);
-    layout->setContentsMargins(padding, padding, padding, padding);
     composing_ = makeComposing();
     thanks_ = makeThanks();
     // Where the host gives more height than the form needs (a panel), the form keeps to the top and the
@@ -321,9 +383,12 @@ FeedbackForm::FeedbackForm(FeedbackCenter& center, std::function<void()> onClose
 
 QWidget* FeedbackForm::makeComposing()
 {
-    auto* form = new QWidget(this);
-    form->setObjectName(QStringLiteral("feedbackComposing"));
-    auto* sections = column(form, 14);
+    auto* composing = new QWidget(this);
+    composing->setObjectName(QStringLiteral("feedbackComposing"));
+    auto* parts = column(composing, 0);
+    auto* form = new QWidget;
+    auto* sections = column(form, sectionSpacing);
+    sections->setContentsMargins(padding, padding, padding, 0);
 
     // Header.
     auto* header = new QWidget(form);
@@ -426,21 +491,41 @@ QWidget* FeedbackForm::makeComposing()
                                         PlatformText::caption(), details_));
     sentColumn->addWidget(details_);
     sections->addWidget(sent);
+    // Where the body is taller than the sections, the room stays under them.
+    sections->addStretch(1);
+    body_ = new FormBody(form, composing);
+    body_->setObjectName(QStringLiteral("feedbackBody"));
+    parts->addWidget(body_, 1);
 
-    // Send, and why a report could not be kept.
+    // Send, where a build without a service says what becomes of the report, and why a report could not
+    // be kept: always in view, under the sections.
+    actions_ = new QWidget(composing);
+    actions_->setObjectName(QStringLiteral("feedbackActions"));
+    auto* actionsColumn = column(actions_, 6);
+    actionsColumn->setContentsMargins(padding, sectionSpacing, padding, padding);
     auto* sendRow = new QHBoxLayout;
     sendRow->setContentsMargins(0, 0, 0, 0);
+    sendRow->setSpacing(10);
+    keptNote_ = mutedLabel(keptText(), PlatformText::caption(), actions_);
+    keptNote_->setObjectName(QStringLiteral("feedbackKeptNote"));
+    sendRow->addWidget(keptNote_, 10);
     sendRow->addStretch(1);
-    send_ = new StudioFilledButton(ui::localized("Send"), form);
+    send_ = new StudioFilledButton(ui::localized("Send"), actions_);
     send_->setObjectName(QStringLiteral("feedbackSend"));
     connect(send_, &QAbstractButton::clicked, this, [this] { center_.send(); });
-    sendRow->addWidget(send_);
-    sections->addLayout(sendRow);
-    sendError_ = plainLabel(QString(), PlatformText::callout(), form);
+    sendRow->addWidget(send_, 0, Qt::AlignVCenter);
+    actionsColumn->addLayout(sendRow);
+    sendError_ = plainLabel(QString(), PlatformText::callout(), actions_);
     sendError_->setObjectName(QStringLiteral("feedbackSendError"));
     keepTextColour(*sendError_, StudioPalette::red);
-    sections->addWidget(sendError_);
-    return form;
+    actionsColumn->addWidget(sendError_);
+    parts->addWidget(actions_);
+    return composing;
+}
+
+QString FeedbackForm::keptText()
+{
+    return ui::localized("Your message is kept on this computer and sent once a feedback service is set up.");
 }
 
 QWidget* FeedbackForm::makeThanks()
@@ -451,7 +536,7 @@ QWidget* FeedbackForm::makeThanks()
     thanks->setAccessibleName(ui::localized("Thank you"));
     thanks->setAccessibleDescription(ui::localized("We read every message."));
     auto* stack = column(thanks, 10);
-    stack->setContentsMargins(0, 24, 0, 24);
+    stack->setContentsMargins(padding, padding + 24, padding, padding + 24);
     stack->addStretch(1);
     auto* mark = new QLabel(thanks);
     mark->setAccessibleName(QString());
@@ -466,16 +551,26 @@ QWidget* FeedbackForm::makeThanks()
     heading->setAlignment(Qt::AlignHCenter);
     heading->setHeading(true);
     stack->addWidget(heading, 0, Qt::AlignHCenter);
-    QLabel* line = mutedLabel(ui::localized("We read every message."), PlatformText::callout(), thanks);
-    line->setAlignment(Qt::AlignHCenter);
-    stack->addWidget(line);
+    // Without a service the report waits here: the thanks say so instead.
+    thanksLine_ = mutedLabel(ui::localized("We read every message."), PlatformText::callout(), thanks);
+    thanksLine_->setObjectName(QStringLiteral("feedbackThanksLine"));
+    thanksLine_->setAlignment(Qt::AlignHCenter);
+    stack->addWidget(thanksLine_);
     stack->addStretch(1);
     return thanks;
 }
 
 QSize FeedbackForm::sizeHint() const
 {
-    return {formWidth, layout()->totalHeightForWidth(formWidth)};
+    const QLayout* stack = layout();
+    return {formWidth, stack->hasHeightForWidth() ? stack->totalHeightForWidth(formWidth) : stack->totalSizeHint().height()};
+}
+
+QSize FeedbackForm::minimumSizeHint() const
+{
+    // The sections may scroll; the actions, or the thanks, stay whole.
+    const QWidget& shown = center_.thanked() ? *thanks_ : *actions_;
+    return {formWidth, shown.minimumSizeHint().height()};
 }
 
 std::vector<FeedbackForm::Fact> FeedbackForm::facts() const
@@ -512,6 +607,10 @@ bool FeedbackForm::chipsFitOneRow(const std::vector<int>& widths, int width)
 void FeedbackForm::showState()
 {
     const bool thanked = center_.thanked();
+    const bool waits = !center_.hasService();
+    keptNote_->setVisible(waits);
+    thanksLine_->setText(waits ? keptText() : ui::localized("We read every message."));
+    thanks_->setAccessibleDescription(thanksLine_->text());
     composing_->setVisible(!thanked);
     thanks_->setVisible(thanked);
     auto* column = static_cast<QBoxLayout*>(layout());

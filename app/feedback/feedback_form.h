@@ -3,7 +3,9 @@
 // of the window, "What we send" (exactly the facts that travel with the report) and Send; after
 // sending, a short thank-you in the same place. Everything it shows and edits is the feedback centre's;
 // the form keeps only the keyboard focus, and redraws as the centre changes. Escape, in either state,
-// calls the host's close action.
+// calls the host's close action. Where the host gives less height than the form would take (its panel),
+// the sections scroll and Send stays in view. A build without a feedback service says, beside Send and in
+// the thanks, that the report is kept and sent once a service is set up.
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -12,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QTextEdit;
 class QToolButton;
 
@@ -29,6 +32,7 @@ public:
     static constexpr int columnWidth = 360;
     static constexpr int padding = 20;
     static constexpr int formWidth = columnWidth + 2 * padding;
+    static constexpr int sectionSpacing = 14;
     // Between the chips, side by side and row under row.
     static constexpr int chipSpacing = 6;
     // The picture's preview is this high.
@@ -73,10 +77,14 @@ public:
     [[nodiscard]] QWidget& details() const { return *details_; }
     [[nodiscard]] StudioFilledButton& sendButton() const { return *send_; }
     [[nodiscard]] QLabel& sendError() const { return *sendError_; }
+    // What becomes of a report in a build without a feedback service, beside Send; and the thanks' line.
+    [[nodiscard]] QLabel& keptNote() const { return *keptNote_; }
+    [[nodiscard]] QLabel& thanksLine() const { return *thanksLine_; }
+    [[nodiscard]] static QString keptText();
 
     // Always 400 points wide, and as high as its content at that width.
     [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -98,6 +106,8 @@ private:
     FeedbackCenter& center_;
     std::function<void()> onClose_;
     QWidget* composing_ = nullptr;
+    QScrollArea* body_ = nullptr;
+    QWidget* actions_ = nullptr;
     QWidget* thanks_ = nullptr;
     std::vector<StudioQuietButton*> chips_;
     QWidget* chipRow_ = nullptr;
@@ -111,6 +121,8 @@ private:
     QWidget* factGrid_ = nullptr;
     StudioFilledButton* send_ = nullptr;
     QLabel* sendError_ = nullptr;
+    QLabel* keptNote_ = nullptr;
+    QLabel* thanksLine_ = nullptr;
 };
 
 }  // namespace rirazovar

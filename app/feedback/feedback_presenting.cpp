@@ -2,7 +2,6 @@
 // is about, or in a floating panel of its own.
 #include <QGuiApplication>
 #include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -33,14 +32,10 @@ QWidget* makePanel(FeedbackCenter& center)
     panel->setAttribute(Qt::WA_QuitOnClose, false);
     panel->setFixedSize(FeedbackCenter::panelSize);
     tintWithInk(*panel, StudioPalette::card);
-    auto* scroll = new QScrollArea(panel);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(new FeedbackForm(center, [&center] { center.close(); }));
+    // The form fills the panel; its sections scroll where they need more height than the panel has.
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->addWidget(new FeedbackForm(center, [&center] { center.close(); }, panel));
     return panel;
 }
 

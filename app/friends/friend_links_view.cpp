@@ -47,6 +47,13 @@ FriendLinksView::FriendLinksView(StudioSession& session, FriendLinksModel& model
     explanation->setObjectName(QStringLiteral("explanation"));
     keepTextColour(*explanation, StudioPalette::secondaryInk);
     texts->addWidget(explanation);
+    // Why the button waits in a build that has no drops service to make links with.
+    serviceNote_ = plainLabel(
+        ui::localized("This build of Rirazovar has no upload service, so it can’t make upload links."),
+        PlatformText::callout(), this);
+    serviceNote_->setObjectName(QStringLiteral("noUploadService"));
+    keepTextColour(*serviceNote_, StudioPalette::secondaryInk);
+    texts->addWidget(serviceNote_);
     header->addLayout(texts, 1);
     share_ = new QPushButton(SystemImage::icon("link"), ui::localized("Share an upload link…"), this);
     share_->setObjectName(QStringLiteral("shareUploadLink"));
@@ -117,8 +124,12 @@ void FriendLinksView::followState()
 {
     if (!model_)
         return;
-    share_->setVisible(model_->links().size() < mostLinks);
-    share_->setEnabled(!model_->busy() && Purchases::apiBase().has_value());
+    const bool offered = model_->links().size() < mostLinks;
+    const bool service = Purchases::apiBase().has_value();
+    share_->setVisible(offered);
+    share_->setEnabled(!model_->busy() && service);
+    share_->setToolTip(service ? QString() : serviceNote_->text());
+    serviceNote_->setVisible(offered && !service);
     error_->setText(model_->error().value_or(QString()));
     error_->setVisible(model_->error().has_value());
 }

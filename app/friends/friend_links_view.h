@@ -1,10 +1,11 @@
 #pragma once
 // The card of the project's upload links in the uploads tab: a heading and two lines on what the links
 // do, "Share an upload link…" (while the project has fewer than three links; it waits while the model
-// is busy and without the drops service), one FriendLinkRow per link, newest first, and the model's
-// last failure in red. The button, or the model's wantsCreate, opens the sheet that makes a link (its
-// lifetime chosen there, 14 days at first and then the last choice while the card lives); the sheet
-// closes at once and the model makes the link, titled "Photos for " and the poster's name.
+// is busy, and without the drops service, which a line under the two then names), one FriendLinkRow per
+// link, newest first, and the model's last failure in red. The button, or the model's wantsCreate,
+// opens the sheet that makes a link (its lifetime chosen there, 14 days at first and then the last
+// choice while the card lives); the sheet closes at once and the model makes the link, titled
+// "Photos for " and the poster's name.
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -55,6 +56,8 @@ public:
 
     [[nodiscard]] StudioLabel& heading() const { return *heading_; }
     [[nodiscard]] QPushButton& shareButton() const { return *share_; }
+    // Why the share button waits, in a build without the drops service.
+    [[nodiscard]] QLabel& serviceNote() const { return *serviceNote_; }
     [[nodiscard]] const std::vector<FriendLinkRow*>& rows() const { return rows_; }
     [[nodiscard]] QLabel& errorLine() const { return *error_; }
     // While creating.
@@ -80,6 +83,7 @@ private:
     std::int64_t days_ = initialDays;
     StudioLabel* heading_ = nullptr;
     QPushButton* share_ = nullptr;
+    QLabel* serviceNote_ = nullptr;
     QVBoxLayout* rowsColumn_ = nullptr;
     std::vector<FriendLinkRow*> rows_;
     QLabel* error_ = nullptr;

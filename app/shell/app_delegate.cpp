@@ -6,6 +6,7 @@
 #include "app/design/design_views.h"
 #include "app/design/photos_tab.h"
 #include "app/feedback/diagnostics_collector.h"
+#include "app/feedback/feedback_button.h"
 #include "app/feedback/feedback_center.h"
 #include "app/friends/friends_views.h"
 #include "app/friends/icloud_import_sheet.h"
@@ -27,6 +28,7 @@
 #include "app/shows/show_window.h"
 #include "app/storefront/done_view.h"
 #include "app/storefront/storefront_views.h"
+#include "app/studio/studio_sheet.h"
 #include "app/studio/studio_views.h"
 #include "engine/photos/photo_cache.h"
 
@@ -85,6 +87,9 @@ void AppDelegate::registerStudioViews(StudioViews& views)
     views.saveShowPackage = [](StudioSession& session) { saveShowPackage(session); };
     // The example of the show video under the order form.
     views.showExampleSheet = &ShowExampleSheet::make;
+    // Every sheet carries the feedback button: the window's own, and its menu bar, take no clicks while a
+    // sheet is up. Pressed there, the form floats in its panel over the sheet.
+    views.sheetCorner = [](StudioSheet& sheet) -> QWidget* { return new FeedbackButton(FeedbackCenter::shared(), &sheet); };
 }
 
 void AppDelegate::applicationDidFinishLaunching()

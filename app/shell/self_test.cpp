@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -15,10 +16,13 @@
 #include <system_error>
 #include <vector>
 
+#include "app/base/app_folders.h"
+#include "app/base/interface_language.h"
 #include "engine/composition/layout_fonts.h"
 #include "engine/composition/renderer.h"
 #include "engine/composition/studio_actions.h"
 #include "engine/core/contents_folder.h"
+#include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/imaging/image_files.h"
 #include "engine/imaging/pillow_image.h"
@@ -45,6 +49,23 @@ using StepFailure = std::runtime_error;
 double secondsNow()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The switches whose value is the argument after them.
+constexpr std::array<std::string_view, 3> valueSwitches{"--self-test", "--memory-test", "--keep-package"};
+
+// The test switch that ends the command line, where its value should follow; an argument taken as the
+// value of the switch before it is not one.
+std::optional<std::string> valuelessTestSwitch(std::span<const std::string> arguments)
+{
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        if (std::find(valueSwitches.begin(), valueSwitches.end(), arguments[index]) == valueSwitches.end())
+            continue;
+        if (index + 1 == arguments.size())
+            return arguments[index] == "--keep-package" ? std::nullopt : std::optional(arguments[index]);
+        ++index;  // its value
+    }
+    return std::nullopt;
 }
 
 // The first argument equal to the switch whose value follows it: the value's index, or none.
@@ -238,7 +259,11 @@ std::string showServer(const Run& run)
     const JSON show = JSON::parse(server.respond("/api/show", std::nullopt).readBody());
     const auto photos = show["photos"];
     const auto list = photos ? photos->asArray() : JSON::OptionalSpan<JSON>();
-    return "page, modules and " + std::to_string(list ? list->size() : 0) + " memories";
+    const std::size_t count = list ? list->size() : 0;
+    // A show without memories shows nothing of the project: the server does not work.
+    if (count == 0)
+        throw StepFailure("no memories served");
+    return "page, modules and " + std::to_string(count) + " memories";
 }
 
 // A copy of the package at a new path: made in a private sibling, then moved into place without
@@ -274,6 +299,9 @@ std::string showPackage(const Run& run)
         keepPackage(package, *to);
     }
     const auto memories = info["memories"] ? info["memories"]->asInt() : std::nullopt;
+    // Checked last, so that a package kept to be looked at is kept also when it is empty.
+    if (memories.value_or(0) <= 0)
+        throw StepFailure("no memories packaged");
     return countText(memories) + " memories packaged and served";
 }
 
@@ -312,15 +340,27 @@ std::string printAndPrinterPDF(const Run& run)
 
 Request request(std::span<const std::string> arguments)
 {
-    if (const auto value = switchValue(arguments, "--memory-test")) {
-        const auto report = newPathInTemporaryFolder(arguments[*value]);
-        return report ? Request{Request::Mode::memoryTest, *report} : Request{Request::Mode::badUse, {}};
-    }
-    if (const auto value = switchValue(arguments, "--self-test")) {
-        const auto report = newPathInTemporaryFolder(arguments[*value]);
-        return report ? Request{Request::Mode::selfTest, *report} : Request{Request::Mode::badUse, {}};
+    if (auto valueless = valuelessTestSwitch(arguments))
+        return Request{Request::Mode::badUse, {}, std::move(*valueless)};
+    for (const auto& [name, mode] : {std::pair{"--memory-test", Request::Mode::memoryTest},
+                                     std::pair{"--self-test", Request::Mode::selfTest}}) {
+        if (const auto value = switchValue(arguments, name)) {
+            const auto report = newPathInTemporaryFolder(arguments[*value]);
+            return report ? Request{mode, *report, {}} : Request{Request::Mode::badUse, {}, name};
+        }
     }
     return {};
+}
+
+std::string badUseLine(const std::string& misused, const Resources& resources)
+{
+    // The settings that hold the user's language live in the user's folders; without them, the system's.
+    const QString code = missingFoldersMessage() ? effectiveLanguage(std::nullopt, systemLanguages()) : startingLanguage();
+    LocalizationCatalogue catalogue =
+        readLocalizationCatalogue(resources.app / "localization" / (code.toStdString() + ".json"));
+    catalogue.language = code.toStdString();
+    installLocalization(std::move(catalogue));
+    return localized("%@ needs the path of a new report file in the temporary folder.", {misused});
 }
 
 std::optional<fs::path> newPathInTemporaryFolder(std::string_view text)
@@ -375,8 +415,11 @@ void handleLaunchArguments(int argc, char** argv)
     switch (asked.mode) {
     case Request::Mode::start:
         return;
-    case Request::Mode::badUse:
+    case Request::Mode::badUse: {
+        const std::string program = fs::path(arguments.front()).filename().string();
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), badUseLine(asked.misused, installedResources()).c_str());
         std::exit(2);
+    }
     case Request::Mode::selfTest:
     case Request::Mode::memoryTest:
         break;

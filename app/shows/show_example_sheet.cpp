@@ -1,14 +1,16 @@
 #include "app/shows/show_example_sheet.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <system_error>
 
 #include "app/base/app_folders.h"
@@ -28,27 +30,30 @@ namespace rirazovar {
 namespace fs = std::filesystem;
 
 LoopingVideo::LoopingVideo(const fs::path& movie, QWidget* parent)
-    : QWidget(parent), movie_(movie), player_(new QMediaPlayer(this)), video_(new QVideoWidget(this))
+    : QWidget(parent), movie_(movie), player_(new QMediaPlayer(this)), sink_(new QVideoSink(this))
 {
-    // Black round the movie where its proportions leave room.
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    video_->setAspectRatioMode(Qt::KeepAspectRatio);
-    video_->setPalette(black);
-    video_->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(video_);
+    // The frames come to the view, which draws each as it comes (the sink may hand them over from the
+    // player's own thread: the connection brings them to this one).
+    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        frame_ = frame.toImage();
+        update();
+    });
 
     // No audio output: the example never makes a sound.
-    player_->setVideoOutput(video_);
+    player_->setVideoOutput(sink_);
     player_->setLoops(QMediaPlayer::Infinite);
     player_->setSource(QUrl::fromLocalFile(QString::fromStdString(movie_.string())));
 }
 
-LoopingVideo::~LoopingVideo() { player_->stop(); }
+LoopingVideo::~LoopingVideo()
+{
+    // A frame still on its way to the view holds a buffer of the player's pipeline: no more come, those
+    // under way are dropped, and only then does the player go.
+    sink_->disconnect(this);
+    player_->stop();
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    delete player_;
+}
 
 bool LoopingVideo::loopsForever() const { return player_->loops() == QMediaPlayer::Infinite; }
 
@@ -68,15 +73,21 @@ void LoopingVideo::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-void LoopingVideo::resizeEvent(QResizeEvent* event)
+void LoopingVideo::paintEvent(QPaintEvent*)
 {
-    QWidget::resizeEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath corners;
     corners.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    const QRegion rounded(corners.toFillPolygon().toPolygon());
-    setMask(rounded);
-    // The movie may be drawn in a native window of its own, which the view's mask does not clip.
-    video_->setMask(rounded);
+    // Black round the movie where its proportions leave room, and before its first frame.
+    painter.fillPath(corners, Qt::black);
+    if (frame_.isNull())
+        return;
+    painter.setClipPath(corners);
+    QRectF fitted(QPointF(), QSizeF(frame_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio));
+    fitted.moveCenter(QRectF(rect()).center());
+    painter.drawImage(fitted, frame_);
 }
 
 ShowExampleSheet::ShowExampleSheet(StudioSession& session, StudioSheet& sheet, OpenShow openShow,
@@ -96,9 +107,9 @@ ShowExampleSheet::ShowExampleSheet(StudioSession& session, StudioSheet& sheet, O
     // The catalogue's name of the show video, already in the user's language.
     wordsColumn->addWidget(new SheetHeader(qtext(Catalog::displayName(Catalog::showID())), std::nullopt,
                                            std::nullopt, words));
-    auto* text = new QLabel(ui::localized("An example made from a sample poster: the photos arrive one by one and "
-                                          "come together as the poster, on a globe, a wall of moments and a city "
-                                          "at night. Yours plays with your own photos."),
+    auto* text = new QLabel(ui::localized("An example made from a sample poster: above the globe, the photos arrive "
+                                          "one by one and come together as the poster, then single photos come "
+                                          "forward with their dates. Yours plays with your own photos."),
                             words);
     text->setObjectName(QStringLiteral("exampleText"));
     text->setWordWrap(true);

@@ -2,7 +2,10 @@
 // The example of the show video, before the user plays their own: a silent movie made from a sample
 // poster, looping, with a short explanation, the way to the user's own show and Close (as Escape).
 // LoopingVideo is the movie's view: muted, repeating until it is hidden, the movie fitted inside on black
-// with rounded corners.
+// with rounded corners. It draws the frames itself, like every other view of the window, so that the
+// corners round the movie too and a picture of the window (a screenshot, the picture sent with
+// feedback) shows the frame on screen rather than a black hole.
+#include <QImage>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -10,7 +13,7 @@
 
 class QMediaPlayer;
 class QPushButton;
-class QVideoWidget;
+class QVideoSink;
 
 namespace rirazovar {
 
@@ -30,16 +33,19 @@ public:
     [[nodiscard]] bool loopsForever() const;
     [[nodiscard]] bool hasSound() const;
     [[nodiscard]] bool isPlaying() const;
+    // The frame shown now; a null image before the first has come.
+    [[nodiscard]] const QImage& frame() const { return frame_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::filesystem::path movie_;
     QMediaPlayer* player_;
-    QVideoWidget* video_;
+    QVideoSink* sink_;
+    QImage frame_;
 };
 
 class ShowExampleSheet : public QWidget {

@@ -1,9 +1,11 @@
 #include "app/studio/studio_sheet.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/look/studio_palette.h"
+#include "app/studio/studio_views.h"
 
 namespace rirazovar {
 
@@ -16,6 +18,11 @@ StudioSheet::StudioSheet(QWidget& over, bool dismissible) : QDialog(&over), dism
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     tintWithInk(*this);
+    if (const auto& makeCorner = StudioViews::shared().sheetCorner) {
+        corner_ = makeCorner(*this);
+        corner_->setParent(this);
+        placeCorner();
+    }
 }
 
 void StudioSheet::setContent(QWidget* content)
@@ -25,6 +32,23 @@ void StudioSheet::setContent(QWidget* content)
     content_ = content;
     if (content_)
         layout()->addWidget(content_);
+    // Over the content, which is drawn after it otherwise.
+    placeCorner();
+}
+
+void StudioSheet::placeCorner()
+{
+    if (corner_ == nullptr)
+        return;
+    corner_->resize(corner_->sizeHint());
+    corner_->move(width() - corner_->width(), 0);
+    corner_->raise();
+}
+
+void StudioSheet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeCorner();
 }
 
 void StudioSheet::finish()

@@ -1,7 +1,9 @@
 #pragma once
 // A sheet of the studio window: a window-modal dialog over the window, on the studio's paper, tinted
 // with its ink, holding one view. A sheet that is not dismissible ignores Escape and the window's close
-// button: only its own controls end it, through finish().
+// button: only its own controls end it, through finish(). At its top trailing corner, over the view, it
+// carries what the studio's views make for every sheet (the way to the feedback form, in the
+// application), since the window under it takes no clicks while it is up.
 #include <QDialog>
 
 namespace rirazovar {
@@ -15,6 +17,8 @@ public:
     // The view the sheet shows; the sheet owns it.
     void setContent(QWidget* content);
     [[nodiscard]] QWidget* content() const { return content_; }
+    // What the sheet carries at its top trailing corner; none when the studio's views make nothing there.
+    [[nodiscard]] QWidget* corner() const { return corner_; }
 
     // Ends the sheet from its own controls (a Close, Done or Cancel button), dismissible or not.
     void finish();
@@ -24,11 +28,15 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeCorner();
+
     bool dismissible_;
     bool finishing_ = false;
     QWidget* content_ = nullptr;
+    QWidget* corner_ = nullptr;
 };
 
 }  // namespace rirazovar

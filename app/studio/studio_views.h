@@ -101,6 +101,10 @@ struct StudioViews {
     // The example of the show video, opened from under the order form; a storefront without it offers
     // no example.
     SheetView showExampleSheet;
+    // What every sheet carries at its top trailing corner, over its content: the way to the feedback form.
+    // While a sheet is up the window under it takes no clicks, its own feedback button and menu bar
+    // included. None: the sheet carries nothing there.
+    std::function<QWidget*(StudioSheet& sheet)> sheetCorner;
 
     // --- Show commands (the toolbar's) ---
 

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/base/interface_language.h"
+#include "app/base/localized.h"
 #include "app/feedback/feedback_button.h"
 #include "app/feedback/feedback_center.h"
 #include "app/feedback/feedback_command.h"
@@ -64,6 +65,7 @@ private slots:
     void hangsFromTheButtonOrFloatsInItsPanel();
     void thanksAndClosesAfterSending();
     void aReportThatCannotBeKeptShowsWhyAndKeepsTheWords();
+    void withoutAServiceSaysTheReportIsKept();
     void picturesTheForm();
 };
 
@@ -202,6 +204,9 @@ void FeedbackFormTest::listsTheFactsInTheirOrder()
     const auto center = place.center();
     FeedbackForm form(*center, [] {});
     const FeedbackApp app = FeedbackCenter::app();
+    // The build names its number: the short hash of its commit, or the day it was built.
+    QVERIFY2(QRegularExpression("^([0-9a-f]{4,}|[0-9]{8})$").match(QString::fromStdString(app.build)).hasMatch(),
+             app.build.c_str());
     const std::vector<FeedbackForm::Fact> fixed{
         {"App", QString::fromStdString("Rirazovar " + app.version + " (" + app.build + ")")},
         {"System", QString::fromStdString(app.os + " \u00B7 " + app.device)},
@@ -352,6 +357,7 @@ void FeedbackFormTest::thanksAndClosesAfterSending()
     QTest::keyClick(&form->pictureBox(), Qt::Key_Return);
     QVERIFY(center->thanked());
     QVERIFY(form->thanks().isVisible());
+    QCOMPARE(form->thanksLine().text(), QString("We read every message."));
     QCOMPARE(center->outbox().pendingCount() + place.delivered(), 1u);
     // The popover takes the height of the thanks once laid out.
     QTRY_VERIFY(window.button().popover()->height() < 300);
@@ -380,6 +386,51 @@ void FeedbackFormTest::aReportThatCannotBeKeptShowsWhyAndKeepsTheWords()
     QCOMPARE(form.sendError().text(), *center->sendError());
     QCOMPARE(form.wordsField().toPlainText(), QString("The poster is blank"));
     testing::saveScreenshot(form, "feedback-form-not-kept");
+}
+
+void FeedbackFormTest::withoutAServiceSaysTheReportIsKept()
+{
+    for (const char* language : {"en", "de", "fr"}) {
+        installInterfaceLanguage(language);
+        testing::FeedbackPlace place;
+        FeedbackCenter::Delivery delivery = place.delivery();
+        delivery.apiBase = [] { return std::optional<Url>(); };
+        FeedbackCenter center(std::move(delivery), place.time.timing());
+        QVERIFY(!center.hasService());
+        // The form in its panel, as over a sheet: the note stands beside Send.
+        testing::ButtonWindow window(center);
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::WindowModal);
+        sheet.show();
+        center.open();
+        FeedbackForm* form = formIn(center.panel());
+        QVERIFY(form != nullptr);
+        QTRY_VERIFY(form->wordsField().hasFocus());
+        QTest::keyClicks(&form->wordsField(), "Where do my messages go?");
+        QVERIFY(form->keptNote().isVisible());
+        QCOMPARE(form->keptNote().text(),
+                 ui::localized("Your message is kept on this computer and sent once a feedback service is set up."));
+        testing::saveScreenshot(*center.panel(), QStringLiteral("feedback-form-kept-") + language);
+        // Sent: kept in the outbox, and the thanks say so.
+        form->sendButton().click();
+        QVERIFY(center.thanked());
+        QCOMPARE(form->thanksLine().text(), form->keptNote().text());
+        QCOMPARE(center.outbox().pendingCount(), 1u);
+        QCOMPARE(place.delivered(), 0u);
+        QTest::qWait(20);
+        testing::saveScreenshot(*center.panel(), QStringLiteral("feedback-form-kept-thanked-") + language);
+        center.close();
+        testing::releaseWindows();
+    }
+    installInterfaceLanguage("en");
+
+    // With a service, neither shows.
+    testing::FeedbackPlace place;
+    const auto center = place.center();
+    FeedbackForm form(*center, [] {});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.keptNote().isHidden());
 }
 
 void FeedbackFormTest::picturesTheForm()

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "app/base/interface_language.h"
+#include "app/feedback/feedback_center.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
@@ -138,6 +139,7 @@ private slots:
     void handsTheReportToTheMailProgram();
     void withoutAMailProgramTheSheetStays();
     void picturesTheSheet();
+    void namesThisBuildAsFeedbackDoes();
     void cleanupTestCase() { startInEnglishAndLight(); }
 };
 
@@ -371,6 +373,16 @@ void ReportProblemSheetTest::withoutAMailProgramTheSheetStays()
         QTRY_COMPARE(place.dismissed->count(), 1);
         QTRY_VERIFY(!place.open());
     }
+}
+
+void ReportProblemSheetTest::namesThisBuildAsFeedbackDoes()
+{
+    const testing::TemporaryHome home;
+    const ReportFacts facts = ReportProblemModel::Setup::application().facts;
+    const FeedbackApp app = FeedbackCenter::app();
+    QCOMPARE(facts.version.value_or("?"), app.version);
+    QCOMPARE(facts.build.value_or("?"), app.build);
+    QVERIFY2(facts.build.value_or("") != "", "the build has no number");
 }
 
 void ReportProblemSheetTest::picturesTheSheet()

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/base/interface_language.h"
+#include "app/base/localized.h"
 #include "app/base/mail_handoff.h"
 #include "app/design/collection_controls.h"
 #include "app/friends/friend_link_create_sheet.h"
@@ -151,6 +152,7 @@ void FriendLinksViewTest::offersTheShareButtonWhileLinksAreFewAndTheServiceIsThe
         QCOMPARE(window.card().shareButton().isVisible(), count < 3);
         QTRY_VERIFY(!model.busy());
         QVERIFY(window.card().shareButton().isEnabled());
+        QVERIFY(window.card().serviceNote().isHidden());
         if (count == 3) {
             // One closed: offered again.
             QVERIFY(testing::finishes(model.close(links.front()->record)));
@@ -158,14 +160,23 @@ void FriendLinksViewTest::offersTheShareButtonWhileLinksAreFewAndTheServiceIsThe
             QVERIFY(window.card().shareButton().isVisible());
         }
     }
-    // Without the service the button is there, and waits.
-    LinksWorld world;
-    Purchases::configuration().apiBase.clear();
-    FriendLinksModel model(world.session, world.surroundings());
-    CardWindow window(world, model);
-    window.show();
-    QVERIFY(window.card().shareButton().isVisible());
-    QVERIFY(!window.card().shareButton().isEnabled());
+    // Without the service the button is there, and waits; the card says why.
+    for (const char* language : {"en", "de", "fr"}) {
+        installInterfaceLanguage(language);
+        LinksWorld world;
+        Purchases::configuration().apiBase.clear();
+        FriendLinksModel model(world.session, world.surroundings());
+        CardWindow window(world, model, 640);
+        window.show();
+        QVERIFY(window.card().shareButton().isVisible());
+        QVERIFY(!window.card().shareButton().isEnabled());
+        const QString why = ui::localized("This build of Rirazovar has no upload service, so it can’t make upload links.");
+        QVERIFY(window.card().serviceNote().isVisible());
+        QCOMPARE(window.card().serviceNote().text(), why);
+        QCOMPARE(window.card().shareButton().toolTip(), why);
+        testing::saveScreenshot(window.window(), QStringLiteral("friend-links-card-no-service-") + language);
+    }
+    installInterfaceLanguage("en");
 }
 
 void FriendLinksViewTest::waitsWhileTheModelIsBusy()

@@ -64,19 +64,24 @@ void SelfTestTest::switchesChooseTheTest()
         std::vector<std::string> arguments;
         Mode mode;
         std::string report;
+        std::string misused = {};
     } cases[] = {
         {{}, Mode::start, ""},
         {{"rirazovar"}, Mode::start, ""},
-        {{"rirazovar", "--self-test"}, Mode::start, ""},
         {{"rirazovar", "--self-test", report}, Mode::selfTest, report},
-        {{"rirazovar", "--memory-test"}, Mode::start, ""},
         {{"rirazovar", "--self-test", report, "--memory-test", other}, Mode::memoryTest, other},
-        {{"rirazovar", "--self-test", report, "--memory-test"}, Mode::selfTest, report},
-        {{"rirazovar", "--memory-test", refused, "--self-test", report}, Mode::badUse, ""},
-        {{"rirazovar", "--self-test", refused}, Mode::badUse, ""},
+        // A test switch without its value, or with a refused one, is bad use, whatever else is asked.
+        {{"rirazovar", "--self-test"}, Mode::badUse, "", "--self-test"},
+        {{"rirazovar", "--memory-test"}, Mode::badUse, "", "--memory-test"},
+        {{"rirazovar", "--self-test", report, "--memory-test"}, Mode::badUse, "", "--memory-test"},
+        {{"rirazovar", "--memory-test", refused, "--self-test", report}, Mode::badUse, "", "--memory-test"},
+        {{"rirazovar", "--self-test", refused}, Mode::badUse, "", "--self-test"},
+        // A kept package without its path is only the self-test's option: its step says so.
+        {{"rirazovar", "--self-test", report, "--keep-package"}, Mode::selfTest, report},
         // A value is taken as it stands, also when it reads as a switch: a path in the current folder.
         {{"rirazovar", "--memory-test", "--self-test", report}, Mode::memoryTest, (temporary.path / "--self-test").string()},
         {{"rirazovar", "--self-test", "--memory-test"}, Mode::selfTest, (temporary.path / "--memory-test").string()},
+        {{"rirazovar", "--keep-package", "--self-test"}, Mode::start, ""},
     };
     const testing::WorkingFolder working(temporary.path);
     for (const auto& c : cases) {
@@ -86,6 +91,7 @@ void SelfTestTest::switchesChooseTheTest()
             name += QString::fromStdString(argument) + " ";
         QVERIFY2(asked.mode == c.mode, qPrintable(name));
         QCOMPARE(asked.report, fs::path(c.report));
+        QCOMPARE(asked.misused, c.misused);
     }
 }
 

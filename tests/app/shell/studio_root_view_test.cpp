@@ -5,27 +5,35 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 
 #include "app/access/access_view.h"
+#include "app/base/interface_language.h"
+#include "app/base/localized.h"
+#include "app/base/recent_projects.h"
+#include "app/feedback/feedback_button.h"
+#include "app/feedback/feedback_center.h"
+#include "app/feedback/feedback_form.h"
+#include "app/look/appearance.h"
+#include "app/look/studio_buttons.h"
+#include "app/look/studio_fonts.h"
+#include "app/look/studio_palette.h"
 #include "app/maker/maker_building_view.h"
 #include "app/maker/maker_view.h"
 #include "app/maker/maker_who_view.h"
-#include "app/base/recent_projects.h"
-#include "app/look/appearance.h"
-#include "app/look/studio_fonts.h"
-#include "app/look/studio_palette.h"
 #include "app/session/design_choice.h"
-#include "app/feedback/feedback_button.h"
-#include "app/feedback/feedback_center.h"
+#include "app/shell/app_delegate.h"
 #include "app/shell/feedback_places.h"
-#include "app/shell/studio_model_feedback.h"
 #include "app/shell/journey_strip.h"
 #include "app/shell/language_menu.h"
 #include "app/shell/menu_commands.h"
+#include "app/shell/studio_model_feedback.h"
 #include "app/studio/native_studio_view.h"
 #include "app/studio/studio_sheet.h"
+#include "app/studio/studio_views.h"
 #include "tests/app/shell/root_fixture.h"
 #include "tests/support/app/menu_texts.h"
 #include "tests/support/app/qt_test_main.h"
@@ -55,6 +63,41 @@ void shoot(QWidget& view, const char* name)
 
 QString stripLine(const StudioRootView& root) { return describe(root.journeyStrip().inputs()); }
 
+// A click as the display delivers it: to the window under the pointer, which a window-modal sheet blocks.
+void clickOnDisplay(QWidget& target, QPoint at)
+{
+    QWidget* window = target.window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target.mapTo(window, at));
+    QCoreApplication::processEvents();
+}
+
+// Typing as the display delivers it: to the window with the keyboard, unless a sheet blocks it.
+void typeOnDisplay(QWidget& window, const char* text)
+{
+    for (const char* letter = text; *letter != '\0'; ++letter)
+        QTest::keyClick(window.windowHandle(), *letter);
+    QCoreApplication::processEvents();
+}
+
+// The application's window: the root view in a main window under the menu bar's commands, described
+// to the feedback centre.
+struct AppWindow {
+    AppWindow(StudioModel& model, PhotosAccess& access)
+        : view(new StudioRootView(model, access)), commands(model, *window.menuBar()), described(model)
+    {
+        window.setCentralWidget(view);
+        window.resize(1180, 760);
+        window.show();
+        FeedbackCenter::shared().setStudio(&described);
+    }
+    ~AppWindow() { FeedbackCenter::shared().setStudio(nullptr); }
+
+    QMainWindow window;
+    StudioRootView* view;
+    MenuCommands commands;
+    StudioModelFeedback described;
+};
+
 // The toolbar's button for an action.
 QToolButton* buttonOf(QToolBar& toolbar, QAction& action)
 {
@@ -81,6 +124,8 @@ private slots:
     void theProblemReportIsMadeFreshEachTime();
     void theWindowIsPaperAndTheHeaderCard();
     void theFeedbackButtonAndCommandOpenTheFormOverTheWindow();
+    void theFeedbackFormOpensOverEverySheet_data();
+    void theFeedbackFormOpensOverEverySheet();
 
 private:
     StudioRootView& root();
@@ -514,17 +559,11 @@ void StudioRootViewTest::theWindowIsPaperAndTheHeaderCard()
 
 void StudioRootViewTest::theFeedbackButtonAndCommandOpenTheFormOverTheWindow()
 {
-    // The application's window: the root view in a main window under the menu bar's commands.
-    QMainWindow window;
-    auto* view = new StudioRootView(*fixture_->model, *fixture_->access);
-    window.setCentralWidget(view);
-    MenuCommands commands(*fixture_->model, *window.menuBar());
-    window.resize(1180, 760);
-    window.show();
+    AppWindow app(*fixture_->model, *fixture_->access);
+    QMainWindow& window = app.window;
+    StudioRootView* view = app.view;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    StudioModelFeedback described(*fixture_->model);
     FeedbackCenter& center = FeedbackCenter::shared();
-    center.setStudio(&described);
     QVERIFY(center.started());
     QTRY_VERIFY(fixture_->access->state() != PhotosAccess::State::checking);
 
@@ -544,20 +583,109 @@ void StudioRootViewTest::theFeedbackButtonAndCommandOpenTheFormOverTheWindow()
     settle();
     QVERIFY(view->feedbackButton().popover() == nullptr);
 
-    // The button itself; with the help sheet over the window, the form floats in its panel instead.
-    QTest::mouseClick(&view->feedbackButton(), Qt::LeftButton, {}, view->feedbackButton().pill().center().toPoint());
+    // The button itself.
+    clickOnDisplay(view->feedbackButton(), view->feedbackButton().pill().center().toPoint());
     QVERIFY(center.showingPopover());
     center.close();
-    fixture_->model->setShowingHelp(true);
-    QTRY_VERIFY(view->sheet(StudioRootView::Sheet::help) && view->sheet(StudioRootView::Sheet::help)->isVisible());
-    QTest::mouseClick(&view->feedbackButton(), Qt::LeftButton, {}, view->feedbackButton().pill().center().toPoint());
-    QVERIFY(!center.showingPopover());
-    QVERIFY(center.panel() != nullptr && center.panel()->isVisible());
-    QCOMPARE(center.context()[FeedbackContext::Key::panel], FeedbackValue::text("help"));
-    center.close();
     center.setStudio(nullptr);
-    fixture_->model->setShowingHelp(false);
     settle();
+}
+
+void StudioRootViewTest::theFeedbackFormOpensOverEverySheet_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("help") << "help" << "en";
+    QTest::newRow("pricing") << "pricing" << "de";
+    QTest::newRow("report-problem") << "report-problem" << "fr";
+    QTest::newRow("wording") << "wording" << "en";
+}
+
+void StudioRootViewTest::theFeedbackFormOpensOverEverySheet()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, language);
+    installInterfaceLanguage(language);
+    // The application's window, with the views the application gives every sheet.
+    AppDelegate::registerStudioViews(StudioViews::shared());
+    AppWindow app(*fixture_->model, *fixture_->access);
+    QMainWindow& window = app.window;
+    StudioRootView* view = app.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FeedbackCenter& center = FeedbackCenter::shared();
+    center.close();
+
+    // The sheet, opened as the user opens it: a command of the menus, or the wording of an open project.
+    StudioSheet* sheet = nullptr;
+    if (panel == "wording") {
+        fixture_->model->openRecent(fixture_->project);
+        fixture_->model->session()->setEditingWording(true);
+        auto* content = qobject_cast<SessionContent*>(view->contentView());
+        QVERIFY(content);
+        QTRY_VERIFY((sheet = content->studioView().sheet(NativeStudioView::Sheet::wording)) != nullptr);
+    } else {
+        const std::map<QString, std::pair<int, StudioRootView::Sheet>> commandOf{
+            {"help", {4, StudioRootView::Sheet::help}},
+            {"pricing", {0, StudioRootView::Sheet::pricing}},
+            {"report-problem", {4, StudioRootView::Sheet::problem}}};
+        const QString item = panel == "help"      ? ui::localized("How Rirazovar Works…")
+                             : panel == "pricing" ? ui::localized("Pricing…")
+                                                  : ui::localized("Report a Problem…");
+        const auto& [menu, which] = commandOf.at(panel);
+        testing::menuItem(*window.menuBar()->actions().at(menu)->menu(), item)->trigger();
+        sheet = view->sheet(which);
+    }
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+
+    // The window under the sheet takes no click: its own feedback button does nothing.
+    clickOnDisplay(view->feedbackButton(), view->feedbackButton().pill().center().toPoint());
+    QVERIFY(!center.showingPopover());
+    QCOMPARE(center.panel(), nullptr);
+
+    // The sheet carries the button at its top trailing corner, over its content; pressed, the form floats
+    // in its panel over the sheet and names the sheet.
+    auto* corner = qobject_cast<FeedbackButton*>(sheet->corner());
+    QVERIFY(corner != nullptr && corner->isVisible());
+    QCOMPARE(corner->geometry().topRight(), QPoint(sheet->width() - 1, 0));
+    QCOMPARE(sheet->childAt(corner->mapTo(sheet, corner->pill().center().toPoint())), corner);
+    testing::saveScreenshot(*sheet, "sheet-with-feedback-" + panel + "-" + language);
+    clickOnDisplay(*corner, corner->pill().center().toPoint());
+    QPointer<QWidget> floating = center.panel();
+    QVERIFY(floating && floating->isVisible());
+    QVERIFY(!center.showingPopover());
+    QCOMPARE(floating->size(), FeedbackCenter::panelSize);
+    QCOMPARE(floating->frameGeometry().top(), window.frameGeometry().top() + FeedbackCenter::panelDrop);
+    QCOMPARE(center.context()[FeedbackContext::Key::panel], FeedbackValue::text(panel.toStdString()));
+    QVERIFY(sheet->isVisible());
+
+    // The panel takes the user's words while the sheet stays up; with the picture ticked, Send stays in
+    // the panel's view and takes the click.
+    auto* form = floating->findChild<FeedbackForm*>();
+    QVERIFY(form != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(floating));
+    QTRY_VERIFY(form->wordsField().hasFocus());
+    typeOnDisplay(*floating, "The sheet covers the poster");
+    QCOMPARE(center.words(), QString("The sheet covers the poster"));
+    QVERIFY(!center.picture().isNull());
+    clickOnDisplay(form->pictureBox(), QPoint(8, form->pictureBox().height() / 2));
+    QVERIFY(center.includePicture());
+    settle();
+    QVERIFY(form->preview().isVisible());
+    const QRect send(form->sendButton().mapTo(floating, QPoint(0, 0)), form->sendButton().size());
+    QVERIFY2(QRect(QPoint(0, 0), floating->size()).contains(send), qPrintable(QString::number(send.bottom())));
+    QCOMPARE(floating->childAt(send.center()), &form->sendButton());
+    QVERIFY(form->sendButton().isEnabled());
+    testing::saveScreenshot(*floating, "feedback-panel-over-" + panel + "-" + language);
+
+    center.close();
+    center.setWords({});
+    center.setIncludePicture(false);
+    center.setStudio(nullptr);
+    sheet->finish();
+    settle();
+    installInterfaceLanguage("en");
 }
 
 RIRAZOVAR_QT_TEST(StudioRootViewTest)

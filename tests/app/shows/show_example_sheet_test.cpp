@@ -1,9 +1,12 @@
 // The example of the show video: the sheet with and without its movie, Escape and Close, the way to the
-// user's own show, and the movie looping without sound while the sheet is open.
+// user's own show, the movie looping without sound while the sheet is open, and (on an X display) its
+// frames as a person sees them and as a picture of the window holds them.
 #include "app/shows/show_example_sheet.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "app/base/interface_language.h"
@@ -132,6 +135,56 @@ void ShowExampleSheetTest::closesFirstAndThenOpensTheShow()
 }
 
 RIRAZOVAR_QT_TEST(ShowExampleSheetTest)
+
+namespace {
+
+// The part of the display a widget covers, as a person sees it, whichever window draws it.
+QImage onDisplay(QWidget& widget)
+{
+    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+    return widget.screen()->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height()).toImage();
+}
+
+// The share of the picture's pixels that are near white: the test movie's blocks.
+double whiteShare(const QImage& picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    std::int64_t white = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            white += qGray(pixels.pixel(x, y)) > 200 ? 1 : 0;
+    return pixels.isNull() ? 0 : static_cast<double>(white) / (static_cast<double>(pixels.width()) * pixels.height());
+}
+
+}  // namespace
+
+// On an X display in memory, as a user sees the sheet (the app_shows_show_example_movie test).
+class ShowExampleMovieWebTest : public testing::StudioTestCase {
+    Q_OBJECT
+private slots:
+    void showsTheMoviesFramesOnTheDisplayAndInPictures();
+};
+
+void ShowExampleMovieWebTest::showsTheMoviesFramesOnTheDisplayAndInPictures()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("Runs on an X display (the app_shows_show_example_movie test).");
+    ExampleProject fixture;
+    ShowExampleSheet& view = fixture.open(true);
+    LoopingVideo& video = *view.video();
+    QTRY_VERIFY_WITH_TIMEOUT(!video.frame().isNull(), 10000);
+    // The movie's frames are black with white blocks: some of them show, on the display as in a picture
+    // of the window (a screenshot, the picture sent with feedback).
+    QTRY_VERIFY_WITH_TIMEOUT(whiteShare(onDisplay(video)) > 0.03, 5000);
+    const QImage picture = fixture.sheet->grab(QRect(video.mapTo(fixture.sheet.get(), QPoint(0, 0)), video.size())).toImage();
+    QVERIFY2(whiteShare(picture) > 0.03, qPrintable(QString::number(whiteShare(picture))));
+    // Its corners are round: the sheet's paper shows there.
+    const QRgb corner = picture.pixel(0, 0);
+    QVERIFY2(qGray(corner) > 200 && qGray(corner) < 255, qPrintable(QString::number(corner, 16)));
+    testing::saveScreenshot(*fixture.sheet, u"show-example-movie-frame"_s);
+}
+
+RIRAZOVAR_QT_TEST(ShowExampleMovieWebTest)
 
 }  // namespace rirazovar
 
