@@ -13,7 +13,8 @@
 //                          PDF of the print it saved, side by side in one
 //                          run: "render_s" and "export_s" the wall times of each, "ratio" the export's
 //                          time over the render's (the goal: at most 1 on every core and on two,
-//                          `taskset -c 0,1`); A0 the same
+//                          `taskset -c 0,1`); A0 the same. Every iteration starts from an empty run
+//                          folder: the PDF an earlier one stored would otherwise be found and reused
 //
 // Counters: "peak_mb" the process's peak resident size during the export (the inputs are files, so
 // nothing of the print is resident before), "added_mb" its rise over the resident size before,
@@ -186,6 +187,8 @@ void BM_RenderThenExport(benchmark::State& state, const std::string& paper)
     options.paper = paper;
     double render = 0, exporting = 0, peak = 0, bytes = 0;
     for (auto _ : state) {
+        // The same composition renders the same print, whose stored PDF the export would take as it is.
+        fs::remove_all(store.output() / options.run);
         const auto started = std::chrono::steady_clock::now();
         const JSON layout = rirazovar::Renderer::render(store, RIRAZOVAR_ASSETS_DIR, bench.manifest, options);
         const auto rendered = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
-// The export of a 500-photo project as a show package: once with every screen photo and detail tile to
-// make, and once with them cached from an earlier export. Wall time.
+// The export of a 500-photo project as a new show package: once as the project's first, with everything
+// the show keeps in data/show to make (screen photos, detail tiles, the atlas, the place labels), and
+// once with all of that kept from an earlier export. Wall time.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,16 +26,20 @@ void exportPackage(benchmark::State& state, bool cached)
     testing::ProjectFixture& fixture = project();
     const fs::path destination = fixture.outside() / "Bench show.plendeck";
     std::int64_t memories = 0;
+    const auto exportOnce = [&] {
+        return ShowPackage::exportPackage(fixture.store(), fs::path(), "Rirazovar bench", destination,
+                                          fs::path(RIRAZOVAR_ASSETS_DIR), {});
+    };
+    if (cached)
+        (void)exportOnce();
     for (auto _ : state) {
         state.PauseTiming();
-        if (!cached) {
-            fs::remove_all(fixture.root() / "data/show/photos");
-            fs::remove_all(fixture.root() / "data/show/detail");
-        }
+        if (!cached)
+            fs::remove_all(fixture.root() / "data/show");
+        // A package already at the destination would be replaced, which is an export of its own kind.
+        fs::remove_all(destination);
         state.ResumeTiming();
-        const JSON info = ShowPackage::exportPackage(fixture.store(), fs::path(), "Rirazovar bench", destination,
-                                                     fs::path(RIRAZOVAR_ASSETS_DIR), {});
-        memories = info["memories"]->asInt().value_or(0);
+        memories = exportOnce()["memories"]->asInt().value_or(0);
     }
     state.counters["memories"] = static_cast<double>(memories);
 }

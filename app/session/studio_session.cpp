@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
@@ -23,21 +24,15 @@
 #include "engine/print/print_worker.h"
 #include "engine/project/poster_settings.h"
 #include "engine/selection/suggestion_index.h"
-#include "engine/selection/videos.h"
 
 namespace rirazovar {
 
 using session::failureOf;
 using session::inBackground;
 using session::onGuiThread;
+using session::ProjectReading;
 
 namespace {
-
-JSON::Array elements(const JSON& array)
-{
-    const auto items = array.asArray();
-    return items ? JSON::Array(items->begin(), items->end()) : JSON::Array();
-}
 
 bool isOneOf(const std::optional<std::string>& value, std::initializer_list<std::string_view> texts)
 {
@@ -121,34 +116,56 @@ void StudioSession::migrateWhenFree()
     });
 }
 
-void StudioSession::reload()
+void StudioSession::reload() { publishReading(ProjectReading::read(store_, shownDocuments())); }
+
+session::ProjectDocuments StudioSession::shownDocuments() const
 {
-    const auto failure = failureOf([&] {
-        // One state of the project, never half of another writer's edit; each document is published as
-        // far as the reading went.
-        ProjectStore::Documents documents = store_.settledDocuments();
-        if (documents.manifest)
-            publish(manifest_, std::move(*documents.manifest), &StudioSession::manifestChanged);
-        if (documents.settings)
-            publish(settings_, std::move(*documents.settings), &StudioSession::settingsChanged);
-        if (documents.current) {
-            layoutKey_ = compositionKey(*documents.current);
-            publish(layout_, std::move(*documents.current), &StudioSession::layoutChanged);
+    return {manifest_, settings_, layout_, compositions_, removed_, videos_, readingShown_};
+}
+
+void StudioSession::publishReading(ProjectReading reading)
+{
+    // A reading that began before the one shown saw older files.
+    if (reading.number > readingShown_) {
+        // The reading's own comparison holds while the documents are still those it compared with.
+        const bool compared = reading.comparedWith == readingShown_;
+        readingShown_ = reading.number;
+        // A slot of a change signal may publish a newer reading meanwhile; this one then stops.
+        const auto overtaken = [&] { return readingShown_ != reading.number; };
+        // The documents replaced go to a worker: freeing a large document takes about as long as reading it.
+        std::vector<JSON> replaced;
+        const auto take = [&]<typename Value>(Value& member, std::optional<ProjectReading::Document<Value>>& read,
+                                              void (StudioSession::*changed)()) {
+            if (!read || overtaken())
+                return false;
+            if (compared ? read->changed : member != read->value) {
+                replaced.emplace_back(std::exchange(member, std::move(read->value)));
+                if constexpr (std::is_same_v<Value, JSON>) {
+                    if (changed == &StudioSession::layoutChanged)
+                        layoutKey_ = compositionKey(member);
+                }
+                emit(this->*changed)();
+            }
+            return true;
+        };
+        // In reading order, up to the first document a failure left unread.
+        static_cast<void>(take(manifest_, reading.manifest, &StudioSession::manifestChanged) &&
+                          take(settings_, reading.settings, &StudioSession::settingsChanged) &&
+                          take(layout_, reading.layout, &StudioSession::layoutChanged) &&
+                          take(compositions_, reading.compositions, &StudioSession::compositionsChanged) &&
+                          take(removed_, reading.removed, &StudioSession::removedChanged) &&
+                          take(videos_, reading.videos, &StudioSession::videosChanged));
+        if (!overtaken()) {
+            setLoadError(reading.failure);
+            const auto tiles = static_cast<std::int64_t>(arrayMember(layout_, "tiles").size());
+            if (!reading.failure && selectedSlot_ && (*selectedSlot_ < 0 || *selectedSlot_ >= tiles))
+                setSelectedSlot(std::nullopt);
         }
-        if (documents.failure)
-            std::rethrow_exception(documents.failure);
-        publish(compositions_, elements(store_.listCompositions()), &StudioSession::compositionsChanged);
-        publish(removed_, elements(documents.removed), &StudioSession::removedChanged);
-    });
-    if (failure) {
-        setLoadError(failure);
-    } else {
-        publish(videos_, Videos::load(store_.data()), &StudioSession::videosChanged);
-        setLoadError(std::nullopt);
-        const auto tiles = static_cast<std::int64_t>(arrayMember(layout_, "tiles").size());
-        if (selectedSlot_ && (*selectedSlot_ < 0 || *selectedSlot_ >= tiles))
-            setSelectedSlot(std::nullopt);
+        if (!replaced.empty())
+            inBackground([replaced = std::move(replaced)] {});
     }
+    // What else the reading holds (documents equal to those shown, or not published) goes the same way.
+    inBackground([reading = std::move(reading)] {});
     setPrintJob(printWorker_ ? printWorker_->publicState() : std::nullopt);
 }
 

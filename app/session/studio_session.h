@@ -35,6 +35,7 @@
 #include "app/session/icloud_import_request.h"
 #include "app/session/journey_step.h"
 #include "app/session/project_image_cache.h"
+#include "app/session/project_reading.h"
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
 #include "engine/project/project_store.h"
@@ -261,11 +262,16 @@ public:
     [[nodiscard]] std::vector<JSON> allPhotos() const;
 
     // --- Loading ---
+    // Only the engine writes the documents; the session reads them again after every change. At the end
+    // of an edit or an import they are read and compared on the worker that ran it, and the GUI thread
+    // takes in only the documents that changed, each announced in the order they are read.
 
-    // Reads the documents again, as one state of the project (never half of an edit another writer is
-    // making), and publishes each that was read. A document that cannot be read stops the reading:
-    // loadError tells why, and what was read before it is published.
+    // Reads the documents again on the GUI thread, as one state of the project (never half of an edit
+    // another writer is making), and publishes each that changed, in order. A document that cannot be
+    // read stops the reading: loadError tells why, and what was read before stays published.
     void reload();
+    // The documents as published now, for a reading on another thread to compare with.
+    [[nodiscard]] session::ProjectDocuments shownDocuments() const;
     // At opening: a poster of a size no longer printed moves to the size that replaces it, unless a print
     // job runs or an order for the old size is still open.
     void moveRetiredPaper();
@@ -279,8 +285,8 @@ public:
     // shows the action's progress; at its end the documents are read again and the notice tells the
     // outcome. completion runs on the GUI thread, also when the session is gone by then.
     void run(const QString& action, const JSON& payload, ActionCompletion completion = {});
-    // Publishes the end of an action: the job, the documents again, the notice.
-    void finishAction(const QString& action, const std::optional<QString>& error);
+    // Publishes the end of an action: the job, the documents the action left, the notice.
+    void finishAction(const QString& action, const std::optional<QString>& error, session::ProjectReading documents);
     // No action runs and the print job is not busy.
     [[nodiscard]] bool canEdit() const;
     // Whether a print job state holds one of the busy statuses ("queued", "preparing", "waiting",
@@ -381,8 +387,10 @@ public:
     // imports it into that tile.
     void chooseFileForSelectedTile();
     // The import itself, on the calling thread (a worker's): one file after another, each under the
-    // project's lock, the session told on the GUI thread; then one summary. Never throws.
-    static void importFilesTask(ImportRun run);
+    // project's lock, the session told on the GUI thread; then the documents read again and one
+    // summary. Never throws. The documents are compared with shown (shownDocuments() as the run began)
+    // on this thread; without them the GUI thread compares.
+    static void importFilesTask(ImportRun run, std::optional<session::ProjectDocuments> shown = std::nullopt);
 
     // --- Candidates for a tile ---
 
@@ -548,6 +556,10 @@ private:
     void publish(Value& member, Value value, void (StudioSession::*changed)());
 
     void setLoadError(std::optional<QString> error);
+    // Publishes the documents of a reading that changed, in reading order, then the load error, the
+    // selected tile and the print job as reload() does. A reading that began before the one published
+    // last saw older files: only the print job is refreshed then.
+    void publishReading(session::ProjectReading reading);
     void setSuggestedGrounds(SuggestedGrounds grounds);
     // The writer's part of opening (the journal settled, settings made, uploads migrated), when another
     // writer held the project: waits for it off the GUI thread, then reads the documents again and
@@ -586,6 +598,7 @@ private:
     Documents compositions_;
     Documents removed_;
     Documents videos_;
+    std::uint64_t readingShown_ = 0;  // the reading the documents were last published from
     std::optional<JSON> printJob_;
     SuggestedGrounds suggestedGrounds_;
     Job job_;

@@ -14,6 +14,7 @@ namespace rirazovar {
 using session::failureOf;
 using session::inBackground;
 using session::onGuiThread;
+using session::ProjectReading;
 
 StudioSession::ActionCall StudioSession::studioActionsCall()
 {
@@ -71,11 +72,14 @@ void StudioSession::run(const QString& action, const JSON& payload, ActionComple
         });
     };
     inBackground([call = runAction, request = ActionRequest{store_, assets_, action.toStdString(), payload},
-                  progress = std::move(progress), self, action, completion = std::move(completion)] {
+                  progress = std::move(progress), self, action, completion = std::move(completion), shown = shownDocuments()] {
         const auto error = failureOf([&] { call(request, progress); });
-        onGuiThread([self, action, error, completion] {
+        // The documents the action left are read and compared with those shown here, off the GUI thread,
+        // which then takes in only what changed.
+        auto documents = std::make_shared<ProjectReading>(ProjectReading::read(request.store, shown));
+        onGuiThread([self, action, error, completion, documents] {
             if (self)
-                self->finishAction(action, error);
+                self->finishAction(action, error, std::move(*documents));
             // The caller hears of the end also when the session is gone.
             if (completion)
                 completion(!error);
@@ -83,10 +87,11 @@ void StudioSession::run(const QString& action, const JSON& payload, ActionComple
     });
 }
 
-void StudioSession::finishAction(const QString& action, const std::optional<QString>& error)
+void StudioSession::finishAction(const QString& action, const std::optional<QString>& error,
+                                 ProjectReading documents)
 {
     setJob(Job{false, error ? ui::localized("Could not finish") : ui::localized("Saved"), error, std::nullopt});
-    reload();
+    publishReading(std::move(documents));
     if (error) {
         setNotice(Notice{friendlyLoadError(*error), true});
     } else if (const JSON* limited = layout_.find("source_limited");

@@ -24,6 +24,7 @@ namespace rirazovar {
 using session::inBackground;
 using session::layoutIDText;
 using session::onGuiThread;
+using session::ProjectReading;
 
 namespace {
 
@@ -178,7 +179,7 @@ void StudioSession::importFiles(const std::vector<std::filesystem::path>& items,
         .senders = {},
         .note = std::nullopt,
     };
-    inBackground([run = std::move(run)]() mutable { importFilesTask(std::move(run)); });
+    inBackground([run = std::move(run), shown = shownDocuments()]() mutable { importFilesTask(std::move(run), std::move(shown)); });
 }
 
 void StudioSession::chooseFileForSelectedTile()
@@ -212,7 +213,7 @@ void StudioSession::chooseFileForSelectedTile()
     dialog->show();
 }
 
-void StudioSession::importFilesTask(ImportRun run)
+void StudioSession::importFilesTask(ImportRun run, std::optional<session::ProjectDocuments> shown)
 {
     const QPointer<StudioSession> session = run.session;
     const Uploads::Expansion expansion = Uploads::expand(run.items, run.ownFiles);
@@ -259,13 +260,15 @@ void StudioSession::importFilesTask(ImportRun run)
     const QString summary = summaryOf(tally, note);
     const bool isError = !tally.failures.empty() || note.has_value();
     onGuiThread([session, completion = run.completion, processed = tally.processed, tile = run.tile,
-                 firstPhotoID = tally.firstPhotoID, summary, isError] {
+                 firstPhotoID = tally.firstPhotoID, summary, isError,
+                 documents = std::make_shared<ProjectReading>(ProjectReading::read(run.store, shown))] {
         if (completion)
             completion(processed);
         if (!session)
             return;
         session->setJob(Job{false, ui::localized("Ready"), std::nullopt, std::nullopt});
-        session->reload();
+        // Read on the import's thread, as an edit's documents are.
+        session->publishReading(std::move(*documents));
         if (tile && firstPhotoID) {
             if (session->slot(*firstPhotoID)) {
                 session->setNotice(Notice{ui::localized("That photo is already in the mosaic.") + ' ' +

@@ -1,11 +1,19 @@
-// An open project's documents read again on the GUI thread, as at the end of every edit: a project of
-// 2,500 photos (manifest records of the importer's size), a current layout of 1,200 tiles, five saved
-// compositions and 40 removed photos. "unchanged" reads documents equal to those published (nothing is
-// announced); "new layout" reads a new output/current.json each time, as after an edit (written between
-// the timed reads). Counters: the manifest's and the layout's bytes, the process's peak resident memory.
+// An open project's documents read again, on a project of 2,500 photos (manifest records of the
+// importer's size), a current layout of 1,200 tiles, five saved compositions and 40 removed photos.
+//
+// "edit/…": the GUI thread's share of one edit, from run() to the published documents and notice, the
+// engine's action replaced by one that writes what an edit writes: nothing ("unchanged"), a new
+// output/current.json ("new layout"), or that and a manifest with one photo changed ("new manifest").
+// Only the time the GUI thread spends is counted (manual time); off_gui_ms is the rest of the edit's
+// wall time, spent on workers while the GUI thread is free to draw.
+// "reload/…": reload() itself, which reads on the calling thread (opening, the Reload command):
+// documents equal to those published ("unchanged", nothing is announced) or a new layout each time
+// (written between the timed reads).
+// Counters: the manifest's and the layout's bytes, the process's peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +135,69 @@ void newLayout(benchmark::State& state)
     report(state, session);
 }
 BENCHMARK(newLayout)->Name("reload/new layout")->Unit(benchmark::kMillisecond)->MinTime(3);
+
+enum class Change { nothing, layout, manifest };
+
+// The files an edit writes, in turn one version and the other, so that every edit changes them.
+StudioSession::ActionCall writing(Change change)
+{
+    return [change, flip = std::make_shared<bool>(false)](const StudioSession::ActionRequest&,
+                                                          const StudioActions::Progress&) {
+        if (change == Change::nothing)
+            return;
+        *flip = !*flip;
+        BenchProject& made = project();
+        made.fixture.store().setCurrent(*flip ? made.second : made.first);
+        if (change == Change::manifest) {
+            // The last photo changes, so that a comparison with the published manifest reads all of it.
+            JSON manifest = made.fixture.store().rawManifest();
+            const JSON records = *manifest["photos"];
+            JSON::Array photos(records.asArray()->begin(), records.asArray()->end());
+            photos.back().set("favorite", *flip);
+            manifest.set("photos", JSON(std::move(photos)));
+            manifest.writePythonFile(made.fixture.root() / "data" / "manifest.json");
+        }
+    };
+}
+
+void edit(benchmark::State& state, Change change)
+{
+    using Clock = std::chrono::steady_clock;
+    project().fixture.store().setCurrent(project().first);
+    const JSON manifest = project().fixture.store().rawManifest();
+    StudioSession session(project().fixture.root(), writing(change));
+    bench::resetPeakMemory();
+    Clock::duration offGUI{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        session.run(QStringLiteral("palette"), JSON::object());
+        Clock::duration onGUI = Clock::now() - start;
+        // The workers' part runs while nothing is timed; then the GUI thread handles what they sent.
+        for (int pass = 0; session.job().busy && pass < 100; ++pass) {
+            const auto waiting = Clock::now();
+            QThreadPool::globalInstance()->waitForDone();
+            const auto handling = Clock::now();
+            offGUI += handling - waiting;
+            QCoreApplication::processEvents();
+            onGUI += Clock::now() - handling;
+        }
+        if (session.job().busy || session.job().error) {
+            state.SkipWithError("the edit did not end as saved");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(onGUI).count());
+    }
+    if (session.loadError())
+        state.SkipWithError(session.loadError()->toStdString().c_str());
+    report(state, session);
+    state.counters["off_gui_ms"] = benchmark::Counter(std::chrono::duration<double, std::milli>(offGUI).count(),
+                                                      benchmark::Counter::kAvgIterations);
+    QThreadPool::globalInstance()->waitForDone();
+    manifest.writePythonFile(project().fixture.root() / "data" / "manifest.json");
+}
+BENCHMARK_CAPTURE(edit, unchanged, Change::nothing)->Name("edit/unchanged")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120);
+BENCHMARK_CAPTURE(edit, layout, Change::layout)->Name("edit/new layout")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120);
+BENCHMARK_CAPTURE(edit, manifest, Change::manifest)->Name("edit/new manifest")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120);
 
 }  // namespace
 
