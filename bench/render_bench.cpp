@@ -10,13 +10,16 @@
 //   at_preview_s     the preview JPEG written ("Done"); the layout documents follow
 // printTiles/A0 renders the A0 print of a 1000-photo project laid out as "balanced" (959 tiles) from
 // print tiles as the print preparation stores them (bench/print_tiles.h: 3000-pixel cuts of camera
-// photos at quality 98): "first" is the first print render after the tiles were prepared, "repeated"
-// a render after an earlier one of the same poster.
+// photos at quality 98, with the copies the preparation keeps at the sizes the layout's print draws):
+// "first" is the first print render after the tiles were prepared, "repeated" a render after an
+// earlier one of the same poster, "withoutCopies" a print of tiles prepared for another paper (or by
+// an earlier version), which finds no copies and keeps them.
 // One benchmark per process gives the cleanest peak memory:
 //   build/bench/bench/render_bench --benchmark_filter='printRender/A2'
 //   build/bench/bench/render_bench --benchmark_filter='printRender/A0'
 //   build/bench/bench/render_bench --benchmark_filter='printTiles/A0/first'
 #include <benchmark/benchmark.h>
+#include <tbb/parallel_for.h>
 
 #include <chrono>
 #include <cmath>
@@ -29,6 +32,8 @@
 #include "bench/print_tiles.h"
 #include "bench/process_usage.h"
 #include "engine/composition/renderer.h"
+#include "engine/composition/tile_loading.h"
+#include "engine/print/print_preparation.h"
 #include "engine/project/poster_tables.h"
 
 namespace {
@@ -138,7 +143,24 @@ struct PrintTileProject {
         options.paper = "A0";
         options.run = "layout";
         layout = Renderer::render(ProjectStore(root), assets, manifest, options);
+        // What the preparation keeps of each tile it saves, put aside to start every first print from.
+        tbb::parallel_for(0, count, [&](int index) {
+            const std::string id = "photo-" + std::to_string(index);
+            Renderer::keepSizedCopies(printTiles(), id, PrintPreparation::printSizes(layout, id));
+        });
+        std::filesystem::rename(printTiles() / "sized", preparedCopies());
     }
+    [[nodiscard]] std::filesystem::path printTiles() const { return root / "data" / "print_tiles"; }
+    [[nodiscard]] std::filesystem::path preparedCopies() const { return root / "prepared-copies"; }
+
+    // The copies as the preparation left them; none at all.
+    void restorePreparedCopies() const
+    {
+        removeCopies();
+        std::filesystem::copy(preparedCopies(), printTiles() / "sized",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+    }
+    void removeCopies() const { std::filesystem::remove_all(printTiles() / "sized"); }
     ~PrintTileProject() { std::filesystem::remove_all(root); }
 };
 
@@ -148,18 +170,27 @@ const PrintTileProject& printTileProject()
     return made;
 }
 
-void printFromPrintTiles(benchmark::State& state, bool repeated)
+enum class Copies { prepared, keptByAPrint, none };
+
+void printFromPrintTiles(benchmark::State& state, Copies copies)
 {
     const auto& bench = printTileProject();
     const ProjectStore store(bench.root);
     StageClock stages;
     auto options = Renderer::Options::reproducing(bench.layout, "print", true);
-    if (repeated)
+    bench.restorePreparedCopies();
+    if (copies == Copies::keptByAPrint)
         (void)Renderer::render(store, assets, bench.manifest, options);
     options.progress = [&](double fraction, const std::string&) { stages.reached(fraction); };
     rirazovar::bench::ProcessUsage usage;
     usage.startSampling();
     for (auto _ : state) {
+        state.PauseTiming();
+        if (copies == Copies::prepared)
+            bench.restorePreparedCopies();
+        else if (copies == Copies::none)
+            bench.removeCopies();
+        state.ResumeTiming();
         stages.start();
         benchmark::DoNotOptimize(Renderer::render(store, assets, bench.manifest, options));
     }
@@ -172,7 +203,11 @@ void printFromPrintTiles(benchmark::State& state, bool repeated)
 BENCHMARK(previewRender)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(renderPoster, printRender/A2, true, "A2")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(renderPoster, printRender/A0, true, "A0")->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK_CAPTURE(printFromPrintTiles, printTiles/A0/first, false)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK_CAPTURE(printFromPrintTiles, printTiles/A0/repeated, true)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(printFromPrintTiles, printTiles/A0/first, Copies::prepared)
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(printFromPrintTiles, printTiles/A0/repeated, Copies::keptByAPrint)
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(printFromPrintTiles, printTiles/A0/withoutCopies, Copies::none)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

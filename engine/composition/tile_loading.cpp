@@ -60,10 +60,12 @@ PillowImage fitted(const PillowImage& image, std::int64_t width, std::int64_t he
     return image.resize(width, height, PillowImage::Filter::lanczos, std::nullopt, 2.0);
 }
 
-// The folder of the id's copies: sized/<id> inside the print tiles' folder.
+// The folder of the id's copies: sized/<id>, which must stay inside the print tiles' folder.
 std::optional<std::filesystem::path> copiesFolder(const std::filesystem::path& folder, const std::string& id)
 {
-    return confinedPath(folder / "sized", id);
+    if (!isSafeComponent(id))
+        return std::nullopt;
+    return confinedRelativePath(folder, "sized/" + id);
 }
 
 std::string copySuffix(const FileStamp& tile)

@@ -32,33 +32,6 @@ constexpr double printPPI = 300.0;
 // same picture; beyond it the faces recorded on the preview would be cut in the wrong place.
 constexpr double aspectTolerance = 0.03;
 
-// The sizes in print pixels at which the print of the layout draws the photo: one per tile of the
-// layout that shows it, as the compositor sizes tiles, without repeats. None when the layout names a
-// paper the engine does not know (the result says so) or a tile lacks its place.
-std::vector<PillowImage::Size> printSizes(const JSON& layout, const std::string& id)
-{
-    std::vector<PillowImage::Size> sizes;
-    const std::string paper = stringMember(layout, "paper").value_or("A2");
-    if (!Engine::paperMillimetres(paper, false))
-        return sizes;
-    const bool portrait = Engine::isPortrait(layout);
-    const auto output = Engine::paperPixels(paper, printPPI, portrait);
-    const auto canvas = Engine::canvas(paper, portrait);
-    for (const JSON& tile : arrayMember(layout, "tiles")) {
-        if (stringMember(tile, "id") != id)
-            continue;
-        const auto x = integerMember(tile, "x"), y = integerMember(tile, "y");
-        const auto w = integerMember(tile, "w"), h = integerMember(tile, "h");
-        if (!x || !y || !w || !h)
-            continue;
-        const auto work = Renderer::tileWork(id, {*x, *y, *w, *h}, output, canvas);
-        const PillowImage::Size size{work.w, work.h};
-        if (size.width > 0 && size.height > 0 && std::find(sizes.begin(), sizes.end(), size) == sizes.end())
-            sizes.push_back(size);
-    }
-    return sizes;
-}
-
 // One permit of the gate, given back on every way out.
 class Permit {
 public:
@@ -215,6 +188,30 @@ std::string PrintPreparation::signature(const JSON& photo)
     return sha256Hex(members.pythonCanonicalText());
 }
 
+std::vector<PillowImage::Size> PrintPreparation::printSizes(const JSON& layout, const std::string& id)
+{
+    std::vector<PillowImage::Size> sizes;
+    const std::string paper = stringMember(layout, "paper").value_or("A2");
+    if (!Engine::paperMillimetres(paper, false))
+        return sizes;
+    const bool portrait = Engine::isPortrait(layout);
+    const auto output = Engine::paperPixels(paper, printPPI, portrait);
+    const auto canvas = Engine::canvas(paper, portrait);
+    for (const JSON& tile : arrayMember(layout, "tiles")) {
+        if (stringMember(tile, "id") != id)
+            continue;
+        const auto x = integerMember(tile, "x"), y = integerMember(tile, "y");
+        const auto w = integerMember(tile, "w"), h = integerMember(tile, "h");
+        if (!x || !y || !w || !h)
+            continue;
+        const auto work = Renderer::tileWork(id, {*x, *y, *w, *h}, output, canvas);
+        const PillowImage::Size size{work.w, work.h};
+        if (size.width > 0 && size.height > 0 && std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    }
+    return sizes;
+}
+
 JSON PrintPreparation::result(const JSON& record, const JSON& layout, const JSON& photo)
 {
     const std::string id = photoID(photo);
@@ -338,7 +335,9 @@ JSON PrintPreparation::prepare(const JSON& photo, const JSON& layout, const Orig
     // The print decodes nine megapixels of a tile to draw a cell of a few hundred: copies at the sizes
     // this layout's print draws, made now from the saved tile itself, spare it that decode.
     auto sizes = printSizes(layout, id);
-    std::erase_if(sizes, [&](const PillowImage::Size& size) { return size.width * size.height >= square.width() * square.height(); });
+    std::erase_if(sizes, [&](const PillowImage::Size& size) {
+        return size.width * size.height >= square.width() * square.height();
+    });
     try {
         Renderer::keepSizedCopies(tiles, id, sizes);
     } catch (const std::exception&) {

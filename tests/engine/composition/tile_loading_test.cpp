@@ -267,6 +267,24 @@ TEST(SizedCopies, TheNewestFewSizesStay)
     EXPECT_FALSE(Renderer::sizedCopyFile(tiles, "../p", stamp, {1, 1}));
 }
 
+TEST(SizedCopies, StayInsideThePrintTilesFolder)
+{
+    // A project whose sized/ leads elsewhere: the print draws from the tile and writes nothing there.
+    TemporaryFolder folder;
+    const auto tiles = folder.path() / "print_tiles";
+    const auto elsewhere = folder.path() / "elsewhere";
+    std::filesystem::create_directories(tiles);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, tiles / "sized");
+    ImageFiles::save(testing::sceneImage(6, 300, 300), tiles / "p.jpg", 98);
+    const auto loader = Renderer::tileLoader(tiles, {}, std::make_shared<Renderer::Counter>(), 1,
+                                             Renderer::TileSource::sizedCopies);
+    EXPECT_EQ(loader(work("p", 50, 50)),
+              ImageFiles::rawPixels(tiles / "p.jpg").resize(50, 50, PillowImage::Filter::lanczos));
+    EXPECT_FALSE(Renderer::sizedCopyFile(tiles, "p", *fileStamp(tiles / "p.jpg"), {50, 50}));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
 TEST(TileResults, HoldsEachOutcomeUntilTaken)
 {
     Renderer::TileResults results(3);
