@@ -50,6 +50,19 @@ inline void writePhotoTiles(const std::filesystem::path& folder, int count, std:
     });
 }
 
+// Saves, for photos 0 to count − 1, the tile of a side into the project's data/tiles and its
+// thumbnail into data/thumbs, as the import writes them: the thumbnail reduced from the tile to fit
+// 220 × 220, at quality 85.
+inline void writeImportedTiles(const std::filesystem::path& data, int count, std::int64_t side, int quality)
+{
+    std::filesystem::create_directories(data / "thumbs");
+    tbb::parallel_for(0, count, [&](int index) {
+        const PillowImage tile = photoTile(index, side);
+        ImageFiles::save(tile, data / "tiles" / photoFileName(index), quality);
+        ImageFiles::save(tile.thumbnail(220, 220), data / "thumbs" / photoFileName(index), 85);
+    });
+}
+
 // The manifest of Anna's photos 0 to count − 1: a date from 1980 on, a score and every fourth a
 // favourite; with colour, each photo's colour too.
 inline JSON photoManifest(int count, bool withColour)

@@ -1,7 +1,8 @@
-// The six design previews of an A2 project of about 500 tiles made from 1000-pixel tile JPEGs, at a
-// long edge of 720 pixels: the project's own six ideas (all landscape: one page), and the same ideas
-// with the first three upright (two pages, the second reflowed). Each benchmark resets the process's
-// peak resident memory first and reports the peak of its own calls as a counter (kilobytes).
+// The six design previews of an A2 project of about 500 tiles made from 1000-pixel tile JPEGs and their
+// 220-pixel thumbnails, at a long edge of 720 pixels: the project's own six ideas (all landscape: one
+// page), and the same ideas with the first three upright (two pages, the second reflowed). Each
+// benchmark resets the process's peak resident memory first and reports the peak of its own calls as a
+// counter (kilobytes).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,7 +39,7 @@ struct BenchProject {
         settings = JSON::object({{"display_name", "Anna"}, {"occasion", "40"}, {"caption", "Forty years of sunshine"},
                                  {"footer", "1985 - 2025"}, {"typography", "studio"}});
         settings.writePythonFile(root / "data" / "project.json");
-        bench::writePhotoTiles(root / "data" / "tiles", photoCount, tileSide, 90);
+        bench::writeImportedTiles(root / "data", photoCount, tileSide, 90);
         Renderer::Options options;
         options.target = 500;
         options.textStyle = "modern";

@@ -1,5 +1,6 @@
-// The poster maker's preview jobs on a 500-photo project whose tiles are 1000-pixel JPEGs as the
-// importer writes them, on the maker's recommended paper (50 × 70 cm, a balanced layout of 340 tiles):
+// The poster maker's preview jobs on a 500-photo project whose tiles (1000-pixel JPEGs) and thumbnails
+// (220 pixels) are as the importer writes them, on the maker's recommended paper (50 × 70 cm, a
+// balanced layout of 340 tiles):
 //   - anotherDesign: the common case, another colour, lettering, name or caption on a kept layout, drawn
 //     at 1600 pixels with the memory of the earlier previews;
 //   - firstPreview: a new occasion (or paper): the photos laid out, then the design drawn;
@@ -43,7 +44,7 @@ struct BenchProject {
         JSON::object({{"display_name", "Anna"}, {"occasion", "40"}, {"caption", ""}, {"footer", ""},
                       {"typography", "studio"}})
             .writePythonFile(root / "data" / "project.json");
-        bench::writePhotoTiles(root / "data" / "tiles", photoCount, tileSide, tileQuality);
+        bench::writeImportedTiles(root / "data", photoCount, tileSide, tileQuality);
     }
     ~BenchProject() { std::filesystem::remove_all(root); }
 };

@@ -66,6 +66,8 @@ MakerPreview renderMakerPreview(const MakerPreviewJob& job)
         options.settings = settings;
         options.run = std::string(makerPreviewRun);
         options.publish = false;
+        // The run's own preview is never shown: the maker draws the design below at its smaller size.
+        options.smallTiles = true;
         layout = Renderer::render(store, job.assets, manifest, options);
     }
 

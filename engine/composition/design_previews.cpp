@@ -196,10 +196,15 @@ PillowImage sizedTile(const PageSource& source, const std::string& id, std::int6
         if (const auto stamp = fileStamp(file))
             key = file.string() + '\n' + std::to_string(stamp->size) + " " + std::to_string(stamp->modified) + '\n' +
                   std::to_string(width) + "x" + std::to_string(height);
+    // A page drawn small takes its tiles from the smallest stored pictures that cover its cells.
+    const bool small = source.longEdge <= Renderer::smallTilesLongEdge;
+    if (key && small)
+        *key += " small";
     if (key)
         if (auto kept = source.memory->tile(*key))
             return std::move(*kept);
-    auto tile = ImageFiles::rawPixels(file).resize(width, height, PillowImage::Filter::lanczos, std::nullopt, 2.0);
+    auto tile = small ? Renderer::smallTile(source.tiles, source.tiles.parent_path() / "thumbs", id, width, height)
+                      : ImageFiles::rawPixels(file).resize(width, height, PillowImage::Filter::lanczos, std::nullopt, 2.0);
     if (key)
         source.memory->keepTile(*key, tile);
     return tile;

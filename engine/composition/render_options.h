@@ -31,6 +31,10 @@ struct Options {
     std::vector<std::string> excluded;
     // Render at the paper's size at 300 ppi and write the print PNG; else at the preview canvas.
     bool printSize = false;
+    // Draw a preview's tiles from the smallest stored pictures that still cover its cells (the
+    // thumbnails, or the tiles decoded at a smaller scale), for a preview nobody looks at closely;
+    // a print always draws from its full tiles.
+    bool smallTiles = false;
     // The run folder output/<run>/ and the document's "id".
     std::string run = "trial";
     // A stored layout document to reproduce tile for tile.

@@ -357,7 +357,12 @@ JSON render(const ProjectStore& store, const std::filesystem::path& assets, cons
         };
     }
     auto composed =
-        compose(composition, tileLoader(tiles, options.progress, std::make_shared<Counter>(), total), finishedRows);
+        compose(composition,
+                tileLoader(tiles, options.progress, std::make_shared<Counter>(), total,
+                           options.printSize    ? TileSource::sizedCopies
+                           : options.smallTiles ? TileSource::smallest
+                                                : TileSource::prepared),
+                finishedRows);
     // Strips of the print file may still be reading the poster: should anything fail from here on,
     // the file goes (waiting for them) before the poster does.
     const struct PrintFileFirst {

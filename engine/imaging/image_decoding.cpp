@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -177,7 +178,18 @@ struct JpegRowReading {
     }
 };
 
-bool startJpegRows(JpegRowReading& reading, std::span<const std::uint8_t> bytes)
+// The eighths of the stored size a decode is scaled to: the fewest that still give at least the size
+// asked for on both sides (the decoder rounds each side up); 8, the stored size, when none does.
+unsigned int coveringEighths(std::int64_t width, std::int64_t height, std::int64_t coverWidth, std::int64_t coverHeight)
+{
+    for (unsigned int eighths = 1; eighths < 8; ++eighths)
+        if ((width * eighths + 7) / 8 >= coverWidth && (height * eighths + 7) / 8 >= coverHeight)
+            return eighths;
+    return 8;
+}
+
+bool startJpegRows(JpegRowReading& reading, std::span<const std::uint8_t> bytes, std::int64_t coverWidth,
+                   std::int64_t coverHeight)
 {
     if (setjmp(reading.errors.jump))
         return false;
@@ -198,6 +210,12 @@ bool startJpegRows(JpegRowReading& reading, std::span<const std::uint8_t> bytes)
         break;
     }
     requirePlausibleSize(reading.info.image_width, reading.info.image_height);
+    // The stored size keeps the decoder's defaults, so that its pixels are those of a whole decode.
+    if (const auto eighths = coveringEighths(reading.info.image_width, reading.info.image_height, coverWidth, coverHeight);
+        eighths < 8) {
+        reading.info.scale_num = eighths;
+        reading.info.scale_denom = 8;
+    }
     jpeg_start_decompress(&reading.info);
     reading.started = true;
     const int expected = reading.info.out_color_space == JCS_GRAYSCALE ? 1 : 3;
@@ -490,7 +508,14 @@ struct JpegRows::State {
     JpegRowReading reading;
 };
 
-JpegRows::JpegRows(std::span<const std::uint8_t> bytes) : state_(std::make_unique<State>())
+// Nothing smaller than the stored size covers the largest size there is.
+JpegRows::JpegRows(std::span<const std::uint8_t> bytes)
+    : JpegRows(bytes, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max())
+{
+}
+
+JpegRows::JpegRows(std::span<const std::uint8_t> bytes, std::int64_t coverWidth, std::int64_t coverHeight)
+    : state_(std::make_unique<State>())
 {
     if (!startsWith(bytes, "\xFF\xD8\xFF"))
         fail(Stage::identify);
@@ -501,7 +526,7 @@ JpegRows::JpegRows(std::span<const std::uint8_t> bytes) : state_(std::make_uniqu
     reading.errors.manager.output_message = jpegSilence;
     bool started = false;
     try {
-        started = startJpegRows(reading, bytes);
+        started = startJpegRows(reading, bytes, coverWidth, coverHeight);
     } catch (const std::bad_alloc&) {
     }
     if (!started)

@@ -55,6 +55,11 @@ public:
     // Reads the header; throws DecodeFailure(identify) for anything but a JPEG whose pixels decode as
     // grey or RGB, or whose size breaks the bound.
     explicit JpegRows(std::span<const std::uint8_t> bytes);
+    // The same file decoded at the smallest of the decoder's scales, eighths of the stored size (each
+    // side rounded up), that still has at least coverWidth × coverHeight pixels; at the stored size
+    // when no smaller scale does. A reduced scale gives other pixels than a reduction of the full
+    // decode: for pictures that are only looked at small.
+    JpegRows(std::span<const std::uint8_t> bytes, std::int64_t coverWidth, std::int64_t coverHeight);
     ~JpegRows();
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;

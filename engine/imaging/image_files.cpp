@@ -425,6 +425,13 @@ PillowImage rawPixels(const std::filesystem::path& path)
 PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t width, std::int64_t height,
                              PillowImage::Filter filter)
 {
+    const PillowImage::Size size{width, height};
+    return std::move(rawPixelsResized(path, std::span(&size, 1), filter).images.front());
+}
+
+ResizedPixels rawPixelsResized(const std::filesystem::path& path, std::span<const PillowImage::Size> sizes,
+                               PillowImage::Filter filter)
+{
     LentBuffer<0> file;
     auto& bytes = file.bytes;
     if (!readWholeFile(path, bytes))
@@ -435,19 +442,65 @@ PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t wid
     } catch (const DecodeFailure&) {
         // not a grey or RGB JPEG: decoded whole, as rawPixels does
     }
+    ResizedPixels resized;
+    resized.images.reserve(sizes.size());
     if (!rows) {
         const auto image = rawPixels(path);
-        return image.width() == width && image.height() == height ? image : image.resize(width, height, filter);
+        resized.stored = {image.width(), image.height()};
+        for (const auto& size : sizes)
+            resized.images.push_back(image.width() == size.width && image.height() == size.height
+                                         ? image
+                                         : image.resize(size.width, size.height, filter));
+        return resized;
     }
+    resized.stored = {rows->width(), rows->height()};
     try {
-        PillowImage::RowResize resize(rows->width(), rows->height(), rows->channels(), width, height, filter);
+        // Every size takes the rows as they are decoded: the file is decoded once.
+        std::vector<std::unique_ptr<PillowImage::RowResize>> resizes;
+        for (const auto& size : sizes)
+            resizes.push_back(std::make_unique<PillowImage::RowResize>(rows->width(), rows->height(), rows->channels(),
+                                                                       size.width, size.height, filter));
         constexpr std::int64_t chunk = 16;
         LentBuffer<1> rowsRead;
         auto& buffer = rowsRead.bytes;
         buffer.resize(static_cast<std::size_t>(chunk * rows->width() * rows->channels()));
         while (const auto count = rows->read(buffer.data(), chunk))
-            resize.addRows(buffer.data(), count);
-        return resize.finish();
+            for (auto& resize : resizes)
+                resize->addRows(buffer.data(), count);
+        for (auto& resize : resizes)
+            resized.images.push_back(resize->finish());
+        return resized;
+    } catch (const DecodeFailure&) {
+        throw cannotIdentify(path);
+    } catch (const std::bad_alloc&) {
+        throw cannotIdentify(path);
+    }
+}
+
+PillowImage rawPixelsCovering(const std::filesystem::path& path, std::int64_t width, std::int64_t height)
+{
+    LentBuffer<0> file;
+    auto& bytes = file.bytes;
+    if (!readWholeFile(path, bytes))
+        throw cannotIdentify(path);
+    std::optional<ImageDecoding::JpegRows> rows;
+    try {
+        rows.emplace(bytes, width, height);
+    } catch (const DecodeFailure&) {
+        // not a grey or RGB JPEG: decoded whole, as rawPixels does
+    }
+    if (!rows)
+        return rawPixels(path);
+    try {
+        const std::int64_t stride = rows->width() * rows->channels();
+        Bytes pixels(static_cast<std::size_t>(stride * rows->height()));
+        for (std::int64_t done = 0; done < rows->height();) {
+            const auto count = rows->read(pixels.data() + done * stride, rows->height() - done);
+            if (count == 0)
+                throw cannotIdentify(path);  // the decoder ended before the last row
+            done += count;
+        }
+        return PillowImage(rows->width(), rows->height(), rows->channels(), std::move(pixels));
     } catch (const DecodeFailure&) {
         throw cannotIdentify(path);
     } catch (const std::bad_alloc&) {

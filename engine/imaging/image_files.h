@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,21 @@ public:
 // Throws as rawPixels does.
 [[nodiscard]] PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t width,
                                            std::int64_t height, PillowImage::Filter filter);
+// rawPixelsResized at several sizes from one decode, with the size the file stores.
+struct ResizedPixels {
+    PillowImage::Size stored;
+    std::vector<PillowImage> images;  // one per size asked for, in their order
+};
+[[nodiscard]] ResizedPixels rawPixelsResized(const std::filesystem::path& path,
+                                             std::span<const PillowImage::Size> sizes, PillowImage::Filter filter);
+
+// The file's pixels as stored, with no fewer than width × height of them where the decoder can give
+// fewer cheaply: a grey or RGB JPEG is decoded at the smallest of its decoder's scales (eighths of
+// the stored size) that still covers width × height, which differs from reducing the whole decode by
+// the decoder's own rounding; any other file, or a JPEG that no scale covers, comes whole as
+// rawPixels gives it. For pictures drawn small. Throws as rawPixels does.
+[[nodiscard]] PillowImage rawPixelsCovering(const std::filesystem::path& path, std::int64_t width,
+                                            std::int64_t height);
 
 // The first image of the file as stored, always 3 bands, with the ICC profile its pixels are in: the
 // bytes embedded in an RGB image, when Little CMS reads them as an RGB profile; none otherwise. Grey

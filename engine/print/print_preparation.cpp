@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/composition/renderer_compose.h"
+#include "engine/composition/tile_loading.h"
 #include "engine/core/confined_path.h"
 #include "engine/core/file_stamp.h"
 #include "engine/core/json_members.h"
@@ -186,6 +188,30 @@ std::string PrintPreparation::signature(const JSON& photo)
     return sha256Hex(members.pythonCanonicalText());
 }
 
+std::vector<PillowImage::Size> PrintPreparation::printSizes(const JSON& layout, const std::string& id)
+{
+    std::vector<PillowImage::Size> sizes;
+    const std::string paper = stringMember(layout, "paper").value_or("A2");
+    if (!Engine::paperMillimetres(paper, false))
+        return sizes;
+    const bool portrait = Engine::isPortrait(layout);
+    const auto output = Engine::paperPixels(paper, printPPI, portrait);
+    const auto canvas = Engine::canvas(paper, portrait);
+    for (const JSON& tile : arrayMember(layout, "tiles")) {
+        if (stringMember(tile, "id") != id)
+            continue;
+        const auto x = integerMember(tile, "x"), y = integerMember(tile, "y");
+        const auto w = integerMember(tile, "w"), h = integerMember(tile, "h");
+        if (!x || !y || !w || !h)
+            continue;
+        const auto work = Renderer::tileWork(id, {*x, *y, *w, *h}, output, canvas);
+        const PillowImage::Size size{work.w, work.h};
+        if (size.width > 0 && size.height > 0 && std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    }
+    return sizes;
+}
+
 JSON PrintPreparation::result(const JSON& record, const JSON& layout, const JSON& photo)
 {
     const std::string id = photoID(photo);
@@ -305,6 +331,18 @@ JSON PrintPreparation::prepare(const JSON& photo, const JSON& layout, const Orig
                                    tileStamp->size, square.width()}
                             .json();
     record.writePythonFile(recordFile);
+
+    // The print decodes nine megapixels of a tile to draw a cell of a few hundred: copies at the sizes
+    // this layout's print draws, made now from the saved tile itself, spare it that decode.
+    auto sizes = printSizes(layout, id);
+    std::erase_if(sizes, [&](const PillowImage::Size& size) {
+        return size.width * size.height >= square.width() * square.height();
+    });
+    try {
+        Renderer::keepSizedCopies(tiles, id, sizes);
+    } catch (const std::exception&) {
+        // The print makes what is missing from the tile itself; a copy only saves it time.
+    }
     return result(record, layout, photo);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
+#include "engine/imaging/pillow_image.h"
 #include "engine/print/original_exporter.h"
 
 namespace rirazovar {
@@ -72,6 +73,10 @@ public:
     [[nodiscard]] static bool isImage(const std::filesystem::path& file);
     // The SHA-256 of the canonical text of the photo record's members that a tile depends on.
     [[nodiscard]] static std::string signature(const JSON& photo);
+    // The sizes in print pixels at which the print of the layout draws the photo: one per tile of the
+    // layout that shows it, as the compositor sizes tiles, without repeats. None when the layout names
+    // a paper the engine does not know, or for tiles without their place and size.
+    [[nodiscard]] static std::vector<PillowImage::Size> printSizes(const JSON& layout, const std::string& id);
     // The result of a tile record for the photo on the layout. Throws EngineError for an unknown paper.
     [[nodiscard]] static JSON result(const JSON& record, const JSON& layout, const JSON& photo);
 

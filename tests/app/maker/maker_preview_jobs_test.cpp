@@ -6,6 +6,7 @@
 #include <QTest>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -13,10 +14,13 @@
 #include "app/base/studio_prefs.h"
 #include "app/maker/maker_model.h"
 #include "engine/core/engine_error.h"
+#include "engine/imaging/image_files.h"
 #include "engine/project/project_store.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
+#include "tests/support/assets.h"
+#include "tests/support/project_fixture.h"
 
 namespace rirazovar {
 
@@ -73,6 +77,7 @@ private slots:
     void theSampleIsCopiedOnceAndRenewedForAnotherVersion();
     void installationsAtOnceLeaveOneWholeCopy();
     void theGeneratedSampleRendersWithSixIdeas();
+    void previewsDrawTheirCellsFromTheThumbnails();
 };
 
 void MakerPreviewJobsTest::theSampleIsFoundInEitherPlace()
@@ -205,6 +210,69 @@ void MakerPreviewJobsTest::theGeneratedSampleRendersWithSixIdeas()
     QCOMPARE(previews.image().size(), QSize(1143, 1600));
     keep(previews.image(), "maker-preview-sample-christmas");
     QTRY_VERIFY(!previews.rendering());
+}
+
+void MakerPreviewJobsTest::previewsDrawTheirCellsFromTheThumbnails()
+{
+    // Every photo's tile is blue and its thumbnail red: the colour of a cell tells which one drew it. The
+    // maker's first preview, its layout's own run preview and the design ideas all draw their cells, far
+    // smaller than 220 pixels, from the thumbnails.
+    testing::ProjectFixture project(testing::ProjectFixture::Setup{.photos = 60});
+    const auto data = project.root() / "data";
+    std::filesystem::create_directories(data / "thumbs");
+    for (const auto& id : project.photoIDs()) {
+        ImageFiles::save(PillowImage(1000, 1000, {30, 60, 220}), data / "tiles" / (id + ".jpg"), 94);
+        ImageFiles::save(PillowImage(220, 220, {220, 40, 30}), data / "thumbs" / (id + ".jpg"), 85);
+    }
+    MakerPreviewRequest request;
+    request.occasion = "40";
+    request.mosaicStyle = "open";
+    request.paper = "50x70";
+    request.name = "Anna";
+    request.caption = "Forty";
+    const auto assets = testing::assetsFolder();
+    const MakerPreview made = renderMakerPreview({request, project.root(), std::nullopt, assets, false, nullptr});
+
+    // The centre of every placed cell, in a picture whose long edge is `edge` (the layout's canvas is 2400).
+    const auto redCells = [&](const QImage& picture, double edge, const std::string& what) {
+        const double scale = edge / 2400.0;
+        int cells = 0;
+        for (const JSON& tile : *made.layout["tiles"]->asArray()) {
+            const double x = static_cast<double>(*tile["x"]->asInt() + *tile["w"]->asInt() / 2) * scale;
+            const double y = static_cast<double>(*tile["y"]->asInt() + *tile["h"]->asInt() / 2) * scale;
+            const QColor colour = picture.pixelColor(static_cast<int>(x), static_cast<int>(y));
+            if (colour.red() < 150 || colour.blue() > 100)
+                return QString::fromStdString(what) + QString(" cell at %1, %2 is %3").arg(x).arg(y).arg(colour.name());
+            ++cells;
+        }
+        return cells >= 20 ? QString() : QString::fromStdString(what) + " has too few cells";
+    };
+    const QImage preview(reinterpret_cast<const uchar*>(made.image.pixels().data()), static_cast<int>(made.image.width()),
+                         static_cast<int>(made.image.height()), static_cast<int>(made.image.width() * 3),
+                         QImage::Format_RGB888);
+    QCOMPARE(preview.width(), 1600);
+    QString failure = redCells(preview, 1600, "the preview");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QImage runPreview(QString::fromStdString((project.root() / "output/maker-preview/preview.jpg").string()));
+    failure = redCells(runPreview, 2400, "the layout's run preview");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    std::vector<QImage> ideas;
+    std::mutex lock;
+    makeDesignIdeas({request, "birthday", project.root(), made.layout, false, assets, nullptr}, {},
+                    [&](std::int64_t, const PillowImage& image) {
+                        const std::lock_guard guard(lock);
+                        ideas.push_back(QImage(reinterpret_cast<const uchar*>(image.pixels().data()),
+                                               static_cast<int>(image.width()), static_cast<int>(image.height()),
+                                               static_cast<int>(image.width() * 3), QImage::Format_RGB888)
+                                            .copy());
+                    });
+    QCOMPARE(ideas.size(), std::size_t{6});
+    for (const auto& idea : ideas) {
+        failure = redCells(idea, 360, "an idea");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    keep(preview.copy(), "maker-preview-from-thumbnails");
 }
 
 RIRAZOVAR_QT_TEST(MakerPreviewJobsTest)

@@ -337,7 +337,8 @@ TEST(Renderer, PrintRendersKeepTheirPixels)
     // Print tiles with texture, larger and smaller than their cells, one of them grey, so that the
     // resampling, the corners, the clip, the shape and the lettering all leave their mark. The digests
     // were taken from renders of this project before the print render was made parallel; the print
-    // PNG's bytes may change, its pixels and the preview's bytes may not.
+    // PNG's bytes may change, its pixels and the preview's bytes may not. A print drawn again from the
+    // copies the first one kept of its tiles has the same pixels.
     const ProjectFixture project;
     const auto ids = project.photoIDs();
     for (std::size_t index = 0; index < ids.size(); ++index) {
@@ -374,12 +375,17 @@ TEST(Renderer, PrintRendersKeepTheirPixels)
         options.textStyle = c.textStyle;
         options.showNumberBackground = c.numberBackground;
         options.printSize = true;
-        options.run = c.run;
-        (void)render(project, options);
-        const auto folder = project.root() / "output" / c.run;
-        EXPECT_EQ(pixelDigest(ImageFiles::rawPixels(folder / "print-a3.png")), c.print) << c.run;
-        EXPECT_EQ(sha256Hex(fileContents(folder / "preview.jpg")), c.preview) << c.run;
-        keepForViewing(ImageFiles::rawPixels(folder / "preview.jpg"), std::string("print-pixels-") + c.run);
+        std::filesystem::remove_all(project.root() / "data" / "print_tiles" / "sized");
+        for (const std::string& run : {std::string(c.run), std::string(c.run) + "-again"}) {
+            options.run = run;
+            (void)render(project, options);
+            const auto folder = project.root() / "output" / run;
+            EXPECT_EQ(pixelDigest(ImageFiles::rawPixels(folder / "print-a3.png")), c.print) << run;
+            EXPECT_EQ(sha256Hex(fileContents(folder / "preview.jpg")), c.preview) << run;
+        }
+        EXPECT_TRUE(std::filesystem::exists(project.root() / "data" / "print_tiles" / "sized" / ids[10])) << c.run;
+        keepForViewing(ImageFiles::rawPixels(project.root() / "output" / c.run / "preview.jpg"),
+                       std::string("print-pixels-") + c.run);
     }
 }
 

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +373,55 @@ TEST(ImageFiles, RawPixelsResizedAreTheRawPixelsResized)
     }
     EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixelsResized(folder / "none.jpg", 9, 9, PillowImage::Filter::lanczos); }),
               "cannot identify image file '" + (folder / "none.jpg").string() + "'");
+
+    // Several sizes from one decode: each the same as by itself, with the size the file stores.
+    const std::vector<PillowImage::Size> sizes{{170, 132}, {900, 700}, {31, 40}};
+    for (const char* name : {"photo.jpg", "photo.png"}) {
+        const auto raw = ImageFiles::rawPixels(folder / name);
+        const auto resized = ImageFiles::rawPixelsResized(folder / name, sizes, PillowImage::Filter::lanczos);
+        EXPECT_EQ(resized.stored, (PillowImage::Size{raw.width(), raw.height()})) << name;
+        ASSERT_EQ(resized.images.size(), sizes.size()) << name;
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_EQ(resized.images[i], ImageFiles::rawPixelsResized(folder / name, sizes[i].width, sizes[i].height,
+                                                                     PillowImage::Filter::lanczos))
+                << name << " to " << sizes[i].width << "x" << sizes[i].height;
+    }
+}
+
+TEST(ImageFiles, RawPixelsCoveringDecodeAJpegAtTheSmallestScaleThatCovers)
+{
+    TemporaryFolder folder;
+    const auto photo = testing::sceneImage(5, 1000, 800);
+    testing::writeJpeg(folder / "photo.jpg", photo);
+    testing::writeJpeg(folder / "grey.jpg", testing::patternImage(1, 4, 333, 250, 1));
+    testing::writePng(folder / "photo.png", photo);
+    // Eighths of the stored size, each side rounded up: 1000 × 800 gives 125 × 100, 250 × 200, …
+    const struct {
+        const char* name;
+        std::int64_t width, height;
+        PillowImage::Size decoded;
+    } cases[] = {
+        {"photo.jpg", 90, 90, {125, 100}},    {"photo.jpg", 125, 100, {125, 100}}, {"photo.jpg", 126, 90, {250, 200}},
+        {"photo.jpg", 10, 101, {250, 200}},   {"photo.jpg", 600, 10, {625, 500}},  {"photo.jpg", 876, 1, {1000, 800}},
+        {"photo.jpg", 1000, 800, {1000, 800}}, {"photo.jpg", 4000, 9, {1000, 800}}, {"grey.jpg", 80, 60, {84, 63}},
+        {"photo.png", 90, 90, {1000, 800}},
+    };
+    for (const auto& c : cases) {
+        const auto image = ImageFiles::rawPixelsCovering(folder / c.name, c.width, c.height);
+        EXPECT_EQ((PillowImage::Size{image.width(), image.height()}), c.decoded) << c.name << " for " << c.width << "x" << c.height;
+        EXPECT_EQ(image.bands(), std::string(c.name) == "grey.jpg" ? 1 : 3) << c.name;
+    }
+    // At the stored size the pixels are those of the whole decode; smaller, the same picture.
+    EXPECT_EQ(ImageFiles::rawPixelsCovering(folder / "photo.jpg", 1000, 800), ImageFiles::rawPixels(folder / "photo.jpg"));
+    const auto small = ImageFiles::rawPixelsCovering(folder / "photo.jpg", 250, 200);
+    const auto reduced = ImageFiles::rawPixels(folder / "photo.jpg").resize(250, 200, PillowImage::Filter::box);
+    double difference = 0;
+    for (std::size_t i = 0; i < small.pixels().size(); ++i)
+        difference += std::abs(static_cast<int>(small.pixels()[i]) - static_cast<int>(reduced.pixels()[i]));
+    EXPECT_LT(difference / static_cast<double>(small.pixels().size()), 1.5);
+    for (const auto& path : {folder / "missing.jpg", folder / "photo.jpg" / "x"})
+        EXPECT_EQ(errorOf([&] { (void)ImageFiles::rawPixelsCovering(path, 9, 9); }),
+                  "cannot identify image file '" + path.string() + "'");
 }
 
 // A TIFF found by fuzzing: 188 strip offsets pointing far past the end of a 24 × 4 image.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/composition/tile_loading.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/file_stamp.h"
 #include "engine/core/json.h"
@@ -482,6 +483,29 @@ TEST_F(PrintTiles, AnUnknownPaperFailsAfterTheTileIsSaved)
     }
     EXPECT_TRUE(fs::exists(tile()));
     EXPECT_TRUE(fs::exists(record()));
+}
+
+TEST_F(PrintTiles, TheTileIsKeptAtTheSizesItsPrintDraws)
+{
+    // On A3 landscape a canvas pixel is 2.067 print pixels: cells of 100 and 60 are drawn at 207 and
+    // 124, a cell of 1000 at 2067, more than the cut square of 864 holds, which needs no copy.
+    const JSON onA3 = JSON::parse(R"({"paper": "A3", "tiles": [
+        {"id": ")" + photoID + R"(", "x": 10, "y": 20, "w": 100, "h": 100},
+        {"id": "other", "x": 10, "y": 20, "w": 80, "h": 80},
+        {"id": ")" + photoID + R"(", "x": 300, "y": 200, "w": 60, "h": 60},
+        {"id": ")" + photoID + R"(", "x": 900, "y": 20, "w": 100, "h": 100},
+        {"id": ")" + photoID + R"(", "x": 900, "y": 20, "w": 1000, "h": 1000}]})");
+    (void)prepare(photoRecord(), onA3);
+    const auto stamp = *fileStamp(tile());
+    const auto stored = ImageFiles::rawPixels(tile());
+    ASSERT_EQ(stored.width(), 864);
+    for (const std::int64_t side : {207, 124}) {
+        const auto copy = *Renderer::sizedCopyFile(data / "print_tiles", photoID, stamp, {side, side});
+        ASSERT_TRUE(fs::exists(copy)) << side;
+        EXPECT_EQ(ImageFiles::rawPixels(copy), stored.resize(side, side, PillowImage::Filter::lanczos)) << side;
+    }
+    EXPECT_EQ(listing(data / "print_tiles" / "sized" / photoID).size(), 2u);
+    EXPECT_FALSE(fs::exists(data / "print_tiles" / "sized" / "other"));
 }
 
 TEST(PrintPreparationResult, WarnsWhenTheOriginalIsSmallerThanItsLargestTile)
