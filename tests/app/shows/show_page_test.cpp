@@ -150,7 +150,9 @@ private:
     {
         ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
     }
-    // The project's show window, showing the page for recording with the options.
+    // The project's show window, showing the page for recording with the options. A window still open
+    // for the project from an earlier case loads it in its own page (a fresh document, as a new window's
+    // would be), without starting a browser page and playing the show first.
     static ShowWindow& recording(const fs::path& project, const ShowVideo::Options& options, const QString& mode = u"classic"_s)
     {
         ShowWindow& window = ShowWindow::open(project);
@@ -238,7 +240,6 @@ void ShowPageWebTest::recordsFrameByFrame()
         QCOMPARE(text(page, u"captionDate"_s), language == u"en"_s ? u"July 20, 2024"_s : u"20. Juli 2024"_s);
         QCOMPARE(text(page, u"captionPlace"_s), u"Lisbon, Portugal"_s);
         saveScreenshot(window, u"show-window-memory"_s + suffix);
-        ShowWindow::closeAll();
     }
 }
 
@@ -287,7 +288,6 @@ void ShowPageWebTest::lastsWhatTheEstimateSays()
         at = pass(page);
         QVERIFY2(reports(at, true, c.count, c.count, 0),
                  qPrintable(name + u": "_s + QString::fromStdString(at.pythonCompactText())));
-        ShowWindow::closeAll();
     }
 }
 
@@ -343,7 +343,6 @@ void ShowPageWebTest::showsWhatStopsTheShow()
         QCOMPARE(testing::settle(page, u"plenRender.step(0.5)"_s), JSON(false));
         if (c.language == u"en"_s && c.mode == u"classic"_s)
             saveScreenshot(window, u"show-window-failed"_s);
-        ShowWindow::closeAll();
     }
 }
 
