@@ -303,7 +303,7 @@ void StorefrontSheetTest::anOrderPlacedInOneLanguageArrivesInTheLanguageShown()
         const char* language;
         const char* summary;
     } cases[] = {
-        {"de", "1 Bestellung · Ankunft Fr., 18. – Di., 22. Dez."},
+        {"de", "1 Bestellung · Lieferung Fr., 18. – Di., 22. Dez."},
         {"fr", "1 commande · Arrivée ven. 18\u2009–\u2009mar. 22 déc."},
         {"en", "1 order · Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"},
     };

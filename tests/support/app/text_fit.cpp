@@ -1,6 +1,7 @@
 #include "tests/support/app/text_fit.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -140,6 +141,15 @@ bool skipped(const QWidget& widget)
 }
 
 // Whether the widget lies inside something that draws its own pixels.
+// Inside a part folded away to nothing (a closed disclosure): not shown at all, so nothing of it is cut.
+bool insideFolded(const QWidget& widget, const QWidget& window)
+{
+    for (const QWidget* up = widget.parentWidget(); up != nullptr && up != &window; up = up->parentWidget())
+        if (up->width() <= 0 || up->height() <= 0)
+            return true;
+    return false;
+}
+
 bool insideSkipped(const QWidget& widget, const QWidget& window)
 {
     for (const QWidget* up = widget.parentWidget(); up != nullptr && up != &window; up = up->parentWidget())
@@ -160,8 +170,10 @@ Scrolling scrollingOf(const QWidget& widget)
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
     if (area == nullptr || area->viewport() != &widget)
         return {};
-    return {area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff,
-            area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff};
+    // An area may hide its own bars and scroll by a bar of its making: what it holds beyond its view
+    // shows as the range of its own bars all the same.
+    return {area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->horizontalScrollBar()->maximum() > 0,
+            area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->verticalScrollBar()->maximum() > 0};
 }
 
 // A rectangle opened out without end in the directions a scroll area scrolls.
@@ -276,7 +288,8 @@ QStringList cutTexts(QWidget& window)
             continue;
         if (widget != &window && !widget->isVisibleTo(&window))
             continue;
-        if (widget->width() <= 0 || widget->height() <= 0 || skipped(*widget) || insideSkipped(*widget, window))
+        if (widget->width() <= 0 || widget->height() <= 0 || skipped(*widget) || insideSkipped(*widget, window) ||
+            insideFolded(*widget, window))
             continue;
         if (const auto* label = qobject_cast<const StudioLabel*>(widget)) {
             checkStudioLabel(*label, window, cut);
