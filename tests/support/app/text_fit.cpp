@@ -170,10 +170,20 @@ Scrolling scrollingOf(const QWidget& widget)
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
     if (area == nullptr || area->viewport() != &widget)
         return {};
-    // An area may hide its own bars and scroll by a bar of its making: what it holds beyond its view
-    // shows as the range of its own bars all the same.
-    return {area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->horizontalScrollBar()->maximum() > 0,
-            area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || area->verticalScrollBar()->maximum() > 0};
+    // An area may hide its own bar and scroll by a bar of its making in its place: a shown bar of the
+    // same direction among its children, its own bar's range telling what lies beyond its view.
+    const auto scrolls = [area](Qt::Orientation direction, const QScrollBar* own, Qt::ScrollBarPolicy policy) {
+        if (policy != Qt::ScrollBarAlwaysOff)
+            return true;
+        if (own->maximum() <= 0)
+            return false;
+        const auto bars = area->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly);
+        return std::any_of(bars.begin(), bars.end(), [&](const QScrollBar* bar) {
+            return bar != own && bar->orientation() == direction && bar->isVisibleTo(area);
+        });
+    };
+    return {scrolls(Qt::Horizontal, area->horizontalScrollBar(), area->horizontalScrollBarPolicy()),
+            scrolls(Qt::Vertical, area->verticalScrollBar(), area->verticalScrollBarPolicy())};
 }
 
 // A rectangle opened out without end in the directions a scroll area scrolls.
