@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -429,19 +431,32 @@ PillowImage rawPixelsResized(const std::filesystem::path& path, std::int64_t wid
     return std::move(rawPixelsResized(path, std::span(&size, 1), filter).images.front());
 }
 
+namespace {
+
+// Reads the file into `bytes` and starts its rows, decoded at the smallest scale that covers cover
+// width × height (the stored size without one); leaves `rows` empty when it is no grey or RGB JPEG,
+// which is decoded whole, as rawPixels does. The rows read `bytes`: they must outlive them.
+void startJpegRows(const std::filesystem::path& path, Bytes& bytes, std::optional<ImageDecoding::JpegRows>& rows,
+                   std::int64_t coverWidth = std::numeric_limits<std::int64_t>::max(),
+                   std::int64_t coverHeight = std::numeric_limits<std::int64_t>::max())
+{
+    if (!readWholeFile(path, bytes))
+        throw cannotIdentify(path);
+    try {
+        rows.emplace(bytes, coverWidth, coverHeight);
+    } catch (const DecodeFailure&) {
+        // not a grey or RGB JPEG
+    }
+}
+
+}  // namespace
+
 ResizedPixels rawPixelsResized(const std::filesystem::path& path, std::span<const PillowImage::Size> sizes,
                                PillowImage::Filter filter)
 {
     LentBuffer<0> file;
-    auto& bytes = file.bytes;
-    if (!readWholeFile(path, bytes))
-        throw cannotIdentify(path);
     std::optional<ImageDecoding::JpegRows> rows;
-    try {
-        rows.emplace(bytes);
-    } catch (const DecodeFailure&) {
-        // not a grey or RGB JPEG: decoded whole, as rawPixels does
-    }
+    startJpegRows(path, file.bytes, rows);
     ResizedPixels resized;
     resized.images.reserve(sizes.size());
     if (!rows) {
@@ -480,15 +495,8 @@ ResizedPixels rawPixelsResized(const std::filesystem::path& path, std::span<cons
 PillowImage rawPixelsCovering(const std::filesystem::path& path, std::int64_t width, std::int64_t height)
 {
     LentBuffer<0> file;
-    auto& bytes = file.bytes;
-    if (!readWholeFile(path, bytes))
-        throw cannotIdentify(path);
     std::optional<ImageDecoding::JpegRows> rows;
-    try {
-        rows.emplace(bytes, width, height);
-    } catch (const DecodeFailure&) {
-        // not a grey or RGB JPEG: decoded whole, as rawPixels does
-    }
+    startJpegRows(path, file.bytes, rows, width, height);
     if (!rows)
         return rawPixels(path);
     try {
