@@ -109,7 +109,7 @@ TEST(ShowVideoOptions, WritesThePageScripts)
     EXPECT_EQ(ShowVideo::startScript, "return await window.plenRender.start()");
     EXPECT_EQ(ShowVideo::passScript, "return window.plenRender.pass ? window.plenRender.pass() : null");
     const std::string ready(ShowVideo::readyScript);
-    EXPECT_EQ(std::count(ready.begin(), ready.end(), '\n'), 2);
+    EXPECT_EQ(std::count(ready.begin(), ready.end(), '\n'), 3);
     EXPECT_EQ(ready.substr(ready.rfind('\n') + 1), "return await window.plenRender.ready();");
     EXPECT_NE(ready.find("'missing: ' + location.search"), std::string::npos);
 }
