@@ -343,7 +343,8 @@ private slots:
     }
 
     // Cancelling: during a scene, during a step that never settles (at once, not after its limit), and
-    // while the movie is being finished. The destination stays as it was and nothing is left behind.
+    // while the movie is being finished (of a one-second scene). The destination stays as it was and
+    // nothing is left behind.
     void cancels()
     {
         const fs::path to = folder_ / "kept.mp4";
@@ -351,11 +352,11 @@ private slots:
         {
             ShowVideoExporter exporter(server_, options(), ShowVideoExporter::Limits{});
             const Outcome outcome = record(exporter, to, [&](const ShowVideo::Progress& progress) {
-                if (progress.frame == 10)
+                if (progress.frame == 5)
                     exporter.cancel();
             });
             QVERIFY(outcome.cancelled());
-            QCOMPARE(outcome.reports.back().frame, std::int64_t{10});
+            QCOMPARE(outcome.reports.back().frame, std::int64_t{5});
         }
         {
             ShowVideoExporter exporter(server_, options({"step:hang:3"}), ShowVideoExporter::Limits{});
@@ -366,7 +367,7 @@ private slots:
         }
         {
             // The view goes when the last frame is written and the movie is being finished.
-            ShowVideoExporter exporter(server_, options(), ShowVideoExporter::Limits{});
+            ShowVideoExporter exporter(server_, options({}, 1), ShowVideoExporter::Limits{});
             QTimer watch;
             bool sawView = false;
             connect(&watch, &QTimer::timeout, &exporter, [&] {
@@ -377,7 +378,7 @@ private slots:
             watch.start(1);
             const Outcome outcome = record(exporter, to);
             QVERIFY(outcome.cancelled());
-            QCOMPARE(outcome.reports.back().frame, std::int64_t{20});
+            QCOMPARE(outcome.reports.back().frame, std::int64_t{10});
         }
         QCOMPARE(testing::readText(to), std::string("the user's own file"));
         QVERIFY(workingFolders().empty());
@@ -414,7 +415,7 @@ private slots:
 
         const fs::path folderThere = folder_ / "a folder.mp4";
         fs::create_directories(folderThere / "inside");
-        ShowVideoExporter second(server_, options(), ShowVideoExporter::Limits{});
+        ShowVideoExporter second(server_, options({}, 1), ShowVideoExporter::Limits{});
         const Outcome refused = record(second, folderThere);
         QCOMPARE(refused.error(), std::string("Is a directory"));
         QVERIFY(fs::is_directory(folderThere / "inside"));
