@@ -119,22 +119,29 @@ void ShowPageTest::carriesTheShowPolicy()
              QString::fromStdString(testing::withoutFrameAncestors(ShowServer::showCSP)));
 }
 
-// In the browser, under Xvfb.
+// In the browser, under Xvfb. The cases share one home and one project, and the project's show window
+// stays open from case to case: the first case opens it and watches it play; the others load their
+// recordings in its page.
 class ShowPageWebTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
+    void initTestCase()
     {
         if (!testing::hasBrowserDisplay())
             QSKIP("Runs in the browser under Xvfb (the app_shows_show_page test).");
-        installInterfaceLanguage("en");
         home_ = std::make_unique<testing::TemporaryHome>();
+        project_ = std::make_unique<ShowProject>();
+    }
+    void init()
+    {
+        installInterfaceLanguage("en");
         speak(u"en"_s);
     }
-    void cleanup()
+    void cleanupTestCase()
     {
         ShowWindow::closeAll();
         QTest::qWait(100);
+        project_.reset();
         home_.reset();
         ShowSchemeHandler::preferredLocalizations = [] { return QLocale().uiLanguages(); };
     }
@@ -152,12 +159,15 @@ private:
     }
     // The project's show window, showing the page for recording with the options. A window still open
     // for the project from an earlier case loads it in its own page (a fresh document, as a new window's
-    // would be), without starting a browser page and playing the show first.
-    static ShowWindow& recording(const fs::path& project, const ShowVideo::Options& options, const QString& mode = u"classic"_s)
+    // would be), without starting a browser page and playing the show first. A case that looks at no
+    // picture has the page draw a small one (`width` device pixels wide): the page times and words its
+    // pass the same at any size.
+    static ShowWindow& recording(const fs::path& project, const ShowVideo::Options& options, const QString& mode = u"classic"_s,
+                                 std::optional<std::int64_t> width = std::nullopt)
     {
         ShowWindow& window = ShowWindow::open(project);
         // Its scripts are asked only once the recording's page has come (not the show it opened with).
-        const QUrl url = ShowSchemeHandler::renderURL(mode, options);
+        const QUrl url = ShowSchemeHandler::renderURL(mode, options, width);
         QSignalSpy loaded(&window.page(), &QWebEnginePage::loadFinished);
         window.page().load(url);
         if (!QTest::qWaitFor([&] { return !loaded.isEmpty() && window.page().url() == url; }, 30000))
@@ -188,13 +198,15 @@ private:
         return testing::settle(page, u"plenRender.step(%1)"_s.arg(seconds, 0, 'g', 17));
     }
 
+    static constexpr std::int64_t smallWidth = 320;
+
     std::unique_ptr<testing::TemporaryHome> home_;
+    std::unique_ptr<ShowProject> project_;
 };
 
 void ShowPageWebTest::playsInTheWindow()
 {
-    const ShowProject project;
-    ShowWindow& window = ShowWindow::open(project.root());
+    ShowWindow& window = ShowWindow::open(project_->root());
     QWebEnginePage& page = window.page();
     QVERIFY(ready(page));
     QVERIFY(testing::reaches(page, u"ready"_s));
@@ -209,7 +221,7 @@ void ShowPageWebTest::playsInTheWindow()
 
 void ShowPageWebTest::recordsFrameByFrame()
 {
-    const ShowProject project;
+    const ShowProject& project = *project_;
     for (const QString& language : {u"en"_s, u"de"_s}) {
         speak(language);
         ShowWindow& window = recording(project.root(), ShowVideo::Options());
@@ -245,7 +257,7 @@ void ShowPageWebTest::recordsFrameByFrame()
 
 void ShowPageWebTest::lastsWhatTheEstimateSays()
 {
-    const ShowProject project;
+    const ShowProject& project = *project_;
     const PassCase cases[] = {
         {14, {}, 25, 406},
         {5, firstPhotos(3), 3, 40},
@@ -258,7 +270,7 @@ void ShowPageWebTest::lastsWhatTheEstimateSays()
         ShowVideo::Options options;
         options.pace = c.pace;
         options.featured = c.featured;
-        ShowWindow& window = recording(project.root(), options);
+        ShowWindow& window = recording(project.root(), options, u"classic"_s, smallWidth);
         QWebEnginePage& page = window.page();
         QVERIFY2(ready(page), qPrintable(name));
         // A classic pass tells no stories.
@@ -293,9 +305,8 @@ void ShowPageWebTest::lastsWhatTheEstimateSays()
 
 void ShowPageWebTest::speaksThePageLanguage()
 {
-    const ShowProject project;
     speak(u"nl-NL"_s);
-    ShowWindow& window = recording(project.root(), ShowVideo::Options());
+    ShowWindow& window = recording(project_->root(), ShowVideo::Options(), u"classic"_s, smallWidth);
     QWebEnginePage& page = window.page();
     QVERIFY(ready(page));
     QCOMPARE(testing::evaluate(page, u"document.documentElement.lang"_s).toString(), u"nl"_s);
@@ -317,7 +328,7 @@ void ShowPageWebTest::showsWhatStopsTheShow()
     std::vector<std::string> everything = emptied.photoIDs();
     everything.emplace_back(testing::ProjectFixture::uploadID);
     emptied.removePhotos(everything);
-    const ShowProject project;
+    const ShowProject& project = *project_;
     const struct {
         const char* name;
         const fs::path* folder;
@@ -344,6 +355,7 @@ void ShowPageWebTest::showsWhatStopsTheShow()
         if (c.language == u"en"_s && c.mode == u"classic"_s)
             saveScreenshot(window, u"show-window-failed"_s);
     }
+    ShowWindow::closeAll();  // before the emptied project goes
 }
 
 RIRAZOVAR_QT_TEST(ShowPageTest)
