@@ -528,12 +528,16 @@ Outcome runMemoryTest(double limitGB, const fs::path& assets)
         const fs::path crop = data / "crop.jpg";
         writeNoiseJPEG(crop, 3000);
 
-        const PillowImage tile(96, 96, {120, 140, 160});
+        // The one-colour tile is encoded and saved once; its other 2999 files are copies of those bytes,
+        // without a save's flush to disk for each.
+        const fs::path tile = data / "tiles" / "p0.jpg";
+        ImageFiles::save(PillowImage(96, 96, {120, 140, 160}), tile, 80);
         JSON::Array photos;
         for (int i = 0; i < 1000; ++i) {
             const std::string name = "p" + std::to_string(i) + ".jpg";
             for (const char* folderName : {"tiles", "previews", "thumbs"})
-                ImageFiles::save(tile, data / folderName / name, 80);
+                if (const fs::path file = data / folderName / name; file != tile)
+                    fs::copy_file(tile, file);
             // Hard links: the renderer takes a print source only when it stays inside print_tiles once
             // links are resolved.
             fs::create_hard_link(crop, data / "print_tiles" / name);
