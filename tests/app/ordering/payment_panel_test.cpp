@@ -82,6 +82,37 @@ struct PanelWindow {
     }
 };
 
+// The order panel's view in a window, its shop answering that the checkout is still open and its payment
+// watch asking often; the paying stage shows the payment panel in the checkout's sheet.
+struct CheckoutWindow {
+    testing::OrderPanelFixture fixture;
+    PrintOrderPanel* panel = nullptr;
+    QWidget window;
+    PrintOrderPanelView* view = nullptr;
+
+    CheckoutWindow()
+    {
+        fixture.shop.server.answer("GET", "/shop/licence",
+                                   testing::LoopbackServer::Answer::json(JSON::object({{"checkout_id", "co_1"}, {"status", "open"}})));
+        panel = &fixture.make(Package::framed);
+        panel->setPaymentPolling(50ms, PrintOrderPanel::paymentPollRounds);
+        tintWithInk(window);
+        window.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&window);
+        view = new PrintOrderPanelView(*panel, nullptr, &window);
+        layout->addWidget(view);
+        window.resize(1120, 800);
+        window.show();
+    }
+
+    // The checkout "co_1" at the address, in the paying stage.
+    void pay(const QUrl& url)
+    {
+        panel->setCheckout(PrintOrderPanel::Checkout{u"co_1"_s, url});
+        panel->setStage(PrintOrderSheet::Stage::paying());
+    }
+};
+
 }  // namespace
 
 class PaymentPanelTest : public QObject {
@@ -317,24 +348,13 @@ void PaymentPanelWebTest::paysInTheCheckoutSheetWhileTheWatchRuns()
     for (const Look& look : looks) {
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
-        testing::OrderPanelFixture fixture;
-        fixture.shop.server.answer("GET", "/shop/licence",
-                                   testing::LoopbackServer::Answer::json(JSON::object({{"checkout_id", "co_1"}, {"status", "open"}})));
+        CheckoutWindow checkout;
         const testing::SilentPort silent;
-        PrintOrderPanel& panel = fixture.make(Package::framed);
-        panel.setPaymentPolling(50ms, PrintOrderPanel::paymentPollRounds);
-        QWidget window;
-        tintWithInk(window);
-        window.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&window);
-        auto* view = new PrintOrderPanelView(panel, nullptr, &window);
-        layout->addWidget(view);
-        window.resize(1120, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        panel.setCheckout(PrintOrderPanel::Checkout{u"co_1"_s, silent.url()});
-        panel.setStage(PrintOrderSheet::Stage::paying());
+        PrintOrderPanel& panel = *checkout.panel;
+        PrintOrderPanelView* view = checkout.view;
+        testing::OrderPanelFixture& fixture = checkout.fixture;
+        QVERIFY(QTest::qWaitForWindowExposed(&checkout.window));
+        checkout.pay(silent.url());
         QVERIFY(view->stageSheet() && view->stageSection());
         PaymentPanelView* payment = view->stageSection()->paymentPanel();
         QVERIFY(payment != nullptr);
@@ -381,23 +401,11 @@ void PaymentPanelRootTest::saysWhyThePaymentPageCannotStartAsRoot()
     for (const char* language : {"en", "de", "fr"}) {
         installInterfaceLanguage(language);
         RecordedOpener opener;
-        testing::OrderPanelFixture fixture;
-        fixture.shop.server.answer("GET", "/shop/licence",
-                                   testing::LoopbackServer::Answer::json(JSON::object({{"checkout_id", "co_1"}, {"status", "open"}})));
-        PrintOrderPanel& panel = fixture.make(Package::framed);
-        panel.setPaymentPolling(50ms, PrintOrderPanel::paymentPollRounds);
-        QWidget window;
-        tintWithInk(window);
-        window.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&window);
-        auto* view = new PrintOrderPanelView(panel, nullptr, &window);
-        layout->addWidget(view);
-        window.resize(1120, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        panel.setCheckout(PrintOrderPanel::Checkout{u"co_1"_s, checkoutPage});
-        panel.setStage(PrintOrderSheet::Stage::paying());
+        CheckoutWindow checkout;
+        PrintOrderPanel& panel = *checkout.panel;
+        PrintOrderPanelView* view = checkout.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&checkout.window));
+        checkout.pay(checkoutPage);
         QVERIFY(view->stageSheet() && view->stageSection());
         PaymentPanelView* payment = view->stageSection()->paymentPanel();
         QVERIFY(payment != nullptr);
@@ -424,7 +432,7 @@ void PaymentPanelRootTest::saysWhyThePaymentPageCannotStartAsRoot()
         QCOMPARE(opener.opened, std::vector<QUrl>{checkoutPage});
 
         // The watch asks the shop all the same: a payment made in the browser arrives.
-        QVERIFY(QTest::qWaitFor([&] { return fixture.shop.server.requests("/shop/licence").size() >= 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return checkout.fixture.shop.server.requests("/shop/licence").size() >= 2; }, 5000));
         panel.setMessage(u"The payment page expired. Start the order again."_s);
         QCOMPARE(payment->message().text(), u"The payment page expired. Start the order again."_s);
         panel.setMessage(std::nullopt);
