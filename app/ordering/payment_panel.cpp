@@ -2,13 +2,14 @@
 
 #include "app/base/app_folders.h"
 #include "app/base/localized.h"
+#include "show-support/web_engine_start.h"
 
 namespace rirazovar {
 
 PaymentPanel::PaymentPanel(QUrl url, QString checkoutID, std::optional<QString> message, std::function<void()> close,
                            QObject* parent)
-    : QObject(parent), url_(std::move(url)), checkoutID_(std::move(checkoutID)), message_(std::move(message)),
-      close_(std::move(close))
+    : QObject(parent), url_(std::move(url)), checkoutID_(std::move(checkoutID)),
+      pageAvailable_(showWebEngineCanStart()), message_(std::move(message)), close_(std::move(close))
 {
     slowWatch_.setSingleShot(true);
     slowWatch_.setInterval(slowAfter);
@@ -49,6 +50,8 @@ PaymentPanel::Status PaymentPanel::status() const
 {
     if (finished_)
         return Status::paid;
+    if (!pageAvailable_)
+        return Status::unavailable;
     switch (load_.kind()) {
     case PaymentPage::LoadState::Kind::loading: return slow_ ? Status::slow : Status::loading;
     case PaymentPage::LoadState::Kind::failed: return Status::failed;
@@ -67,6 +70,8 @@ QString PaymentPanel::statusText() const
 {
     switch (status()) {
     case Status::paid: return ui::localized("Paid. Confirming the payment…");
+    case Status::unavailable:
+        return ui::localized("Its web view does not run as the root user. Start the program as another user.");
     case Status::loading: return ui::localized("Loading Stripe's secure page…");
     case Status::slow:
         return ui::localized("This is taking longer than usual. Stripe's page can open in your browser instead; this "
@@ -88,7 +93,8 @@ void PaymentPanel::appear()
     if (appeared_)
         return;
     appeared_ = true;
-    startSlowWatch();
+    if (pageAvailable_)
+        startSlowWatch();
 }
 
 void PaymentPanel::openInBrowser() const

@@ -20,6 +20,7 @@
 #include "app/studio/busy_spinner.h"
 #include "app/studio/error_text_view.h"
 #include "app/studio/quiet_link.h"
+#include "show-support/window_notice.h"
 
 namespace rirazovar {
 
@@ -45,15 +46,15 @@ QWidget* busyRow(const QString& text, QWidget* parent)
 
 }  // namespace
 
-// The page, clipped to its rounded frame with the hairline inside its edge.
+// The page (or what stands in its place), clipped to its rounded frame with the hairline inside its edge.
 class PaymentPanelView::PageFrame : public QWidget {
 public:
-    PageFrame(PaymentPage* page, QWidget* parent) : QWidget(parent)
+    PageFrame(QWidget* content, QWidget* parent) : QWidget(parent)
     {
-        page->setParent(this);
+        content->setParent(this);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
+        layout->addWidget(content);
         new CornerCover(pageCornerRadius, StudioPalette::paper, StudioPalette::hairline, *this);
         setMinimumHeight(pageMinimumHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -72,12 +73,20 @@ PaymentPanelView::PaymentPanelView(PaymentPanel& panel, QWidget* parent) : QWidg
     column->addWidget(new SheetHeader(ui::localized("Payment"), ui::localized("Secure payment by Stripe"),
                                       QStringLiteral("lock.fill"), this));
 
-    // 2. The provider's page: every report of the page reaches the panel.
-    page_ = new PaymentPage(
-        panel_.url(), panel_.checkoutID(),
-        [panel = &panel_](const PaymentPage::LoadState& state) { panel->setLoad(state); },
-        [panel = &panel_] { panel->setFinished(); });
-    column->addWidget(new PageFrame(page_, this), 1);
+    // 2. The provider's page: every report of the page reaches the panel. Where no web view can start
+    // (making one would end the whole program), the frame says so instead, and the browser stays.
+    QWidget* content = nullptr;
+    if (panel_.pageAvailable()) {
+        page_ = new PaymentPage(
+            panel_.url(), panel_.checkoutID(),
+            [panel = &panel_](const PaymentPage::LoadState& state) { panel->setLoad(state); },
+            [panel = &panel_] { panel->setFinished(); });
+        content = page_;
+    } else {
+        content = makeWindowNotice(ui::localized("The payment page can’t start"), panel_.statusText(), nullptr);
+        content->setObjectName(QStringLiteral("paymentUnavailable"));
+    }
+    column->addWidget(new PageFrame(content, this), 1);
 
     // 3. The status area: the status line, then the message.
     auto* status = new QWidget;
@@ -109,7 +118,10 @@ PaymentPanelView::PaymentPanelView(PaymentPanel& panel, QWidget* parent) : QWidg
 
     connect(&panel_, &PaymentPanel::statusChanged, this, &PaymentPanelView::followStatus);
     connect(&panel_, &PaymentPanel::messageChanged, this, &PaymentPanelView::followMessage);
-    connect(&panel_, &PaymentPanel::reloadsChanged, this, [this] { page_->setReloadToken(panel_.reloads()); });
+    connect(&panel_, &PaymentPanel::reloadsChanged, this, [this] {
+        if (page_ != nullptr)
+            page_->setReloadToken(panel_.reloads());
+    });
     followStatus();
     followMessage();
 }
@@ -133,6 +145,10 @@ void PaymentPanelView::followStatus()
     const PaymentPanel::Status status = panel_.status();
     const QString text = panel_.statusText();
     switch (status) {
+    case PaymentPanel::Status::unavailable:
+        // The frame says why there is no page; nothing is under way.
+        statusLine_ = new QWidget(parent);
+        break;
     case PaymentPanel::Status::paid:
     case PaymentPanel::Status::loading: statusLine_ = busyRow(text, parent); break;
     case PaymentPanel::Status::loaded: statusLine_ = readableWidth(statusText(text, nullptr), parent); break;
@@ -167,7 +183,7 @@ void PaymentPanelView::followStatus()
     }
     statusLine_->setObjectName(QStringLiteral("paymentStatus"));
     statusColumn_->insertWidget(0, statusLine_);
-    statusLine_->show();
+    statusLine_->setVisible(status != PaymentPanel::Status::unavailable);
     browserLink_->setVisible(!panel_.statusOffersBrowser());
 }
 

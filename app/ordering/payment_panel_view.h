@@ -3,7 +3,8 @@
 // "Secure payment by Stripe"), the provider's page in a rounded frame taking the height the rest leaves,
 // the status area under it (what the page is doing, with "Pay in the browser instead" and "Try again"
 // when it is slow or failed, then the order panel's message as written), and the footer with the way
-// out to the browser and Cancel. Escape anywhere in the panel is Cancel.
+// out to the browser and Cancel. Escape anywhere in the panel is Cancel. Where no web view can start, the
+// frame says that the payment page can't start and why, with no status line; the browser and Cancel stay.
 //
 // The view draws its PaymentPanel and forwards what the page reports and what the buyer presses.
 #include <QWidget>
@@ -32,7 +33,8 @@ public:
     explicit PaymentPanelView(PaymentPanel& panel, QWidget* parent = nullptr);
 
     [[nodiscard]] PaymentPanel& panel() const { return panel_; }
-    [[nodiscard]] PaymentPage& page() const { return *page_; }
+    // The provider's page; none where no web view can start (PaymentPanel::pageAvailable).
+    [[nodiscard]] PaymentPage* page() const { return page_; }
     // The status line as shown now, and the message under it (hidden without one).
     [[nodiscard]] QWidget& statusLine() const { return *statusLine_; }
     [[nodiscard]] QLabel& message() const { return *message_; }

@@ -1,6 +1,7 @@
 // The payment panel: what its status line says in each state, the watch on a slow page and the retry,
-// the way out to the browser; and its view with the provider's page under Xvfb, in the checkout's sheet
-// of the order panel, where Cancel and Escape end the paying stage and its watch.
+// the way out to the browser; its view with the provider's page under Xvfb, in the checkout's sheet of
+// the order panel, where Cancel and Escape end the paying stage and its watch; and, as the root user with
+// the web view's sandbox on, the checkout that says why it has no page and keeps the program running.
 #include "app/ordering/payment_panel.h"
 
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 #include "app/base/app_folders.h"
 #include "app/base/interface_language.h"
@@ -21,11 +23,13 @@
 #include "app/studio/error_text_view.h"
 #include "app/studio/quiet_link.h"
 #include "app/studio/studio_sheet.h"
+#include "show-support/web_engine_start.h"
 #include "tests/app/ordering/order_panel_fixture.h"
 #include "tests/app/ordering/web_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
+#include "tests/support/environment.h"
 
 namespace rirazovar {
 
@@ -37,6 +41,12 @@ using Status = PaymentPanel::Status;
 namespace {
 
 const QUrl checkoutPage(u"https://checkout.stripe.com/c/pay/co_1"_s);
+
+// A process in which a web view can start, whoever runs the tests: the root user's only with the sandbox
+// off. The panels these tests make never start one.
+struct WebViewsStart {
+    testing::ScopedVariable sandbox{"QTWEBENGINE_DISABLE_SANDBOX", "1"};
+};
 
 // The addresses the opener was given while the test ran.
 struct RecordedOpener {
@@ -69,6 +79,37 @@ struct PanelWindow {
         layout->addWidget(view);
         window.resize(PrintOrderPanelView::stagePayingWidth + 48, PaymentPanelView::panelHeight + 48);
         window.show();
+    }
+};
+
+// The order panel's view in a window, its shop answering that the checkout is still open and its payment
+// watch asking often; the paying stage shows the payment panel in the checkout's sheet.
+struct CheckoutWindow {
+    testing::OrderPanelFixture fixture;
+    PrintOrderPanel* panel = nullptr;
+    QWidget window;
+    PrintOrderPanelView* view = nullptr;
+
+    CheckoutWindow()
+    {
+        fixture.shop.server.answer("GET", "/shop/licence",
+                                   testing::LoopbackServer::Answer::json(JSON::object({{"checkout_id", "co_1"}, {"status", "open"}})));
+        panel = &fixture.make(Package::framed);
+        panel->setPaymentPolling(50ms, PrintOrderPanel::paymentPollRounds);
+        tintWithInk(window);
+        window.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&window);
+        view = new PrintOrderPanelView(*panel, nullptr, &window);
+        layout->addWidget(view);
+        window.resize(1120, 800);
+        window.show();
+    }
+
+    // The checkout "co_1" at the address, in the paying stage.
+    void pay(const QUrl& url)
+    {
+        panel->setCheckout(PrintOrderPanel::Checkout{u"co_1"_s, url});
+        panel->setStage(PrintOrderSheet::Stage::paying());
     }
 };
 
@@ -106,8 +147,10 @@ void PaymentPanelTest::saysWhatThePageIsDoing()
         {"paid while loading for long", true, LoadState::loading(), true, Status::paid, false, u"Paid. Confirming the payment…"_s},
         {"paid after a failure", true, LoadState::failed(u"x"_s), false, Status::paid, false, u"Paid. Confirming the payment…"_s},
     };
+    const WebViewsStart start;
     for (const auto& c : cases) {
         PaymentPanel panel(checkoutPage, u"co_1"_s, std::nullopt, {});
+        QVERIFY(panel.pageAvailable());
         panel.setSlowAfter(1ms);
         if (c.slow) {
             panel.appear();
@@ -124,6 +167,7 @@ void PaymentPanelTest::saysWhatThePageIsDoing()
 
 void PaymentPanelTest::watchesForASlowPageAndStartsOverOnRetry()
 {
+    const WebViewsStart start;
     PaymentPanel panel(checkoutPage, u"co_1"_s, std::nullopt, {});
     panel.setSlowAfter(60ms);
     // Not before the panel is on screen.
@@ -198,7 +242,8 @@ void PaymentPanelWebTest::showsEachStateInItsStatusLine()
         PaymentPanelView& view = *window.view;
         QVERIFY(QTest::qWaitForWindowExposed(&window.window));
         QCOMPARE(view.height(), PaymentPanelView::panelHeight);
-        QVERIFY(view.page().height() >= PaymentPanelView::pageMinimumHeight);
+        QVERIFY(view.page() != nullptr);
+        QVERIFY(view.page()->height() >= PaymentPanelView::pageMinimumHeight);
 
         // Loading: the spinner's row, the footer's way out.
         QCOMPARE(panel.status(), Status::loading);
@@ -273,7 +318,7 @@ void PaymentPanelWebTest::retriesAndOpensTheBrowserFromTheStatusLine()
     // "Try again" loads the checkout once more: loading, then the failure again.
     QTest::mouseClick(view.retryButton(), Qt::LeftButton);
     QCOMPARE(panel.reloads(), 1);
-    QCOMPARE(view.page().reloadToken(), 1);
+    QCOMPARE(view.page()->reloadToken(), 1);
     QVERIFY(QTest::qWaitFor([&] { return panel.status() == Status::loading; }, 20000));
     QVERIFY(QTest::qWaitFor([&] { return panel.status() == Status::failed; }, 20000));
 }
@@ -290,7 +335,7 @@ void PaymentPanelWebTest::cancelAndEscapeClose()
     QTest::mouseClick(&view.cancelButton(), Qt::LeftButton);
     QCOMPARE(closed, 1);
     // Escape, wherever the focus is in the panel: the page, or the footer.
-    for (QWidget* focus : {static_cast<QWidget*>(&view.page()), static_cast<QWidget*>(&view.browserLink())}) {
+    for (QWidget* focus : {static_cast<QWidget*>(view.page()), static_cast<QWidget*>(&view.browserLink())}) {
         QWidget* target = focus->focusProxy() != nullptr ? focus->focusProxy() : focus;
         target->setFocus();
         QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target, Qt::Key_Escape);
@@ -303,24 +348,13 @@ void PaymentPanelWebTest::paysInTheCheckoutSheetWhileTheWatchRuns()
     for (const Look& look : looks) {
         installInterfaceLanguage(look.language);
         Appearance::shared().setOverride(look.dark);
-        testing::OrderPanelFixture fixture;
-        fixture.shop.server.answer("GET", "/shop/licence",
-                                   testing::LoopbackServer::Answer::json(JSON::object({{"checkout_id", "co_1"}, {"status", "open"}})));
+        CheckoutWindow checkout;
         const testing::SilentPort silent;
-        PrintOrderPanel& panel = fixture.make(Package::framed);
-        panel.setPaymentPolling(50ms, PrintOrderPanel::paymentPollRounds);
-        QWidget window;
-        tintWithInk(window);
-        window.setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(&window);
-        auto* view = new PrintOrderPanelView(panel, nullptr, &window);
-        layout->addWidget(view);
-        window.resize(1120, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        panel.setCheckout(PrintOrderPanel::Checkout{u"co_1"_s, silent.url()});
-        panel.setStage(PrintOrderSheet::Stage::paying());
+        PrintOrderPanel& panel = *checkout.panel;
+        PrintOrderPanelView* view = checkout.view;
+        testing::OrderPanelFixture& fixture = checkout.fixture;
+        QVERIFY(QTest::qWaitForWindowExposed(&checkout.window));
+        checkout.pay(silent.url());
         QVERIFY(view->stageSheet() && view->stageSection());
         PaymentPanelView* payment = view->stageSection()->paymentPanel();
         QVERIFY(payment != nullptr);
@@ -346,8 +380,77 @@ void PaymentPanelWebTest::paysInTheCheckoutSheetWhileTheWatchRuns()
     }
 }
 
+// As the root user with the web view's sandbox on, where making the payment page would end the whole
+// application (the area's own offscreen program).
+class PaymentPanelRootTest : public QObject {
+    Q_OBJECT
+private slots:
+    void saysWhyThePaymentPageCannotStartAsRoot();
+};
+
+// The checkout's sheet of the order panel: the frame says why there is no page, nothing loads, the browser
+// is the way to pay, the payment watch runs on, and Cancel ends the stage as before.
+void PaymentPanelRootTest::saysWhyThePaymentPageCannotStartAsRoot()
+{
+    if (::getuid() != 0)
+        QSKIP("the web engine's sandbox refuses only the root user");
+    const testing::ScopedVariable sandbox("QTWEBENGINE_DISABLE_SANDBOX", std::nullopt);
+    const testing::ScopedVariable flags("QTWEBENGINE_CHROMIUM_FLAGS", std::nullopt);
+    const auto restore = qScopeGuard([] { installInterfaceLanguage("en"); });
+    QVERIFY(!showWebEngineCanStart());
+    for (const char* language : {"en", "de", "fr"}) {
+        installInterfaceLanguage(language);
+        RecordedOpener opener;
+        CheckoutWindow checkout;
+        PrintOrderPanel& panel = *checkout.panel;
+        PrintOrderPanelView* view = checkout.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&checkout.window));
+        checkout.pay(checkoutPage);
+        QVERIFY(view->stageSheet() && view->stageSection());
+        PaymentPanelView* payment = view->stageSection()->paymentPanel();
+        QVERIFY(payment != nullptr);
+        QVERIFY(payment->isVisible());
+        QCOMPARE(payment->panel().status(), Status::unavailable);
+        QVERIFY(payment->page() == nullptr);
+        const QWidgetList widgets = QApplication::allWidgets();
+        QVERIFY(std::none_of(widgets.begin(), widgets.end(),
+                             [](const QWidget* widget) { return widget->inherits("QWebEngineView"); }));
+
+        auto* notice = payment->findChild<QWidget*>(u"paymentUnavailable"_s);
+        QVERIFY(notice != nullptr && notice->isVisible());
+        QCOMPARE(notice->findChild<QLabel*>(u"reason"_s)->text(), payment->panel().statusText());
+        if (QString(language) == u"en"_s) {
+            QCOMPARE(notice->findChild<QLabel*>(u"headline"_s)->text(), u"The payment page can’t start"_s);
+            QCOMPARE(payment->panel().statusText(),
+                     u"Its web view does not run as the root user. Start the program as another user."_s);
+        }
+        // Nothing is under way: no spinner, no retry; the browser is the way to pay.
+        QVERIFY(!payment->statusLine().isVisible());
+        QVERIFY(payment->retryButton() == nullptr);
+        QVERIFY(payment->browserLink().isVisible());
+        QTest::mouseClick(&payment->browserLink(), Qt::LeftButton);
+        QCOMPARE(opener.opened, std::vector<QUrl>{checkoutPage});
+
+        // The watch asks the shop all the same: a payment made in the browser arrives.
+        QVERIFY(QTest::qWaitFor([&] { return checkout.fixture.shop.server.requests("/shop/licence").size() >= 2; }, 5000));
+        panel.setMessage(u"The payment page expired. Start the order again."_s);
+        QCOMPARE(payment->message().text(), u"The payment page expired. Start the order again."_s);
+        panel.setMessage(std::nullopt);
+        // No watch of a slow page: the panel stays as it is.
+        payment->panel().setSlowAfter(1ms);
+        QTest::qWait(100);
+        QVERIFY(!payment->panel().slow());
+        testing::saveScreenshot(*view->stageSheet(), u"print-order-stage-paying-as-root-%1"_s.arg(QString(language)));
+
+        QTest::mouseClick(&payment->cancelButton(), Qt::LeftButton);
+        QCOMPARE(panel.stage(), std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return view->stageSheet() == nullptr; }));
+    }
+}
+
 RIRAZOVAR_QT_TEST(PaymentPanelTest)
 RIRAZOVAR_QT_TEST(PaymentPanelWebTest)
+RIRAZOVAR_QT_TEST(PaymentPanelRootTest)
 
 }  // namespace rirazovar
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -454,6 +456,96 @@ TEST(PrinterPDF, A3DocumentPassesQpdfAndPrintsItsColoursOnThePlates)
                 inked = inked || (p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255);
             }
         EXPECT_TRUE(inked) << "mark " << m << " at " << x << "," << y;
+    }
+}
+
+
+// ---- the same bytes, however the threads fall ------------------------------------------------------
+
+// The file's bytes with its identifier (drawn anew for every file) blanked.
+Bytes withoutIdentifier(const std::filesystem::path& path)
+{
+    Bytes bytes = fileContents(path);
+    const std::string id = "/ID [<";
+    const auto at = std::search(bytes.begin(), bytes.end(), id.begin(), id.end());
+    EXPECT_NE(at, bytes.end()) << path;
+    if (at != bytes.end())
+        std::fill_n(at, std::min<std::ptrdiff_t>(6 + 32 + 3 + 32, bytes.end() - at), 'x');
+    return bytes;
+}
+
+// A photograph's kind of print: smooth gradients with grain, which every strip compresses differently,
+// over a flat band and a band of near black that the ink limit changes; its last strip is a short one.
+PillowImage grainyPrint()
+{
+    constexpr std::int64_t width = 1400, height = 1900;
+    std::mt19937 random(5);
+    Bytes rgb(static_cast<std::size_t>(width * height * 3));
+    for (std::int64_t y = 0; y < height; ++y)
+        for (std::int64_t x = 0; x < width; ++x) {
+            std::uint8_t* p = rgb.data() + (y * width + x) * 3;
+            if (y / 300 == 2) {
+                p[0] = 200, p[1] = 30, p[2] = 40;
+            } else if (y / 300 == 4) {
+                p[0] = p[1] = p[2] = static_cast<std::uint8_t>(random() % 6);
+            } else {
+                p[0] = static_cast<std::uint8_t>(x * 255 / width + random() % 9);
+                p[1] = static_cast<std::uint8_t>(y * 255 / height + random() % 9);
+                p[2] = static_cast<std::uint8_t>((x + y) % 256);
+            }
+        }
+    return PillowImage(width, height, 3, std::move(rgb));
+}
+
+// The printer PDF is the same to the byte whether its strips are converted and compressed on one thread
+// or many, while other documents and a print PNG are being compressed on the same threads at the same
+// time, from a print in memory or read from its PNG file a few rows at a time. A print shop that gets
+// the file twice gets the same file.
+TEST(PrinterPDF, DocumentBytesDoNotDependOnTheThreadsOrOtherWork)
+{
+    const PillowImage print = grainyPrint();
+    testing::TemporaryFolder folder;
+    ImageFiles::save(print, folder / "print.png", ImageFiles::Dpi{300});
+    const JSON layout = ivoryLayout();
+    using Rows = std::function<ImageFiles::RawRows()>;
+    const Rows inMemory = [&] { return ImageFiles::RawRows(print); };
+    const Rows fromFile = [&] { return ImageFiles::RawRows(folder / "print.png"); };
+    const auto write = [&](const Rows& rows, const std::string& name) {
+        PrinterPDF::ObjectTable table;
+        const auto objects = build(layout, rows(), table);
+        table.write(folder / name, objects.catalog, objects.info);
+        return withoutIdentifier(folder / name);
+    };
+
+    Bytes reference;
+    tbb::task_arena(1).execute([&] { reference = write(inMemory, "reference.pdf"); });
+    ASSERT_TRUE(write(fromFile, "from-file.pdf") == reference);
+
+    // Rounds of documents made side by side: in the shared arena and in arenas of two and three threads,
+    // beside a PNG writer whose strips go through the same compressor at another level.
+    constexpr int rounds = 4;
+    const struct { const char* name; int threads; bool fromFile; } makers[] = {
+        {"shared", 0, false}, {"shared, from the file", 0, true}, {"two threads", 2, false},
+        {"three threads, from the file", 3, true},
+    };
+    for (int round = 0; round < rounds; ++round) {
+        std::array<Bytes, std::size(makers)> made;
+        tbb::task_group group;
+        for (std::size_t m = 0; m < std::size(makers); ++m)
+            group.run([&, m] {
+                const auto& maker = makers[m];
+                const std::string name = "made-" + std::to_string(m) + ".pdf";
+                const Rows& rows = maker.fromFile ? fromFile : inMemory;
+                if (maker.threads == 0)
+                    made[m] = write(rows, name);
+                else
+                    tbb::task_arena(maker.threads).execute([&] { made[m] = write(rows, name); });
+            });
+        group.run([&] { ImageFiles::save(print, folder / "beside.png", ImageFiles::Dpi{300}); });
+        group.wait();
+        for (std::size_t m = 0; m < std::size(makers); ++m)
+            EXPECT_TRUE(made[m] == reference) << makers[m].name << ", round " << round << ": " << made[m].size()
+                                              << " bytes against " << reference.size();
     }
 }
 
