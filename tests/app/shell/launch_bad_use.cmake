@@ -1,7 +1,8 @@
 # The program's test switches used wrongly, typed as a user types them, with no display and a home and
 # a temporary folder of their own: each ends the program at once with status 2 and one line on standard
 # error, in the user's language, that says what the switch needs; nothing is printed to standard output
-# and nothing is written. Arguments: PROGRAM, FOLDER (a scratch folder).
+# and nothing is written. The refused paths lie outside /tmp wherever the build tree lies (a clone under
+# /tmp makes every path of its own acceptable). Arguments: PROGRAM, FOLDER (a scratch folder).
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}/home")
 set(english "needs the path of a new report file in the temporary folder.")
@@ -12,7 +13,7 @@ set(cases
     "en|--self-test|--self-test"
     "en|--memory-test|--memory-test"
     "en|--self-test|--self-test|/nowhere/report.json"
-    "en|--memory-test|--memory-test|${FOLDER}-elsewhere/report.json"
+    "en|--memory-test|--memory-test|/tmp-elsewhere/report.json"
     "en|--memory-test|--self-test|${FOLDER}/report.json|--memory-test"
     "de|--self-test|--self-test")
 foreach(case IN LISTS cases)
