@@ -59,7 +59,7 @@ PillowImage ProjectFixture::photoImage(std::int64_t index, std::int64_t width, s
     return PillowImage(width, height, 3, std::move(pixels));
 }
 
-ProjectFixture::ProjectFixture(const Setup& setup)
+void ProjectFixture::make(const Setup& setup)
 {
     std::filesystem::create_directories(root() / "data" / "tiles");
     std::filesystem::create_directories(root() / "data" / "print_tiles");
@@ -91,6 +91,29 @@ ProjectFixture::ProjectFixture(const Setup& setup)
         {"typography", "studio"},
         {"show", JSON::object()},
     }));
+}
+
+ProjectFixture::ProjectFixture(const Setup& setup, const ProjectFixture* original)
+{
+    if (original == nullptr) {
+        make(setup);
+        return;
+    }
+    namespace fs = std::filesystem;
+    manifest_ = original->manifest_;
+    const fs::path& from = original->root();
+    fs::create_directories(root());
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = root() / entry.path().lexically_relative(from);
+        if (entry.is_symlink()) {
+            fs::copy_symlink(entry.path(), target);
+        } else if (entry.is_directory()) {
+            fs::create_directory(target);
+        } else {
+            fs::copy_file(entry.path(), target);
+            fs::last_write_time(target, entry.last_write_time());
+        }
+    }
 }
 
 void ProjectFixture::writeShowFiles(const Setup& setup)

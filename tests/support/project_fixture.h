@@ -37,13 +37,15 @@ public:
         // So every kind of source shows: "original" (saved originals, the upload), "preview" and
         // "unavailable" (the last photo).
         bool showFiles = false;
+
+        friend bool operator==(const Setup&, const Setup&) = default;
     };
 
     static constexpr const char* uploadID = "upload-0123456789abcdef0123456789abcdef";
     static constexpr const char* showRun = "show-run";
 
     ProjectFixture() : ProjectFixture(Setup{}) {}
-    explicit ProjectFixture(const Setup& setup);
+    explicit ProjectFixture(const Setup& setup) : ProjectFixture(setup, nullptr) {}
 
     // The manifest as written to data/manifest.json.
     [[nodiscard]] const JSON& manifest() const { return manifest_; }
@@ -62,7 +64,14 @@ public:
     // The same picture at any size: the photo's hue with the disc in the middle.
     [[nodiscard]] static PillowImage photoImage(std::int64_t index, std::int64_t width, std::int64_t height);
 
+protected:
+    // The project of the setup made anew when original is null; else a copy of the original's folder
+    // (every file with its modification time) and manifest, which must have been made for the same
+    // setup: the same project in a scratch folder of its own, without making it again.
+    ProjectFixture(const Setup& setup, const ProjectFixture* original);
+
 private:
+    void make(const Setup& setup);
     void writeManifest() const;
     void writeShowFiles(const Setup& setup);
     JSON manifest_;

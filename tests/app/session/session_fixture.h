@@ -22,13 +22,14 @@ namespace rirazovar::testing {
 
 class SessionProject : public ProjectFixture {
 public:
+    // The tiles and the first render are made once per setup in a test program, and every project is a
+    // copy of that one in a folder of its own. A project with the show's files is made anew: they name
+    // its originals by absolute path.
     explicit SessionProject(const Setup& setup = Setup{})
-        : ProjectFixture(setup)
+        : ProjectFixture(setup, setup.showFiles ? nullptr : &madeOnce(setup))
     {
-        Renderer::Options first;
-        first.run = "r0";
-        first.publish = true;
-        (void)Renderer::render(store(), assetsFolder(), manifest(), first);
+        if (setup.showFiles)
+            renderFirstLayout();
     }
 
     [[nodiscard]] JSON current() const { return store().currentLayout(); }
@@ -55,6 +56,31 @@ public:
         for (const std::string& id : ids)
             tiles.push_back(JSON::object({{"id", id}}));
         setCurrentMember("tiles", JSON(std::move(tiles)));
+    }
+
+private:
+    struct Made {};
+    SessionProject(const Setup& setup, Made) : ProjectFixture(setup, nullptr) { renderFirstLayout(); }
+
+    void renderFirstLayout() const
+    {
+        Renderer::Options first;
+        first.run = "r0";
+        first.publish = true;
+        (void)Renderer::render(store(), assetsFolder(), manifest(), first);
+    }
+
+    // The project made for the setup, made on the first call; kept until the program ends.
+    static const SessionProject& madeOnce(const Setup& setup)
+    {
+        static std::mutex mutex;
+        static std::vector<std::pair<Setup, std::unique_ptr<const SessionProject>>> made;
+        const std::lock_guard lock(mutex);
+        for (const auto& [madeSetup, project] : made)
+            if (madeSetup == setup)
+                return *project;
+        made.emplace_back(setup, std::unique_ptr<const SessionProject>(new SessionProject(setup, Made{})));
+        return *made.back().second;
     }
 };
 
