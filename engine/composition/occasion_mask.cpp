@@ -25,32 +25,35 @@ constexpr double glyphSize = 1500.0;
 // Rounds to the nearest integer, halves to even (the default floating-point rounding mode).
 std::int64_t roundedHalfEven(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
-// Draws into a zero-filled w × h grey buffer (w bytes per row): the drawing fills with full coverage,
-// anti-aliased. A surface that cannot be made leaves the buffer black.
+// Draws into a zero-filled w × h grey image: the drawing fills with full coverage, anti-aliased. A
+// surface that cannot be made leaves the image black. At print size the glyph is tens of megabytes:
+// the surface draws straight into the image's pixels.
 template <typename Draw>
-std::vector<std::uint8_t> drawGrey(std::int64_t width, std::int64_t height, Draw draw)
+PillowImage drawGrey(std::int64_t width, std::int64_t height, Draw draw)
 {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(width * height), 0);
     if (width < 1 || height < 1)
-        return buffer;
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height)),
-        &cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return buffer;
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), &cairo_destroy);
-    cairo_set_antialias(context.get(), CAIRO_ANTIALIAS_GRAY);
-    cairo_set_source_rgba(context.get(), 1.0, 1.0, 1.0, 1.0);
-    draw(context.get());
-    cairo_surface_flush(surface.get());
-    if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS)
-        return buffer;
+        return PillowImage::grey(std::max<std::int64_t>(width, 0), std::max<std::int64_t>(height, 0), 0);
     // An A8 surface holds the coverage itself; its rows are padded to a multiple of four bytes.
-    const auto* data = cairo_image_surface_get_data(surface.get());
-    const auto stride = cairo_image_surface_get_stride(surface.get());
-    for (std::int64_t row = 0; row < height; ++row)
-        std::memcpy(buffer.data() + row * width, data + row * stride, static_cast<std::size_t>(width));
-    return buffer;
+    const auto stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(width));
+    if (stride < width)
+        return PillowImage::grey(width, height, 0);
+    auto padded = PillowImage::grey(stride, height, 0);
+    {
+        std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+            cairo_image_surface_create_for_data(padded.mutablePixels().data(), CAIRO_FORMAT_A8, static_cast<int>(width),
+                                                static_cast<int>(height), stride),
+            &cairo_surface_destroy);
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            return PillowImage::grey(width, height, 0);
+        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()), &cairo_destroy);
+        cairo_set_antialias(context.get(), CAIRO_ANTIALIAS_GRAY);
+        cairo_set_source_rgba(context.get(), 1.0, 1.0, 1.0, 1.0);
+        draw(context.get());
+        cairo_surface_flush(surface.get());
+        if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS)
+            return PillowImage::grey(width, height, 0);
+    }
+    return stride == width ? padded : padded.crop({0, 0, width, height});
 }
 
 PillowImage glyphImage(const std::string& occasion, std::string_view typography, const std::filesystem::path& assets,
@@ -59,19 +62,17 @@ PillowImage glyphImage(const std::string& occasion, std::string_view typography,
     if (const auto shape = Shapes::shape(occasion)) {
         const auto height = roundedHalfEven(scale * glyphSize);
         const auto width = static_cast<std::int64_t>(std::round(shape->aspect * static_cast<double>(height)));
-        auto pixels = drawGrey(width, height, [&](cairo_t* context) {
+        return drawGrey(width, height, [&](cairo_t* context) {
             addOutline(context, Shapes::path(*shape, static_cast<double>(width), static_cast<double>(height)));
             cairo_set_fill_rule(context, CAIRO_FILL_RULE_WINDING);
             cairo_fill(context);
         });
-        return PillowImage(std::max<std::int64_t>(width, 0), std::max<std::int64_t>(height, 0), 1, std::move(pixels));
     }
     const auto files = fonts(typography, assets);
     const TextLine line(occasion, font(files.numeral, roundedHalfEven(scale * glyphSize)));
     const auto width = std::max<std::int64_t>(line.xMax - line.xMin, 0);
     const auto height = std::max<std::int64_t>(line.yMax - line.yMin, 0);
-    auto pixels = drawGrey(width, height, [&](cairo_t* context) { line.draw(context); });
-    return PillowImage(width, height, 1, std::move(pixels));
+    return drawGrey(width, height, [&](cairo_t* context) { line.draw(context); });
 }
 
 }  // namespace
@@ -108,7 +109,8 @@ PillowImage mask(std::string_view text, std::string_view typography, const std::
     const std::int64_t left = (size.width - width) / 2;
     const std::int64_t top = roundedHalfEven(scale * static_cast<double>(band.top) +
                                              (scale * static_cast<double>(band.height) - static_cast<double>(height)) * 0.5);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max<std::int64_t>(size.width * size.height, 0)), 0);
+    auto placed = PillowImage::grey(std::max<std::int64_t>(size.width, 0), std::max<std::int64_t>(size.height, 0), 0);
+    const auto pixels = placed.mutablePixels();
     const auto source = glyph.pixels();
     const auto firstColumn = std::max<std::int64_t>(0, -left);
     const auto lastColumn = std::min<std::int64_t>(width, size.width - left);
@@ -116,7 +118,7 @@ PillowImage mask(std::string_view text, std::string_view typography, const std::
         for (std::int64_t row = std::max<std::int64_t>(0, -top); row < height && top + row < size.height; ++row)
             std::memcpy(pixels.data() + (top + row) * size.width + left + firstColumn,
                         source.data() + row * width + firstColumn, static_cast<std::size_t>(lastColumn - firstColumn));
-    return PillowImage(size.width, size.height, 1, std::move(pixels));
+    return placed;
 }
 
 }  // namespace rirazovar::Layout

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -575,12 +577,48 @@ PillowImage::PillowImage(std::shared_ptr<Storage> storage, Size size, std::int64
 {
 }
 
+PillowImage PillowImage::grey(std::int64_t width, std::int64_t height, std::uint8_t value)
+{
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("pixel count does not match the image size");
+    auto image = unwritten(width, height, 1);
+    const auto bytes = image.pixels_->bytes;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bytes.size(), std::size_t{1} << 20),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          std::memset(bytes.data() + range.begin(), value, range.size());
+                      });
+    return image;
+}
+
+namespace {
+
+// Pixels of at least this many bytes are backed by huge pages where the system offers them.
+constexpr std::size_t hugePageSized = std::size_t{16} << 20;
+
+// Asks the kernel to back the memory with transparent huge pages: a print poster's ground and masks
+// are hundreds of megabytes, and touching them first page by page costs more than drawing them (each
+// 4 KiB page a fault, and faults of all threads queue for the process's memory map). Only advice:
+// where huge pages are off, or the advice is refused, the memory is as before.
+void adviseHugePages(std::uint8_t* data, std::size_t size)
+{
+    if (size < hugePageSized)
+        return;
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + pageSize - 1) / pageSize * pageSize;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / pageSize * pageSize;
+    if (begin < end)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 PillowImage PillowImage::unwritten(std::int64_t width, std::int64_t height, std::int64_t bands)
 {
     const auto size = static_cast<std::size_t>(width * height * bands);
     auto storage = std::make_shared<Storage>();
     storage->unwritten = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     storage->bytes = {storage->unwritten.get(), size};
+    adviseHugePages(storage->unwritten.get(), size);
     return PillowImage(std::move(storage), Size{width, height}, bands);
 }
 
@@ -636,16 +674,24 @@ PillowImage PillowImage::crop(Box box) const
 {
     const std::int64_t outWidth = std::max<std::int64_t>(box.right - box.left, 0);
     const std::int64_t outHeight = std::max<std::int64_t>(box.bottom - box.top, 0);
-    Bytes out(static_cast<std::size_t>(outWidth * outHeight * bands_), 0);
     // The overlap of the box with the image, in output coordinates.
     const std::int64_t x0 = std::clamp<std::int64_t>(-box.left, 0, outWidth);
     const std::int64_t x1 = std::clamp<std::int64_t>(width_ - box.left, x0, outWidth);
     const std::int64_t y0 = std::clamp<std::int64_t>(-box.top, 0, outHeight);
     const std::int64_t y1 = std::clamp<std::int64_t>(height_ - box.top, y0, outHeight);
-    for (std::int64_t y = y0; y < y1; ++y)
-        std::memcpy(out.data() + (y * outWidth + x0) * bands_,
-                    pixels().data() + ((box.top + y) * width_ + box.left + x0) * bands_,
-                    static_cast<std::size_t>((x1 - x0) * bands_));
+    const auto copyRows = [&](std::uint8_t* out) {
+        for (std::int64_t y = y0; y < y1; ++y)
+            std::memcpy(out + (y * outWidth + x0) * bands_, pixels().data() + ((box.top + y) * width_ + box.left + x0) * bands_,
+                        static_cast<std::size_t>((x1 - x0) * bands_));
+    };
+    // A box inside the image is written whole by its rows; one reaching outside is black beyond.
+    if (x0 == 0 && x1 == outWidth && y0 == 0 && y1 == outHeight) {
+        auto inside = unwritten(outWidth, outHeight, bands_);
+        copyRows(inside.data());
+        return inside;
+    }
+    Bytes out(static_cast<std::size_t>(outWidth * outHeight * bands_), 0);
+    copyRows(out.data());
     return PillowImage(outWidth, outHeight, bands_, std::move(out));
 }
 

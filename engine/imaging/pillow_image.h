@@ -33,6 +33,8 @@ public:
     PillowImage(std::int64_t width, std::int64_t height, std::int64_t bands, std::vector<std::uint8_t> pixels);
     // A 3-band image with every pixel set to one colour.
     PillowImage(std::int64_t width, std::int64_t height, std::array<std::uint8_t, 3> rgb);
+    // A 1-band image with every pixel set to one value.
+    [[nodiscard]] static PillowImage grey(std::int64_t width, std::int64_t height, std::uint8_t value);
 
     [[nodiscard]] std::int64_t width() const { return width_; }
     [[nodiscard]] std::int64_t height() const { return height_; }

@@ -1,9 +1,11 @@
 #include "engine/imaging/pillow_image.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,21 @@ TEST(PillowImage, CropOutsideIsZero)
 {
     EXPECT_EQ(gray(2, 2, {7, 8, 9, 10}).crop({-1, -1, 1, 1}), gray(2, 2, {0, 0, 0, 7}));
     EXPECT_EQ(gray(2, 2, {7, 8, 9, 10}).crop({3, 3, 2, 5}), gray(0, 2, {}));
+    EXPECT_EQ(gray(3, 2, {1, 2, 3, 4, 5, 6}).crop({1, 0, 3, 2}), gray(2, 2, {2, 3, 5, 6}));
+}
+
+// Images of one value, small and large enough to be backed by huge pages, read as the value throughout.
+TEST(PillowImage, GreyIsOneValueThroughout)
+{
+    for (const auto& [width, height, value] : {std::tuple<std::int64_t, std::int64_t, std::uint8_t>{3, 2, 9},
+                                                {0, 4, 1}, {5000, 5000, 0}, {4097, 4099, 200}}) {
+        const auto image = PillowImage::grey(width, height, value);
+        ASSERT_EQ(image.bands(), 1);
+        ASSERT_EQ(image.pixels().size(), static_cast<std::size_t>(width * height));
+        EXPECT_TRUE(std::all_of(image.pixels().begin(), image.pixels().end(), [&](auto v) { return v == value; }))
+            << width << " x " << height;
+    }
+    EXPECT_THROW((void)PillowImage::grey(-1, 2, 0), std::invalid_argument);
 }
 
 TEST(PillowImage, GrayAndRgb)
