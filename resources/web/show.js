@@ -2,7 +2,9 @@
 // its pass in the galaxy scene and, for a recorder, answers the global object `plenRender`:
 //   ready()        resolves to true once the page can be recorded, or to the text of what failed;
 //   start()        puts the pass at its beginning and draws it;
-//   step(seconds)  moves the pass on by that many seconds and resolves once that frame is drawn;
+//   step(seconds)  moves the pass on by that many seconds and resolves once that frame is drawn into
+//                  the page, without waiting for the display's next frame: the recorder waits for the
+//                  picture to reach it, so it records at its own pace, not at the screen's;
 //   pass()         {done, index, total, remaining}: whether the pass is over, the memory under way
 //                  (from 1) of how many, and the seconds left.
 // The root element's classes say where the page stands ("loading", "ready", "failed"); #loadError
@@ -43,7 +45,6 @@ function draw(seconds) {
 async function drawReady(seconds) {
   await state.scene.prepare(state.plan, seconds);
   draw(seconds);
-  await nextFrame();
 }
 
 window.plenRender = {
@@ -54,6 +55,7 @@ window.plenRender = {
         return false;
       state.clock = 0;
       await drawReady(0);
+      await nextFrame();
       return true;
     });
     return queue;
@@ -148,6 +150,7 @@ async function main() {
   await Promise.all(['400 1em "Show Sans"', 'italic 400 1em "Show Serif"'].map(font => document.fonts.load(font).catch(() => {})));
 
   await drawReady(0);
+  await nextFrame();
   document.getElementById('loading').hidden = true;
   root.classList.remove('loading');
   root.classList.add('ready');

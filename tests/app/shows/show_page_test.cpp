@@ -149,6 +149,7 @@ private slots:
     void playsInTheWindow();
     void recordsFrameByFrame();
     void lastsWhatTheEstimateSays();
+    void stepsWithoutTheDisplaysFrames();
     void speaksThePageLanguage();
     void showsWhatStopsTheShow();
 
@@ -301,6 +302,26 @@ void ShowPageWebTest::lastsWhatTheEstimateSays()
         QVERIFY2(reports(at, true, c.count, c.count, 0),
                  qPrintable(name + u": "_s + QString::fromStdString(at.pythonCompactText())));
     }
+}
+
+// A recorder steps the page at its own pace: a step answers once its frame is drawn into the page, also
+// while the display gives the page no frames at all, as for a page nobody sees.
+void ShowPageWebTest::stepsWithoutTheDisplaysFrames()
+{
+    const ShowProject project;
+    ShowWindow& window = recording(project.root(), ShowVideo::Options());
+    QWebEnginePage& page = window.page();
+    QVERIFY(ready(page));
+    QCOMPARE(testing::settle(page, u"plenRender.start()"_s), JSON(true));
+    const double first = number(pass(page), "remaining");
+    page.setVisible(false);
+    QTRY_COMPARE_WITH_TIMEOUT(testing::evaluate(page, u"document.visibilityState"_s).toString(), u"hidden"_s, 5000);
+    QCOMPARE(testing::settle(page, u"new Promise(r => { requestAnimationFrame(() => r('frame')); setTimeout(() => r('none'), 500); })"_s),
+             JSON("none"));
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY2(testing::settle(page, u"plenRender.step(0.5)"_s, 10000) == JSON(true), qPrintable(u"step %1"_s.arg(i)));
+    QVERIFY(std::abs(number(pass(page), "remaining") - (first - 1.5)) < 1e-9);
+    page.setVisible(true);
 }
 
 void ShowPageWebTest::speaksThePageLanguage()
