@@ -1,6 +1,8 @@
 #include "engine/composition/grid.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <limits>
@@ -24,27 +26,41 @@ constexpr double insideShare = 0.998;
 
 EngineError noGrid() { return EngineError(localized("No grid fits this occasion.")); }
 
-// A summed-area table over any per-pixel value of a one-band mask.
+// A summed-area table over any per-pixel value of a one-band mask: each row's running sums with rows
+// on every core, then the sums down each column with columns on every core (whole numbers: the same
+// table as one pass row by row).
 template <typename Value>
-std::vector<std::int64_t> summedArea(const PillowImage& mask, Value value)
+SummedAreaTable summedArea(const PillowImage& mask, Value value)
 {
     const auto width = mask.width(), height = mask.height();
-    std::vector<std::int64_t> table(static_cast<std::size_t>((width + 1) * (height + 1)), 0);
+    const auto stride = width + 1;
+    SummedAreaTable table(static_cast<std::size_t>(stride * (height + 1)));
     const auto pixels = mask.pixels();
-    for (std::int64_t y = 0; y < height; ++y) {
-        std::int64_t running = 0;
-        const auto* row = pixels.data() + y * width;
-        const auto* above = table.data() + y * (width + 1);
-        auto* here = table.data() + (y + 1) * (width + 1);
-        for (std::int64_t x = 0; x < width; ++x) {
-            running += value(row[x]);
-            here[x + 1] = above[x + 1] + running;
+    std::fill_n(table.data(), stride, std::int64_t{0});
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, height), [&](const tbb::blocked_range<std::int64_t>& rows) {
+        for (auto y = rows.begin(); y != rows.end(); ++y) {
+            const auto* row = pixels.data() + y * width;
+            auto* here = table.data() + (y + 1) * stride;
+            std::int64_t running = 0;
+            here[0] = 0;
+            for (std::int64_t x = 0; x < width; ++x) {
+                running += value(row[x]);
+                here[x + 1] = running;
+            }
         }
-    }
+    });
+    tbb::parallel_for(tbb::blocked_range<std::int64_t>(1, stride, 512), [&](const tbb::blocked_range<std::int64_t>& columns) {
+        for (std::int64_t y = 2; y <= height; ++y) {
+            const auto* above = table.data() + (y - 1) * stride;
+            auto* here = table.data() + y * stride;
+            for (auto x = columns.begin(); x != columns.end(); ++x)
+                here[x] += above[x];
+        }
+    });
     return table;
 }
 
-std::int64_t squareSum(const std::vector<std::int64_t>& table, std::int64_t width, std::int64_t height, std::int64_t x,
+std::int64_t squareSum(const SummedAreaTable& table, std::int64_t width, std::int64_t height, std::int64_t x,
                        std::int64_t y, std::int64_t size)
 {
     const auto x0 = std::clamp<std::int64_t>(x, 0, width), x1 = std::clamp<std::int64_t>(x + size, 0, width);
@@ -171,18 +187,28 @@ Coverage::Coverage(const PillowImage& mask)
     : width(mask.width()), height(mask.height()),
       integral(summedArea(mask, [](std::uint8_t value) { return static_cast<std::int64_t>(value); }))
 {
+    // The box's rows are searched on every core.
     const auto pixels = mask.pixels();
-    Box found{width, height, -1, -1};
-    for (std::int64_t y = 0; y < height; ++y) {
-        const auto* row = pixels.data() + y * width;
-        for (std::int64_t x = 0; x < width; ++x)
-            if (row[x] >= 128) {
-                found.minX = std::min(found.minX, x);
-                found.maxX = std::max(found.maxX, x);
-                found.minY = std::min(found.minY, y);
-                found.maxY = y;
+    const Box none{width, height, -1, -1};
+    const Box found = tbb::parallel_reduce(
+        tbb::blocked_range<std::int64_t>(0, height), none,
+        [&](const tbb::blocked_range<std::int64_t>& rows, Box part) {
+            for (auto y = rows.begin(); y != rows.end(); ++y) {
+                const auto* row = pixels.data() + y * width;
+                for (std::int64_t x = 0; x < width; ++x)
+                    if (row[x] >= 128) {
+                        part.minX = std::min(part.minX, x);
+                        part.maxX = std::max(part.maxX, x);
+                        part.minY = std::min(part.minY, y);
+                        part.maxY = y;
+                    }
             }
-    }
+            return part;
+        },
+        [](const Box& a, const Box& b) {
+            return Box{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+                       std::max(a.maxY, b.maxY)};
+        });
     if (found.maxX >= 0)
         box = found;
 }

@@ -4,7 +4,10 @@
 // An open grid keeps the cells wholly inside the occasion; a fitted ("filled") grid keeps every cell
 // the occasion covers at least half and is shifted and sized to lose the least.
 // Masks are preview masks: cells are in preview-canvas pixels.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +28,34 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// Holds a summed-area table: its entries are left unset when it is made, as every one is written
+// once, and a large table is backed by huge pages where the system offers them (a preview mask's table
+// is tens of megabytes, made anew for each layout).
+template <typename T>
+struct TableAllocator {
+    using value_type = T;
+    TableAllocator() = default;
+    template <typename U>
+    explicit TableAllocator(const TableAllocator<U>&) noexcept
+    {
+    }
+    [[nodiscard]] T* allocate(std::size_t count)
+    {
+        T* data = std::allocator<T>{}.allocate(count);
+        adviseHugePages(data, count * sizeof(T));
+        return data;
+    }
+    void deallocate(T* data, std::size_t count) noexcept { std::allocator<T>{}.deallocate(data, count); }
+    template <typename U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    friend bool operator==(const TableAllocator&, const TableAllocator&) = default;
+};
+
+using SummedAreaTable = std::vector<std::int64_t, TableAllocator<std::int64_t>>;
+
 // The summed-area table of a one-band mask, with the box of its pixels of 128 or more.
 struct Coverage {
     struct Box {
@@ -36,7 +67,7 @@ struct Coverage {
     std::int64_t height = 0;
     // (width + 1) × (height + 1) sums, row by row: entry (y, x) sums the pixels above row y and left of
     // column x. 64-bit, so a mask of any size adds up without overflow.
-    std::vector<std::int64_t> integral;
+    SummedAreaTable integral;
     std::optional<Box> box;
 
     explicit Coverage(const PillowImage& mask);

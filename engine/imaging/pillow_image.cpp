@@ -595,11 +595,12 @@ namespace {
 // Pixels of at least this many bytes are backed by huge pages where the system offers them.
 constexpr std::size_t hugePageSized = std::size_t{16} << 20;
 
-// Asks the kernel to back the memory with transparent huge pages: a print poster's ground and masks
-// are hundreds of megabytes, and touching them first page by page costs more than drawing them (each
-// 4 KiB page a fault, and faults of all threads queue for the process's memory map). Only advice:
-// where huge pages are off, or the advice is refused, the memory is as before.
-void adviseHugePages(std::uint8_t* data, std::size_t size)
+}  // namespace
+
+// A print poster's ground and masks are hundreds of megabytes, and touching them first page by page
+// costs more than drawing them (each 4 KiB page a fault, and faults of all threads queue for the
+// process's memory map).
+void adviseHugePages(void* data, std::size_t size)
 {
     if (size < hugePageSized)
         return;
@@ -609,8 +610,6 @@ void adviseHugePages(std::uint8_t* data, std::size_t size)
     if (begin < end)
         (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
-
-}  // namespace
 
 PillowImage PillowImage::unwritten(std::int64_t width, std::int64_t height, std::int64_t bands)
 {

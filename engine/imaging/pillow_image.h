@@ -2,6 +2,7 @@
 // The engine's raster: 8-bit pixels with interleaved bands, resampled to the byte as Pillow does it.
 // Copies share pixels until one of them writes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -107,5 +108,9 @@ private:
     std::int64_t bands_;
     std::shared_ptr<Storage> pixels_;  // never null
 };
+
+// Asks the kernel to back a buffer of 16 MB or more with transparent huge pages, before it is first
+// written. Only advice: where huge pages are off, or the advice is refused, the memory is as before.
+void adviseHugePages(void* data, std::size_t size);
 
 }  // namespace rirazovar

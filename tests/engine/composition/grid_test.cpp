@@ -46,6 +46,45 @@ TEST(Coverage, SumsClippedSquaresAndBoxesBrightPixels)
     EXPECT_FALSE(Layout::Coverage(canvasWith({{0, 0, 6, 4, 127}}, 6, 4)).box);
 }
 
+TEST(Coverage, LargeMasksSumAsCountedPixelByPixel)
+{
+    // The table is made in parts across cores: masks of several shapes, wider and taller than a part,
+    // against sums counted pixel by pixel.
+    const struct { std::int64_t width, height; } shapes[] = {{1, 1}, {3, 700}, {1300, 5}, {777, 513}, {2400, 1697}};
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const auto& shape : shapes) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(shape.width * shape.height));
+        for (auto& pixel : pixels)
+            pixel = static_cast<std::uint8_t>(next() % 7 == 0 ? 255 : next() % 120);
+        const PillowImage mask(shape.width, shape.height, 1, pixels);
+        const Layout::Coverage coverage(mask);
+        const auto at = [&](std::int64_t x, std::int64_t y) {
+            return pixels[static_cast<std::size_t>(y * shape.width + x)];
+        };
+        Layout::Coverage::Box box{shape.width, shape.height, -1, -1};
+        for (std::int64_t y = 0; y < shape.height; ++y)
+            for (std::int64_t x = 0; x < shape.width; ++x)
+                if (at(x, y) >= 128)
+                    box = {std::min(box.minX, x), std::min(box.minY, y), std::max(box.maxX, x), y};
+        ASSERT_TRUE(coverage.box) << shape.width << "x" << shape.height;
+        EXPECT_EQ(*coverage.box, box) << shape.width << "x" << shape.height;
+        for (int trial = 0; trial < 40; ++trial) {
+            const auto size = static_cast<std::int64_t>(next() % 90) + 1;
+            const auto x = static_cast<std::int64_t>(next() % static_cast<std::uint32_t>(shape.width + 20)) - 10;
+            const auto y = static_cast<std::int64_t>(next() % static_cast<std::uint32_t>(shape.height + 20)) - 10;
+            std::int64_t sum = 0;
+            for (auto row = std::max<std::int64_t>(y, 0); row < std::min(y + size, shape.height); ++row)
+                for (auto column = std::max<std::int64_t>(x, 0); column < std::min(x + size, shape.width); ++column)
+                    sum += at(column, row);
+            EXPECT_EQ(coverage.sum(x, y, size), sum) << shape.width << "x" << shape.height << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(OpenGrid, TargetBeyondEveryCountTakesTheDensestPitch)
 {
     // White everywhere: pitch 24 has 46 rows in the two-character band (from 243, below 1333) and 100
