@@ -191,7 +191,8 @@ private slots:
         std::unique_ptr<PlayerWindow> playing(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString((folder / "Good.mp4").string()))));
         playing->show();
         auto* player = playing->findChild<QMediaPlayer*>();
-        QVERIFY(QTest::qWaitFor([&] { return player->position() > 100; }, 30000));
+        // The media framework may begin its load again (after 8 s, then 16 s) on busy cores.
+        QVERIFY(QTest::qWaitFor([&] { return player->position() > 100; }, 90000));
 
         std::vector<std::uint8_t> badHeader = good;
         std::fill_n(badHeader.begin(), 64, std::uint8_t{0x5a});

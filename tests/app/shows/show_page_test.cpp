@@ -171,7 +171,8 @@ private:
         const QUrl url = ShowSchemeHandler::renderURL(mode, options, width);
         QSignalSpy loaded(&window.page(), &QWebEnginePage::loadFinished);
         window.page().load(url);
-        if (!QTest::qWaitFor([&] { return !loaded.isEmpty() && window.page().url() == url; }, 30000))
+        // Loaded beside a playing show on two busy cores, the page can take most of a minute.
+        if (!QTest::qWaitFor([&] { return !loaded.isEmpty() && window.page().url() == url; }, 90000))
             qWarning("The recording's page did not come");
         return window;
     }
