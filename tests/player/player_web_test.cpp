@@ -46,7 +46,7 @@ namespace {
 // The web engine is prepared for the show as the program prepares it, before its QApplication exists.
 [[maybe_unused]] const bool prepared = (prepareShowWebEngine(), true);
 
-bool hasDisplay() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+bool webDisplayReachable() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
 // A picture of the window as the display shows it (the web view and the video draw on their own).
 void savePicture(QWidget& window, const QString& name)
@@ -64,7 +64,7 @@ class PlayerWebTest : public QObject {
 private slots:
     void init()
     {
-        if (!hasDisplay())
+        if (!webDisplayReachable())
             QSKIP("needs a display: runs under xvfb-run as player_web");
     }
 

@@ -37,7 +37,7 @@ namespace {
 using testing::PhotosLibraryFixture;
 using testing::SearchIndexFixture;
 using Mode = PeopleView::Mode;
-using State = PeopleView::State;
+using ViewState = PeopleView::State;
 using Person = PeopleModel::Person;
 using Album = PeopleModel::Album;
 using Event = PeopleModel::Event;
@@ -47,9 +47,9 @@ using Look = PeopleView::StatusLine::Look;
 
 QString q(const char* text) { return QString::fromUtf8(text); }
 
-double noon(int year, int month, int day) { return PhotosLibraryFixture::libraryTime(year, month, day); }
+double libraryNoon(int year, int month, int day) { return PhotosLibraryFixture::libraryTime(year, month, day); }
 
-std::vector<std::string> photos(std::int64_t first, std::int64_t last)
+std::vector<std::string> photoIds(std::int64_t first, std::int64_t last)
 {
     return PhotosLibraryFixture::assetUUIDs(first, last);
 }
@@ -80,13 +80,13 @@ struct FamilyLibrary {
     FamilyLibrary()
     {
         const auto italy = fixture.add(PhotosLibraryFixture::Highlight{
-            .kind = 3, .title = "Italy", .subtitle = "Rome", .start = noon(2020, 1, 1), .end = noon(2020, 2, 9),
+            .kind = 3, .title = "Italy", .subtitle = "Rome", .start = libraryNoon(2020, 1, 1), .end = libraryNoon(2020, 2, 9),
             .dayGroupKeyAsset = 121});
         const auto road = fixture.add(PhotosLibraryFixture::Highlight{
-            .kind = 3, .title = "Road trip", .subtitle = "", .start = noon(2022, 1, 1), .end = noon(2022, 2, 9),
+            .kind = 3, .title = "Road trip", .subtitle = "", .start = libraryNoon(2022, 1, 1), .end = libraryNoon(2022, 2, 9),
             .dayGroupKeyAsset = 165});
         const auto birthday = fixture.add(PhotosLibraryFixture::Highlight{
-            .kind = 0, .title = "Birthday", .subtitle = "Utrecht", .start = noon(2018, 1, 1), .end = noon(2018, 2, 9),
+            .kind = 0, .title = "Birthday", .subtitle = "Utrecht", .start = libraryNoon(2018, 1, 1), .end = libraryNoon(2018, 2, 9),
             .visibility = 3, .keyAsset = 201});
         const auto yearOf = [](std::int64_t key) {
             return key <= 40 ? 2019 : key <= 80 ? 2021 : key <= 120 ? 2023 : key <= 160 ? 2020 : key <= 200 ? 2022
@@ -95,7 +95,7 @@ struct FamilyLibrary {
         };
         for (std::int64_t key = 1; key <= 262; ++key) {
             const std::int64_t day = (key - 1) % 40;
-            PhotosLibraryFixture::Asset asset{.created = noon(yearOf(key), 1, 1) + static_cast<double>(day) * 86400.0,
+            PhotosLibraryFixture::Asset asset{.created = libraryNoon(yearOf(key), 1, 1) + static_cast<double>(day) * 86400.0,
                                               .preview = key <= 240};
             asset.previewWidth = 120;
             asset.previewHeight = 90;
@@ -136,9 +136,9 @@ struct FamilyLibrary {
         fixture.add(PhotosLibraryFixture::Album{.title = "Wedding", .assets = keys(81, 120), .keyAsset = 90});
         fixture.add(PhotosLibraryFixture::Album{.title = "Small", .assets = keys(1, 10)});
 
-        index.add(SearchIndexFixture::Group{.category = 1500, .content = "beach", .assets = photos(1, 240)});
-        index.add(SearchIndexFixture::Group{.category = 1400, .content = "Anna", .assets = photos(1, 26)});
-        index.add(SearchIndexFixture::Group{.category = 1700, .content = "concert", .assets = photos(81, 92)});
+        index.add(SearchIndexFixture::Group{.category = 1500, .content = "beach", .assets = photoIds(1, 240)});
+        index.add(SearchIndexFixture::Group{.category = 1400, .content = "Anna", .assets = photoIds(1, 26)});
+        index.add(SearchIndexFixture::Group{.category = 1700, .content = "concert", .assets = photoIds(81, 92)});
     }
 };
 
@@ -149,10 +149,10 @@ struct SmallLibrary {
     SmallLibrary()
     {
         const auto day = fixture.add(PhotosLibraryFixture::Highlight{
-            .kind = 0, .title = "Picnic", .subtitle = "Delft", .start = noon(2024, 5, 1), .end = noon(2024, 5, 1),
+            .kind = 0, .title = "Picnic", .subtitle = "Delft", .start = libraryNoon(2024, 5, 1), .end = libraryNoon(2024, 5, 1),
             .visibility = 3});
         for (std::int64_t key = 1; key <= 30; ++key)
-            fixture.add(PhotosLibraryFixture::Asset{.created = noon(2024, 5, 1) + static_cast<double>(key) * 60.0,
+            fixture.add(PhotosLibraryFixture::Asset{.created = libraryNoon(2024, 5, 1) + static_cast<double>(key) * 60.0,
                                                     .highlight = day});
         const auto dan = fixture.add(PhotosLibraryFixture::Person{.fullName = "Dan"});
         for (std::int64_t key = 1; key <= 30; ++key)
@@ -189,16 +189,16 @@ PeopleModel::SearchState found(std::string query, std::int64_t count, std::vecto
     return PeopleModel::SearchState::loaded(std::move(search));
 }
 
-State inMode(Mode mode)
+ViewState inMode(Mode mode)
 {
-    State state;
+    ViewState state;
     state.mode = mode;
     return state;
 }
 
-State choosing(std::vector<Person> people, std::optional<Counts> counts = std::nullopt, bool together = true)
+ViewState choosing(std::vector<Person> people, std::optional<Counts> counts = std::nullopt, bool together = true)
 {
-    State state;
+    ViewState state;
     state.chosenPeople = std::move(people);
     state.counts = std::move(counts);
     state.togetherOnly = together;
@@ -212,7 +212,7 @@ QString describe(const std::optional<std::int64_t>& number)
 }
 
 // What a person sees in a widget: the texts of its visible labels, in order.
-QStringList textsIn(const QWidget& root)
+QStringList viewTextsIn(const QWidget& root)
 {
     QStringList texts;
     for (const QLabel* label : root.findChildren<QLabel*>()) {
@@ -422,7 +422,7 @@ void PeopleViewTest::theModesAndTheirNames()
     }
     for (const char* other : {"", "People", "events", " album"})
         QVERIFY2(!PeopleView::modeFromRawValue(q(other)), other);
-    const State fresh;
+    const ViewState fresh;
     QCOMPARE(fresh.mode, Mode::people);
     QVERIFY(fresh.togetherOnly);
     QVERIFY(!fresh.explaining && !fresh.showUnnamed && fresh.posterName.isEmpty());
@@ -432,29 +432,29 @@ void PeopleViewTest::theDefaultPosterNameByModeAndChoice()
 {
     const Person dana = person("D", "Dana", 50);
     const Person spaced = person("S", "  ", 50);
-    State album = inMode(Mode::album);
+    ViewState album = inMode(Mode::album);
     album.album = spain;
-    State trip = inMode(Mode::event);
+    ViewState trip = inMode(Mode::event);
     trip.event = italy;
-    State road = inMode(Mode::event);
+    ViewState road = inMode(Mode::event);
     road.event = roadTrip;
-    State searched = trip;
+    ViewState searched = trip;
     searched.search = q(" \tbeach ");
     searched.found = found("beach 2019", 40, {2019}, {{1500, "beach", 240}});
-    State searching = trip;
+    ViewState searching = trip;
     searching.search = q("beach");
     searching.found = PeopleModel::SearchState::loading();
-    State spacesOnly = trip;
+    ViewState spacesOnly = trip;
     spacesOnly.search = q(" \t ");
-    State peopleWithAlbum = choosing({ann});
+    ViewState peopleWithAlbum = choosing({ann});
     peopleWithAlbum.album = spain;
 
     const struct {
         const char* name;
-        State state;
+        ViewState state;
         const char* expected;
     } cases[] = {
-        {"nobody", State{}, ""},
+        {"nobody", ViewState{}, ""},
         {"one person", choosing({ann}), "Ann"},
         {"two people", choosing({ann, bob}), "Ann & Bob"},
         {"three people in the order chosen", choosing({cid, ann, bob}), "Cid, Ann & Bob"},
@@ -483,17 +483,17 @@ void PeopleViewTest::theCountsThePhotosAndTheShortfall()
     const QString more = q("Too few photos for a poster, which needs at least 20. Choose more people.");
     const Counts twoCounts{{"A", "B"}, 12, 85};
     const Counts threeCounts{{"A", "B", "C"}, 15, 18};
-    State albumMode = choosing({cid});
+    ViewState albumMode = choosing({cid});
     albumMode.mode = Mode::album;
 
     const struct {
         const char* name;
-        State state;
+        ViewState state;
         bool counted;
         std::optional<std::int64_t> photos;
         std::optional<QString> shortfall;
     } cases[] = {
-        {"nobody", State{}, false, std::nullopt, std::nullopt},
+        {"nobody", ViewState{}, false, std::nullopt, std::nullopt},
         {"one person of 120", choosing({ann}), false, 120, std::nullopt},
         {"one person of 12", choosing({cid}), false, 12, more},
         {"one person of 12, album mode", albumMode, false, 12, std::nullopt},
@@ -523,31 +523,31 @@ void PeopleViewTest::theCountsThePhotosAndTheShortfall()
 
 void PeopleViewTest::theChosenSubject()
 {
-    const auto named = [](State state, const char* name) {
+    const auto named = [](ViewState state, const char* name) {
         state.posterName = q(name);
         return state;
     };
-    State album = named(inMode(Mode::album), "Summer in Spain");
+    ViewState album = named(inMode(Mode::album), "Summer in Spain");
     album.album = spain;
-    State trip = named(inMode(Mode::event), "Rome");
+    ViewState trip = named(inMode(Mode::event), "Rome");
     trip.event = italy;
-    State road = named(inMode(Mode::event), "Road trip");
+    ViewState road = named(inMode(Mode::event), "Road trip");
     road.event = roadTrip;
-    State big = named(inMode(Mode::event), "beach 2019 2021");
+    ViewState big = named(inMode(Mode::event), "beach 2019 2021");
     big.event = italy;
     big.search = q("beach 2019 2021");
     big.found = found("beach 2019 2021", 7500, {2019, 2021}, {{1500, "beach", 7500}});
-    State twelve = big;
+    ViewState twelve = big;
     twelve.found = found("concert", 12);
-    State twenty = big;
+    ViewState twenty = big;
     twenty.found = found("beach", 20);
-    State loading = big;
+    ViewState loading = big;
     loading.found = PeopleModel::SearchState::loading();
-    State failed = big;
+    ViewState failed = big;
     failed.found = PeopleModel::SearchState::failed(q("no index"));
-    State unnamedSearch = big;
+    ViewState unnamedSearch = big;
     unnamedSearch.posterName = q(" \t ");
-    State peopleInAlbum = album;
+    ViewState peopleInAlbum = album;
     peopleInAlbum.chosenPeople = {ann};
 
     std::vector<std::string> bigIds;
@@ -559,14 +559,14 @@ void PeopleViewTest::theChosenSubject()
 
     const struct {
         const char* name;
-        State state;
+        ViewState state;
         std::optional<ChosenSubject> expected;
     } cases[] = {
         {"one person, the name trimmed of spaces and tabs", named(choosing({ann}), " \tAnn "),
          ChosenSubject{Subject::Person{"A"}, "Ann", 120, std::nullopt}},
         {"one person, no name", named(choosing({ann}), " \t"), std::nullopt},
         {"one person of 12", named(choosing({cid}), "Cid"), std::nullopt},
-        {"nobody", named(State{}, "Ann"), std::nullopt},
+        {"nobody", named(ViewState{}, "Ann"), std::nullopt},
         {"two, counts not in", named(choosing({ann, bob}), "Ann & Bob"), std::nullopt},
         {"two, 12 together", named(choosing({ann, bob}, Counts{{"A", "B"}, 12, 85}), "Ann & Bob"), std::nullopt},
         {"two, unticked, 85 any", named(choosing({ann, bob}, Counts{{"A", "B"}, 12, 85}, false), "Ann & Bob"),
@@ -606,25 +606,25 @@ void PeopleViewTest::theChosenSubject()
 
 void PeopleViewTest::theNameField()
 {
-    State search = inMode(Mode::event);
+    ViewState search = inMode(Mode::event);
     search.search = q("beach");
     search.found = found("beach", 40);
     search.posterName = q("beach");
-    State small = search;
+    ViewState small = search;
     small.found = found("concert", 12);
-    State emptied = search;
+    ViewState emptied = search;
     emptied.posterName = q("  ");
-    State album = inMode(Mode::album);
+    ViewState album = inMode(Mode::album);
     album.album = spain;
-    State trip = inMode(Mode::event);
+    ViewState trip = inMode(Mode::event);
     trip.event = italy;
 
     const struct {
         const char* name;
-        State state;
+        ViewState state;
         bool shown;
     } cases[] = {
-        {"nobody", State{}, false},
+        {"nobody", ViewState{}, false},
         {"named people", choosing({ann, bob}), false},
         {"someone without a name", choosing({ann, nameless}), true},
         {"only someone without a name", choosing({nameless}), true},
@@ -640,19 +640,19 @@ void PeopleViewTest::theNameField()
 
 void PeopleViewTest::theStatusLine()
 {
-    State explaining = choosing({nameless});
+    ViewState explaining = choosing({nameless});
     explaining.explaining = true;
-    State explainingNamed = explaining;
+    ViewState explainingNamed = explaining;
     explainingNamed.posterName = q("Grandpa");
-    State notExplaining = choosing({nameless});
-    State album = inMode(Mode::album);
+    ViewState notExplaining = choosing({nameless});
+    ViewState album = inMode(Mode::album);
     album.album = spain;
-    State trip = inMode(Mode::event);
+    ViewState trip = inMode(Mode::event);
     trip.event = italy;
-    State road = inMode(Mode::event);
+    ViewState road = inMode(Mode::event);
     road.event = roadTrip;
     const auto searching = [](std::optional<PeopleModel::SearchState> state) {
-        State searched = inMode(Mode::event);
+        ViewState searched = inMode(Mode::event);
         searched.event = italy;
         searched.search = q("beach");
         searched.found = std::move(state);
@@ -661,10 +661,10 @@ void PeopleViewTest::theStatusLine()
 
     const struct {
         const char* name;
-        State state;
+        ViewState state;
         PeopleView::StatusLine expected;
     } cases[] = {
-        {"nobody", State{}, {Look::plain, q("Choose one or more people")}},
+        {"nobody", ViewState{}, {Look::plain, q("Choose one or more people")}},
         {"one named person", choosing({ann}), {Look::plain, q("120 photos of Ann")}},
         {"two people", choosing({ann, bob}), {}},
         {"someone without a name", notExplaining, {}},
@@ -716,7 +716,7 @@ void PeopleViewTest::theSizeNote()
     const QString note = q("Fewer than the 480 photos a poster holds, so the tiles get larger. Untick the box for more.");
     const struct {
         const char* name;
-        State state;
+        ViewState state;
         std::optional<QString> expected;
     } cases[] = {
         {"below the tiles and below any", choosing({ann, bob}, Counts{{"A", "B"}, 100, 300}), note},
@@ -1407,7 +1407,7 @@ void PeopleViewTest::theTogetherBoxInItsStates()
     QCOMPARE(chosen.count(), 0);
 
     finish();
-    QCOMPARE(textsIn(*box), QStringList({q("5 photos with both of them"),
+    QCOMPARE(viewTextsIn(*box), QStringList({q("5 photos with both of them"),
                                          q("Too few for a poster, which needs at least 20. Untick the box to use the "
                                            "photos of each of them.")}));
     QVERIFY(!box->findChild<BusySpinner*>()->isVisible());
@@ -1428,7 +1428,7 @@ void PeopleViewTest::theTogetherBoxInItsStates()
     together->click();
     QVERIFY(!screen.state().explaining);
     QVERIFY(!screen.state().togetherOnly);
-    QCOMPARE(textsIn(*box), QStringList({q("43 photos of these 2 people"),
+    QCOMPARE(viewTextsIn(*box), QStringList({q("43 photos of these 2 people"),
                                          q("Each of them gets about an equal share of the poster; photos with several "
                                            "of them come first.")}));
     screenshot(QStringLiteral("subject-together-any"));
@@ -1443,14 +1443,14 @@ void PeopleViewTest::theTogetherBoxInItsStates()
     together->click();
     click(screen.namedGrid(), 1);  // Joanne
     finishAll();
-    QCOMPARE(textsIn(*box).front(), q("0 photos with all 3 together"));
+    QCOMPARE(viewTextsIn(*box).front(), q("0 photos with all 3 together"));
     // None of the three together, but more than enough of any of them.
-    QCOMPARE(textsIn(*box).back(), q("Too few for a poster, which needs at least 20. Untick the box to use the photos "
+    QCOMPARE(viewTextsIn(*box).back(), q("Too few for a poster, which needs at least 20. Untick the box to use the photos "
                                      "of each of them."));
 
     // A size note: enough together, but fewer than a poster's tiles and than any of them. The family
     // library's counts are small, so the state is read from a table here: the box shows the note.
-    State noted = choosing({person("A", "Ann", 500), person("B", "Bob", 500)}, Counts{{"A", "B"}, 100, 300});
+    ViewState noted = choosing({person("A", "Ann", 500), person("B", "Bob", 500)}, Counts{{"A", "B"}, 100, 300});
     QVERIFY(PeopleView::sizeNote(noted, PeopleView::posterTiles()));
 }
 
@@ -1540,7 +1540,7 @@ void PeopleViewTest::nextHandsOnAnAlbumATripAndASearch()
     screen.nextButton()->click();
     QCOMPARE(chosen.count(), 1);
     subject = chosen.takeFirst();
-    QVERIFY(subject == (ChosenSubject{Subject::Search{"Anna", "Anna", photos(1, 26)}, "Anna", 26, std::nullopt}));
+    QVERIFY(subject == (ChosenSubject{Subject::Search{"Anna", "Anna", photoIds(1, 26)}, "Anna", 26, std::nullopt}));
 }
 
 void PeopleViewTest::returnPressesNext()

@@ -9,6 +9,7 @@
 
 #include "app/base/app_folders.h"
 #include "app/base/interface_language.h"
+#include "tests/support/app/no_bus.h"
 #include "tests/support/app/qt_test_main.h"
 
 namespace rirazovar {
@@ -80,7 +81,6 @@ private:
     } while (false)
 
 // A connection that never reached a bus.
-QDBusConnection noBus() { return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none"); }
 
 }  // namespace
 
@@ -173,7 +173,7 @@ void MacNotificationsTest::theBodyIsEscapedForTheServersMarkup()
 
 void MacNotificationsTest::withoutABusNothingIsSent()
 {
-    MacNotifications notifications(noBus());
+    MacNotifications notifications(testing::noBus());
     QVERIFY(!notifications.canNotify());
     std::optional<NotificationListener> listener;
     if (qEnvironmentVariableIsSet(privateBusVariable)) {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <vector>
 
+#include "tests/support/app/no_bus.h"
 #include "tests/support/app/qt_test_main.h"
 
 namespace rirazovar {
@@ -14,11 +15,11 @@ namespace {
 
 // Set by the ctest entry that runs this class on a bus of its own that starts no service on demand: only
 // there may the tests own the file manager's name, and only there is a missing one surely missing.
-constexpr const char* privateBusVariable = "RIRAZOVAR_PRIVATE_SESSION_BUS";
+constexpr const char* revealBusVariable = "RIRAZOVAR_PRIVATE_SESSION_BUS";
 
-#define NEED_PRIVATE_BUS()                                                                                      \
+#define NEED_REVEAL_BUS()                                                                                      \
     do {                                                                                                        \
-        if (!qEnvironmentVariableIsSet(privateBusVariable))                                                     \
+        if (!qEnvironmentVariableIsSet(revealBusVariable))                                                     \
             QSKIP("Needs a private session bus: ctest's app_base_reveal runs this under dbus-run-session.");    \
         QVERIFY(QDBusConnection::sessionBus().isConnected());                                                   \
     } while (false)
@@ -56,7 +57,6 @@ private:
     QDBusConnection connection_;
 };
 
-QDBusConnection noBus() { return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "none"); }
 
 }  // namespace
 
@@ -71,13 +71,13 @@ private slots:
 void RevealInFileManagerTest::withoutABusTheFolderOpens()
 {
     std::vector<QUrl> opened;
-    revealInFileManager("/home/ann/Videos/Anna show.mp4", noBus(), [&](const QUrl& folder) { opened.push_back(folder); });
+    revealInFileManager("/home/ann/Videos/Anna show.mp4", testing::noBus(), [&](const QUrl& folder) { opened.push_back(folder); });
     QCOMPARE(opened, std::vector<QUrl>{QUrl(QStringLiteral("file:///home/ann/Videos"))});
 }
 
 void RevealInFileManagerTest::theFileManagerSelectsTheFile()
 {
-    NEED_PRIVATE_BUS();
+    NEED_REVEAL_BUS();
     FileManagerListener fileManager;
     QVERIFY(fileManager.listen());
     std::vector<QUrl> opened;
@@ -92,7 +92,7 @@ void RevealInFileManagerTest::theFileManagerSelectsTheFile()
 
 void RevealInFileManagerTest::withoutAFileManagerTheFolderOpens()
 {
-    NEED_PRIVATE_BUS();
+    NEED_REVEAL_BUS();
     std::vector<QUrl> opened;
     revealInFileManager("/home/ann/Videos/show.mp4", QDBusConnection::sessionBus(),
                         [&](const QUrl& folder) { opened.push_back(folder); });

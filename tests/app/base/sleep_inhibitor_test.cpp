@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/base/app_folders.h"
+#include "tests/support/app/no_bus.h"
 #include "tests/support/app/qt_test_main.h"
 
 namespace rirazovar {
@@ -140,7 +141,6 @@ private:
 };
 
 // A connection to no bus at all.
-QDBusConnection noBus() { return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus"); }
 
 }  // namespace
 
@@ -190,7 +190,7 @@ void SleepInhibitorTest::endsAnInhibitionGrantedAfterItsHoldWasLetGo()
     PortalRequest request;
     session.exportObject(DesktopSleepInhibitor::portalPath, &portal);
     session.exportObject(FakePortal::requestPath, &request);
-    const QDBusConnection none = noBus();
+    const QDBusConnection none = testing::noBus();
     DesktopSleepInhibitor inhibitor(session.client(), none);
 
     auto hold = inhibitor.hold("Preparing the print");
@@ -212,7 +212,7 @@ void SleepInhibitorTest::fallsBackToLogindAndClosesItsLock()
         QVERIFY(session.ready() && system.ready());
         FakeLogind logind;
         system.exportObject(DesktopSleepInhibitor::logindPath, &logind);
-        DesktopSleepInhibitor inhibitor(sessionBus ? session.client() : noBus(), system.client());
+        DesktopSleepInhibitor inhibitor(sessionBus ? session.client() : testing::noBus(), system.client());
 
         auto hold = inhibitor.hold("Preparing the print");
         QVERIFY(QTest::qWaitFor([&] { return logind.readEnd >= 0; }, 5000));
@@ -228,7 +228,7 @@ void SleepInhibitorTest::fallsBackToLogindAndClosesItsLock()
 
 void SleepInhibitorTest::holdsNothingWithoutEitherService()
 {
-    DesktopSleepInhibitor inhibitor(noBus(), noBus());
+    DesktopSleepInhibitor inhibitor(testing::noBus(), testing::noBus());
     auto hold = inhibitor.hold("Preparing the print");
     QVERIFY(hold);
     QTest::qWait(20);

@@ -12,7 +12,7 @@ namespace rirazovar {
 namespace {
 
 // Writes the settings file as a person (or an older program) might have left it.
-void writeSettingsFile(const testing::TemporaryHome& home, const std::string& text)
+void writePrefsFile(const testing::TemporaryHome& home, const std::string& text)
 {
     std::filesystem::create_directories(home.settingsFile().parent_path());
     std::ofstream(home.settingsFile()) << text;
@@ -70,7 +70,7 @@ void StudioPrefsTest::anEntryThatIsNotAGroupOfTextsReadsEmpty()
     };
     for (const auto& c : cases) {
         testing::TemporaryHome home;
-        writeSettingsFile(home, c.file);
+        writePrefsFile(home, c.file);
         QVERIFY2(!studioPref("studio.tipsSeen"), c.name);
         QVERIFY2(!studioPref("studio.moreOptions"), c.name);
 

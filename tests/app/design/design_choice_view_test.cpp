@@ -26,7 +26,7 @@ using testing::SessionProject;
 
 namespace {
 
-PosterDesign design(const std::string& ground, bool portrait, const std::string& style = "classic")
+PosterDesign designOf(const std::string& ground, bool portrait, const std::string& style = "classic")
 {
     const std::string palette = ground == "ivory" || ground == "white" || ground == "midnight" ? ground : "ivory";
     const std::optional<std::string> background =
@@ -37,8 +37,8 @@ PosterDesign design(const std::string& ground, bool portrait, const std::string&
 // Three upright designs and three landscape ones, as a memorial heart gets.
 DesignChoice::Designs mixedDesigns()
 {
-    return {design("white", true, "quiet"), design("ivory", false, "classic"), design("midnight", true, "light"),
-            design("sand", false, "quiet"), design("photos", false, "editorial"), design("white", false, "modern")};
+    return {designOf("white", true, "quiet"), designOf("ivory", false, "classic"), designOf("midnight", true, "light"),
+            designOf("sand", false, "quiet"), designOf("photos", false, "editorial"), designOf("white", false, "modern")};
 }
 
 // A preview standing in for the engine's: the design's proportions in one colour.
@@ -207,7 +207,7 @@ void DesignChoiceViewTest::showsACardPerDesignAndFollowsTheSelection()
 
     // Seven designs: the seventh alone in a third row, centred.
     DesignChoice::Designs seven = mixedDesigns();
-    seven.push_back(design("butter", false, "festive"));
+    seven.push_back(designOf("butter", false, "festive"));
     sheet.choice->setDesigns(seven);
     QCOMPARE(sheet.view->cards().size(), std::size_t{7});
     const QRect last = sheet.view->cards()[6]->geometry();

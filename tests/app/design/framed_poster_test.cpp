@@ -20,13 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
-bool near(QColor a, QColor b, int tolerance = 6)
+bool closeTo(double a, double b) { return std::abs(a - b) < 1e-6; }
+bool closeTo(QColor a, QColor b, int tolerance = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
-QString text(QColor colour) { return colour.name(); }
+QString colourText(QColor colour) { return colour.name(); }
 
 FramedPoster::Fields fields(const QString& frame, double aspect, bool wall, double mouldingShare, double share)
 {
@@ -87,13 +87,13 @@ void FramedPosterTest::measuresTheFramedPoster()
                            std::abs(geometry.outer.y() - each.outer.y()) < 1e-6 &&
                            std::abs(geometry.outer.width() - each.outer.width()) < 1e-6 &&
                            std::abs(geometry.outer.height() - each.outer.height()) < 1e-6);
-        check("moulding", near(geometry.moulding, each.moulding));
+        check("moulding", closeTo(geometry.moulding, each.moulding));
         check("poster inset by the moulding",
               geometry.poster == geometry.outer.adjusted(each.moulding, each.moulding, -each.moulding, -each.moulding) ||
-                  near(geometry.poster.width(), geometry.outer.width() - 2 * geometry.moulding));
-        check("shadow radius", near(geometry.shadowRadius, each.shadowRadius));
-        check("shadow offset", near(geometry.shadowOffset.y(), each.shadowOffset.y()) && geometry.shadowOffset.x() == 0);
-        check("inner shadow", near(geometry.innerShadowOpacity, each.innerShadow));
+                  closeTo(geometry.poster.width(), geometry.outer.width() - 2 * geometry.moulding));
+        check("shadow radius", closeTo(geometry.shadowRadius, each.shadowRadius));
+        check("shadow offset", closeTo(geometry.shadowOffset.y(), each.shadowOffset.y()) && geometry.shadowOffset.x() == 0);
+        check("inner shadow", closeTo(geometry.innerShadowOpacity, each.innerShadow));
         check("sheen", geometry.sheen == each.sheen);
     }
 
@@ -142,18 +142,18 @@ void FramedPosterTest::paintsEachFrameStyle()
         framed.resize(200, 200);
         const QImage picture = framed.grab().toImage();
         const QColor moulding = picture.pixelColor(4, 100);
-        QVERIFY2(near(moulding, each.moulding, 14), qPrintable(each.frame + ": " + text(moulding)));
+        QVERIFY2(closeTo(moulding, each.moulding, 14), qPrintable(each.frame + ": " + colourText(moulding)));
         // The poster without a preview: grey 0.9 under the glass's faint light.
         const QColor face = picture.pixelColor(100, 100);
-        QVERIFY2(near(face, QColor::fromRgbF(0.9F, 0.9F, 0.9F), 12), qPrintable(each.frame + ": " + text(face)));
+        QVERIFY2(closeTo(face, QColor::fromRgbF(0.9F, 0.9F, 0.9F), 12), qPrintable(each.frame + ": " + colourText(face)));
     }
     // No frame on the wall: the wall's sand in the corner, the grey poster to the edge of its rectangle.
     FramedPoster none(fields("none", 1, true, 0.05, 0.5));
     none.resize(200, 200);
     const QImage picture = none.grab().toImage();
-    QVERIFY2(near(picture.pixelColor(2, 2), StudioPalette::wall.resolved(false), 4), qPrintable(text(picture.pixelColor(2, 2))));
-    QVERIFY2(near(picture.pixelColor(52, 100), QColor::fromRgbF(0.9F, 0.9F, 0.9F), 3),
-             qPrintable(text(picture.pixelColor(52, 100))));
+    QVERIFY2(closeTo(picture.pixelColor(2, 2), StudioPalette::wall.resolved(false), 4), qPrintable(colourText(picture.pixelColor(2, 2))));
+    QVERIFY2(closeTo(picture.pixelColor(52, 100), QColor::fromRgbF(0.9F, 0.9F, 0.9F), 3),
+             qPrintable(colourText(picture.pixelColor(52, 100))));
     QVERIFY(!none.face()->isVisible());
 }
 

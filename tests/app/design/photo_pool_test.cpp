@@ -23,7 +23,7 @@ namespace {
 //   c  2019-05-01        score 0.3      crop to check (1)
 //   d  no date           no score       favourite 0 (not a favourite)
 //   e  2021-02-03        score 0.3      favourite "yes", capture year "2020" (text)
-JSON manifest()
+JSON poolManifest()
 {
     return JSON::object({
         {"photos", JSON::array({
@@ -48,7 +48,7 @@ JSON manifest()
 }
 
 // Tiles: a, b, a tile whose id is a number, one without an id, and one of a photo the manifest lacks.
-JSON layout()
+JSON poolLayout()
 {
     return JSON::object({{"tiles", JSON::array({JSON::object({{"id", "a"}}), JSON::object({{"id", "b"}}),
                                                 JSON::object({{"id", 5}}), JSON::object({{"slot", 3}}),
@@ -56,7 +56,7 @@ JSON layout()
 }
 
 // Removed: r1, an entry without its photo, a photo without an id, r3 (a friend's favourite).
-JSON::Array removed()
+JSON::Array removedPhotos()
 {
     return {JSON::object({{"id", "r1"}, {"photo", JSON::object({{"id", "r1"}, {"date", "2017-01-01"}})}}),
             JSON::object({{"id", "r2"}}), JSON::object({{"photo", JSON::object({{"date", "2016-01-01"}})}}),
@@ -64,7 +64,7 @@ JSON::Array removed()
                                                                 {"source_kind", "upload"}})}})};
 }
 
-PoolProject::PlaceNames places()
+PoolProject::PlaceNames placeNames()
 {
     return {{"a", {"Amsterdam", "Amsterdam, Netherlands"}},
             {"b", {"Amsterdam", "Jordaan, Amsterdam, Netherlands"}},
@@ -81,7 +81,7 @@ QString ids(const std::vector<PoolItem>& items)
     return listed.join(' ');
 }
 
-PoolFilter filterOf(bool favorites, bool friends, bool crops, const char* year, const char* place)
+PoolFilter poolFilterOf(bool favorites, bool friends, bool crops, const char* year, const char* place)
 {
     PoolFilter filter;
     filter.favorites = favorites;
@@ -174,7 +174,7 @@ void PhotoPoolTest::labelsWhyAPhotoWasLeftOut()
 
 void PhotoPoolTest::listsAndCountsEveryScope()
 {
-    PoolProject project(manifest(), layout(), removed());
+    PoolProject project(poolManifest(), poolLayout(), removedPhotos());
     PhotoPool pool(project.session(), project.places());
     const auto mosaic = pool.mosaicIDs();
     QCOMPARE(mosaic, (PhotoPool::MosaicIDs{"a", "b", "zz"}));
@@ -210,7 +210,7 @@ void PhotoPoolTest::listsAndCountsEveryScope()
     QVERIFY(!all[0].reason);
     const auto gone = pool.items(PoolScope::removed, mosaic);
     QCOMPARE(gone[1].thumbFile(), std::optional(project.root() / "data" / "thumbs" / "r3.jpg"));
-    QCOMPARE(gone[1].photo, *removed()[3]["photo"]);
+    QCOMPARE(gone[1].photo, *removedPhotos()[3]["photo"]);
     const auto left = pool.items(PoolScope::leftOut, mosaic);
     const struct {
         std::optional<std::filesystem::path> file;
@@ -233,7 +233,7 @@ void PhotoPoolTest::listsNothingForAManifestWithoutPhotos()
         JSON document = JSON::object();
         if (photos.kind() != JSON::Kind::null)
             document.set("photos", photos);
-        PoolProject project(document, layout());
+        PoolProject project(document, poolLayout());
         PhotoPool pool(project.session(), project.places());
         const auto mosaic = pool.mosaicIDs();
         for (const PoolScope scope : PoolScope::cases()) {
@@ -245,7 +245,7 @@ void PhotoPoolTest::listsNothingForAManifestWithoutPhotos()
 
 void PhotoPoolTest::filtersByEachCondition()
 {
-    PoolProject project(manifest(), layout(), removed(), places());
+    PoolProject project(poolManifest(), poolLayout(), removedPhotos(), placeNames());
     PhotoPool pool(project.session(), project.places());
     const auto mosaic = pool.mosaicIDs();
     const struct {
@@ -256,23 +256,23 @@ void PhotoPoolTest::filtersByEachCondition()
     } cases[] = {
         {PoolFilter{}, "a b c d e", "r1 r3", "x1 x2 x3 x4 x5"},
         // "favorite" true, 1, "yes" count; 0 does not.
-        {filterOf(true, false, false, "", ""), "a e", "r3", ""},
+        {poolFilterOf(true, false, false, "", ""), "a e", "r3", ""},
         // "Upload" is no upload: the comparison is exact.
-        {filterOf(false, true, false, "", ""), "b", "r3", ""},
-        {filterOf(false, false, true, "", ""), "c", "", ""},
+        {poolFilterOf(false, true, false, "", ""), "b", "r3", ""},
+        {poolFilterOf(false, false, true, "", ""), "c", "", ""},
         // b was captured in 2019 although its date starts with 2018.
-        {filterOf(false, false, false, "2019", ""), "a b c", "", ""},
-        {filterOf(false, false, false, "2018", ""), "", "", ""},
+        {poolFilterOf(false, false, false, "2019", ""), "a b c", "", ""},
+        {poolFilterOf(false, false, false, "2018", ""), "", "", ""},
         // A capture year that is text does not count; e's date does.
-        {filterOf(false, false, false, "2021", ""), "e", "", ""},
-        {filterOf(false, false, false, "2020", ""), "", "", ""},
-        {filterOf(false, false, false, "2017", ""), "", "r1", ""},
+        {poolFilterOf(false, false, false, "2021", ""), "e", "", ""},
+        {poolFilterOf(false, false, false, "2020", ""), "", "", ""},
+        {poolFilterOf(false, false, false, "2017", ""), "", "r1", ""},
         // Photos without a known place drop out.
-        {filterOf(false, false, false, "", "Amsterdam"), "a b", "", ""},
-        {filterOf(false, false, false, "", "Ghent"), "", "", "x1"},
-        {filterOf(false, false, false, "", "Amsterdam, Netherlands"), "", "", ""},
-        {filterOf(true, false, false, "", "Amsterdam"), "a", "", ""},
-        {filterOf(true, true, false, "", ""), "", "r3", ""},
+        {poolFilterOf(false, false, false, "", "Amsterdam"), "a b", "", ""},
+        {poolFilterOf(false, false, false, "", "Ghent"), "", "", "x1"},
+        {poolFilterOf(false, false, false, "", "Amsterdam, Netherlands"), "", "", ""},
+        {poolFilterOf(true, false, false, "", "Amsterdam"), "a", "", ""},
+        {poolFilterOf(true, true, false, "", ""), "", "r3", ""},
     };
     for (const auto& c : cases) {
         pool.setFilter(c.filter);
@@ -291,7 +291,7 @@ void PhotoPoolTest::filtersByEachCondition()
 
 void PhotoPoolTest::sortsByDateScoreAndMosaicWithIdsBreakingTies()
 {
-    PoolProject project(manifest(), layout());
+    PoolProject project(poolManifest(), poolLayout());
     PhotoPool pool(project.session(), project.places());
     const auto items = pool.items(PoolScope::all, pool.mosaicIDs());
     const struct {
@@ -336,7 +336,7 @@ void PhotoPoolTest::sortsByDateScoreAndMosaicWithIdsBreakingTies()
 
     // Nor does the sort change the filter or the list it is given.
     pool.setSort(PoolSort::newest);
-    pool.setFilter(filterOf(false, false, false, "2019", ""));
+    pool.setFilter(poolFilterOf(false, false, false, "2019", ""));
     QCOMPARE(ids(pool.shown(items)), QString("c a b"));
 }
 
@@ -390,10 +390,10 @@ void PhotoPoolTest::readsTheLastOfRepeatedMembers()
 
 void PhotoPoolTest::offersYearsPlacesAndFlagCountsForTheFilterMenu()
 {
-    PoolProject project(manifest(), layout(), removed(), places());
+    PoolProject project(poolManifest(), poolLayout(), removedPhotos(), placeNames());
     PhotoPool pool(project.session(), project.places());
     // The choices come from the scope's whole list, whatever the filter.
-    pool.setFilter(filterOf(true, false, false, "2021", "Paris"));
+    pool.setFilter(poolFilterOf(true, false, false, "2021", "Paris"));
     const auto items = pool.items(PoolScope::all, pool.mosaicIDs());
     using Choice = PhotoPool::Choice;
     QCOMPARE(PhotoPool::yearChoices(items), (std::vector<Choice>{{"2021", 1}, {"2019", 3}}));
@@ -417,7 +417,7 @@ void PhotoPoolTest::offersAtMostTwentyPlaces()
         const std::string place = i == 0 ? "P24" : QStringLiteral("P%1").arg(i, 2, 10, QChar('0')).toStdString();
         names[id] = {place, place + ", somewhere"};
     }
-    PoolProject project(JSON::object({{"photos", JSON(std::move(photos))}}), layout(), {}, names);
+    PoolProject project(JSON::object({{"photos", JSON(std::move(photos))}}), poolLayout(), {}, names);
     PhotoPool pool(project.session(), project.places());
     const auto choices = pool.placeChoices(pool.items(PoolScope::all, pool.mosaicIDs()));
     QCOMPARE(choices.size(), PhotoPool::placeChoiceLimit);
@@ -432,13 +432,13 @@ void PhotoPoolTest::offersLeftOutOnlyWhenNeeded()
     std::vector<PoolScope> five = four;
     five.push_back(PoolScope::leftOut);
     {
-        PoolProject project(manifest(), layout());
+        PoolProject project(poolManifest(), poolLayout());
         QVERIFY(PhotoPool(project.session(), project.places()).offeredScopes() == five);
     }
-    JSON nothingLeftOut = manifest();
+    JSON nothingLeftOut = poolManifest();
     nothingLeftOut.set("left_out", JSON::array());
     {
-        PoolProject project(nothingLeftOut, layout());
+        PoolProject project(nothingLeftOut, poolLayout());
         PhotoPool pool(project.session(), project.places());
         QVERIFY(pool.offeredScopes() == four);
         // A stored Left out stays selectable.
@@ -491,7 +491,7 @@ void PhotoPoolTest::startsFromThePreferences()
     }
 
     // A new pool starts from them.
-    PoolProject project(manifest(), layout());
+    PoolProject project(poolManifest(), poolLayout());
     setStudioPref("studio.collectionFilter", "uploads");
     setStudioPref("studio.collectionSort", "best");
     PhotoPool pool(project.session(), project.places());
@@ -503,7 +503,7 @@ void PhotoPoolTest::startsFromThePreferences()
 
 void PhotoPoolTest::storesScopeAndSortAndClearsTheSelectionOnAScopeChange()
 {
-    PoolProject project(manifest(), layout());
+    PoolProject project(poolManifest(), poolLayout());
     StudioSession& session = project.session();
     PhotoPool pool(project.session(), project.places());
     QSignalSpy changes(&pool, &PhotoPool::changed);
@@ -548,7 +548,7 @@ void PhotoPoolTest::storesScopeAndSortAndClearsTheSelectionOnAScopeChange()
     QCOMPARE(studioPref("studio.collectionSort"), std::optional<QString>("mosaic_first"));
     QCOMPARE(session.selection(), (StudioSession::PhotoIDs{"a", "c"}));
     QCOMPARE(pool.anchor(), std::optional<std::string>("c"));
-    pool.setFilter(filterOf(false, true, false, "2019", "Amsterdam"));
+    pool.setFilter(poolFilterOf(false, true, false, "2019", "Amsterdam"));
     pool.clearFilters();
     QCOMPARE(studioPref("studio.collectionFilter"), std::optional<QString>("left_out"));
     QCOMPARE(changes.size(), 3);

@@ -34,7 +34,7 @@ struct Inputs {
     bool keyboard = false;
 };
 
-PoolTile tileOf(const Inputs& in)
+PoolTile poolTileOf(const Inputs& in)
 {
     PoolTile tile;
     tile.item = PoolItem{"p", JSON::parse(in.photo), {}, false, std::nullopt};
@@ -99,7 +99,7 @@ struct Painted {
 
 QColor paper() { return StudioPalette::paper.resolved(); }
 
-QString text(const QColor& colour) { return colour.name(); }
+QString colourName(const QColor& colour) { return colour.name(); }
 
 }  // namespace
 
@@ -187,7 +187,7 @@ void PoolTileTest::showsEachStateAsThePhotoAndTheCollectionSay()
         {"keyboard", {.keyboard = true}, false, lookOf(1, false, false, true, Corner::none, false, false, true, false, true)},
     };
     for (const auto& c : cases) {
-        const PoolTile::Look look = tileOf(c.in).look(c.hovering);
+        const PoolTile::Look look = poolTileOf(c.in).look(c.hovering);
         QVERIFY2(look == c.look, qPrintable(QStringLiteral("%1: %2").arg(c.name, describe(look))));
     }
 }
@@ -208,7 +208,7 @@ void PoolTileTest::takesClicksAndActionsOnlyWhenTheyWork()
     for (const auto& c : cases) {
         int opened = 0;
         int acted = 0;
-        PoolTile tile = tileOf(c.in);
+        PoolTile tile = poolTileOf(c.in);
         tile.open = [&] { ++opened; };
         tile.act = [&] { ++acted; };
         QVERIFY2(tile.click() == c.opens, c.name);
@@ -216,8 +216,8 @@ void PoolTileTest::takesClicksAndActionsOnlyWhenTheyWork()
         QVERIFY2(opened == (c.opens ? 1 : 0) && acted == (c.acts ? 1 : 0), c.name);
     }
     // Without closures nothing runs.
-    QVERIFY(!tileOf({}).click());
-    QVERIFY(!tileOf({}).perform());
+    QVERIFY(!poolTileOf({}).click());
+    QVERIFY(!poolTileOf({}).perform());
 }
 
 void PoolTileTest::helpsWithDateAndPlaceAndTellsAssistiveTechnologyMore()
@@ -246,7 +246,7 @@ void PoolTileTest::helpsWithDateAndPlaceAndTellsAssistiveTechnologyMore()
          "Jul 14, 2021 · Ghent, Belgium", "Jul 14, 2021, Ghent, Belgium, Favorite, From friends"},
     };
     for (const auto& c : cases) {
-        PoolTile tile = tileOf(c.in);
+        PoolTile tile = poolTileOf(c.in);
         tile.date = c.date;
         tile.place = c.place;
         tile.fullPlace = c.fullPlace;
@@ -301,11 +301,11 @@ void PoolTileTest::drawsTheFadedSquareWithItsBorders()
         {"pending", {.pending = true}, true, faded(0.35), false, false},
     };
     for (const auto& c : cases) {
-        const Painted painted(tileOf(c.in), c.hovering);
+        const Painted painted(poolTileOf(c.in), c.hovering);
         const QRectF& square = painted.at.thumbnail;
         // Below the centre, clear of the spinner.
         const QColor centre = painted.pixel(square.center().x(), square.center().y() + 30);
-        QVERIFY2(testing::near(centre, c.centre), qPrintable(QStringLiteral("%1: %2").arg(c.name, text(centre))));
+        QVERIFY2(testing::near(centre, c.centre), qPrintable(QStringLiteral("%1: %2").arg(c.name, colourName(centre))));
         // Along the left edge: dashes are some pixels drawn and some not; no dashes leave the fill alone.
         const QColor inside = painted.pixel(square.left() + 8, square.center().y());
         int drawn = 0;
@@ -320,7 +320,7 @@ void PoolTileTest::drawsTheFadedSquareWithItsBorders()
         QVERIFY2(testing::near(ring, StudioPalette::coral.resolved()) == c.accent, c.name);
     }
     // Without its image the square shows the fills alone.
-    const Painted empty(tileOf({}), false, false);
+    const Painted empty(poolTileOf({}), false, false);
     const QColor fill = testing::over(ProjectImage::fillColour.resolved(), testing::over(StudioPalette::faintFill.resolved(), paper()));
     QVERIFY(testing::near(empty.pixel(empty.at.thumbnail.center()), fill));
 }
@@ -330,53 +330,53 @@ void PoolTileTest::drawsTheRingsBadgesButtonAndSpinner()
     const QColor red(Qt::red);
     // The keyboard ring lies outside the thumbnail, around the accent ring.
     {
-        const Painted painted(tileOf({.selected = true, .keyboard = true}), false);
+        const Painted painted(poolTileOf({.selected = true, .keyboard = true}), false);
         const QRectF& square = painted.at.thumbnail;
         const QColor ring = painted.pixel(square.left() - 3, square.center().y());
-        QVERIFY2(testing::near(ring, testing::over(keyboardFocusColour.resolved(), paper())), qPrintable(text(ring)));
+        QVERIFY2(testing::near(ring, testing::over(keyboardFocusColour.resolved(), paper())), qPrintable(colourName(ring)));
         QVERIFY(testing::near(painted.pixel(square.left() + 1, square.center().y()), StudioPalette::coral.resolved()));
-        const Painted without(tileOf({.selected = true}), false);
+        const Painted without(poolTileOf({.selected = true}), false);
         QVERIFY(testing::near(without.pixel(square.left() - 3, square.center().y()), paper()));
     }
     // The tick: a navy disc in the top-leading corner, 6 points in.
     {
-        const Painted painted(tileOf({.photo = upload, .selected = true}), false);
+        const Painted painted(poolTileOf({.photo = upload, .selected = true}), false);
         const QPointF disc = painted.at.thumbnail.topLeft() + QPointF(6 + 9, 6 + 3);
-        QVERIFY2(testing::near(painted.pixel(disc), StudioPalette::blue.resolved()), qPrintable(text(painted.pixel(disc))));
-        const Painted unselected(tileOf({.photo = upload}), false);
+        QVERIFY2(testing::near(painted.pixel(disc), StudioPalette::blue.resolved()), qPrintable(colourName(painted.pixel(disc))));
+        const Painted unselected(poolTileOf({.photo = upload}), false);
         // There the friends' badge: a butter capsule 5 points in.
         const QPointF capsule = unselected.at.thumbnail.topLeft() + QPointF(5 + 3, 5 + 7);
         QVERIFY2(testing::near(unselected.pixel(capsule), StudioPalette::butter.resolved()),
-                 qPrintable(text(unselected.pixel(capsule))));
-        const Painted plainTile(tileOf({}), false);
+                 qPrintable(colourName(unselected.pixel(capsule))));
+        const Painted plainTile(poolTileOf({}), false);
         QVERIFY(testing::near(plainTile.pixel(capsule), red));
         QVERIFY(testing::near(plainTile.pixel(disc), red));
     }
     // The heart, bottom-trailing, in every state.
     for (const Inputs& in : {Inputs{.photo = favourite}, Inputs{.photo = favourite, .selected = true},
                              Inputs{.photo = favourite, .pending = true}}) {
-        const Painted painted(tileOf(in), false);
+        const Painted painted(poolTileOf(in), false);
         const double side = FavoriteBadge::side;
         const QPointF disc = painted.at.thumbnail.bottomRight() - QPointF(side / 2, side / 2 + 6);
-        QVERIFY2(!testing::near(painted.pixel(disc), painted.pixel(disc - QPointF(30, 0))), qPrintable(text(painted.pixel(disc))));
+        QVERIFY2(!testing::near(painted.pixel(disc), painted.pixel(disc - QPointF(30, 0))), qPrintable(colourName(painted.pixel(disc))));
     }
     // The button: a dark disc in the top-trailing corner while hovered; faded when it does not work.
     {
-        const Painted hovered(tileOf({}), true);
+        const Painted hovered(poolTileOf({}), true);
         const QPointF face = hovered.at.action.center() + QPointF(0, 9);
         const QColor dark = testing::over(QColor(0, 0, 0, 158), red);
-        QVERIFY2(testing::near(hovered.pixel(face), dark), qPrintable(text(hovered.pixel(face))));
-        const Painted rest(tileOf({}), false);
+        QVERIFY2(testing::near(hovered.pixel(face), dark), qPrintable(colourName(hovered.pixel(face))));
+        const Painted rest(poolTileOf({}), false);
         QVERIFY(testing::near(rest.pixel(face), red));
-        const Painted disabled(tileOf({.actionEnabled = false, .forceAction = true}), false);
+        const Painted disabled(poolTileOf({.actionEnabled = false, .forceAction = true}), false);
         QVERIFY(!testing::near(disabled.pixel(face), red) && !testing::near(disabled.pixel(face), dark));
-        const Painted pending(tileOf({.pending = true, .forceAction = true}), true);
+        const Painted pending(poolTileOf({.pending = true, .forceAction = true}), true);
         QVERIFY(!testing::near(pending.pixel(face), dark, 20));
     }
     // The spinner: spokes round the centre of a pending tile.
     {
-        const Painted pending(tileOf({.pending = true}), false);
-        const Painted plainTile(tileOf({.dimmed = true}), false);
+        const Painted pending(poolTileOf({.pending = true}), false);
+        const Painted plainTile(poolTileOf({.dimmed = true}), false);
         const QPointF centre = pending.at.thumbnail.center();
         int spokes = 0;
         for (int angle = 0; angle < 360; angle += 15) {

@@ -28,7 +28,7 @@ std::vector<std::string> sorted(std::vector<std::string> ids)
     return ids;
 }
 
-std::vector<std::string> dropIDs(const FriendLinksModel& model)
+std::vector<std::string> droppedIDs(const FriendLinksModel& model)
 {
     std::vector<std::string> ids;
     for (const FriendLink& link : model.links())
@@ -99,7 +99,7 @@ void FriendLinksModelTest::startsNothingWithoutLinksAndPollsOnceOneIsMade()
     answerMaking(world.shop.server, served.record.dropID);
     QVERIFY(testing::finishes(model.create(7, "Photos for Anna")));
     QCOMPARE(model.error(), std::nullopt);
-    QCOMPARE(dropIDs(model), std::vector<std::string>{served.record.dropID});
+    QCOMPARE(droppedIDs(model), std::vector<std::string>{served.record.dropID});
     const FriendLink& link = model.links().front();
     const auto posts = world.shop.server.requests("/shop/drops");
     QCOMPARE(posts.size(), std::size_t{1});
@@ -205,7 +205,7 @@ void FriendLinksModelTest::forgetsALinkTheServiceNoLongerKnowsAndGoesOnAfterAFai
 
     // The vanished link is gone from the list and the keyring, without a word; the failure of the next
     // shows, and the pass went on to the last.
-    QCOMPARE(dropIDs(model), (std::vector<std::string>{failing->record.dropID, older->record.dropID}));
+    QCOMPARE(droppedIDs(model), (std::vector<std::string>{failing->record.dropID, older->record.dropID}));
     QCOMPARE(sorted(world.keyring.linkAccounts()), sorted({failing->record.dropID, older->record.dropID}));
     QCOMPARE(model.error(), std::optional<QString>("Try again later."));
     QVERIFY(model.status().contains(older->record.dropID));
@@ -354,7 +354,7 @@ void FriendLinksModelTest::closesALinkWhileTheServiceIsUnreachable()
     const auto closes = world.shop.server.requests("/shop/drops/" + closed->record.dropID);
     QCOMPARE(closes.size(), std::size_t{1});
     QCOMPARE(closes.front().header("Authorization"), std::optional("Bearer " + closed->record.ownerToken));
-    QCOMPARE(dropIDs(model), std::vector<std::string>{kept->record.dropID});
+    QCOMPARE(droppedIDs(model), std::vector<std::string>{kept->record.dropID});
     QVERIFY(!model.status().contains(closed->record.dropID));
 
     // With the service out of reach (nothing listens on the port), the link goes all the same, and a

@@ -11,7 +11,7 @@ namespace rirazovar {
 
 namespace {
 
-std::optional<double> axisValue(const StudioFont& font, const char* tag)
+std::optional<double> labelAxisValue(const StudioFont& font, const char* tag)
 {
     if (!font.face())
         return std::nullopt;
@@ -74,9 +74,9 @@ void StudioLabelTest::headlinesColourTheirAccent()
             QCOMPARE(text[i].text, QString(c.runs[i].text));
             QVERIFY2(text[i].colour == c.runs[i].colour, qPrintable(name));
             QCOMPARE(text[i].font.size(), 32.0);
-            QCOMPARE(axisValue(text[i].font, "wght"), std::optional<double>(c.runs[i].weight));
+            QCOMPARE(labelAxisValue(text[i].font, "wght"), std::optional<double>(c.runs[i].weight));
             // Only the upright face is given the optical size.
-            QCOMPARE(axisValue(text[i].font, "opsz"), std::optional<double>(c.runs[i].italic ? 9 : 32));
+            QCOMPARE(labelAxisValue(text[i].font, "opsz"), std::optional<double>(c.runs[i].italic ? 9 : 32));
         }
     }
 }

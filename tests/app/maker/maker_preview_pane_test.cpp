@@ -24,9 +24,9 @@ namespace {
 using Status = MakerPreviewPane::Status;
 using Gathering = MakerStudio::Gathering;
 
-ChosenSubject person(std::string name) { return {Subject(Subject::Person{"P-1"}), std::move(name), 120, std::nullopt}; }
+ChosenSubject personSubject(std::string name) { return {Subject(Subject::Person{"P-1"}), std::move(name), 120, std::nullopt}; }
 
-ChosenSubject album(std::string name)
+ChosenSubject albumSubject(std::string name)
 {
     return {Subject(Subject::Album{"A-1", name}), std::move(name), 80, std::string("2021")};
 }
@@ -48,7 +48,7 @@ private slots:
     void theSizePageShowsTheWall();
 
 private:
-    MakerModel& maker(ChosenSubject subject = person("Anna"));
+    MakerModel& maker(ChosenSubject subject = personSubject("Anna"));
 
     std::optional<testing::TemporaryHome> home_;
     std::unique_ptr<testing::HeldMakerJobs> jobs_;
@@ -84,22 +84,22 @@ MakerModel& MakerPreviewPaneTest::maker(ChosenSubject subject)
 
 void MakerPreviewPaneTest::theBadgeSaysWhosePhotosShow()
 {
-    QCOMPARE(MakerPreviewPane::badgeText(person("Anna"), true), QStringLiteral("Sample photos until Anna’s are ready"));
-    QCOMPARE(MakerPreviewPane::badgeText(person("Anna"), false), QStringLiteral("Photos of Anna"));
-    QCOMPARE(MakerPreviewPane::badgeText(person(""), true), QStringLiteral("Sample photos until yours are ready"));
+    QCOMPARE(MakerPreviewPane::badgeText(personSubject("Anna"), true), QStringLiteral("Sample photos until Anna’s are ready"));
+    QCOMPARE(MakerPreviewPane::badgeText(personSubject("Anna"), false), QStringLiteral("Photos of Anna"));
+    QCOMPARE(MakerPreviewPane::badgeText(personSubject(""), true), QStringLiteral("Sample photos until yours are ready"));
     ChosenSubject two{Subject(Subject::People{{"P-1", "P-2"}, true}), "Anna & Bo", 60, std::nullopt};
     QCOMPARE(MakerPreviewPane::badgeText(two, true), QStringLiteral("Sample photos until Anna & Bo’s are ready"));
     // Whatever the album's name.
-    QCOMPARE(MakerPreviewPane::badgeText(album("Summer"), true), QStringLiteral("Sample photos until yours are ready"));
-    QCOMPARE(MakerPreviewPane::badgeText(album("Summer"), false), QStringLiteral("Photos of Summer"));
+    QCOMPARE(MakerPreviewPane::badgeText(albumSubject("Summer"), true), QStringLiteral("Sample photos until yours are ready"));
+    QCOMPARE(MakerPreviewPane::badgeText(albumSubject("Summer"), false), QStringLiteral("Photos of Summer"));
 
-    MakerPreviewPane pane(studio_, maker(album("Summer")));
+    MakerPreviewPane pane(studio_, maker(albumSubject("Summer")));
     QCOMPARE(pane.badge().text(), QStringLiteral("Sample photos until yours are ready"));
 }
 
 void MakerPreviewPaneTest::theStatusRowFollowsItsRules()
 {
-    const Gathering running{"/p", person("Anna"), std::nullopt, 420, false, std::nullopt};
+    const Gathering running{"/p", personSubject("Anna"), std::nullopt, 420, false, std::nullopt};
     Gathering done = running;
     done.done = true;
     const std::optional<QString> error = QStringLiteral("Photos library not found: /x");

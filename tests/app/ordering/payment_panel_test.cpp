@@ -49,14 +49,14 @@ struct WebViewsStart {
 };
 
 // The addresses the opener was given while the test ran.
-struct RecordedOpener {
+struct RecordedPanelOpener {
     PaymentPage::Opener saved = PaymentPage::opener();
     std::vector<QUrl> opened;
-    RecordedOpener()
+    RecordedPanelOpener()
     {
         PaymentPage::opener() = [this](const QUrl& url) { opened.push_back(url); };
     }
-    ~RecordedOpener() { PaymentPage::opener() = saved; }
+    ~RecordedPanelOpener() { PaymentPage::opener() = saved; }
 };
 
 using testing::Look;
@@ -65,11 +65,11 @@ using testing::lookName;
 using testing::shownTexts;
 
 // The panel's view in a window of the sheet's paper, at the paying sheet's width.
-struct PanelWindow {
+struct PaymentPanelWindow {
     QWidget window;
     PaymentPanelView* view;
 
-    explicit PanelWindow(PaymentPanel& panel)
+    explicit PaymentPanelWindow(PaymentPanel& panel)
     {
         tintWithInk(window);
         window.setAutoFillBackground(true);
@@ -197,7 +197,7 @@ void PaymentPanelTest::watchesForASlowPageAndStartsOverOnRetry()
 
 void PaymentPanelTest::opensOnlyASecureCheckoutInTheBrowser()
 {
-    RecordedOpener opener;
+    RecordedPanelOpener opener;
     int closed = 0;
     for (const char* url : {"https://checkout.stripe.com/c/pay/co_1", "http://checkout.stripe.com/c/pay/co_1", "https:///no-host"}) {
         PaymentPanel panel(QUrl(QString::fromUtf8(url)), u"co_1"_s, std::nullopt, [&closed] { ++closed; });
@@ -238,7 +238,7 @@ void PaymentPanelWebTest::showsEachStateInItsStatusLine()
         const testing::SilentPort silent;
         PaymentPanel panel(silent.url(), u"co_1"_s, std::nullopt, {});
         panel.setSlowAfter(300ms);
-        PanelWindow window(panel);
+        PaymentPanelWindow window(panel);
         PaymentPanelView& view = *window.view;
         QVERIFY(QTest::qWaitForWindowExposed(&window.window));
         QCOMPARE(view.height(), PaymentPanelView::panelHeight);
@@ -287,7 +287,7 @@ void PaymentPanelWebTest::showsTheShownPageAndTheMessage()
     PaymentPanel panel(testing::htmlPage(u"<body style='font: 15px sans-serif'><h3>Pay Rirazovar</h3>"
                                          "<p>€ 89.00</p><input placeholder='1234 1234 1234 1234'></body>"_s),
                        u"co_1"_s, std::nullopt, {});
-    PanelWindow window(panel);
+    PaymentPanelWindow window(panel);
     PaymentPanelView& view = *window.view;
     QVERIFY(QTest::qWaitFor([&] { return panel.status() == Status::loaded; }, 20000));
     QCOMPARE(shownTexts(view.statusLine()), QStringList{panel.statusText()});
@@ -304,10 +304,10 @@ void PaymentPanelWebTest::showsTheShownPageAndTheMessage()
 
 void PaymentPanelWebTest::retriesAndOpensTheBrowserFromTheStatusLine()
 {
-    RecordedOpener opener;
+    RecordedPanelOpener opener;
     const QUrl refused(u"https://127.0.0.1:%1/pay"_s.arg(testing::closedPort()));
     PaymentPanel panel(refused, u"co_1"_s, std::nullopt, {});
-    PanelWindow window(panel);
+    PaymentPanelWindow window(panel);
     PaymentPanelView& view = *window.view;
     QVERIFY(QTest::qWaitFor([&] { return panel.status() == Status::failed; }, 20000));
     QCOMPARE(panel.load().description(), u"net::ERR_CONNECTION_REFUSED"_s);
@@ -328,7 +328,7 @@ void PaymentPanelWebTest::cancelAndEscapeClose()
     const testing::SilentPort silent;
     int closed = 0;
     PaymentPanel panel(silent.url(), u"co_1"_s, std::nullopt, [&closed] { ++closed; });
-    PanelWindow window(panel);
+    PaymentPanelWindow window(panel);
     PaymentPanelView& view = *window.view;
     window.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window.window));
@@ -400,7 +400,7 @@ void PaymentPanelRootTest::saysWhyThePaymentPageCannotStartAsRoot()
     QVERIFY(!showWebEngineCanStart());
     for (const char* language : {"en", "de", "fr"}) {
         installInterfaceLanguage(language);
-        RecordedOpener opener;
+        RecordedPanelOpener opener;
         CheckoutWindow checkout;
         PrintOrderPanel& panel = *checkout.panel;
         PrintOrderPanelView* view = checkout.view;

@@ -24,7 +24,7 @@ namespace {
 using Answer = testing::LoopbackServer::Answer;
 using Request = testing::LoopbackServer::Request;
 
-QString canonical(const JSON& value) { return QString::fromStdString(value.pythonCanonicalText()); }
+QString canonicalText(const JSON& value) { return QString::fromStdString(value.pythonCanonicalText()); }
 
 QStringList ids(const std::vector<JSON>& offers)
 {
@@ -147,9 +147,9 @@ void PrintOrderPanelTest::sendsTheOrderAsTheQuoteBody()
 
     const std::vector<JSON> bodies = fixture.quoteBodies();
     QCOMPARE(bodies.size(), std::size_t(3));
-    QCOMPARE(canonical(bodies[0]), canonical(JSON::parse(R"({"size":"50x70","frame":"oak","country":"NL","quantity":3})")));
-    QCOMPARE(canonical(bodies[1]), canonical(JSON::parse(R"({"size":"50x70","frame":"oak","country":"NL"})")));
-    QCOMPARE(canonical(bodies[2]), canonical(JSON::parse(R"({"size":"50x70","frame":"none","country":"DE"})")));
+    QCOMPARE(canonicalText(bodies[0]), canonicalText(JSON::parse(R"({"size":"50x70","frame":"oak","country":"NL","quantity":3})")));
+    QCOMPARE(canonicalText(bodies[1]), canonicalText(JSON::parse(R"({"size":"50x70","frame":"oak","country":"NL"})")));
+    QCOMPARE(canonicalText(bodies[2]), canonicalText(JSON::parse(R"({"size":"50x70","frame":"none","country":"DE"})")));
     // Nothing but the body: no idempotency key for a quote.
     for (const auto& request : fixture.shop.server.requests("/shop/quote"))
         QVERIFY(!request.header("Idempotency-Key"));
@@ -425,7 +425,7 @@ void PrintOrderPanelTest::choosesSizesByShape()
         QCOMPARE(panel.paper(), std::string(c.size));
     }
     const auto calls = fixture.actions.calls();
-    QCOMPARE(canonical(calls.back().payload), canonical(JSON::parse(R"({"paper": "US18x24"})")));
+    QCOMPARE(canonicalText(calls.back().payload), canonicalText(JSON::parse(R"({"paper": "US18x24"})")));
 
     // While the session is busy the render is not run; changeSize is called all the same for another
     // shape, and the paper stays.

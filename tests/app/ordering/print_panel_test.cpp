@@ -73,11 +73,11 @@ struct Studio {
 };
 
 // The panel in a window of the studio's surface, as wide as the content column.
-struct PanelWindow {
+struct PrintPanelWindow {
     QWidget window;
     PrintPanel* panel;
 
-    explicit PanelWindow(StudioSession& session)
+    explicit PrintPanelWindow(StudioSession& session)
     {
         tintWithInk(window);
         window.setAutoFillBackground(true);
@@ -215,7 +215,7 @@ void PrintPanelTest::showsEveryStateOfTheJob()
             forgetStudioPrefs();
         studio.session->setJob({c.busy, QString(), std::nullopt, std::nullopt});
         studio.session->setPrintJob(job);
-        PanelWindow window(*studio.session);
+        PrintPanelWindow window(*studio.session);
         QVERIFY(window.show());
         PrintPanel& panel = *window.panel;
         QVERIFY2(panel.shownBadge() == c.badge, c.name);
@@ -250,7 +250,7 @@ void PrintPanelTest::readsWhatTheRecordLacks()
     // Counts of the wrong kind are 0, a missing total is 0 in the texts and 1 for the bar.
     studio.session->setPrintJob(record(R"({"status": "preparing", "completed": "7", "uploads_completed": 2,
                                            "upload_count": 3, "apple_photos_count": 20})"));
-    PanelWindow window(*studio.session);
+    PrintPanelWindow window(*studio.session);
     QVERIFY(window.show());
     PrintPanel& panel = *window.panel;
     QCOMPARE(panel.titleLabel().text(), u"50 × 70 cm print preparation"_s);
@@ -309,7 +309,7 @@ void PrintPanelTest::listsTheNewestFortyEvents()
 
     Studio studio;
     studio.session->setPrintJob(job);
-    PanelWindow window(*studio.session);
+    PrintPanelWindow window(*studio.session);
     QVERIFY(window.show());
     PrintPanel& panel = *window.panel;
     // Closed when first shown; opened by its title.
@@ -365,7 +365,7 @@ void PrintPanelTest::namesTheDownloadByThePaper()
         studio.session->reload();
         studio.session->setPrintJob(record(c.record));
         setStudioPref(u"studio.workerCollapsed"_s, u"0"_s);
-        PanelWindow window(*studio.session);
+        PrintPanelWindow window(*studio.session);
         QVERIFY(window.show());
         PrintPanel& panel = *window.panel;
         QVERIFY2(shown(panel.headerDownload()) == c.download.has_value(), c.name);
@@ -386,7 +386,7 @@ void PrintPanelTest::remembersTheFoldForEveryProject()
     Studio studio;
     forgetStudioPrefs();
     studio.session->setPrintJob(record(R"({"status": "complete"})"));
-    PanelWindow window(*studio.session);
+    PrintPanelWindow window(*studio.session);
     QVERIFY(window.show());
     PrintPanel& panel = *window.panel;
     QVERIFY(panel.isCollapsed() && !shown(panel.details()));
@@ -399,7 +399,7 @@ void PrintPanelTest::remembersTheFoldForEveryProject()
     testing::SessionProject other;
     StudioSession second(other.root(), testing::FakeActions().call());
     second.setPrintJob(record(R"({"status": "complete"})"));
-    PanelWindow another(second);
+    PrintPanelWindow another(second);
     QVERIFY(another.show());
     QVERIFY(!another.panel->isCollapsed());
     // Folding stores "1"; a job that needs attention unfolds whatever is stored, and stores nothing.
@@ -421,7 +421,7 @@ void PrintPanelTest::sendsItsCommandsThroughTheSession()
     setStudioPref(u"studio.workerCollapsed"_s, u"0"_s);
     for (const char* status : {"preparing", "paused", "waiting"}) {
         studio.session->setPrintJob(record(std::string(R"({"status": ")") + status + "\"}"));
-        PanelWindow window(*studio.session);
+        PrintPanelWindow window(*studio.session);
         QVERIFY(window.show());
         PrintPanel& panel = *window.panel;
         QPushButton& button = std::string_view(status) == "preparing" ? panel.pauseButton()
@@ -443,7 +443,7 @@ void PrintPanelTest::redrawsTheLiveBlockEverySecond()
     setStudioPref(u"studio.workerCollapsed"_s, u"0"_s);
     studio.session->setPrintJob(record(R"({"status": "waiting", "worker_alive": true, "heartbeat_at": 1717243200,
                                            "next_retry_at": 1717243230})"));
-    PanelWindow window(*studio.session);
+    PrintPanelWindow window(*studio.session);
     QVERIFY(window.show());
     PrintPanel& panel = *window.panel;
     QCOMPARE(panel.heartbeatText().text(), u"Worker active · last update 0s ago"_s);
@@ -475,7 +475,7 @@ void PrintPanelTest::saysWhenThePrintIsOfAnEarlierPoster()
         forgetStudioPrefs();
         session.prepareFullResolutionPrint();
         QVERIFY(testing::printJobReaches(session, "complete"));
-        PanelWindow window(session);
+        PrintPanelWindow window(session);
         QVERIFY(window.show());
         PrintPanel& panel = *window.panel;
         QCOMPARE(panel.shownBadge().label, ui::localized("Print ready"));
@@ -561,7 +561,7 @@ void PrintPanelTest::picturesTheStates()
         working.set("events", JSON(events));
         studio.session->setPrintJob(working);
         {
-            PanelWindow window(*studio.session);
+            PrintPanelWindow window(*studio.session);
             QVERIFY(window.show());
             QTest::mouseClick(&window.panel->activityToggle(), Qt::LeftButton);
             QVERIFY(QTest::qWaitFor([&] { return window.panel->thumbnail().shownImage().has_value(); }));
@@ -574,7 +574,7 @@ void PrintPanelTest::picturesTheStates()
         studio.session->setPrintJob(record(R"({"status": "complete", "completed": 24, "total": 24,
                                                "result_url": "/output/r0/print-50x70.png"})"));
         {
-            PanelWindow window(*studio.session);
+            PrintPanelWindow window(*studio.session);
             QVERIFY(window.show());
             QVERIFY(window.panel->isCollapsed());
             window.picture(u"print-panel-collapsed-%1"_s.arg(suffix));
@@ -587,7 +587,7 @@ void PrintPanelTest::picturesTheStates()
         attention.set("events", JSON(events));
         studio.session->setPrintJob(attention);
         {
-            PanelWindow window(*studio.session);
+            PrintPanelWindow window(*studio.session);
             QVERIFY(window.show());
             QVERIFY(!window.panel->isCollapsed() && shown(window.panel->errorRow()));
             window.picture(u"print-panel-attention-%1"_s.arg(suffix));

@@ -29,7 +29,7 @@ using Notice = StudioSession::Notice;
 
 namespace {
 
-JSON statusAnswer(const std::string& checkout, const std::string& payment, const std::string& order)
+JSON deliveryStatusAnswer(const std::string& checkout, const std::string& payment, const std::string& order)
 {
     return JSON::object({{"checkout_id", checkout},
                          {"status", payment},
@@ -126,9 +126,9 @@ void StudioSessionDeliveryTest::followsUnsentOrdersAndDeliversPaidOnesOnce()
         {"checkout_id": "co_paid", "pdf_profile": "prodigi", "status": "open", "paper": "A2"}
     ])");
     StudioSession& session = *ordered.session;
-    shop.answer("co_open", statusAnswer("co_open", "open", "none"));
-    shop.answer("co_foreign", statusAnswer("co_other", "paid", "awaiting_pdf"));
-    shop.answer("co_paid", statusAnswer("co_paid", "paid", "awaiting_pdf"));
+    shop.answer("co_open", deliveryStatusAnswer("co_open", "open", "none"));
+    shop.answer("co_foreign", deliveryStatusAnswer("co_other", "paid", "awaiting_pdf"));
+    shop.answer("co_paid", deliveryStatusAnswer("co_paid", "paid", "awaiting_pdf"));
     shop.storage("co_paid");
     shop.storage("co_other");
     // What the file said of the paid order when the shop was asked about it, and when the notification came.
@@ -196,8 +196,8 @@ void StudioSessionDeliveryTest::leavesAPrintStillBeingMadeToItsCompletion()
     ])",
                            false);
     StudioSession& session = *ordered.session;
-    shop.answer("co_older", statusAnswer("co_older", "open", "none"));
-    shop.answer("co_paid", statusAnswer("co_paid", "paid", "awaiting_pdf"));
+    shop.answer("co_older", deliveryStatusAnswer("co_older", "open", "none"));
+    shop.answer("co_paid", deliveryStatusAnswer("co_paid", "paid", "awaiting_pdf"));
     shop.storage("co_paid");
     session.prepareFullResolutionPrint();
     QVERIFY(testing::printJobReaches(session, "preparing"));
@@ -242,7 +242,7 @@ void StudioSessionDeliveryTest::makesThePrintOfThePosterAsItWasPaidFor()
     session.notify = [&posted](const MacNotifications::Notice& notice) { posted.push_back(notice); };
     const testing::FakePartnerExport partner;
     session.exportPartner = partner.call();
-    shop.answer("co_paid", statusAnswer("co_paid", "paid", "awaiting_pdf"));
+    shop.answer("co_paid", deliveryStatusAnswer("co_paid", "paid", "awaiting_pdf"));
     shop.storage("co_paid");
 
     QVERIFY(testing::finishes(session.refreshPrintOrders()));
@@ -264,7 +264,7 @@ void StudioSessionDeliveryTest::aFailedUploadLeavesNothingBehind()
     world.withoutWorker();
     Shop shop;
     OrderedProject ordered(R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
-    shop.answer("co_1", statusAnswer("co_1", "paid", "awaiting_pdf"));
+    shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "awaiting_pdf"));
     shop.storage("co_1", 500);
     std::vector<QString> lines;
 
@@ -290,7 +290,7 @@ void StudioSessionDeliveryTest::deliversOnceWhenAskedTogether()
     Shop shop;
     OrderedProject ordered(R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "open"}])");
     StudioSession& session = *ordered.session;
-    shop.answer("co_1", statusAnswer("co_1", "paid", "awaiting_pdf"));
+    shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "awaiting_pdf"));
     shop.storage("co_1", 200, [] { QThread::msleep(500); });
 
     // The window's refresh, the order list's, and the order flow right after payment.
@@ -316,7 +316,7 @@ void StudioSessionDeliveryTest::deliversOnceWhenAskedTogether()
     // waits for it) reads the order again and passes over it.
     testing::writeFile(ordered.data() / "print-orders.json",
                        R"([{"checkout_id": "co_2", "pdf_profile": "gelato", "status": "open"}])");
-    shop.answer("co_2", statusAnswer("co_2", "paid", "awaiting_pdf"));
+    shop.answer("co_2", deliveryStatusAnswer("co_2", "paid", "awaiting_pdf"));
     shop.storage("co_2");
     int asked = 0;
     shop.onStatus = [&asked, data = ordered.data()](const std::string&) {
@@ -339,7 +339,7 @@ void StudioSessionDeliveryTest::keepsADeliveryWhoseRecordCannotBeWritten()
     world.withoutWorker();
     Shop shop;
     OrderedProject ordered(R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
-    shop.answer("co_1", statusAnswer("co_1", "paid", "in_production"));
+    shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "in_production"));
     // Once the storage has the file, no file can be written (as on a full disk) until the test ends.
     std::optional<testing::FileSizeLimit> full;
     shop.storage("co_1", 200, [&full] { full.emplace(8); });

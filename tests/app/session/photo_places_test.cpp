@@ -96,9 +96,9 @@ void setManifest(const SessionProject& project, const JSON& library, JSON::Array
     manifest.writePythonFile(project.store().data() / "manifest.json");
 }
 
-std::string text(const std::vector<JSON>& records) { return JSON(JSON::Array(records)).pythonCanonicalText(); }
+std::string canonicalText(const std::vector<JSON>& records) { return JSON(JSON::Array(records)).pythonCanonicalText(); }
 
-std::string text(std::string_view list) { return JSON::parse(list).pythonCanonicalText(); }
+std::string canonicalText(std::string_view list) { return JSON::parse(list).pythonCanonicalText(); }
 
 // Waits until that many tasks of the pool still run (the finder's held calls), and the GUI thread has
 // handled what the others sent.
@@ -133,13 +133,13 @@ void PhotoPlacesTest::listsEveryPhotoWithTheRemovedOnes()
                                        R"( {"photo": null}, {"photo": "text"}, {"photo": {"id": "r2"}}])");
     FakeActions engine;
     StudioSession session(project.root(), engine.call());
-    QCOMPARE(text(session.allPhotos()), text(R"([{"id": "a1"}, {"id": "b2"}, {"id": "r1", "kind": "library"}, null, "text",)"
+    QCOMPARE(canonicalText(session.allPhotos()), canonicalText(R"([{"id": "a1"}, {"id": "b2"}, {"id": "r1", "kind": "library"}, null, "text",)"
                                              R"( {"id": "r2"}])"));
 
     // A manifest without photos: the removed ones alone.
     project.write("data/manifest.json", R"({"library": "/Photos/Family.photoslibrary"})");
     session.reload();
-    QCOMPARE(text(session.allPhotos()), text(R"([{"id": "r1", "kind": "library"}, null, "text", {"id": "r2"}])"));
+    QCOMPARE(canonicalText(session.allPhotos()), canonicalText(R"([{"id": "r1", "kind": "library"}, null, "text", {"id": "r2"}])"));
 }
 
 void PhotoPlacesTest::keysEachLoadByLibraryCountAndEnds()
@@ -191,7 +191,7 @@ void PhotoPlacesTest::startsALoadOnlyWhenTheKeyChanges()
     places.load(session);
     QTRY_COMPARE(held.calls().size(), std::size_t{1});
     const auto first = held.calls()[0];
-    QCOMPARE(text(first.photos), text({photoRecord("a1"), photoRecord("b2"), photoRecord("c3")}));
+    QCOMPARE(canonicalText(first.photos), canonicalText({photoRecord("a1"), photoRecord("b2"), photoRecord("c3")}));
     QCOMPARE(first.data, project.root() / "data");
     QCOMPARE(first.library, fs::path("/Photos/Family.photoslibrary"));
     QCOMPARE(first.cache, std::string("places.json"));

@@ -28,13 +28,13 @@ using testing::SessionProject;
 
 namespace {
 
-std::string readFile(const fs::path& path)
+std::string readBytes(const fs::path& path)
 {
     std::ifstream stream(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> namesIn(const fs::path& folder)
+std::vector<std::string> entryNames(const fs::path& folder)
 {
     std::vector<std::string> names;
     std::error_code missing;
@@ -154,7 +154,7 @@ void StudioSessionOrdersTest::mergesOneRecordIntoTheFile()
         session.recordPrintOrder(c.record);
         QVERIFY2(JSON::parseFile(file) == JSON::parse(c.after), c.name);
         // The one canonical text of every document.
-        QCOMPARE(readFile(file), JSON::parse(c.after).pythonFileText());
+        QCOMPARE(readBytes(file), JSON::parse(c.after).pythonFileText());
         QVERIFY2(changed.count() == 1, c.name);
     }
 }
@@ -177,19 +177,19 @@ void StudioSessionOrdersTest::keepsAnUnreadableFileAsideByteForByte()
         QVERIFY(JSON::parseFile(file) == JSON::parse(R"([{"checkout_id": "co_new"}])"));
         // Each unreadable file lies beside it, never over one kept before.
         std::vector<std::string> aside;
-        for (const auto& name : namesIn(data))
+        for (const auto& name : entryNames(data))
             if (name.starts_with("print-orders.unreadable-") && name.ends_with(".json"))
                 aside.push_back(name);
         QCOMPARE(aside.size(), kept.size() + 1);
         for (const auto& name : aside)
             if (std::find(kept.begin(), kept.end(), name) == kept.end())
                 kept.push_back(name);
-        QCOMPARE(readFile(data / kept.back()), text);
+        QCOMPARE(readBytes(data / kept.back()), text);
     }
     // Listing and refreshing read an unreadable file as no orders, and leave it where it is.
     testing::writeFile(file, "[1,");
     QVERIFY(session.printOrders().empty());
-    QCOMPARE(readFile(file), std::string("[1,"));
+    QCOMPARE(readBytes(file), std::string("[1,"));
 }
 
 void StudioSessionOrdersTest::writesNothingWhenTheFileCannotBeKeptOrWritten()
@@ -218,7 +218,7 @@ void StudioSessionOrdersTest::writesNothingWhenTheFileCannotBeKeptOrWritten()
     } catch (const EngineError& error) {
         QVERIFY(QString::fromStdString(error.message).startsWith("The print order could not be saved. "));
     }
-    QCOMPARE(readFile(file), std::string("garbage"));
+    QCOMPARE(readBytes(file), std::string("garbage"));
     QCOMPARE(changed.count(), 0);
 
     // A file that cannot be replaced keeps its text.
@@ -229,7 +229,7 @@ void StudioSessionOrdersTest::writesNothingWhenTheFileCannotBeKeptOrWritten()
         QVERIFY_THROWS_EXCEPTION(EngineError,
                                  session.recordPrintOrder(JSON::object({{"checkout_id", "co_1"}, {"status", "paid"}})));
     }
-    QCOMPARE(readFile(file), orders);
+    QCOMPARE(readBytes(file), orders);
     QCOMPARE(changed.count(), 0);
 }
 
@@ -246,7 +246,7 @@ void StudioSessionOrdersTest::copiesTheUploadIntoAFolderOfItsOwn()
     const std::string name = own.filename().string();
     QVERIFY(name.starts_with("rirazovar-") && looksLikeUUID(name.substr(10)));
     QCOMPARE(copy.filename().string(), std::string("Anna-A2-Gelato.pdf"));
-    QCOMPARE(readFile(copy), readFile(pdf));
+    QCOMPARE(readBytes(copy), readBytes(pdf));
     struct stat status {};
     QCOMPARE(::stat(own.c_str(), &status), 0);
     QCOMPARE(status.st_mode & 0777, 0700u);
@@ -264,9 +264,9 @@ void StudioSessionOrdersTest::copiesTheUploadIntoAFolderOfItsOwn()
     QVERIFY(fs::exists(pdf));
 
     // A copy that fails leaves no folder behind.
-    const auto before = namesIn(privateTemporaryFolder());
+    const auto before = entryNames(privateTemporaryFolder());
     QVERIFY_THROWS_EXCEPTION(std::filesystem::filesystem_error, (void)StudioSession::temporaryCopy(folder / "gone.pdf"));
-    QCOMPARE(namesIn(privateTemporaryFolder()), before);
+    QCOMPARE(entryNames(privateTemporaryFolder()), before);
 }
 
 void StudioSessionOrdersTest::exportsThePartnerPDFOneAtATime()

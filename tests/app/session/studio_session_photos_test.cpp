@@ -23,7 +23,7 @@ namespace {
 
 // The poster of these tests: tiles t0…t3 in the layout "layout-1"; off-c, off-a and off-b (in this
 // order) on no tile; gone-a and gone-b removed.
-void writePoster(const SessionProject& project)
+void writePhotosPoster(const SessionProject& project)
 {
     project.setPhotos({photoRecord("t0"), photoRecord("t1"), photoRecord("t2"), photoRecord("t3"), photoRecord("off-c"),
                        photoRecord("off-a"), photoRecord("off-b")});
@@ -43,7 +43,7 @@ void setLayoutID(const SessionProject& project, const std::optional<JSON>& id)
     project.setCurrent(layout);
 }
 
-std::string text(const JSON& value) { return value.pythonFileText(); }
+std::string fileText(const JSON& value) { return value.pythonFileText(); }
 
 JSON ids(std::initializer_list<const char*> list)
 {
@@ -90,7 +90,7 @@ void StudioSessionPhotosTest::sendsEachEditAsItsAction()
 {
     testing::TemporaryHome home;
     SessionProject project;
-    writePoster(project);
+    writePhotosPoster(project);
     FakeActions engine;
     StudioSession session(project.root(), engine.call());
     const PhotoIDs selected{"off-a", "gone-a", "t0"};
@@ -154,7 +154,7 @@ void StudioSessionPhotosTest::sendsEachEditAsItsAction()
         const auto calls = engine.calls();
         QVERIFY2(calls.size() == before + 1, c.name);
         QVERIFY2(calls.back().action == c.action, c.name);
-        QVERIFY2(text(calls.back().payload) == text(c.payload), (c.name + (": " + text(calls.back().payload))).c_str());
+        QVERIFY2(fileText(calls.back().payload) == fileText(c.payload), (c.name + (": " + fileText(calls.back().payload))).c_str());
         QVERIFY2(session.notice() == (Notice{c.notice, false}), qPrintable(c.name + (": " + session.notice().value_or(Notice{}).text)));
         QVERIFY2(session.noticeUndoable() == c.undoable, c.name);
         QVERIFY2(session.selection() == c.selectionAfter, c.name);
@@ -165,7 +165,7 @@ void StudioSessionPhotosTest::sendsNothingWhenNothingQualifiesOrEditsWait()
 {
     testing::TemporaryHome home;
     SessionProject project;
-    writePoster(project);
+    writePhotosPoster(project);
     FakeActions engine;
     engine.held = true;
     StudioSession session(project.root(), engine.call());
@@ -221,7 +221,7 @@ void StudioSessionPhotosTest::replacesATileOnlyAsTheCallerSawIt()
 {
     testing::TemporaryHome home;
     SessionProject project;
-    writePoster(project);
+    writePhotosPoster(project);
     project.setCurrent([&] {
         JSON layout = project.current();
         JSON::Array tiles(arrayMember(layout, "tiles").begin(), arrayMember(layout, "tiles").end());
@@ -255,14 +255,14 @@ void StudioSessionPhotosTest::replacesATileOnlyAsTheCallerSawIt()
         QVERIFY(testing::waitUntilIdle(session));
         QVERIFY2(engine.calls().size() == before + (c.sent ? 1 : 0), c.name);
     }
-    QCOMPARE(text(engine.calls().back().payload), text(JSON::object({{"slot", 0}, {"replacement", "off-a"}, {"layout_id", "layout-1"}})));
+    QCOMPARE(fileText(engine.calls().back().payload), fileText(JSON::object({{"slot", 0}, {"replacement", "off-a"}, {"layout_id", "layout-1"}})));
 }
 
 void StudioSessionPhotosTest::gathersRemovalsMadeWhileAnActionRuns()
 {
     testing::TemporaryHome home;
     SessionProject project;
-    writePoster(project);
+    writePhotosPoster(project);
     FakeActions engine;
     engine.held = true;
     StudioSession session(project.root(), engine.call());
@@ -285,7 +285,7 @@ void StudioSessionPhotosTest::gathersRemovalsMadeWhileAnActionRuns()
     engine.release();
     QTRY_COMPARE(engine.calls().size(), std::size_t{2});
     QCOMPARE(engine.calls()[1].action, std::string("remove-photos"));
-    QCOMPARE(text(engine.calls()[1].payload), text(JSON::object({{"ids", ids({"off-a", "off-b", "t1"})}, {"layout_id", "layout-1"}})));
+    QCOMPARE(fileText(engine.calls()[1].payload), fileText(JSON::object({{"ids", ids({"off-a", "off-b", "t1"})}, {"layout_id", "layout-1"}})));
     QTRY_COMPARE(session.removingNow(), (PhotoIDs{"off-a", "off-b", "t1"}));
     QVERIFY(session.pendingRemoval().empty());
 
@@ -298,7 +298,7 @@ void StudioSessionPhotosTest::gathersRemovalsMadeWhileAnActionRuns()
     QTRY_COMPARE(engine.calls().size(), std::size_t{3});
     QCOMPARE(session.notice(), std::optional<Notice>(Notice{"Removed 3 photos. 1 tile in the mosaic now shows another photo.", false}));
     QVERIFY(session.noticeUndoable());
-    QCOMPARE(text(engine.calls()[2].payload), text(JSON::object({{"ids", ids({"off-c"})}, {"layout_id", "layout-1"}})));
+    QCOMPARE(fileText(engine.calls()[2].payload), fileText(JSON::object({{"ids", ids({"off-c"})}, {"layout_id", "layout-1"}})));
     QCOMPARE(session.removingNow(), PhotoIDs{"off-c"});
     engine.release();
     QVERIFY(testing::waitUntilIdle(session));
@@ -310,7 +310,7 @@ void StudioSessionPhotosTest::emptiesRemovingNowAfterAFailure()
 {
     testing::TemporaryHome home;
     SessionProject project;
-    writePoster(project);
+    writePhotosPoster(project);
     FakeActions engine;
     engine.body = [](const auto&, const auto&) { throw EngineError("The mosaic changed. Refresh before removing photos."); };
     StudioSession session(project.root(), engine.call());
@@ -335,7 +335,7 @@ void StudioSessionPhotosTest::clearsTheFocusOfARemovedPhoto()
 {
     testing::TemporaryHome home;
     SessionProject project;
-    writePoster(project);
+    writePhotosPoster(project);
     FakeActions engine;
     engine.body = [&project](const StudioSession::ActionRequest& request, const auto&) {
         withoutPhotos(project, JSON::array({*request.payload["id"]}));
@@ -362,7 +362,7 @@ void StudioSessionPhotosTest::offersCandidatesForATile()
 {
     testing::TemporaryHome home;
     SessionProject project;
-    writePoster(project);
+    writePhotosPoster(project);
     FakeActions engine;
     StudioSession session(project.root(), engine.call());
     const auto scored = [](JSON record, double score) {

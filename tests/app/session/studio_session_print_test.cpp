@@ -27,7 +27,7 @@ using Notice = StudioSession::Notice;
 
 namespace {
 
-std::string readFile(const fs::path& path)
+std::string readPrintBytes(const fs::path& path)
 {
     std::ifstream stream(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
@@ -471,7 +471,7 @@ void StudioSessionPrintTest::savesThePrinterPDF()
         }
         QCOMPARE(suggested, session.posterSlug() + (c.paper ? "-50x70" : "-A2") + "-printer-300dpi.pdf");
         QVERIFY2(QTest::qWaitFor([&] { return fs::exists(destination); }, 5000), c.name);
-        QCOMPARE(readFile(destination), std::string(c.earlier ? "%PDF earlier" : "%PDF exported"));
+        QCOMPARE(readPrintBytes(destination), std::string(c.earlier ? "%PDF earlier" : "%PDF exported"));
     }
 }
 

@@ -24,7 +24,7 @@ using testing::SessionProject;
 
 namespace {
 
-QString text(const JSON& value) { return QString::fromStdString(value.pythonFileText()); }
+QString fileQText(const JSON& value) { return QString::fromStdString(value.pythonFileText()); }
 
 // The shop catalogue of this build tree, in force while the value lives.
 class BuiltCatalogue {
@@ -103,7 +103,7 @@ void StudioSessionTest::makesTheSettingsOfAProjectWithoutThem()
     StudioSession session(project.root());
     QVERIFY(fs::exists(project.root() / "data" / "project.json"));
     const JSON written = JSON::parseFile(project.root() / "data" / "project.json");
-    QVERIFY2(written["version"].has_value(), qPrintable(text(written)));
+    QVERIFY2(written["version"].has_value(), qPrintable(fileQText(written)));
     // Read after it was written: the defaults drawn from the manifest's person.
     QVERIFY(session.settings() == project.store().loadSettings());
     QCOMPARE(session.loadError(), std::optional<QString>());
@@ -284,7 +284,7 @@ void StudioSessionTest::namesFilesOnlyInsideTheOutputAndDataFolders()
         {JSON::array({"/output/preview.jpg"}), std::nullopt},
     };
     for (const auto& c : cases)
-        QVERIFY2(session.localURL(c.reference) == c.file, qPrintable(text(c.reference)));
+        QVERIFY2(session.localURL(c.reference) == c.file, qPrintable(fileQText(c.reference)));
 }
 
 void StudioSessionTest::wordsAMissingPhotosLibraryAsAdvice()

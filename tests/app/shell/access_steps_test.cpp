@@ -22,7 +22,7 @@ namespace {
 using Step = StudioModel::FirstRunStep;
 
 // Lets go of sessions and widgets handed to deleteLater().
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void settleSteps() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void AccessStepsTest::cleanup()
 {
     view_.reset();
     studio_.reset();
-    settle();
+    settleSteps();
     access_.reset();
     platform_.reset();
     home_.reset();

@@ -31,7 +31,7 @@ namespace {
 using S = JourneyStep;
 using Arrangement = JourneyStrip::Arrangement;
 
-void settle()
+void settleStrip()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -146,7 +146,7 @@ void leave(QWidget& widget)
 }
 
 // The texts of a sheet's StudioLabels, in the order they were made.
-QStringList labelTexts(const QWidget& widget)
+QStringList stripLabelTexts(const QWidget& widget)
 {
     QStringList texts;
     for (const StudioLabel* label : widget.findChildren<StudioLabel*>())
@@ -173,7 +173,7 @@ struct OpenHowItWorks {
         sheet->open();
         if (!QTest::qWaitFor([this] { return sheet->isVisible(); }))
             return false;
-        settle();
+        settleStrip();
         return true;
     }
 };
@@ -574,7 +574,7 @@ void JourneyStripTest::screenshotsInEachArrangement()
                 };
                 for (const auto& width : widths) {
                     strip.resize(width.width, strip.sizeHint().height());
-                    settle();
+                    settleStrip();
                     QCOMPARE(strip.arrangement(), width.arrangement);
                     testing::saveScreenshot(strip, QStringLiteral("journey-strip-%1-%2-%3-%4")
                                                        .arg(state.name, width.name, language,
@@ -598,7 +598,7 @@ void JourneyStripTest::theSheetExplainsTheFourStages()
 
             QCOMPARE(content->width(), 520);
             if (QString(language) == "en") {
-                const QStringList texts = labelTexts(*content);
+                const QStringList texts = stripLabelTexts(*content);
                 const QStringList expected{
                     "How Rirazovar works",
                     "Four steps, from your photos to a poster at your door and the Immersive video on your TV.",
@@ -616,7 +616,7 @@ void JourneyStripTest::theSheetExplainsTheFourStages()
                 QCOMPARE(texts, expected);
                 QCOMPARE(content->closeButton().text(), QString("Close"));
             } else {
-                QVERIFY(labelTexts(*content).contains("So funktioniert Rirazovar"));
+                QVERIFY(stripLabelTexts(*content).contains("So funktioniert Rirazovar"));
                 QCOMPARE(content->closeButton().text(), QString("Schließen"));
             }
             // Short content: the scroll area is as tall as it, with nothing to scroll, and Close follows.
@@ -659,7 +659,7 @@ void JourneyStripTest::longContentScrollsAboveClose()
     testing::saveScreenshot(sheet, "how-it-works-large-text");
     // The end of the content can be scrolled to: the privacy note is there in full.
     scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
-    settle();
+    settleStrip();
     testing::saveScreenshot(sheet, "how-it-works-large-text-scrolled");
     sheet.finish();
     QApplication::setFont(normal);

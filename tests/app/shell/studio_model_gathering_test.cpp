@@ -33,9 +33,9 @@ using testing::ScriptedBuilds;
 using testing::person;
 
 // 2025-03-01 12:00:30 UTC: every gathering of these tests begins in the same minute.
-Clock::time_point noon() { return Clock::time_point(std::chrono::seconds(1740830430)); }
+Clock::time_point gatheringNoon() { return Clock::time_point(std::chrono::seconds(1740830430)); }
 
-std::optional<std::filesystem::path> openProject(const StudioModel& model)
+std::optional<std::filesystem::path> openedProject(const StudioModel& model)
 {
     if (const StudioSession* session = model.session())
         return session->project();
@@ -118,7 +118,7 @@ StudioModel& StudioModelGatheringTest::model()
         access_ = std::make_unique<PhotosAccess>();
         model_ = std::make_unique<StudioModel>(access_.get());
         model_->projectBuilder = builds_->builder();
-        model_->clock = noon;
+        model_->clock = gatheringNoon;
         model_->makeMaker = [](const ChosenSubject& subject, QObject* parent) {
             return new MakerModel(subject, testing::instantMakerJobs("#3a5f7d"), parent);
         };
@@ -379,7 +379,7 @@ void StudioModelGatheringTest::finishingBeforeTheGatheringEndsBuildsWhenItEnds()
     QSignalSpy makers(&studio, &StudioModel::makerChanged);
     finals_->release();
     QTRY_COMPARE(studio.phase(), StudioModel::Phase::studio);
-    QCOMPARE(openProject(studio), annas);
+    QCOMPARE(openedProject(studio), annas);
     QCOMPARE(appSettings()->value("projectPath"), QVariant(QString::fromStdString(annas.string())));
     QCOMPARE(studio.maker(), nullptr);
     QCOMPARE(makers.count(), 1);
@@ -430,7 +430,7 @@ void StudioModelGatheringTest::aFailedBuildKeepsTheBuildingScreenAndRetriesWitho
     QCOMPARE(finals_->started().back().folder, annas);
     QCOMPARE(builds_->count(), std::size_t(1));
     finals_->release();
-    QTRY_COMPARE(openProject(studio), std::optional(annas));
+    QTRY_COMPARE(openedProject(studio), std::optional(annas));
 }
 
 void StudioModelGatheringTest::aFailedGatheringGathersAgainWhenFinishing()
@@ -464,7 +464,7 @@ void StudioModelGatheringTest::aFailedGatheringGathersAgainWhenFinishing()
     builds_->finish(1);
     QTRY_COMPARE(finals_->started().size(), std::size_t(1));
     finals_->release();
-    QTRY_COMPARE(openProject(studio), std::optional(annas));
+    QTRY_COMPARE(openedProject(studio), std::optional(annas));
 }
 
 void StudioModelGatheringTest::goingBackDuringTheFinalBuildOpensNothing()
@@ -510,7 +510,7 @@ void StudioModelGatheringTest::goingBackDuringTheFinalBuildOpensNothing()
     QCOMPARE(studio.phase(), StudioModel::Phase::noProject);
     QVERIFY(studio.finishing());
     finals_->release();
-    QTRY_COMPARE(openProject(studio), std::optional(done.folder));
+    QTRY_COMPARE(openedProject(studio), std::optional(done.folder));
     QCOMPARE(builds_->count(), std::size_t(1));
 }
 
@@ -680,7 +680,7 @@ void StudioModelGatheringTest::openingAnotherProjectDropsTheMaker()
     studio.setFirstRunStep(Step::occasion(person("P-A", "Anna")));
     const auto annas = *studio.buildFolder();
     studio.openRecent(project);
-    QCOMPARE(openProject(studio), project);
+    QCOMPARE(openedProject(studio), project);
     QCOMPARE(studio.maker(), nullptr);
     QVERIFY(!studio.gathering());
     QCOMPARE(studio.firstRunStep(), Step::people());
@@ -739,7 +739,7 @@ void StudioModelGatheringTest::aNewProjectIsGatheredBuiltAndOpened()
 
     QTRY_VERIFY_WITH_TIMEOUT(studio.phase() == StudioModel::Phase::studio, 120000);
     QCOMPARE(studio.buildError(), std::nullopt);
-    QCOMPARE(openProject(studio), annas);
+    QCOMPARE(openedProject(studio), annas);
     QCOMPARE(appSettings()->value("projectPath"), QVariant(QString::fromStdString(annas.string())));
     QCOMPARE(studio.maker(), nullptr);
     QVERIFY(!std::filesystem::exists(annas / "maker-gathering"));

@@ -47,7 +47,7 @@ using Step = StudioModel::FirstRunStep;
 using Phase = StudioModel::Phase;
 
 // Lets the layouts and the views' own rebuilds happen, as the window would before it is drawn.
-void settle()
+void settleRoot()
 {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -57,7 +57,7 @@ void settle()
 
 void shoot(QWidget& view, const char* name)
 {
-    settle();
+    settleRoot();
     testing::saveScreenshot(view, name);
 }
 
@@ -265,11 +265,11 @@ void StudioRootViewTest::theMakerFollowsItsStepAndPersonKeepsIt()
     // Nor does a click on it among the sub-steps of the access screen.
     view.journeyStrip().choose(JourneyStep::photos);
     QCOMPARE(view.content(), RootContent::access);
-    settle();
+    settleRoot();
     JourneyStripItem& occasion = view.journeyStrip().subStep(JourneyStep::occasion);
     QVERIFY(occasion.isVisible());
     QTest::mouseClick(&occasion, Qt::LeftButton);
-    settle();
+    settleRoot();
     QCOMPARE(studio.firstRunStep(), Step::access());
     QCOMPARE(view.content(), RootContent::access);
     QCOMPARE(studio.maker(), maker);
@@ -548,7 +548,7 @@ void StudioRootViewTest::theWindowIsPaperAndTheHeaderCard()
 
     // The dark appearance: the colours follow.
     Appearance::shared().setOverride(true);
-    settle();
+    settleRoot();
     QCOMPARE(view.palette().color(QPalette::Window), StudioPalette::paper.resolved(true));
     QCOMPARE(view.palette().color(QPalette::Highlight), StudioPalette::headlineInk.resolved(true));
     QCOMPARE(view.header().palette().color(QPalette::Window), StudioPalette::card.resolved(true));
@@ -580,7 +580,7 @@ void StudioRootViewTest::theFeedbackButtonAndCommandOpenTheFormOverTheWindow()
     QVERIFY(center.context()[FeedbackContext::Key::photos_access].has_value());
     QCOMPARE(center.picture().deviceIndependentSize(), QSizeF(1180, 760));
     center.close();
-    settle();
+    settleRoot();
     QVERIFY(view->feedbackButton().popover() == nullptr);
 
     // The button itself.
@@ -588,7 +588,7 @@ void StudioRootViewTest::theFeedbackButtonAndCommandOpenTheFormOverTheWindow()
     QVERIFY(center.showingPopover());
     center.close();
     center.setStudio(nullptr);
-    settle();
+    settleRoot();
 }
 
 void StudioRootViewTest::theFeedbackFormOpensOverEverySheet_data()
@@ -671,7 +671,7 @@ void StudioRootViewTest::theFeedbackFormOpensOverEverySheet()
     QVERIFY(!center.picture().isNull());
     clickOnDisplay(form->pictureBox(), QPoint(8, form->pictureBox().height() / 2));
     QVERIFY(center.includePicture());
-    settle();
+    settleRoot();
     QVERIFY(form->preview().isVisible());
     const QRect send(form->sendButton().mapTo(floating, QPoint(0, 0)), form->sendButton().size());
     QVERIFY2(QRect(QPoint(0, 0), floating->size()).contains(send), qPrintable(QString::number(send.bottom())));
@@ -684,7 +684,7 @@ void StudioRootViewTest::theFeedbackFormOpensOverEverySheet()
     center.setIncludePicture(false);
     center.setStudio(nullptr);
     sheet->finish();
-    settle();
+    settleRoot();
     installInterfaceLanguage("en");
 }
 

@@ -40,7 +40,7 @@ namespace {
 
 using Step = StudioModel::FirstRunStep;
 
-void settle()
+void settleWindows()
 {
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::sendPostedEvents();
@@ -105,7 +105,7 @@ private slots:
 // Checks the window as it is now; in the pictured languages its picture is kept (and checked).
 #define CHECK_SCREEN(window, language, name)                                                               \
     do {                                                                                                    \
-        settle();                                                                                           \
+        settleWindows();                                                                                           \
         const QString screen = QStringLiteral("smallest-%1-%2").arg(QString(name), language);               \
         if (pictured(language))                                                                             \
             testing::saveScreenshot(window, screen);                                                        \
@@ -178,7 +178,7 @@ void WindowTextsFitTest::anOpenProjectFitsInEveryLanguage()
         view->setTab(StudioTab::mosaic);
 
         session->setStep(JourneyStep::choose);
-        settle();
+        settleWindows();
         auto* storefront = shown.window->findChild<StorefrontSheet*>();
         QVERIFY(storefront != nullptr);
         CHECK_SCREEN(*shown.window, language, "storefront");

@@ -39,7 +39,7 @@ namespace {
 
 enum class State { rest, hover, pressed, disabled };
 
-const char* nameOf(State state)
+const char* controlNameOf(State state)
 {
     switch (state) {
     case State::rest: return "At rest";
@@ -173,7 +173,7 @@ public:
         for (const bool chosen : {false, true}) {
             auto* row = new QHBoxLayout;
             for (const State state : states) {
-                auto* button = new QPushButton(QString(chosen ? "Chosen · %1" : "%1").arg(nameOf(state)), this);
+                auto* button = new QPushButton(QString(chosen ? "Chosen · %1" : "%1").arg(controlNameOf(state)), this);
                 ChoiceStyle::apply(*button, chosen);
                 put(*button, state);
                 row->addWidget(button);
@@ -202,7 +202,7 @@ public:
         left->addWidget(section("Commands", this));
         auto* commands = new QHBoxLayout;
         for (const State state : states) {
-            auto* button = new QPushButton(QString("Lay out again · %1").arg(nameOf(state)), this);
+            auto* button = new QPushButton(QString("Lay out again · %1").arg(controlNameOf(state)), this);
             CommandStyle::apply(*button);
             put(*button, state);
             commands->addWidget(button);

@@ -24,7 +24,7 @@ constexpr double radiansPerDegree = std::numbers::pi / 180.0;
 // Equal numbers of pure red, green and blue photos.
 const Colours redGreenBlue{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
 
-const PrintProof& press()
+const PrintProof& pressProof()
 {
     static const PrintProof proof = PrintProof::load(testing::assetsFolder());
     return proof;
@@ -204,7 +204,7 @@ TEST(PhotoColours, RedGreenBlueGiveFamiliesInOrderOfChroma)
               (std::vector<std::string>{"#d3def4", "#d2e4d0", "#f3d7d2"}));
 
     // Through the real press the grounds move, but each stays nearest to its own family.
-    const auto tones = PhotoColours::tones(redGreenBlue, press(), 3);
+    const auto tones = PhotoColours::tones(redGreenBlue, pressProof(), 3);
     ASSERT_EQ(tones.size(), 3u);
     for (std::size_t i = 0; i < tones.size(); ++i) {
         const double hue = hueOf(tones[i]);
@@ -214,8 +214,8 @@ TEST(PhotoColours, RedGreenBlueGiveFamiliesInOrderOfChroma)
             EXPECT_LT(circularDistance(hue, centres[i]), circularDistance(hue, centres[other])) << tones[i];
         }
     }
-    EXPECT_EQ(PhotoColours::tones(redGreenBlue, press(), 1), std::vector<std::string>{tones[0]});
-    EXPECT_EQ(PhotoColours::tones(redGreenBlue, press(), 7), tones);
+    EXPECT_EQ(PhotoColours::tones(redGreenBlue, pressProof(), 1), std::vector<std::string>{tones[0]});
+    EXPECT_EQ(PhotoColours::tones(redGreenBlue, pressProof(), 7), tones);
 }
 
 TEST(PhotoColours, NearbyPeaksAreMeasuredFromTheBinMiddleNotTheResultingCentre)
@@ -288,7 +288,7 @@ TEST(PhotoColours, CloseHuesMakeOneFamilyWhateverTheCount)
 {
     const Colours colours{colourAt(100, 0.05), colourAt(120, 0.12), colourAt(108, 0.09), colourAt(114, 0.02)};
     EXPECT_EQ(PhotoColours::centres(colours, 10).size(), 1u);
-    EXPECT_EQ(PhotoColours::tones(colours, press(), 5).size(), 1u);
+    EXPECT_EQ(PhotoColours::tones(colours, pressProof(), 5).size(), 1u);
 }
 
 TEST(PhotoColours, NothingToGroupGivesNoTones)
@@ -304,7 +304,7 @@ TEST(PhotoColours, NothingToGroupGivesNoTones)
         {"negative count", redGreenBlue, -2},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(PhotoColours::tones(c.colours, press(), c.count).empty()) << c.name;
+        EXPECT_TRUE(PhotoColours::tones(c.colours, pressProof(), c.count).empty()) << c.name;
         EXPECT_TRUE(PhotoColours::centres(c.colours, 2 * c.count).empty()) << c.name;
     }
     // Numbers after the third do not count, and a grey does not outweigh a colour.

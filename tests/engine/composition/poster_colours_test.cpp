@@ -19,7 +19,7 @@ PrintProof proofScaledBy(double scale)
     return PrintProof(profile, testing::affineProofBytes(profile, scale));
 }
 
-const PrintProof& identity()
+const PrintProof& identityProof()
 {
     static const PrintProof proof = proofScaledBy(1.0);
     return proof;
@@ -129,7 +129,7 @@ TEST(PosterColoursDerive, UnreadableRequestsWorkOnWhite)
 {
     for (const std::optional<std::string_view> text : {std::optional<std::string_view>{}, std::optional<std::string_view>{""},
                                                        std::optional<std::string_view>{"red"}}) {
-        const auto derived = PosterColours::derive(text, identity());
+        const auto derived = PosterColours::derive(text, identityProof());
         EXPECT_EQ(derived.requested, "#ffffff");
         EXPECT_EQ(derived.colours.bg, "#ffffff");
         EXPECT_TRUE(derived.notes.empty());
@@ -138,7 +138,7 @@ TEST(PosterColoursDerive, UnreadableRequestsWorkOnWhite)
 
 TEST(PosterColoursDerive, LightGroundKeepsItselfAndGetsDarkInk)
 {
-    const auto derived = PosterColours::derive("#F4DC96", identity());
+    const auto derived = PosterColours::derive("#F4DC96", identityProof());
     EXPECT_EQ(derived.requested, "#f4dc96");
     EXPECT_EQ(derived.colours.bg, "#f4dc96");
     EXPECT_TRUE(derived.notes.empty());
@@ -150,7 +150,7 @@ TEST(PosterColoursDerive, LightGroundKeepsItselfAndGetsDarkInk)
 
 TEST(PosterColoursDerive, NearBlackGroundGetsLightInkAndIsVeryDark)
 {
-    const auto derived = PosterColours::derive("#0a0a0a", identity());
+    const auto derived = PosterColours::derive("#0a0a0a", identityProof());
     EXPECT_EQ(derived.colours.bg, "#0a0a0a");
     EXPECT_EQ(derived.notes, std::vector<Note>{Note::veryDark});
     EXPECT_GE(PosterColours::contrast(derived.colours.ink, derived.colours.bg), 12.0);
@@ -162,12 +162,12 @@ TEST(PosterColoursDerive, NearBlackGroundGetsLightInkAndIsVeryDark)
     EXPECT_GE(PosterColours::contrast(derived.colours.accent, derived.colours.bg), 6.0);
 
     // The suggested soft black is dark but not darker than the darkest suggestion.
-    EXPECT_EQ(PosterColours::derive("#2c2b29", identity()).notes, std::vector<Note>{});
+    EXPECT_EQ(PosterColours::derive("#2c2b29", identityProof()).notes, std::vector<Note>{});
 }
 
 TEST(PosterColoursDerive, MidToneGroundIsMadeReadable)
 {
-    const auto derived = PosterColours::derive("#808080", identity());
+    const auto derived = PosterColours::derive("#808080", identityProof());
     EXPECT_EQ(derived.notes, std::vector<Note>{Note::readable});
     EXPECT_NE(derived.colours.bg, "#808080");
     const bool darkInk = PosterColours::luminance(derived.colours.ink) < PosterColours::luminance(derived.colours.bg);
@@ -180,7 +180,7 @@ TEST(PosterColoursDerive, UnprintableColourIsNotedFirst)
     const auto derived = PosterColours::derive("#ff0000", proofScaledBy(0.7));
     ASSERT_FALSE(derived.notes.empty());
     EXPECT_EQ(derived.notes.front(), Note::printable);
-    EXPECT_EQ(PosterColours::derive("#ff0000", identity()).notes.size(),
+    EXPECT_EQ(PosterColours::derive("#ff0000", identityProof()).notes.size(),
               derived.notes.size() - 1);
     // Every colour written is proofed: none reaches the full red channel.
     EXPECT_LT(Renderer::rgb(derived.colours.bg)[0], 255);

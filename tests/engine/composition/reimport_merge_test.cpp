@@ -40,7 +40,7 @@ public:
     StudioActions actions;
 };
 
-JSON photo(const char* id, std::initializer_list<JSON::Member> more = {})
+JSON mergedPhoto(const char* id, std::initializer_list<JSON::Member> more = {})
 {
     JSON record = JSON::object({{"id", id}});
     for (const auto& [key, value] : more)
@@ -48,9 +48,9 @@ JSON photo(const char* id, std::initializer_list<JSON::Member> more = {})
     return record;
 }
 
-JSON upload(const char* id, bool favorite)
+JSON mergedUpload(const char* id, bool favorite)
 {
-    return photo(id, {{"source_kind", "upload"}, {"favorite", favorite}, {"upload_status", "approved"}});
+    return mergedPhoto(id, {{"source_kind", "upload"}, {"favorite", favorite}, {"upload_status", "approved"}});
 }
 
 TEST(RetainPrevious, KeepsWhatTheImportDidNotBringAfterTheFreshPhotos)
@@ -60,35 +60,35 @@ TEST(RetainPrevious, KeepsWhatTheImportDidNotBringAfterTheFreshPhotos)
         {"person", "Anna"},
         {"sampled_ids", JSON::array({"b", "c", "f"})},
         {"favorite_ids", JSON::array({"a", "c", "e"})},
-        {"photos", JSON::array({photo("b", {{"score", 2}, {"favorite", true}}), photo("c"), photo("f")})},
+        {"photos", JSON::array({mergedPhoto("b", {{"score", 2}, {"favorite", true}}), mergedPhoto("c"), mergedPhoto("f")})},
         {"duplicates_removed", JSON::array()},
         {"created", "2025-06-01T12:00:00+00:00"},
     });
     const JSON previous = JSON::object({
         {"person", "Anna"},
         {"sampled_ids", JSON::array({"a", "b", "d"})},
-        {"photos", JSON::array({photo("a"), photo("b", {{"score", 1}}), upload("u", true), photo("d"),
-                                upload("v", false), photo("e", {{"favorite", false}})})},
+        {"photos", JSON::array({mergedPhoto("a"), mergedPhoto("b", {{"score", 1}}), mergedUpload("u", true), mergedPhoto("d"),
+                                mergedUpload("v", false), mergedPhoto("e", {{"favorite", false}})})},
         {"put_back", JSON::array({"a"})},
         {"custom", 1},
     });
     // "c" came again from the library and "d" is in the previous pool: both were removed since; "f"
     // is removed by its content alone.
-    project.remove({photo("c"), photo("d"), photo("x", {{"sha256", "f00d"}})});
+    project.remove({mergedPhoto("c"), mergedPhoto("d"), mergedPhoto("x", {{"sha256", "f00d"}})});
     JSON withDigest = fresh;
-    withDigest.set("photos", JSON::array({photo("b", {{"score", 2}, {"favorite", true}}), photo("c"),
-                                          photo("f", {{"sha256", "f00d"}})}));
+    withDigest.set("photos", JSON::array({mergedPhoto("b", {{"score", 2}, {"favorite", true}}), mergedPhoto("c"),
+                                          mergedPhoto("f", {{"sha256", "f00d"}})}));
 
     const JSON result = project.actions.retainPrevious(withDigest, previous);
 
     // The fresh version of "b" at its fresh place; then the previous photos the import did not bring,
     // in their order; uploads with their own favourite mark, every other photo with the library's.
     const JSON expectedPhotos = JSON::array({
-        photo("b", {{"score", 2}, {"favorite", false}}),
-        photo("a", {{"favorite", true}}),
-        upload("u", true),
-        upload("v", false),
-        photo("e", {{"favorite", true}}),
+        mergedPhoto("b", {{"score", 2}, {"favorite", false}}),
+        mergedPhoto("a", {{"favorite", true}}),
+        mergedUpload("u", true),
+        mergedUpload("v", false),
+        mergedPhoto("e", {{"favorite", true}}),
     });
     EXPECT_EQ(result["photos"], expectedPhotos);
     EXPECT_EQ(textsOf(result, "sampled_ids"), (Texts{"a", "b", "c", "d", "f"}));
@@ -101,7 +101,7 @@ TEST(RetainPrevious, KeepsWhatTheImportDidNotBringAfterTheFreshPhotos)
 
 TEST(RetainPrevious, RebuildsAnUnlistedSampleAndKeepsOnlyDuplicatesThatAreNoPhotos)
 {
-    const JSON previousPool = JSON::array({photo("b"), upload("u", false), photo("a"), photo("é")});
+    const JSON previousPool = JSON::array({mergedPhoto("b"), mergedUpload("u", false), mergedPhoto("a"), mergedPhoto("é")});
     const JSON previousErrors =
         JSON::array({JSON::object({{"id", "d"}, {"error", "broken"}}), JSON::object({{"error", "no id"}}), "e"});
     const struct {
@@ -125,7 +125,7 @@ TEST(RetainPrevious, RebuildsAnUnlistedSampleAndKeepsOnlyDuplicatesThatAreNoPhot
         if (!c.previousSample.isNull())
             previous.set("sampled_ids", c.previousSample);
         const JSON fresh = JSON::object({
-            {"photos", JSON::array({photo("m"), photo("a")})},
+            {"photos", JSON::array({mergedPhoto("m"), mergedPhoto("a")})},
             {"sampled_ids", JSON::array({"m", "a", "Z"})},
             {"duplicates_removed", JSON::array({"dup-2", "dup-3", "a"})},
         });
@@ -146,7 +146,7 @@ TEST(RetainPrevious, AnUnreadableRemovalListEndsItBeforeWriting)
     project.write("data/manifest.json", R"({"photos": []})");
     project.write("data/removed.json", "[{");
     const auto before = project.snapshot();
-    EXPECT_THROW((void)project.actions.retainPrevious(JSON::object({{"photos", JSON::array({photo("a")})}}),
+    EXPECT_THROW((void)project.actions.retainPrevious(JSON::object({{"photos", JSON::array({mergedPhoto("a")})}}),
                                                       JSON::object()),
                  JSONParseError);
     EXPECT_EQ(project.snapshot(), before);

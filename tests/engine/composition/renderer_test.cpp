@@ -44,7 +44,7 @@ JSON render(const ProjectFixture& project, const Renderer::Options& options = {}
     return Renderer::render(project.store(), testing::assetsFolder(), project.manifest(), options);
 }
 
-std::vector<std::string> tileIDs(const JSON& document)
+std::vector<std::string> renderedTileIDs(const JSON& document)
 {
     std::vector<std::string> ids;
     for (const JSON& tile : *document["tiles"]->asArray())
@@ -134,7 +134,7 @@ TEST(Renderer, DefaultOptionsRenderAFilledPreviewAndPublishIt)
 
     // Every favourite among the tiles is counted.
     std::int64_t favourites = 0;
-    for (const auto& id : tileIDs(document))
+    for (const auto& id : renderedTileIDs(document))
         favourites += project.photo(id)["favorite"]->truthy() ? 1 : 0;
     EXPECT_EQ(document["favorite_count"]->asInt(), favourites);
 
@@ -195,7 +195,7 @@ TEST(Renderer, ExcludedRemovedAndHeldBackPhotosStayOutOfANewLayout)
     options.pinnedIDs = {"photo-09", "photo-05", "photo-01", "photo-02"};
     const JSON document = render(project, options);
 
-    const auto ids = tileIDs(document);
+    const auto ids = renderedTileIDs(document);
     for (const std::string id : {"photo-01", "photo-04", "photo-05", "photo-06"})
         EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << id;
     // A pin on a photo that is excluded or removed is dropped; a pinned moment repeat stays placeable.
@@ -218,7 +218,7 @@ TEST(Renderer, AStoredLayoutReproducesTileForTile)
 
     // Excluding a shown photo afterwards does not take it out of the stored layout.
     JSON stored = first;
-    stored.set("excluded", JSON::array({JSON(tileIDs(first).front())}));
+    stored.set("excluded", JSON::array({JSON(renderedTileIDs(first).front())}));
     auto again = Renderer::Options::reproducing(stored, "r2", false);
     again.mosaicStyle = "open";  // the stored layout's own style wins
     const JSON second = render(project, again);
@@ -229,9 +229,9 @@ TEST(Renderer, AStoredLayoutReproducesTileForTile)
     EXPECT_EQ(second["id"]->asString(), "r2");
 
     // A removed photo can no longer be shown; a repeated one is refused; no tiles leave lettering only.
-    project.removePhotos({tileIDs(first)[3]});
+    project.removePhotos({renderedTileIDs(first)[3]});
     EXPECT_EQ(testing::engineErrorOf([&] { (void)render(project, again); }),
-              "Photo " + tileIDs(first)[3] + " is missing.");
+              "Photo " + renderedTileIDs(first)[3] + " is missing.");
     project.removePhotos({});
     JSON repeated = first;
     JSON::Array tiles(first["tiles"]->asArray()->begin(), first["tiles"]->asArray()->end());

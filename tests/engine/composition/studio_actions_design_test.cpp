@@ -16,7 +16,7 @@ namespace {
 using testing::StudioProject;
 using Texts = std::vector<std::string>;
 
-JSON with(JSON document, std::string_view key, JSON value)
+JSON withDesignKey(JSON document, std::string_view key, JSON value)
 {
     document.set(key, std::move(value));
     return document;
@@ -28,11 +28,11 @@ TEST(StudioActionsDesign, RefusesAPayloadThatIsNoDesignAndWritesNothing)
     const JSON design = PosterDesign("landscape", "white", std::nullopt, "modern", true, "white").json();
     const JSON cases[] = {
         JSON::object(),
-        with(design, "orientation", "square"),
-        with(design, "palette", "sepia"),
-        with(design, "text_style", "gothic"),
-        with(design, "show_number_background", JSON()),
-        with(design, "background", "teal"),
+        withDesignKey(design, "orientation", "square"),
+        withDesignKey(design, "palette", "sepia"),
+        withDesignKey(design, "text_style", "gothic"),
+        withDesignKey(design, "show_number_background", JSON()),
+        withDesignKey(design, "background", "teal"),
     };
     const auto before = project.snapshot();
     for (const auto& payload : cases) {

@@ -14,13 +14,13 @@ namespace {
 using testing::StudioProject;
 using Texts = std::vector<std::string>;
 
-JSON with(JSON document, std::string_view key, JSON value)
+JSON withLookKey(JSON document, std::string_view key, JSON value)
 {
     document.set(key, std::move(value));
     return document;
 }
 
-JSON without(JSON document, std::string_view key)
+JSON withoutLookKey(JSON document, std::string_view key)
 {
     document.remove(key);
     return document;
@@ -45,11 +45,11 @@ TEST(StudioActionsRender, EachRefusalNamesTheFirstBadValueAndWritesNothing)
         {JSON::object({{"count", "many"}}), tiles, base},
         {JSON::object({{"count", JSON()}}), tiles, base},
         {JSON::object({{"count", JSON::number("1e30")}}), tiles, base},
-        {JSON::object(), tiles, without(base, "requested")},
+        {JSON::object(), tiles, withoutLookKey(base, "requested")},
         {JSON::object({{"count", 10}, {"palette", "blue"}, {"paper", "A4"}}), tiles, base},
         {JSON::object({{"palette", "blue"}}), background, base},
         {JSON::object({{"palette", 3}}), background, base},
-        {JSON::object(), background, with(base, "palette", "sepia")},
+        {JSON::object(), background, withLookKey(base, "palette", "sepia")},
         {JSON::object({{"palette", "white"}, {"background", "teal"}}), background, base},
         {JSON::object({{"background", 5}}), background, base},
         {JSON::object({{"palette", "blue"}, {"text_scale", 9}}), background, base},
@@ -64,10 +64,10 @@ TEST(StudioActionsRender, EachRefusalNamesTheFirstBadValueAndWritesNothing)
         {JSON::object({{"text_scale", 2}, {"paper", "A4"}}), scale, base},
         {JSON::object({{"show_number_background", 1}}), numberBackground, base},
         {JSON::object({{"show_number_background", JSON()}}), numberBackground, base},
-        {JSON::object(), numberBackground, with(base, "show_number_background", "yes")},
+        {JSON::object(), numberBackground, withLookKey(base, "show_number_background", "yes")},
         {JSON::object({{"paper", "A4"}}), paper, base},
         {JSON::object({{"paper", 3}}), paper, base},
-        {JSON::object(), paper, with(base, "paper", "A1")},
+        {JSON::object(), paper, withLookKey(base, "paper", "A1")},
     };
     for (const auto& c : cases) {
         const std::string label = c.payload.pythonCanonicalText() + " on " + c.current.pythonCanonicalText().substr(0, 60);

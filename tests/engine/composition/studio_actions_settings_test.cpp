@@ -15,7 +15,7 @@ namespace {
 using testing::StudioProject;
 using Texts = std::vector<std::string>;
 
-const std::string heart = "\u2665";
+const std::string settingsHeart = "\u2665";
 
 JSON savedSettings(const StudioProject& project) { return JSON::parseFile(project.root() / "data" / "project.json"); }
 
@@ -130,7 +130,7 @@ TEST(StudioActionsSettings, ALayoutWithoutItsTextKeysCountsAsFortyInTheOldLetter
 TEST(StudioActionsSettings, APortraitShapeThatBecomesANumberTurnsLandscape)
 {
     StudioProject::Setup setup;
-    setup.occasion = heart;
+    setup.occasion = settingsHeart;
     Renderer::Options first;
     first.orientation = "portrait";
     const struct {
@@ -147,7 +147,7 @@ TEST(StudioActionsSettings, APortraitShapeThatBecomesANumberTurnsLandscape)
         const std::string label = c.payload.pythonCanonicalText();
         StudioProject project(setup, first);
         const JSON base = testing::withFirstTilesSwapped(project.current());
-        ASSERT_EQ(base["occasion"]->asString(), heart);
+        ASSERT_EQ(base["occasion"]->asString(), settingsHeart);
         project.setCurrent(base);
         project.run("settings", c.payload);
         const JSON result = project.current();

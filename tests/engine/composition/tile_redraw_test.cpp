@@ -229,7 +229,7 @@ JSON withTileMember(JSON layout, std::size_t index, std::string_view key, std::o
     return layout;
 }
 
-JSON with(JSON document, std::string_view key, JSON value)
+JSON withKey(JSON document, std::string_view key, JSON value)
 {
     document.set(key, std::move(value));
     return document;
@@ -248,21 +248,21 @@ TEST(TileRedraw, WhatCannotBeDrawnInPlaceGivesNothingAndWritesNothing)
         JSON changed;
         bool removePreview = false;
     } cases[] = {
-        {"a current layout without tiles", with(base, "tiles", JSON::array()), changed},
-        {"a current layout whose tiles are no array", with(base, "tiles", "many"), changed},
-        {"another tile count", base, with(changed, "tiles", JSON(fewer))},
+        {"a current layout without tiles", withKey(base, "tiles", JSON::array()), changed},
+        {"a current layout whose tiles are no array", withKey(base, "tiles", "many"), changed},
+        {"another tile count", base, withKey(changed, "tiles", JSON(fewer))},
         {"a tile moved", base, withTileMember(changed, 5, "x", JSON(frameOf(base, 5).x + 1))},
         {"a tile resized", base, withTileMember(changed, 0, "w", JSON(frameOf(base, 0).w - 1))},
         {"a tile without its height on both sides", withTileMember(base, 2, "h", std::nullopt),
          withTileMember(changed, 2, "h", std::nullopt)},
         {"a tile whose x is no integer on both sides", withTileMember(base, 2, "x", JSON(0.5)),
          withTileMember(changed, 2, "x", JSON(0.5))},
-        {"a preview path without the leading /output/", with(base, "preview", "output/r0/preview.jpg"), changed},
-        {"a preview path leaving output/", with(base, "preview", "/output/../data/tiles/photo-01.jpg"), changed},
+        {"a preview path without the leading /output/", withKey(base, "preview", "output/r0/preview.jpg"), changed},
+        {"a preview path leaving output/", withKey(base, "preview", "/output/../data/tiles/photo-01.jpg"), changed},
         {"a missing preview file", base, changed, true},
-        {"a preview of another width", with(base, "width", 2401), changed},
-        {"a height that is no integer", with(base, "height", "1697"), changed},
-        {"no width", with(base, "width", JSON()), changed},
+        {"a preview of another width", withKey(base, "width", 2401), changed},
+        {"a height that is no integer", withKey(base, "height", "1697"), changed},
+        {"no width", withKey(base, "width", JSON()), changed},
     };
     for (const auto& c : cases) {
         if (c.removePreview)

@@ -28,10 +28,10 @@ JSON photo(const std::string& id, const std::string& year, JSON favorite = false
                          {"score", score}});
 }
 
-JSON manifestOf(std::vector<JSON> photos) { return JSON::object({{"photos", JSON(JSON::Array(std::move(photos)))}}); }
+JSON replacementManifest(std::vector<JSON> photos) { return JSON::object({{"photos", JSON(JSON::Array(std::move(photos)))}}); }
 
 // A layout of one row of 10-pixel tiles showing these ids, with the lists given.
-JSON layoutOf(const Texts& ids, const Texts& excluded = {}, const Texts& pinned = {})
+JSON replacementLayout(const Texts& ids, const Texts& excluded = {}, const Texts& pinned = {})
 {
     JSON::Array tiles;
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -50,7 +50,7 @@ std::vector<JSON> yearPhotos(const std::string& prefix, const std::string& year,
     return photos;
 }
 
-Texts idsOf(const std::vector<JSON>& photos)
+Texts replacementIdsOf(const std::vector<JSON>& photos)
 {
     Texts ids;
     for (const JSON& p : photos)
@@ -72,7 +72,7 @@ TEST(TileReplacement, TheAutomaticChoiceTakesFavouritesThenTheLeastShownYearThen
     for (const JSON& p : yearPhotos("b", "2021", 2))
         shown.push_back(p);
     shown.push_back(photo("c1", "2023"));
-    const JSON layout = layoutOf(idsOf(shown));
+    const JSON layout = replacementLayout(replacementIdsOf(shown));
 
     const struct {
         const char* label;
@@ -105,27 +105,27 @@ TEST(TileReplacement, TheAutomaticChoiceTakesFavouritesThenTheLeastShownYearThen
         photos.insert(photos.end(), c.unused.begin(), c.unused.end());
         JSON excluding = layout;
         excluding.set("excluded", JSON::array({"x1"}));
-        EXPECT_EQ(replaced(excluding, manifestOf(photos), 0), c.chosen) << c.label;
+        EXPECT_EQ(replaced(excluding, replacementManifest(photos), 0), c.chosen) << c.label;
     }
 }
 
 TEST(TileReplacement, YearsAreCountedOverEveryTileAndByCharacters)
 {
     // A tile whose photo is not in the manifest counts under the empty year, like a photo without a date.
-    const JSON layout = layoutOf({"a1", "gone1", "gone2"});
-    JSON manifest = manifestOf({photo("a1", "2019"), JSON::object({{"id", "p1"}}), photo("p2", "2019", false, 0.1)});
+    const JSON layout = replacementLayout({"a1", "gone1", "gone2"});
+    JSON manifest = replacementManifest({photo("a1", "2019"), JSON::object({{"id", "p1"}}), photo("p2", "2019", false, 0.1)});
     EXPECT_EQ(replaced(layout, manifest, 0), "p2");
     // The year is the first four characters: "é" written as e and a combining accent is one.
     // Read by bytes, all three would be of the year "éx" and the score would choose p2.
-    manifest = manifestOf({photo("a1", "e\u0301xyz"), photo("p1", "e\u0301xy", false, 0.1),
+    manifest = replacementManifest({photo("a1", "e\u0301xyz"), photo("p1", "e\u0301xy", false, 0.1),
                            JSON::object({{"id", "p2"}, {"date", "e\u0301xyzw"}, {"score", 0.9}})});
-    EXPECT_EQ(replaced(layoutOf({"a1"}), manifest, 0), "p1");
+    EXPECT_EQ(replaced(replacementLayout({"a1"}), manifest, 0), "p1");
 }
 
 TEST(TileReplacement, TheSlotIsAWholeDecimalNumberBelowTheTileCount)
 {
-    const JSON layout = layoutOf({"a1", "a2", "a3", "a4", "a5"});
-    const JSON manifest = manifestOf({photo("a1", "2001"), photo("a2", "2001"), photo("a3", "2001"),
+    const JSON layout = replacementLayout({"a1", "a2", "a3", "a4", "a5"});
+    const JSON manifest = replacementManifest({photo("a1", "2001"), photo("a2", "2001"), photo("a3", "2001"),
                                       photo("a4", "2001"), photo("a5", "2001"), photo("new", "2001")});
     const struct {
         std::optional<JSON> slot;
@@ -161,16 +161,16 @@ TEST(TileReplacement, TheSlotIsAWholeDecimalNumberBelowTheTileCount)
     }
     // Without tiles every slot is invalid, also when no photo is left.
     for (const JSON& bare : {JSON::object(), JSON::object({{"tiles", "none"}})})
-        EXPECT_EQ(engineErrorOf([&] { (void)StudioActions::replaceLayout(bare, manifestOf({}), JSON(0), std::nullopt); }),
+        EXPECT_EQ(engineErrorOf([&] { (void)StudioActions::replaceLayout(bare, replacementManifest({}), JSON(0), std::nullopt); }),
                   invalidTile);
 }
 
 TEST(TileReplacement, ANamedReplacementMustBeAPhotoOnNoTile)
 {
-    JSON manifest = manifestOf({photo("a1", "2001"), photo("a2", "2001"), photo("x1", "2001"),
+    JSON manifest = replacementManifest({photo("a1", "2001"), photo("a2", "2001"), photo("x1", "2001"),
                                 photo("u1", "2001").merging(JSON::object({{"source_kind", "upload"},
                                                                           {"upload_status", "later"}}))});
-    const JSON layout = layoutOf({"a1", "a2"}, {"x1", "u0"});
+    const JSON layout = replacementLayout({"a1", "a2"}, {"x1", "u0"});
     const struct {
         std::optional<std::string> replacement;
         std::string outcome;  // the tile's new photo, or the refusal
@@ -190,7 +190,7 @@ TEST(TileReplacement, ANamedReplacementMustBeAPhotoOnNoTile)
             // Automatically only the upload is left, and only when it is approved.
             JSON approved = manifest;
             if (!c.replacement || c.replacement->empty())
-                approved = manifestOf({photo("a1", "2001"), photo("a2", "2001"), photo("x1", "2001"),
+                approved = replacementManifest({photo("a1", "2001"), photo("a2", "2001"), photo("x1", "2001"),
                                        photo("u1", "2001").merging(JSON::object({{"source_kind", "upload"}}))});
             outcome = tileIDs(StudioActions::replaceLayout(layout, approved, JSON(0), c.replacement)).at(0);
         });
@@ -202,7 +202,7 @@ TEST(TileReplacement, ANamedReplacementMustBeAPhotoOnNoTile)
     EXPECT_EQ(engineErrorOf([&] { (void)StudioActions::replaceLayout(layout, manifest, JSON(0), ""); }), noUnused);
 
     // When every photo is on a tile, naming one gives the message of no unused photos.
-    manifest = manifestOf({photo("a1", "2001"), photo("a2", "2001")});
+    manifest = replacementManifest({photo("a1", "2001"), photo("a2", "2001")});
     for (const std::string name : {"a1", "a2", "nowhere"})
         EXPECT_EQ(engineErrorOf([&] { (void)StudioActions::replaceLayout(layout, manifest, JSON(1), name); }), noUnused)
             << name;
@@ -210,9 +210,9 @@ TEST(TileReplacement, ANamedReplacementMustBeAPhotoOnNoTile)
 
 TEST(TileReplacement, TheOldPhotoIsExcludedAndTheNewOnePinnedBothSortedOnce)
 {
-    const JSON manifest = manifestOf({photo("a1", "2001"), photo("a2", "2001"), photo("a3", "2001"),
+    const JSON manifest = replacementManifest({photo("a1", "2001"), photo("a2", "2001"), photo("a3", "2001"),
                                       photo("new", "2001"), photo("x1", "2001")});
-    JSON layout = layoutOf({"a2", "a1", "a3"}, {"x1", "b", "x1", "a"}, {"z", "a1", "new", "a1"});
+    JSON layout = replacementLayout({"a2", "a1", "a3"}, {"x1", "b", "x1", "a"}, {"z", "a1", "new", "a1"});
     layout.set("excluded", JSON::array({"x1", "b", 7, "new", "x1", "a"}));
     const JSON result = StudioActions::replaceLayout(layout, manifest, JSON(1), "new");
 
@@ -274,8 +274,8 @@ TEST(PhotoAdding, TheTileThatGivesWayIsAnUnpinnedNonFavouriteOfTheMostShownYearW
         std::vector<JSON> photos = c.tiles;
         photos.push_back(photo("new", "2010", true, 1.0));
         const JSON result =
-            StudioActions::addLayout(layoutOf(idsOf(c.tiles), {}, c.pinned), manifestOf(photos), {"new"});
-        Texts expected = idsOf(c.tiles);
+            StudioActions::addLayout(replacementLayout(replacementIdsOf(c.tiles), {}, c.pinned), replacementManifest(photos), {"new"});
+        Texts expected = replacementIdsOf(c.tiles);
         expected[c.givesWay] = "new";
         EXPECT_EQ(tileIDs(result), expected) << c.label;
     }
@@ -284,14 +284,14 @@ TEST(PhotoAdding, TheTileThatGivesWayIsAnUnpinnedNonFavouriteOfTheMostShownYearW
     std::vector<JSON> photos = yearPhotos("a", "2001", 3, 0.1);
     for (const JSON& p : yearPhotos("b", "2002", 40, 0.9))
         photos.push_back(p);
-    const Texts shown = idsOf(photos);
+    const Texts shown = replacementIdsOf(photos);
     photos.push_back(photo("new", "2010"));
-    EXPECT_EQ(tileIDs(StudioActions::addLayout(layoutOf(shown), manifestOf(photos), {"new"})).at(3), "new");
+    EXPECT_EQ(tileIDs(StudioActions::addLayout(replacementLayout(shown), replacementManifest(photos), {"new"})).at(3), "new");
 
     // Tiles whose photo left the manifest are non-favourites of the empty year: two of them make it
     // the year the mosaic shows most.
     photos = {photo("a", "2001", false, 0.0), photo("b", "2002", false, 0.0), photo("new", "2010")};
-    EXPECT_EQ(tileIDs(StudioActions::addLayout(layoutOf({"a", "gone1", "gone2", "b"}), manifestOf(photos), {"new"})),
+    EXPECT_EQ(tileIDs(StudioActions::addLayout(replacementLayout({"a", "gone1", "gone2", "b"}), replacementManifest(photos), {"new"})),
               (Texts{"a", "new", "gone2", "b"}));
 }
 
@@ -302,7 +302,7 @@ TEST(PhotoAdding, YearCountsAreTakenAnewBeforeEachPlacement)
     std::vector<JSON> photos = {photo("a1", "2001", false, 0.5), photo("a2", "2001", false, 0.6),
                                 photo("a3", "2001", false, 0.7), photo("b1", "2002", false, 0.9),
                                 photo("b2", "2002", false, 0.55), photo("n1", "2010"), photo("n2", "2010")};
-    const JSON result = StudioActions::addLayout(layoutOf({"a1", "a2", "a3", "b1", "b2"}), manifestOf(photos),
+    const JSON result = StudioActions::addLayout(replacementLayout({"a1", "a2", "a3", "b1", "b2"}), replacementManifest(photos),
                                                  {"n1", "n2"});
     EXPECT_EQ(tileIDs(result), (Texts{"n1", "a2", "a3", "b1", "n2"}));
     EXPECT_EQ(result["pinned_ids"], JSON::array({"n1", "n2"}));
@@ -310,9 +310,9 @@ TEST(PhotoAdding, YearCountsAreTakenAnewBeforeEachPlacement)
 
 TEST(PhotoAdding, ExcludedEndsAsBeforeWithoutTheAddedPhotos)
 {
-    const JSON manifest = manifestOf({photo("a1", "2001", false, 0.1), photo("a2", "2001", false, 0.9),
+    const JSON manifest = replacementManifest({photo("a1", "2001", false, 0.1), photo("a2", "2001", false, 0.9),
                                       photo("x1", "2005"), photo("x2", "2005"), photo("n1", "2010")});
-    const JSON result = StudioActions::addLayout(layoutOf({"a1", "a2"}, {"x2", "x1", "x2"}, {"a2"}), manifest,
+    const JSON result = StudioActions::addLayout(replacementLayout({"a1", "a2"}, {"x2", "x1", "x2"}, {"a2"}), manifest,
                                                  {"x1", "a2", "unknown", "x1-not-there"});
     // x1 was excluded and is now added; the displaced a1 does not stay excluded.
     EXPECT_EQ(tileIDs(result), (Texts{"x1", "a2"}));
@@ -322,9 +322,9 @@ TEST(PhotoAdding, ExcludedEndsAsBeforeWithoutTheAddedPhotos)
 
 TEST(PhotoAdding, RefusalsWhenNothingIsFreshWhenEveryTileIsPinnedAndForARepeatedID)
 {
-    const JSON manifest = manifestOf({photo("a1", "2001"), photo("a2", "2001"), photo("n1", "2010"),
+    const JSON manifest = replacementManifest({photo("a1", "2001"), photo("a2", "2001"), photo("n1", "2010"),
                                       photo("n2", "2010")});
-    const JSON layout = layoutOf({"a1", "a2"}, {}, {"a1"});
+    const JSON layout = replacementLayout({"a1", "a2"}, {}, {"a1"});
     const struct {
         const char* label;
         JSON layout;
@@ -333,12 +333,12 @@ TEST(PhotoAdding, RefusalsWhenNothingIsFreshWhenEveryTileIsPinnedAndForARepeated
     } cases[] = {
         {"no ids", layout, {}, nothingNew},
         {"only photos on tiles and unknown ids", layout, {"a1", "a2", "zz"}, nothingNew},
-        {"every tile pinned", layoutOf({"a1", "a2"}, {}, {"a1", "a2"}), {"n1"}, allPinned},
+        {"every tile pinned", replacementLayout({"a1", "a2"}, {}, {"a1", "a2"}), {"n1"}, allPinned},
         {"the second photo finds the one open tile pinned by the first", layout, {"n1", "n2"}, allPinned},
-        {"a repeated id is on a tile at its second placement", layoutOf({"a1", "a2"}), {"n1", "n1"}, notAvailable},
+        {"a repeated id is on a tile at its second placement", replacementLayout({"a1", "a2"}), {"n1", "n1"}, notAvailable},
         // The first n1 displaces a tile whose photo is not in the manifest, so every photo is on a tile.
         {"a repeated id when no photo is left off the mosaic",
-         layoutOf({"gone1", "gone2", "a1", "a2", "n2"}), {"n1", "n1"}, noUnused},
+         replacementLayout({"gone1", "gone2", "a1", "a2", "n2"}), {"n1", "n1"}, noUnused},
     };
     for (const auto& c : cases)
         EXPECT_EQ(engineErrorOf([&] { (void)StudioActions::addLayout(c.layout, manifest, c.ids); }), c.message)

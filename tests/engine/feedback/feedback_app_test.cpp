@@ -10,7 +10,7 @@
 namespace rirazovar {
 namespace {
 
-void writeText(const std::filesystem::path& file, const std::string& text)
+void writeAppText(const std::filesystem::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary) << text;
 }
@@ -32,7 +32,7 @@ TEST(FeedbackApp, NamesTheMachineByItsFirmware)
         const auto file = scratch / "product_name";
         std::filesystem::remove(file);
         if (c.productName)
-            writeText(file, *c.productName);
+            writeAppText(file, *c.productName);
         EXPECT_EQ(FeedbackApp::deviceModel(file), c.device) << c.productName.value_or("none");
         EXPECT_EQ(FeedbackApp::firmwareProductName(file), c.firmware) << c.productName.value_or("none");
     }
@@ -53,7 +53,7 @@ TEST(FeedbackApp, NamesTheSystemByItsReleaseFile)
         {"PRETTY_NAME=\"\"\n", "Linux"},
     };
     for (const auto& c : cases) {
-        writeText(scratch / "os-release", c.osRelease);
+        writeAppText(scratch / "os-release", c.osRelease);
         EXPECT_EQ(FeedbackApp::systemName({scratch / "missing", scratch / "os-release"}), c.name) << c.osRelease;
     }
     EXPECT_EQ(FeedbackApp::systemName({scratch / "missing"}), "Linux");

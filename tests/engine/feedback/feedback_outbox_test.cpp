@@ -30,14 +30,14 @@ using Names = std::vector<std::string>;
 
 const FeedbackApp app{"linux", "1.4", "212", "Debian GNU/Linux 12", "PC", "en"};
 
-FeedbackReport report(const std::string& id, bool withScreenshot = false)
+FeedbackReport outboxReport(const std::string& id, bool withScreenshot = false)
 {
     return FeedbackReport(id, FeedbackTag::bug, "It broke: " + id, std::nullopt, std::chrono::system_clock::now(), app,
                           "studio/fine-tune", {{"photos", FeedbackValue::number(3)}},
                           withScreenshot ? std::optional(std::vector<std::uint8_t>(64, 0xAB)) : std::nullopt);
 }
 
-void writeText(const fs::path& file, const std::string& text)
+void writeOutboxText(const fs::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary) << text;
 }
@@ -97,7 +97,7 @@ TEST_F(FeedbackOutboxTest, KeepsEachReportPrivatelyUnderItsID)
 {
     FeedbackOutbox box = outbox();
     EXPECT_TRUE(box.pending().empty());  // no folder yet
-    const FeedbackReport first = report("a1", true);
+    const FeedbackReport first = outboxReport("a1", true);
     const fs::path file = box.enqueue(first);
     EXPECT_EQ(file, folder / "a1.json");
     EXPECT_EQ(testing::readText(file), first.encoded());
@@ -105,21 +105,21 @@ TEST_F(FeedbackOutboxTest, KeepsEachReportPrivatelyUnderItsID)
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
 
     // The same id again replaces the file; nothing else is left in the folder.
-    const FeedbackReport again = report("a1");
+    const FeedbackReport again = outboxReport("a1");
     box.enqueue(again);
     EXPECT_EQ(testing::readText(file), again.encoded());
     EXPECT_EQ(testing::folderEntries(folder), Names{"a1.json"});
 
     // An id that is no plain file name names no file.
     for (const std::string id : {"", "..", "../escape", "a/b"})
-        EXPECT_THROW(box.enqueue(report(id)), std::invalid_argument) << id;
+        EXPECT_THROW(box.enqueue(outboxReport(id)), std::invalid_argument) << id;
     EXPECT_EQ(testing::folderEntries(scratch.path()), Names{"Feedback"});
 }
 
 TEST_F(FeedbackOutboxTest, PostsTheDocumentToTheFeedbackPath)
 {
     FeedbackOutbox box = outbox();
-    const FeedbackReport sent = report("p1", true);
+    const FeedbackReport sent = outboxReport("p1", true);
     box.enqueue(sent);
     base = service.origin() + "/api";  // without the final "/" the path is appended all the same
     EXPECT_EQ(box.flush(), 1);
@@ -161,9 +161,9 @@ TEST_F(FeedbackOutboxTest, FollowsTheServicesAnswers)
         FeedbackOutbox box = outbox();
         const std::size_t before = service.requests().size();
         answerWith(c.statuses);
-        EXPECT_EQ(box.send(report("s", c.screenshot)), c.outcome) << c.name;
+        EXPECT_EQ(box.send(outboxReport("s", c.screenshot)), c.outcome) << c.name;
         answerWith(c.statuses);
-        box.enqueue(report("s", c.screenshot));
+        box.enqueue(outboxReport("s", c.screenshot));
         EXPECT_EQ(box.flush(), c.outcome == FeedbackOutbox::Outcome::sent ? 1 : 0) << c.name;
         EXPECT_EQ(box.pendingCount(), c.fate == Fate::pending ? 1u : 0u) << c.name;
         EXPECT_EQ(rejected(), c.fate == Fate::rejected ? Names{"s.json"} : Names{}) << c.name;
@@ -180,7 +180,7 @@ TEST_F(FeedbackOutboxTest, StopsAtTheFirstReportKeptForLater)
 {
     FeedbackOutbox box = outbox();
     for (const std::string id : {"r1", "r2", "r3"})
-        box.enqueue(report(id));
+        box.enqueue(outboxReport(id));
 
     answerWith({503});
     EXPECT_EQ(box.flush(), 0);
@@ -194,7 +194,7 @@ TEST_F(FeedbackOutboxTest, StopsAtTheFirstReportKeptForLater)
 
     // No answer at all (nothing listens on the port) keeps the report and stops the flush.
     base = "https://127.0.0.1:1/api/";
-    EXPECT_EQ(box.send(report("x")), FeedbackOutbox::Outcome::kept);
+    EXPECT_EQ(box.send(outboxReport("x")), FeedbackOutbox::Outcome::kept);
     EXPECT_EQ(box.flush(), 0);
     EXPECT_EQ(box.pendingCount(), 2u);
 
@@ -214,7 +214,7 @@ TEST_F(FeedbackOutboxTest, StopsAtTheFirstReportKeptForLater)
 TEST_F(FeedbackOutboxTest, RunsOneFlushAtATime)
 {
     FeedbackOutbox box = outbox();
-    box.enqueue(report("slow"));
+    box.enqueue(outboxReport("slow"));
     std::atomic<bool> arrived = false;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -230,7 +230,7 @@ TEST_F(FeedbackOutboxTest, RunsOneFlushAtATime)
     ASSERT_TRUE(arrived) << "the first flush never reached the service";
 
     // The second returns at once and sends nothing, also not a report enqueued meanwhile.
-    box.enqueue(report("later"));
+    box.enqueue(outboxReport("later"));
     EXPECT_EQ(box.flush(), 0);
     release.set_value();
     testing::requireReady(first, "The end of the first flush");
@@ -243,15 +243,15 @@ TEST_F(FeedbackOutboxTest, RunsOneFlushAtATime)
 TEST_F(FeedbackOutboxTest, SetsAsideWhatIsNoReportAndNeverMoreThanTheLimit)
 {
     FeedbackOutbox box = outbox();
-    box.enqueue(report("real"));
-    writeText(folder / "foreign.json", "not a report");
+    box.enqueue(outboxReport("real"));
+    writeOutboxText(folder / "foreign.json", "not a report");
     // Never pending: an upper-case extension, another extension, a subfolder, the rejected folder.
-    writeText(folder / "upper.JSON", report("upper").encoded());
-    writeText(folder / "notes.txt", report("notes").encoded());
+    writeOutboxText(folder / "upper.JSON", outboxReport("upper").encoded());
+    writeOutboxText(folder / "notes.txt", outboxReport("notes").encoded());
     fs::create_directories(folder / "sub.json");
-    writeText(folder / "sub.json" / "inner.json", report("inner").encoded());
+    writeOutboxText(folder / "sub.json" / "inner.json", outboxReport("inner").encoded());
     fs::create_directories(folder / "rejected");
-    writeText(folder / "rejected" / "foreign.json", "an older foreign file");
+    writeOutboxText(folder / "rejected" / "foreign.json", "an older foreign file");
     fs::create_symlink(folder / "notes.txt", folder / "link.json");
     EXPECT_EQ(box.pendingCount(), 2u);
 
@@ -269,7 +269,7 @@ TEST_F(FeedbackOutboxTest, SetsAsideWhatIsNoReportAndNeverMoreThanTheLimit)
         return "r" + std::string(3 - name.size(), '0') + name;
     };
     for (int k = 0; k <= 200; ++k)
-        box.enqueue(report(id(k)));
+        box.enqueue(outboxReport(id(k)));
     EXPECT_EQ(box.pendingCount(), 200u);
     EXPECT_EQ(names(box.pending()).front(), "r001.json");
     EXPECT_EQ(rejected(), (Names{"foreign.json", "r000.json"}));
@@ -280,8 +280,8 @@ TEST_F(FeedbackOutboxTest, SetsAsideWhatIsNoReportAndNeverMoreThanTheLimit)
 TEST_F(FeedbackOutboxTest, SetsAsideWhatIsLargerThanAReportCanBe)
 {
     FeedbackOutbox box = outbox();
-    box.enqueue(report("real"));
-    const std::string sent = report("oversized").encoded();
+    box.enqueue(outboxReport("real"));
+    const std::string sent = outboxReport("oversized").encoded();
     const auto withMember = [&](const std::string& key, const std::string& value) {
         JSON document = JSON::parse(sent);
         document.set(key, JSON(value));
@@ -314,11 +314,11 @@ TEST_F(FeedbackOutboxTest, SetsAsideWhatIsLargerThanAReportCanBe)
         {"message-64MiB", withMember("message", std::string(std::size_t{64} << 20, 'm')), false},
     };
     for (const auto& c : cases)
-        writeText(folder / (std::string(c.name) + ".json"), c.document);
+        writeOutboxText(folder / (std::string(c.name) + ".json"), c.document);
     // A document of exactly the largest size is read; one byte more is not (the other member is ignored).
     const std::size_t frame = withMember("pad", "").size();
-    writeText(folder / "padded-largest.json", withMember("pad", std::string(FeedbackReport::maxDocumentBytes - frame, ' ')));
-    writeText(folder / "padded-larger.json", withMember("pad", std::string(FeedbackReport::maxDocumentBytes - frame + 1, ' ')));
+    writeOutboxText(folder / "padded-largest.json", withMember("pad", std::string(FeedbackReport::maxDocumentBytes - frame, ' ')));
+    writeOutboxText(folder / "padded-larger.json", withMember("pad", std::string(FeedbackReport::maxDocumentBytes - frame + 1, ' ')));
     ASSERT_EQ(fs::file_size(folder / "padded-largest.json"), FeedbackReport::maxDocumentBytes);
 
     std::size_t posted = 2;  // "real" and "padded-largest"
@@ -343,7 +343,7 @@ TEST_F(FeedbackOutboxTest, SetsAsideAHugeFileUnreadAtFlatMemory)
     testing::writeSparse(folder.parent_path() / "huge.json", "{", std::uintmax_t{3} << 30);
     fs::create_directories(folder);
     fs::rename(folder.parent_path() / "huge.json", folder / "huge.json");
-    box.enqueue(report("later"));
+    box.enqueue(outboxReport("later"));
     base.reset();  // the flush stops at the real report, which waits for a service
     const std::int64_t growth = testing::addressSpaceGrowth([&] { (void)box.flush(); });
     EXPECT_GE(growth, 0);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono;
 
-const FeedbackApp app{"linux", "1.4", "212", "Debian GNU/Linux 12 (bookworm)", "ThinkPad X1", "de"};
+const FeedbackApp reportApp{"linux", "1.4", "212", "Debian GNU/Linux 12 (bookworm)", "ThinkPad X1", "de"};
 // 2024-05-01 08:00:00.750 UTC: the document keeps whole seconds.
 const system_clock::time_point mayFirst = sys_days(year(2024) / May / 1) + hours(8) + milliseconds(750);
 const std::string appJSON = R"("app":{"build":"212","device":"ThinkPad X1","language":"de",)"
@@ -40,7 +40,7 @@ TEST(FeedbackReport, EncodesTheDocumentCompactWithSortedKeys)
     // a message holding non-ASCII letters, a quote, a line break and solidi.
     const FeedbackReport full("3f0c2a1e-7f7b-4d4e-9c1d-2b1e0e8d9a10", FeedbackTag::bug,
                               "\n\n  Grüße von Zoë: the \"A2\" poster/print\nstays blank  \n", "  ada@example.org ",
-                              mayFirst, app, "studio/fine-tune", sampleContext(),
+                              mayFirst, reportApp, "studio/fine-tune", sampleContext(),
                               std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0});
     EXPECT_EQ(full.encoded(),
               "{" + appJSON +
@@ -51,7 +51,7 @@ TEST(FeedbackReport, EncodesTheDocumentCompactWithSortedKeys)
                   R"("screen":"studio/fine-tune","screenshot":"/9j/4A==","tag":"bug"})");
 
     // Without address or picture neither key is written, and an empty context is an empty object.
-    const FeedbackReport bare("b1", FeedbackTag::compliment, "Lovely", "not an address", mayFirst, app,
+    const FeedbackReport bare("b1", FeedbackTag::compliment, "Lovely", "not an address", mayFirst, reportApp,
                               "maker/photos", {}, std::nullopt);
     EXPECT_EQ(bare.encoded(), "{" + appJSON +
                                   R"(,"context":{},"created_at":"2024-05-01T08:00:00Z","id":"b1",)"
@@ -67,7 +67,7 @@ TEST(FeedbackReport, NormalisesWhatItIsGiven)
     std::string long_ = "\n \n\t";
     for (int k = 0; k < 2500; ++k)
         long_ += "e\u0301";
-    const FeedbackReport report("id", FeedbackTag::idea, long_, std::nullopt, mayFirst, app,
+    const FeedbackReport report("id", FeedbackTag::idea, long_, std::nullopt, mayFirst, reportApp,
                                 "  " + std::string(100, 's'), {}, std::nullopt);
     EXPECT_EQ(UnicodeText::characterCount(report.message()), 2000u);
     EXPECT_TRUE(report.message().starts_with("e\u0301"));
@@ -79,7 +79,7 @@ TEST(FeedbackReport, NormalisesWhatItIsGiven)
     const std::vector<std::uint8_t> atLimit(FeedbackReport::maxScreenshotBytes, 0x41);
     const std::vector<std::uint8_t> overLimit(FeedbackReport::maxScreenshotBytes + 1, 0x41);
     const auto withPicture = [&](const std::vector<std::uint8_t>& jpeg) {
-        return FeedbackReport("id", FeedbackTag::bug, "x", std::nullopt, mayFirst, app, "s", {}, jpeg).screenshot();
+        return FeedbackReport("id", FeedbackTag::bug, "x", std::nullopt, mayFirst, reportApp, "s", {}, jpeg).screenshot();
     };
     ASSERT_TRUE(withPicture(atLimit).has_value());
     EXPECT_EQ(withPicture(atLimit)->size(), (FeedbackReport::maxScreenshotBytes + 2) / 3 * 4);
@@ -114,7 +114,7 @@ TEST(FeedbackReport, AcceptsOnlyPlainAddresses)
 
     // The report trims the address before the check, white space and line breaks alike.
     const auto kept = [](std::string_view address) {
-        return FeedbackReport("id", FeedbackTag::bug, "x", address, mayFirst, app, "s", {}, std::nullopt).email();
+        return FeedbackReport("id", FeedbackTag::bug, "x", address, mayFirst, reportApp, "s", {}, std::nullopt).email();
     };
     EXPECT_EQ(kept("  ada@example.org \n"), "ada@example.org");
     EXPECT_EQ(kept("ada @example.org"), std::nullopt);
@@ -150,9 +150,9 @@ TEST(FeedbackReport, ScrubsPersonalWordsWhereverTheyStand)
 
 TEST(FeedbackReport, ReadsItsOwnDocumentBackAndRefusesOthers)
 {
-    const FeedbackReport full("id-1", FeedbackTag::question, "How?", "ada@example.org", mayFirst, app, "maker/size",
+    const FeedbackReport full("id-1", FeedbackTag::question, "How?", "ada@example.org", mayFirst, reportApp, "maker/size",
                               sampleContext(), std::vector<std::uint8_t>{1, 2, 3});
-    const FeedbackReport bare("id-2", FeedbackTag::idea, "More", std::nullopt, mayFirst, app, "s", {}, std::nullopt);
+    const FeedbackReport bare("id-2", FeedbackTag::idea, "More", std::nullopt, mayFirst, reportApp, "s", {}, std::nullopt);
     for (const FeedbackReport& report : {full, bare})
         EXPECT_EQ(FeedbackReport::read(bytesOf(report.encoded())), report) << report.encoded();
 
@@ -193,12 +193,12 @@ TEST(FeedbackReport, ReadsItsOwnDocumentBackAndRefusesOthers)
 
 TEST(FeedbackReport, ListsTheContextByKey)
 {
-    const FeedbackReport report("id", FeedbackTag::bug, "x", std::nullopt, mayFirst, app, "s", sampleContext(),
+    const FeedbackReport report("id", FeedbackTag::bug, "x", std::nullopt, mayFirst, reportApp, "s", sampleContext(),
                                 std::nullopt);
     EXPECT_EQ(report.contextLines(),
               (std::vector<std::string>{"photos: 412", "size: a2", "stage: fine-tune", "zoomed: no"}));
     EXPECT_EQ(FeedbackValue::flag(true).description(), "yes");
-    EXPECT_TRUE(FeedbackReport("id", FeedbackTag::bug, "x", std::nullopt, mayFirst, app, "s", {}, std::nullopt)
+    EXPECT_TRUE(FeedbackReport("id", FeedbackTag::bug, "x", std::nullopt, mayFirst, reportApp, "s", {}, std::nullopt)
                     .contextLines()
                     .empty());
 }

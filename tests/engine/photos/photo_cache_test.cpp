@@ -54,12 +54,12 @@ using Progress = PhotoCache::Progress;
 using Step = Progress::Step;
 
 // The cache files of a test in a folder of its own; the folder before comes back afterwards.
-class CacheFolder {
+class PhotoCacheFolder {
 public:
-    CacheFolder() : previous_(PhotoCache::directory()) { PhotoCache::setDirectory(folder_.path()); }
-    ~CacheFolder() { PhotoCache::setDirectory(previous_); }
-    CacheFolder(const CacheFolder&) = delete;
-    CacheFolder& operator=(const CacheFolder&) = delete;
+    PhotoCacheFolder() : previous_(PhotoCache::directory()) { PhotoCache::setDirectory(folder_.path()); }
+    ~PhotoCacheFolder() { PhotoCache::setDirectory(previous_); }
+    PhotoCacheFolder(const PhotoCacheFolder&) = delete;
+    PhotoCacheFolder& operator=(const PhotoCacheFolder&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return folder_.path(); }
 
@@ -197,7 +197,7 @@ std::vector<std::string> names(const std::vector<PhotosLibrary::Album>& albums)
 
 TEST(PhotoCacheFile, NamesTheFileByTheFolderNameAndAHashOfItsPath)
 {
-    const CacheFolder cache;
+    const PhotoCacheFolder cache;
     const struct {
         const char* library;
         const char* file;
@@ -218,7 +218,7 @@ TEST(PhotoCacheFile, NamesTheFileByTheFolderNameAndAHashOfItsPath)
 
 TEST(PhotoCacheFile, ANewFileHasItsTablesAndNoBuild)
 {
-    const CacheFolder cache;
+    const PhotoCacheFolder cache;
     const OutingLibrary outing;
     const auto library = outing.open();
     const PhotoCache made(library.url());
@@ -274,7 +274,7 @@ TEST(PhotoCacheFile, TheDefaultFolderFollowsTheCacheHomeElseTheHomeFolder)
 
 TEST(PhotoCacheRebuild, KeepsWhatTheLibraryReadersAnswer)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const OutingLibrary outing;
     const auto library = outing.open();
     PhotoCache cache(library.url());
@@ -330,7 +330,7 @@ TEST(PhotoCacheRebuild, KeepsWhatTheLibraryReadersAnswer)
 
 TEST(PhotoCacheRebuild, StampsReadNoModificationTimeAsZero)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const struct {
         const char* name;
         std::set<std::string> omitted;
@@ -358,7 +358,7 @@ TEST(PhotoCacheRebuild, StampsReadNoModificationTimeAsZero)
 
 TEST(PhotoCacheRebuild, ALibraryWithoutTripsAndDaysKeepsNone)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const OutingLibrary outing({"ZASSET.ZDAYGROUPHIGHLIGHTBEINGASSETS"});
     const auto library = outing.open();
     PhotoCache cache(library.url());
@@ -372,7 +372,7 @@ TEST(PhotoCacheRebuild, ALibraryWithoutTripsAndDaysKeepsNone)
 
 TEST(PhotoCacheRebuild, ReportsEachStepOnceAndTheRowsAsTheyGo)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const struct {
         int photos;
         std::vector<std::int64_t> read;
@@ -437,7 +437,7 @@ TEST(PhotoCacheRebuild, ReportsEachStepOnceAndTheRowsAsTheyGo)
 
 TEST(PhotoCacheRebuild, AFailedRebuildLeavesThePreviousBuildReadable)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const struct {
         const char* name;
         std::function<void(const std::filesystem::path&)> breakage;
@@ -474,7 +474,7 @@ TEST(PhotoCacheRebuild, AFailedRebuildLeavesThePreviousBuildReadable)
 
 TEST(PhotoCacheRebuild, ExpectsTheStepTimesThePreviousBuildMeasured)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const OutingLibrary outing;
     const auto library = outing.open();
     PhotoCache cache(library.url());
@@ -559,7 +559,7 @@ TEST(PhotoCacheProgress, EstimatesTheShareDone)
 
 TEST(PhotoCacheRegistry, KeepsOneObjectPerLibraryUntilTheFolderMoves)
 {
-    const CacheFolder first;
+    const PhotoCacheFolder first;
     TemporaryFolder places;
     PhotosLibraryFixture fixture;
     fixture.files = false;
@@ -593,7 +593,7 @@ TEST(PhotoCacheRegistry, KeepsOneObjectPerLibraryUntilTheFolderMoves)
 
 TEST(PhotoCacheReaders, AnswerFromAUsableCacheWithoutAskingTheLibraryEvenWhenItIsStale)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const OutingLibrary outing;
     {
         const auto library = outing.open();
@@ -625,7 +625,7 @@ TEST(PhotoCacheReaders, AnswerFromAUsableCacheWithoutAskingTheLibraryEvenWhenItI
 
 TEST(PhotoCacheReaders, UseTheLibraryWhenTheCacheIsNotUsableOrCannotBeRead)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const OutingLibrary outing;
     const auto library = outing.open();
     // Never built: not usable.
@@ -694,7 +694,7 @@ std::vector<std::string> collapsed(const std::vector<std::string>& calls)
 
 TEST(PhotoCacheWarming, RebuildsOnlyWhenTheLibrarysFactsChanged)
 {
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     const OutingLibrary outing;
     const auto database = outing.path / "database" / "Photos.sqlite";
 
@@ -842,7 +842,7 @@ TEST(PhotoCacheClosingDeathTest, StopsARunningWarmUpAndClosesItsFile)
 TEST(PhotoCacheRealLibrary, RebuildsACopyAndIsFreshAfterwards)
 {
     NEEDS_SHARED_FIXTURE(testing::realLibrary);
-    const CacheFolder folder;
+    const PhotoCacheFolder folder;
     TemporaryFolder copies;
     const auto library = PhotosLibrary::open(testing::copyOfRealLibrary(copies.path()));
     const auto cache = PhotoCache::shared(library);

@@ -13,7 +13,7 @@ namespace {
 using testing::PlaceArchive;
 using Place = PlaceArchive::Place;
 
-std::optional<std::string> text(const char* value)
+std::optional<std::string> placemarkText(const char* value)
 {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
@@ -41,9 +41,9 @@ TEST(Placemark, PrefersThePostalAddressAndFallsBackToTheSmallestPlace)
     for (const auto& c : cases) {
         const auto placemark = Placemark::fromArchive(c.archive.bytes());
         ASSERT_TRUE(placemark.has_value()) << c.name;
-        EXPECT_EQ(placemark->neighbourhood, text(c.neighbourhood)) << c.name;
-        EXPECT_EQ(placemark->city, text(c.city)) << c.name;
-        EXPECT_EQ(placemark->country, text(c.country)) << c.name;
+        EXPECT_EQ(placemark->neighbourhood, placemarkText(c.neighbourhood)) << c.name;
+        EXPECT_EQ(placemark->city, placemarkText(c.city)) << c.name;
+        EXPECT_EQ(placemark->country, placemarkText(c.country)) << c.name;
     }
 }
 

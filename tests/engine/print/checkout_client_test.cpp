@@ -50,7 +50,7 @@ CheckoutClient::PrintCheckout plainCheckout()
     return checkout;
 }
 
-void writeFile(const std::filesystem::path& path, std::size_t size)
+void writeClientFile(const std::filesystem::path& path, std::size_t size)
 {
     std::ofstream file(path, std::ios::binary);
     for (std::size_t i = 0; i < size; ++i)
@@ -158,7 +158,7 @@ TEST_F(CheckoutClientTest, ReadsOnlyTheMembersItNeedsOfAnAnswer)
 TEST_F(CheckoutClientTest, WithoutAnHTTPSBaseEveryCallIsOfflineBeforeAnyNetworkAccess)
 {
     const std::filesystem::path pdf = folder / "poster.pdf";
-    writeFile(pdf, 100);
+    writeClientFile(pdf, 100);
     const std::string offline = "0 offline Purchases aren’t available in this version.";
     const std::optional<Url> bases[] = {
         std::nullopt,
@@ -377,7 +377,7 @@ TEST_F(CheckoutClientTest, GivesEachCheckoutAnIdempotencyKeyOfItsOwn)
 TEST_F(CheckoutClientTest, UploadsTheFileFromDiskWithTheTargetsMethodAndHeaders)
 {
     const std::filesystem::path pdf = folder / "poster.pdf";
-    writeFile(pdf, 3000);
+    writeClientFile(pdf, 3000);
     const std::string bytes = testing::readText(pdf);
     shop.answer("PUT", "/storage/p.pdf", Answer{200, "<ok/>", "text/xml", {}});
     shop.answer("POST", "/storage/p.pdf", Answer{204, "", "", {}});
@@ -421,7 +421,7 @@ TEST_F(CheckoutClientTest, UploadsTheFileFromDiskWithTheTargetsMethodAndHeaders)
 TEST_F(CheckoutClientTest, RefusesUploadTargetsItCannotSendSafely)
 {
     const std::filesystem::path pdf = folder / "poster.pdf";
-    writeFile(pdf, 100);
+    writeClientFile(pdf, 100);
     const std::string storage = shop.origin() + "/storage/p.pdf";
     shop.answer("PUT", "/storage/p.pdf", Answer{200, "", "", {}});
     const struct {
@@ -459,7 +459,7 @@ TEST_F(CheckoutClientTest, SendsPlaceholderTargetsToTheSubstituteStorageOnly)
     storage.answer("PUT", "/bucket/p.pdf", Answer{200, "", "", {}});
     shop.answer("PUT", "/bucket/p.pdf", Answer{200, "", "", {}});
     const std::filesystem::path pdf = folder / "poster.pdf";
-    writeFile(pdf, 100);
+    writeClientFile(pdf, 100);
 
     // The substitute storage trusts the same test authority as the shop: one file with both.
     const std::filesystem::path authorities = folder / "authorities.pem";
@@ -494,7 +494,7 @@ TEST_F(CheckoutClientTest, SendsPlaceholderTargetsToTheSubstituteStorageOnly)
 TEST_F(CheckoutClientTest, ReportsAStorageRefusalAsAnUploadFailure)
 {
     const std::filesystem::path pdf = folder / "poster.pdf";
-    writeFile(pdf, 100);
+    writeClientFile(pdf, 100);
     uploadTarget(JSON::object({{"url", shop.origin() + "/storage/p.pdf"}}));
     shop.answer("PUT", "/storage/p.pdf",
                 Answer::json(JSON::object({{"error", "denied"}, {"message", "Signature expired"}}), 403));
@@ -521,7 +521,7 @@ TEST_F(CheckoutClientTest, ReadsThePrintFileBeforeAskingWhereItGoes)
 TEST_F(CheckoutClientTest, ReportsUploadProgressRisingToOne)
 {
     const std::filesystem::path pdf = folder / "poster.pdf";
-    writeFile(pdf, 8 << 20);
+    writeClientFile(pdf, 8 << 20);
     uploadTarget(JSON::object({{"url", shop.origin() + "/storage/p.pdf"}}));
     shop.answer("PUT", "/storage/p.pdf", Answer{200, "", "", {}});
     std::vector<double> fractions;
@@ -589,7 +589,7 @@ TEST_F(CheckoutClientTest, GivesUpOnAnswersTooSlowOrTooLarge)
 
     // The storage that takes the print file and then drips its answer.
     const std::filesystem::path pdf = folder / "poster.pdf";
-    writeFile(pdf, 100);
+    writeClientFile(pdf, 100);
     uploadTarget(JSON::object({{"url", shop.origin() + "/storage/p.pdf"}}));
     shop.answer("PUT", "/storage/p.pdf", dripping);
     within([&] { EXPECT_THROW(shopClient.uploadPrintPDF(pdf, "c-1", "gelato"), CheckoutClient::TransportError); },

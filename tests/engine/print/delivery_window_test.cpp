@@ -49,7 +49,7 @@ std::string localText(const icu::Calendar& calendar, Date date)
 }
 
 // ICU puts thin or narrow no-break spaces around the range's dash, depending on its version.
-std::string withPlainSpaces(std::string text)
+std::string plainSpaced(std::string text)
 {
     for (const std::string_view space : {"\u202f", "\u00a0", "\u2009"})
         for (auto at = text.find(space); at != std::string::npos; at = text.find(space))
@@ -165,7 +165,7 @@ TEST(DeliveryWindow, TextIsTheLocalesShortRange)
         auto text = DeliveryWindow::text(JSON::parse(c.description), ordered, icu::Locale(c.locale), *calendar,
                                          calendar->getTimeZone());
         if (text)
-            text = withPlainSpaces(*text);
+            text = plainSpaced(*text);
         EXPECT_EQ(text, c.text) << c.locale << " " << c.description;
     }
 }
@@ -197,7 +197,7 @@ TEST(DeliveryWindow, AnExplicitDateIsShownAsTheDayItNamesInEveryZone)
         const auto text =
             DeliveryWindow::text(JSON::parse(c.description), ordered, icu::Locale("en_US"), *calendar, *shown);
         ASSERT_TRUE(text) << c.calendarZone << " shown in " << c.shownZone;
-        EXPECT_EQ(withPlainSpaces(*text), c.text) << c.calendarZone << " shown in " << c.shownZone;
+        EXPECT_EQ(plainSpaced(*text), c.text) << c.calendarZone << " shown in " << c.shownZone;
     }
 }
 

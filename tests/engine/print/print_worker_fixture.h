@@ -30,12 +30,11 @@
 #include "engine/print/print_worker.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/json_printing.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
 
-// Failing comparisons show documents as their text. Internal: other test files may print them too.
-[[maybe_unused]] static void PrintTo(const JSON& value, std::ostream* output) { *output << value.pythonFileText(); }
 
 namespace testing {
 

@@ -34,7 +34,7 @@ std::filesystem::path pressProfilePath()
     return testing::assetsFolder() / "color" / "ISOcoated_v2_eci.icc";
 }
 
-const Bytes& pressProfile()
+const Bytes& documentPressProfile()
 {
     static const Bytes bytes = fileContents(pressProfilePath());
     return bytes;
@@ -42,7 +42,7 @@ const Bytes& pressProfile()
 
 const CMYKConverter& pressConverter()
 {
-    static const CMYKConverter converter(pressProfile(), fileContents(CMYKConverter::tableURL(pressProfilePath())));
+    static const CMYKConverter converter(documentPressProfile(), fileContents(CMYKConverter::tableURL(pressProfilePath())));
     return converter;
 }
 
@@ -54,7 +54,7 @@ Bytes pressInk(const Bytes& rgb, std::int64_t pixels)
     return cmyk;
 }
 
-std::string fixed9(double value)
+std::string documentFixed9(double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.9f", value);
@@ -72,7 +72,7 @@ PrinterPDF::DocumentObjects build(const JSON& layout, ImageFiles::RawRows print,
                                   std::vector<std::string>* progress = nullptr, std::string_view paper = "A3")
 {
     const PrinterPDF::DocumentSource source{layout,      print,        pressConverter(),        paper, true,
-                                            "anna-30-jahre", "D:20250102030405Z", pressProfile()};
+                                            "anna-30-jahre", "D:20250102030405Z", documentPressProfile()};
     return PrinterPDF::buildDocument(
         source, [&](const std::string& text) { if (progress) progress->push_back(text); }, table);
 }
@@ -195,7 +195,7 @@ TEST(PrinterPDF, DocumentNumbersItsObjectsAndWritesThePage)
     EXPECT_EQ(pdf.objects.at(4).text, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>");
     EXPECT_EQ(pdf.objects.at(5).text, "[/Separation /All /DeviceCMYK 4 0 R]");
     EXPECT_EQ(pdf.objects.at(6).text, "<< /N 4 /Filter /FlateDecode /Length " + std::to_string(pdf.objects.at(6).data.size()) + " >>");
-    EXPECT_EQ(inflated(pdf.objects.at(6).data), pressProfile());
+    EXPECT_EQ(inflated(pdf.objects.at(6).data), documentPressProfile());
     EXPECT_EQ(pdf.objects.at(7).text,
               "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) /RegistryName "
               "(http://www.color.org) /Info (ISO Coated v2 \\(ECI\\)) /DestOutputProfile 6 0 R >>");
@@ -219,8 +219,8 @@ TEST(PrinterPDF, DocumentNumbersItsObjectsAndWritesThePage)
     const auto hex = Engine::posterColours(ivoryLayout()).bg;
     const auto background = PrinterPDF::backgroundRGB(hex);
     const Bytes ground = pressInk(Bytes(background.begin(), background.end()), 1);
-    EXPECT_EQ(content[0], "q " + fixed9(ground[0] / 255.0) + " " + fixed9(ground[1] / 255.0) + " " +
-                              fixed9(ground[2] / 255.0) + " " + fixed9(ground[3] / 255.0) +
+    EXPECT_EQ(content[0], "q " + documentFixed9(ground[0] / 255.0) + " " + documentFixed9(ground[1] / 255.0) + " " +
+                              documentFixed9(ground[2] / 255.0) + " " + documentFixed9(ground[3] / 255.0) +
                               " k 25.511811024 25.511811024 858.897637795 1207.559055118 re f Q")
         << hex;
     EXPECT_EQ(content[1], "q 841.889763780 0 0 507.968503937 34.015748031 716.598425197 cm /Im0 Do Q");
@@ -274,7 +274,7 @@ TEST(PrinterPDF, DocumentPassesOnTheFailuresOfItsSteps)
     PrinterPDF::ObjectTable table;
     std::int64_t reports = 0;
     ImageFiles::RawRows print(PillowImage(6, 128 * 40, {10, 20, 30}));
-    const PrinterPDF::DocumentSource source{ivoryLayout(), print, pressConverter(), "A3", true, "x", "D:1", pressProfile()};
+    const PrinterPDF::DocumentSource source{ivoryLayout(), print, pressConverter(), "A3", true, "x", "D:1", documentPressProfile()};
     EXPECT_EQ(engineErrorOf([&] {
                   (void)PrinterPDF::buildDocument(
                       source,
@@ -463,7 +463,7 @@ TEST(PrinterPDF, A3DocumentPassesQpdfAndPrintsItsColoursOnThePlates)
 // ---- the same bytes, however the threads fall ------------------------------------------------------
 
 // The file's bytes with its identifier (drawn anew for every file) blanked.
-Bytes withoutIdentifier(const std::filesystem::path& path)
+Bytes withoutDocumentIdentifier(const std::filesystem::path& path)
 {
     Bytes bytes = fileContents(path);
     const std::string id = "/ID [<";
@@ -514,7 +514,7 @@ TEST(PrinterPDF, DocumentBytesDoNotDependOnTheThreadsOrOtherWork)
         PrinterPDF::ObjectTable table;
         const auto objects = build(layout, rows(), table);
         table.write(folder / name, objects.catalog, objects.info);
-        return withoutIdentifier(folder / name);
+        return withoutDocumentIdentifier(folder / name);
     };
 
     Bytes reference;

@@ -56,14 +56,14 @@ Bytes pressProfileDescribed(const std::wstring& description, double version = 2.
 }
 
 // The export of the project's current layout, with its progress texts kept.
-struct Export {
+struct PdfExport {
     JSON result;
     std::vector<std::string> progress;
 };
 
-Export exportCurrent(const ExportProject& project, const std::function<void(const std::string&)>& also = {})
+PdfExport exportCurrent(const ExportProject& project, const std::function<void(const std::string&)>& also = {})
 {
-    Export done;
+    PdfExport done;
     done.result = PrinterPDF::exportCurrent(project.store(), project.profile, [&](const std::string& message) {
         done.progress.push_back(message);
         if (also)
@@ -213,7 +213,7 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
 TEST(PrinterPDFExport, ExportsRecordsAndThenReusesThePDF)
 {
     ExportProject project;
-    const Export first = exportCurrent(project);
+    const PdfExport first = exportCurrent(project);
 
     ASSERT_EQ(first.progress.size(), 1u + 39 + 1);
     EXPECT_EQ(first.progress.front(), converting);
@@ -268,7 +268,7 @@ TEST(PrinterPDFExport, ExportsRecordsAndThenReusesThePDF)
 
     // Nothing changed: the stored report comes back as it is, and no file is written.
     const auto stamp = fileStamp(pdf), reportStamp = fileStamp(project.output() / "r0" / reportName);
-    const Export second = exportCurrent(project);
+    const PdfExport second = exportCurrent(project);
     EXPECT_EQ(second.progress, std::vector<std::string>{reused});
     EXPECT_EQ(second.result, first.result);
     EXPECT_EQ(fileStamp(pdf), stamp);
@@ -343,7 +343,7 @@ TEST(PrinterPDFExport, MakesThePDFAgainWhenItOrItsReportOrTheProfileChanged)
     JSON previous = first;
     for (const auto& c : cases) {
         c.change();
-        const Export again = exportCurrent(project);
+        const PdfExport again = exportCurrent(project);
         ASSERT_FALSE(again.progress.empty()) << c.name;
         EXPECT_EQ(again.progress.front(), converting) << c.name;
         const JSON stored = *again.result["printer_pdf_report"];

@@ -13,7 +13,7 @@
 namespace rirazovar {
 namespace {
 
-constexpr const char* termsText = "1. Scope\nThese terms apply to every poster ordered.\n";
+constexpr const char* saleTermsText = "1. Scope\nThese terms apply to every poster ordered.\n";
 
 JSON consents()
 {
@@ -25,19 +25,19 @@ JSON consents()
 }
 
 // A complete, consistent document in German; each case changes what it is about.
-JSON termsDocument()
+JSON saleTermsDocument()
 {
     return JSON::object({{"version", "2024-06"},
-                         {"sha256", sha256Hex(termsText)},
+                         {"sha256", sha256Hex(saleTermsText)},
                          {"locale", "de"},
-                         {"text", termsText},
+                         {"text", saleTermsText},
                          {"status", "approved"},
                          {"consents", consents()}});
 }
 
 JSON withConsents(const std::function<void(JSON&)>& change)
 {
-    JSON document = termsDocument();
+    JSON document = saleTermsDocument();
     JSON changed = consents();
     change(changed);
     document.set("consents", changed);
@@ -46,26 +46,26 @@ JSON withConsents(const std::function<void(JSON&)>& change)
 
 JSON with(const char* key, JSON value)
 {
-    JSON document = termsDocument();
+    JSON document = saleTermsDocument();
     document.set(key, std::move(value));
     return document;
 }
 
 JSON without(const char* key)
 {
-    JSON document = termsDocument();
+    JSON document = saleTermsDocument();
     document.remove(key);
     return document;
 }
 
 TEST(CheckoutContract, AcceptsOnlyACompleteConsistentDocumentInTheLanguageAskedFor)
 {
-    std::string upperDigest = sha256Hex(termsText);
+    std::string upperDigest = sha256Hex(saleTermsText);
     for (char& c : upperDigest)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     // An empty "version" first, the document's own after it: the last one counts.
     JSON::Object pairs{{"version", ""}};
-    const JSON document = termsDocument();
+    const JSON document = saleTermsDocument();
     for (const auto& member : *document.asObject())
         pairs.push_back(member);
     const JSON repeatedVersion(std::move(pairs));
@@ -78,19 +78,19 @@ TEST(CheckoutContract, AcceptsOnlyACompleteConsistentDocumentInTheLanguageAskedF
         const char* locale;
         const char* error;
     } cases[] = {
-        {"complete", termsDocument(), "de", nullptr},
+        {"complete", saleTermsDocument(), "de", nullptr},
         {"draft", with("status", "draft"), "de", nullptr},
         {"review pending", with("status", "review_pending"), "de", nullptr},
         {"a sixth consent", withConsents([](JSON& c) { c.set("newsletter", "Send me news."); }), "de", nullptr},
         {"a repeated key", repeatedVersion, "de", nullptr},
-        {"asked for another language", termsDocument(), "nl", "Invalid terms document"},
+        {"asked for another language", saleTermsDocument(), "nl", "Invalid terms document"},
         {"no locale", without("locale"), "de", "Invalid terms document"},
         {"numeric version", with("version", 3), "de", "Invalid terms document"},
         {"empty version", with("version", ""), "de", "Invalid terms document"},
         {"digest in capitals", with("sha256", upperDigest), "de", "Invalid terms document"},
-        {"digest of the text with a line break", with("sha256", sha256Hex(std::string(termsText) + "\n")), "de",
+        {"digest of the text with a line break", with("sha256", sha256Hex(std::string(saleTermsText) + "\n")), "de",
          "Invalid terms document"},
-        {"short digest", with("sha256", sha256Hex(termsText).substr(1)), "de", "Invalid terms document"},
+        {"short digest", with("sha256", sha256Hex(saleTermsText).substr(1)), "de", "Invalid terms document"},
         {"empty text", with("text", ""), "de", "Invalid terms document"},
         {"no status", without("status"), "de", "Invalid terms document"},
         {"numeric status", with("status", 1), "de", "Invalid terms document"},
@@ -121,9 +121,9 @@ TEST(CheckoutContract, KeepsTheFiveConsentsAsWrittenAndTheLocaleAskedFor)
     });
     const CheckoutContract contract(document, "de");
     EXPECT_EQ(contract.version(), "2024-06");
-    EXPECT_EQ(contract.sha256(), sha256Hex(termsText));
+    EXPECT_EQ(contract.sha256(), sha256Hex(saleTermsText));
     EXPECT_EQ(contract.locale(), "de");
-    EXPECT_EQ(contract.text(), termsText);
+    EXPECT_EQ(contract.text(), saleTermsText);
     EXPECT_EQ(contract.consents().size(), 5u);
     EXPECT_EQ(contract.consents().at("terms_acceptance"), "  I accept the terms of sale.\n");
     EXPECT_FALSE(contract.consents().contains("newsletter"));
@@ -131,17 +131,17 @@ TEST(CheckoutContract, KeepsTheFiveConsentsAsWrittenAndTheLocaleAskedFor)
 
 TEST(AcceptedContract, CarriesVersionAndDigestButNoLocale)
 {
-    const AcceptedContract accepted{"2024-06", sha256Hex(termsText), "de"};
+    const AcceptedContract accepted{"2024-06", sha256Hex(saleTermsText), "de"};
     EXPECT_EQ(accepted.json().pythonCanonicalText(),
-              "{\"terms_accepted\": true, \"terms_sha256\": \"" + sha256Hex(termsText) +
+              "{\"terms_accepted\": true, \"terms_sha256\": \"" + sha256Hex(saleTermsText) +
                   "\", \"terms_version\": \"2024-06\"}");
     EXPECT_EQ(accepted.json().keys(), (std::vector<std::string>{"terms_version", "terms_sha256", "terms_accepted"}));
 }
 
 TEST(CheckoutConsent, YieldsAnAgreementOnlyForADocumentAcceptedSinceItWasShown)
 {
-    const CheckoutContract contract(termsDocument(), "de");
-    const AcceptedContract agreement{"2024-06", sha256Hex(termsText), "de"};
+    const CheckoutContract contract(saleTermsDocument(), "de");
+    const AcceptedContract agreement{"2024-06", sha256Hex(saleTermsText), "de"};
 
     CheckoutConsent consent;
     EXPECT_FALSE(consent.document().has_value());

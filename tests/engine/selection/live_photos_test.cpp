@@ -18,15 +18,13 @@
 #include "engine/core/sha256.h"
 #include "engine/photos/photos_library.h"
 #include "tests/support/clip_fixtures.h"
+#include "tests/support/json_printing.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/project_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/text_shapes.h"
 
 namespace rirazovar {
-
-// Failing comparisons show documents as their text.
-[[maybe_unused]] static void PrintTo(const JSON& value, std::ostream* output) { *output << value.pythonFileText(); }
 
 namespace {
 

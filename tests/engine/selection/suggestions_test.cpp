@@ -28,7 +28,7 @@ Vector point(float x, float y = 0)
 
 JSON tile(const std::string& id, std::int64_t slot) { return JSON::object({{"id", id}, {"slot", JSON::fromInt(slot)}}); }
 
-JSON photo(const std::string& id, double score = 0.5, bool favourite = false)
+JSON suggestedPhoto(const std::string& id, double score = 0.5, bool favourite = false)
 {
     return JSON::object({{"id", id}, {"favorite", favourite}, {"score", JSON::fromDouble(score)}});
 }
@@ -43,7 +43,7 @@ std::vector<std::string> idsOf(const std::vector<JSON>& items)
 
 TEST(Suggestions, OneTileHasNoRepeat)
 {
-    const auto items = SuggestionIndex::rank(std::vector{photo("a")}, std::vector{tile("a", 3)},
+    const auto items = SuggestionIndex::rank(std::vector{suggestedPhoto("a")}, std::vector{tile("a", 3)},
                                              std::vector<Vector>{point(0)}, point(0.5F), {}, "repeated");
     ASSERT_EQ(items.size(), 1U);
     EXPECT_EQ(items[0], JSON::parse(R"({"id": "a", "slot": 3, "similar_id": null, "similar_photos": [],
@@ -56,7 +56,7 @@ TEST(Suggestions, RepeatedModeRanksCloseTilesFirst)
 {
     const testing::ShippedCatalogue english("en");
     // a and b are 0.3 apart, c is 0.6 from b, d far off; b is a favourite, c is pinned.
-    const std::vector<JSON> photos = {photo("a", 0.7), photo("b", 0.5, true), photo("c", 0.2), photo("d")};
+    const std::vector<JSON> photos = {suggestedPhoto("a", 0.7), suggestedPhoto("b", 0.5, true), suggestedPhoto("c", 0.2), suggestedPhoto("d")};
     const std::vector<JSON> tiles = {tile("a", 0), tile("b", 1), tile("c", 2), tile("d", 5)};
     const std::vector<Vector> vectors = {point(0), point(0.3F), point(0.9F), point(10)};
     const auto items = SuggestionIndex::rank(photos, tiles, vectors, point(0.25F, 0.1F), std::vector<std::string>{"c"}, "repeated");
@@ -89,7 +89,7 @@ TEST(Suggestions, CloseTilesCountAtMostSix)
 
 TEST(Suggestions, TiesGoToTheLowerPhotoScoreThenTheLowerID)
 {
-    const std::vector<JSON> photos = {photo("b", 0.9), photo("a", 0.9), photo("c", 0.1), photo("b", 0.3)};
+    const std::vector<JSON> photos = {suggestedPhoto("b", 0.9), suggestedPhoto("a", 0.9), suggestedPhoto("c", 0.1), suggestedPhoto("b", 0.3)};
     const std::vector<JSON> tiles = {tile("a", 0), tile("b", 1), tile("c", 2)};
     // Three corners of an equilateral triangle: equal scores everywhere.
     const std::vector<Vector> vectors = {point(0, 0), point(0.5F, 0), point(0.25F, 0.4330127F)};
@@ -110,13 +110,13 @@ TEST(Suggestions, SimilarModeOrdersByDistanceToTheIncomingPhoto)
 }
 
 // A project whose previews are red, green and blue in turn; tile ids t0…, the incoming photo "new".
-struct Project {
+struct SuggestionsProject {
     testing::TemporaryFolder folder;
     std::filesystem::path data = folder / "data";
     JSON manifest = JSON::object({{"photos", JSON::array()}});
     JSON layout = JSON::object({{"id", "run-1"}, {"tiles", JSON::array()}, {"pinned_ids", JSON::array({"t1", 5})}});
 
-    explicit Project(int tiles)
+    explicit SuggestionsProject(int tiles)
     {
         JSON::Array photos;
         JSON::Array placed;
@@ -124,7 +124,7 @@ struct Project {
             const std::string id = i == tiles ? "new" : "t" + std::to_string(i);
             const std::array<std::uint8_t, 3> colours[] = {{200, 30, 30}, {30, 160, 40}, {40, 50, 220}};
             ImageFiles::save(PillowImage(90, 60, colours[i % 3]), data / "previews" / (id + ".jpg"));
-            photos.push_back(photo(id));
+            photos.push_back(suggestedPhoto(id));
             if (i < tiles)
                 placed.push_back(JSON::object({{"x", 0}, {"y", 0}, {"w", 1}, {"h", 1}, {"id", id}}));
         }
@@ -135,7 +135,7 @@ struct Project {
 
 TEST(Suggestions, RefusesUnknownModesAndUsedPhotos)
 {
-    const Project project(2);
+    const SuggestionsProject project(2);
     SuggestionIndex index(project.data);
     const struct {
         const char* incoming;
@@ -154,7 +154,7 @@ TEST(Suggestions, RefusesUnknownModesAndUsedPhotos)
 
 TEST(Suggestions, AnswersWithTheJobStatusThenPagesOfTheRanking)
 {
-    const Project project(8);
+    const SuggestionsProject project(8);
     SuggestionIndex index(project.data);
     const JSON first = index.suggestions(project.manifest, project.layout, "new", "repeated", 0);
     EXPECT_EQ(first, JSON::parse(R"({"layout_id": "run-1", "incoming_id": "new", "mode": "repeated",
@@ -187,7 +187,7 @@ TEST(Suggestions, AnswersWithTheJobStatusThenPagesOfTheRanking)
 
 TEST(Suggestions, AnIncomingPhotoWithoutVectorIsAnError)
 {
-    Project project(2);
+    SuggestionsProject project(2);
     std::filesystem::remove(project.data / "previews" / "new.jpg");
     SuggestionIndex index(project.data);
     (void)index.suggestions(project.manifest, project.layout, "new", "similar", 0);

@@ -21,6 +21,7 @@
 #include "engine/core/sha256.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/import_library.h"
+#include "tests/support/json_printing.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/project_folder.h"
 #include "tests/support/shared_fixtures.h"
@@ -28,8 +29,6 @@
 
 namespace rirazovar {
 
-// Failing comparisons show documents as their text. Internal: other test files may print them too.
-[[maybe_unused]] static void PrintTo(const JSON& value, std::ostream* output) { *output << value.pythonFileText(); }
 
 namespace {
 

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 using testing::Bytes;
 
-Bytes bytesOf(std::string_view text)
+Bytes uploadBytesOf(std::string_view text)
 {
     return Bytes(text.begin(), text.end());
 }
@@ -99,9 +99,9 @@ Bytes tiffHeader(std::uint32_t width, std::uint32_t height)
 }
 
 // A project whose manifest holds one photo, and the import's arguments with their usual values.
-class Pool {
+class UploadPool {
 public:
-    Pool()
+    UploadPool()
     {
         project.write("data/manifest.json", R"({"subject": {"kind": "person"}, "photos": [)"
                                             R"({"id": "photo-1", "sha256": "0123", "filename": "old.jpg"}]})");
@@ -189,7 +189,7 @@ TEST(UploadsSniff, JudgesTheLeadingBytes)
         {"empty", "", nullptr},
     };
     for (const auto& c : cases) {
-        const auto format = Uploads::sniff(bytesOf(c.bytes));
+        const auto format = Uploads::sniff(uploadBytesOf(c.bytes));
         if (c.format == nullptr)
             EXPECT_FALSE(format) << c.name << " gave " << format.value_or("");
         else
@@ -222,9 +222,9 @@ TEST(UploadsImportImage, RefusesWithTheReasonAndLeavesTheProjectAsItWas)
         {"empty", {}, false, "Choose an image smaller than 50 MB."},
         {"one byte above 50 MB", oversized, false, "Choose an image smaller than 50 MB."},
         {"exactly 50 MB passes the size", largestText, false, "cannot identify image file"},
-        {"GIF", bytesOf("GIF89a\x01\x00\x01\x00\x80\x00\x00;"), false, useOtherFormats},
-        {"BMP", bytesOf("BM\x3A\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"), false, useOtherFormats},
-        {"text", bytesOf("Dear friends, here are the photos."), false, "cannot identify image file"},
+        {"GIF", uploadBytesOf("GIF89a\x01\x00\x01\x00\x80\x00\x00;"), false, useOtherFormats},
+        {"BMP", uploadBytesOf("BM\x3A\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"), false, useOtherFormats},
+        {"text", uploadBytesOf("Dear friends, here are the photos."), false, "cannot identify image file"},
         {"a friend's TIFF", tiff(scene(3)), true, notFromFriends},
         {"a friend's WebP", webp(scene(3)), true, notFromFriends},
         {"PNG magic before JPEG data", pngThenJpeg, false, "cannot identify image file"},
@@ -243,7 +243,7 @@ TEST(UploadsImportImage, RefusesWithTheReasonAndLeavesTheProjectAsItWas)
          "This photo was removed from the project. Restore it from Photo collection → Removed to use it again."},
     };
     for (const auto& c : cases) {
-        Pool pool;
+        UploadPool pool;
         pool.project.write("data/removed.json",
                            R"([{"photo": {"id": "upload-x", "sha256": ")" + sha256Hex(removed) + R"("}}, "stray"])");
         const JSON manifestBefore = pool.manifest;
@@ -274,7 +274,7 @@ TEST(UploadsImportImage, StoresEachFormatWithItsFilesAndRecord)
         {"WebP", webp(scene(15, 130, 70)), ".webp", false},
     };
     for (const auto& c : cases) {
-        Pool pool;
+        UploadPool pool;
         const JSON oldPhoto = pool.lastRecord();
         const std::string id = idOf(c.content);
         const JSON result = pool.import(c.content, {.filename = std::string("holiday") + c.extension,
@@ -339,7 +339,7 @@ TEST(UploadsImportImage, StoresEachFormatWithItsFilesAndRecord)
 
 TEST(UploadsImportImage, TheSameBytesAgainAreADuplicateAndWriteNothing)
 {
-    Pool pool;
+    UploadPool pool;
     const Bytes photo = jpeg(scene(21));
     const JSON first = pool.import(photo, {.filename = "first.jpg"});
     const JSON manifestAfter = pool.manifest;
@@ -352,7 +352,7 @@ TEST(UploadsImportImage, TheSameBytesAgainAreADuplicateAndWriteNothing)
     EXPECT_EQ(pool.files(), filesAfter);
 
     // A photo of the manifest without a file name gives null for it.
-    Pool other;
+    UploadPool other;
     other.manifest = JSON::parse(R"({"photos": [{"id": "photo-9", "sha256": ")" + sha256Hex(photo) + R"("}]})");
     EXPECT_EQ(other.import(photo).pythonFileText(), R"({
   "id": "photo-9",
@@ -365,7 +365,7 @@ TEST(UploadsImportImage, RecordsWhatTheCallerSays)
 {
     const struct {
         const char* name;
-        Pool::Options options;
+        UploadPool::Options options;
         const char* filename;
         bool include;
         std::optional<std::string> sender;
@@ -386,7 +386,7 @@ TEST(UploadsImportImage, RecordsWhatTheCallerSays)
     };
     std::int64_t key = 30;
     for (const auto& c : cases) {
-        Pool pool;
+        UploadPool pool;
         const JSON result = pool.import(jpeg(scene(++key)), c.options);
         const JSON record = pool.lastRecord();
         const std::string filename = c.filename ? c.filename : std::string(180, 'n');
@@ -419,7 +419,7 @@ TEST(UploadsImportImage, DatesComeFromTheFileElseTheFallback)
         {"no date, no fallback", jpeg(scene(45)), std::nullopt, ""},
     };
     for (const auto& c : cases) {
-        Pool pool;
+        UploadPool pool;
         pool.import(c.content, {.fallbackDate = c.fallback});
         EXPECT_EQ(pool.lastRecord().find("date")->asString(), c.date) << c.name;
     }
@@ -428,7 +428,7 @@ TEST(UploadsImportImage, DatesComeFromTheFileElseTheFallback)
 TEST(UploadsImportImage, AFailureAfterStoringRemovesTheUpload)
 {
     // The manifest cannot be replaced: a folder stands in its place.
-    Pool pool;
+    UploadPool pool;
     fs::remove(pool.data("manifest.json"));
     fs::create_directories(pool.data("manifest.json"));
     const JSON manifestBefore = pool.manifest;

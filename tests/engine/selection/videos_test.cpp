@@ -17,14 +17,12 @@
 #include "engine/core/sha256.h"
 #include "tests/support/clip_fixtures.h"
 #include "tests/support/engine_errors.h"
+#include "tests/support/json_printing.h"
 #include "tests/support/project_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/text_shapes.h"
 
 namespace rirazovar {
-
-// Failing comparisons show documents as their text.
-[[maybe_unused]] static void PrintTo(const JSON& value, std::ostream* output) { *output << value.pythonFileText(); }
 
 namespace {
 
@@ -34,9 +32,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Bytes in memory, handed out in pieces of at most `piece`; after `failAfter` bytes it throws
 // instead, as a source that breaks off does.
-class MemoryReader final : public ByteReader {
+class VideoMemoryReader final : public ByteReader {
 public:
-    explicit MemoryReader(Bytes bytes, std::size_t piece = 1000, std::size_t failAfter = SIZE_MAX)
+    explicit VideoMemoryReader(Bytes bytes, std::size_t piece = 1000, std::size_t failAfter = SIZE_MAX)
         : bytes_(std::move(bytes)), piece_(piece), failAfter_(failAfter)
     {
     }
@@ -75,7 +73,7 @@ Bytes textBytes(const std::string& text)
 
 JSON importBytes(const TemporaryProject& project, const Bytes& bytes, const std::string& name)
 {
-    MemoryReader reader(bytes);
+    VideoMemoryReader reader(bytes);
     return Videos::importVideo(project.store(), reader, static_cast<std::int64_t>(bytes.size()), name);
 }
 
@@ -84,13 +82,13 @@ std::string importFailure(const TemporaryProject& project, const Bytes& bytes, c
     return testing::engineErrorOf([&] { (void)importBytes(project, bytes, name); });
 }
 
-JSON catalogue(const TemporaryProject& project)
+JSON videoCatalogue(const TemporaryProject& project)
 {
     return JSON::parseFile(project.root() / "data" / "videos" / "catalog.json");
 }
 
 // The names in data/videos/, sorted.
-std::vector<std::string> videoFiles(const TemporaryProject& project)
+std::vector<std::string> storedVideoFiles(const TemporaryProject& project)
 {
     std::vector<std::string> names;
     std::error_code error;
@@ -102,7 +100,7 @@ std::vector<std::string> videoFiles(const TemporaryProject& project)
 
 bool anyIncoming(const TemporaryProject& project)
 {
-    const auto names = videoFiles(project);
+    const auto names = storedVideoFiles(project);
     return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".incoming-"); });
 }
 
@@ -127,7 +125,7 @@ TEST(VideoImport, LengthMustBeOneByteUpToTwoGigabytes)
     };
     for (const auto& c : cases) {
         const TemporaryProject project;
-        MemoryReader reader(smallClip());
+        VideoMemoryReader reader(smallClip());
         EXPECT_EQ(testing::engineErrorOf([&] { (void)Videos::importVideo(project.store(), reader, c.length, "clip.mp4"); }),
                   c.failure)
             << c.length;
@@ -176,11 +174,11 @@ TEST(VideoImport, NamesAreReducedToTheirLastComponentAndJudgedByTheirExtension)
         }
         const JSON result = importBytes(project, clip, c.given);
         EXPECT_EQ(text(result["filename"]), JSON(c.filename).pythonCanonicalText()) << c.given;
-        const JSON record = *catalogue(project)[0];
+        const JSON record = *videoCatalogue(project)[0];
         EXPECT_EQ(text(record["filename"]), JSON(c.filename).pythonCanonicalText()) << c.given;
         const std::string stored = record["stored_name"]->asString().value_or("");
         EXPECT_TRUE(stored.ends_with(c.extension)) << c.given << ": " << stored;
-        EXPECT_EQ(videoFiles(project), (std::vector<std::string>{"catalog.json", stored})) << c.given;
+        EXPECT_EQ(storedVideoFiles(project), (std::vector<std::string>{"catalog.json", stored})) << c.given;
     }
 }
 
@@ -197,7 +195,7 @@ TEST(VideoImport, RecordsTheVideoInTheCatalogue)
                                     {"filename", JSON("Phone clip.MOV")},
                                     {"duplicate", JSON(false)},
                                     {"media_type", JSON("video")}}));
-    const JSON records = catalogue(project);
+    const JSON records = videoCatalogue(project);
     ASSERT_EQ(records.asArray()->size(), 1u);
     JSON record = *records[0];
     const std::string importedAt = record["imported_at"]->asString().value_or("");
@@ -245,7 +243,7 @@ TEST(VideoImport, DurationsAreRoundedToTwoPlacesOrNull)
     for (const auto& c : cases) {
         const TemporaryProject project;
         (void)importBytes(project, c.movie, "clip.mp4");
-        EXPECT_EQ(text(catalogue(project)[0]->operator[]("duration_seconds")), c.duration) << c.duration;
+        EXPECT_EQ(text(videoCatalogue(project)[0]->operator[]("duration_seconds")), c.duration) << c.duration;
     }
 }
 
@@ -271,7 +269,7 @@ TEST(VideoImport, OnlyISOMediaWithAVideoTrackIsStored)
     for (const auto& c : cases) {
         const TemporaryProject project;
         EXPECT_EQ(importFailure(project, c.bytes, "clip.mp4"), c.failure) << c.name;
-        EXPECT_EQ(videoFiles(project), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(storedVideoFiles(project), std::vector<std::string>{}) << c.name;
     }
 }
 
@@ -281,27 +279,27 @@ TEST(VideoImport, ShortSourcesAreInterruptedAndLongOnesCutAtTheLength)
     const auto length = static_cast<std::int64_t>(clip.size());
     {
         const TemporaryProject project;
-        MemoryReader shorter(Bytes(clip.begin(), clip.end() - 1), 4096);
+        VideoMemoryReader shorter(Bytes(clip.begin(), clip.end() - 1), 4096);
         EXPECT_EQ(testing::engineErrorOf([&] { (void)Videos::importVideo(project.store(), shorter, length, "a.mp4"); }),
                   "The video transfer was interrupted. Please try again.");
-        EXPECT_EQ(videoFiles(project), std::vector<std::string>{});
+        EXPECT_EQ(storedVideoFiles(project), std::vector<std::string>{});
     }
     {
         const TemporaryProject project;
-        MemoryReader breaking(clip, 512, clip.size() / 2);
+        VideoMemoryReader breaking(clip, 512, clip.size() / 2);
         EXPECT_EQ(testing::engineErrorOf([&] { (void)Videos::importVideo(project.store(), breaking, length, "a.mp4"); }),
                   "The video transfer was interrupted. Please try again.");
-        EXPECT_EQ(videoFiles(project), std::vector<std::string>{});
+        EXPECT_EQ(storedVideoFiles(project), std::vector<std::string>{});
     }
     {
         const TemporaryProject project;
         Bytes longer = clip;
         longer.insert(longer.end(), 5000, 0x55);
-        MemoryReader reader(longer, 1 << 20);
+        VideoMemoryReader reader(longer, 1 << 20);
         const JSON result = Videos::importVideo(project.store(), reader, length, "a.mp4");
         EXPECT_EQ(reader.asked, clip.size()) << "no byte beyond the length is asked for";
         EXPECT_EQ(result["id"]->asString(), "video-" + sha256Hex(clip).substr(0, 32));
-        EXPECT_EQ(*catalogue(project)[0]->operator[]("bytes"), JSON(length));
+        EXPECT_EQ(*videoCatalogue(project)[0]->operator[]("bytes"), JSON(length));
     }
 }
 
@@ -363,9 +361,9 @@ TEST(VideoImport, ACatalogueThatCannotBeUsedIsKeptAside)
 
         const JSON result = importBytes(project, smallClip(), "clip.mp4");
         EXPECT_EQ(result["duplicate"], JSON(false)) << c.name;
-        const JSON written = catalogue(project);
+        const JSON written = videoCatalogue(project);
         EXPECT_EQ(written.asArray()->size(), 1u) << c.name;
-        const auto names = videoFiles(project);
+        const auto names = storedVideoFiles(project);
         const auto aside = std::find_if(names.begin(), names.end(), [](const std::string& n) {
             return testing::hasShape(n, {"catalog.unreadable-########-######.json", "catalog.unreadable-########-######-#.json"});
         });
@@ -609,7 +607,7 @@ TEST_F(ScreenVideo, MakesTheCopyOnceAndRenewsItWhenTheStoredFileChanges)
 TEST_F(ScreenVideo, IdsMustBeWellFormedAndListed)
 {
     const std::string digits29(29, 'a'), digits65(65, 'a');
-    JSON::Array records{*catalogue(project)[0]};
+    JSON::Array records{*videoCatalogue(project)[0]};
     for (const std::string& listed : {"video-" + digits29, "video-" + digits65, "video-" + std::string(32, 'A')})
         records.push_back(JSON::object({{"id", JSON(listed)}, {"stored_name", *records[0]["stored_name"]}}));
     records.push_back(JSON::object({{"id", JSON("video-" + std::string(30, 'b'))}}));
@@ -627,7 +625,7 @@ TEST_F(ScreenVideo, IdsMustBeWellFormedAndListed)
 
 TEST_F(ScreenVideo, StoredNamesMustNameAFileInTheVideosFolder)
 {
-    const std::string stored = (*catalogue(project)[0])["stored_name"]->asString().value_or("");
+    const std::string stored = (*videoCatalogue(project)[0])["stored_name"]->asString().value_or("");
     const Bytes clip = smallClip();
     project.write("data/elsewhere.mp4", std::string(clip.begin(), clip.end()));
     std::filesystem::create_symlink("../elsewhere.mp4", data() / "videos" / "linked.mp4");

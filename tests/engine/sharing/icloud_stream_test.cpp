@@ -20,10 +20,10 @@ using Request = ICloudServices::Request;
 // Its partition is 36 ("0" and "a"): p36-sharedstreams.icloud.test.
 constexpr const char* token = "B0aGWZuqDGxkq1N";
 
-const std::string notReturned =
+const std::string streamNotReturned =
     "iCloud did not return this album. Open the link in your browser, choose Download All, and drop the downloaded "
     "file here.";
-const std::string gone =
+const std::string streamGone =
     "This shared album no longer exists, or its Public Website is off. Ask your friend to turn on Public Website for "
     "the album and send the link again.";
 
@@ -90,14 +90,14 @@ TEST_F(ICloudStreamTest, FollowsPartitionRedirectsInTheDomain)
              return answer;
          }(), {first, next}, "(no error)"},
         {"the body's member without a header", ICloudServices::redirect(last, true), {first, last}, "(no error)"},
-        {"a number in the body", Answer{330, R"({"X-Apple-MMe-Host": 7})", "application/json", {}}, {first}, notReturned},
-        {"no host at all", Answer{330, "", "text/plain", {}}, {first}, notReturned},
-        {"a host outside the domain", ICloudServices::redirect("p07-sharedstreams.example.org"), {first}, notReturned},
+        {"a number in the body", Answer{330, R"({"X-Apple-MMe-Host": 7})", "application/json", {}}, {first}, streamNotReturned},
+        {"no host at all", Answer{330, "", "text/plain", {}}, {first}, streamNotReturned},
+        {"a host outside the domain", ICloudServices::redirect("p07-sharedstreams.example.org"), {first}, streamNotReturned},
         {"a host ending in the domain's name only", ICloudServices::redirect("p07-sharedstreamsicloud.test"), {first},
-         notReturned},
+         streamNotReturned},
         {"a host that would change the address", ICloudServices::redirect("example.org/x.icloud.test", true), {first},
-         notReturned},
-        {"a host with a blank", ICloudServices::redirect("p07 sharedstreams.icloud.test"), {first}, notReturned},
+         streamNotReturned},
+        {"a host with a blank", ICloudServices::redirect("p07 sharedstreams.icloud.test"), {first}, streamNotReturned},
     };
     for (const auto& c : cases) {
         // Each case on a server of its own.
@@ -128,7 +128,7 @@ TEST_F(ICloudStreamTest, GivesUpAfterTwoRedirects)
     const std::string p2 = ICloudServices::partitionHost(2);
     const std::string p3 = ICloudServices::partitionHost(3);
     answerByHost({{p36, ICloudServices::redirect(p1)}, {p1, ICloudServices::redirect(p2)}, {p2, ICloudServices::redirect(p3)}});
-    EXPECT_EQ(engineErrorOf([&] { static_cast<void>(links().album(ICloudLink::sharedAlbum(token))); }), notReturned);
+    EXPECT_EQ(engineErrorOf([&] { static_cast<void>(links().album(ICloudLink::sharedAlbum(token))); }), streamNotReturned);
     EXPECT_EQ(streamHosts(), (std::vector<std::string>{p36, p1, p2}));
 }
 
@@ -138,8 +138,8 @@ TEST_F(ICloudStreamTest, WordsRefusals)
         int status;
         std::string error;
     } cases[] = {
-        {404, gone},
-        {410, gone},
+        {404, streamGone},
+        {410, streamGone},
         {500, "iCloud did not return this album (error 500). Open the link in your browser, choose Download All, and "
               "drop the downloaded file here."},
         {403, "iCloud did not return this album (error 403). Open the link in your browser, choose Download All, and "

@@ -48,7 +48,7 @@ void writePhoto(const fs::path& path, const PillowImage& image)
 JSON record(const std::string& id) { return JSON::object({{"id", id}}); }
 
 // The bytes the JPEG writer makes of an image at a quality: what a cached JPEG must hold.
-std::vector<std::uint8_t> jpegOf(const PillowImage& image, int quality)
+std::vector<std::uint8_t> imagesJpegOf(const PillowImage& image, int quality)
 {
     return ImageFiles::jpegData(image, quality).value();
 }
@@ -183,7 +183,7 @@ TEST(ShowImages, AScreenPhotoFitsWithin2560)
         PillowImage expected = ImageFiles::openPhoto(source);
         if (c.fittedWidth != c.width)
             expected = expected.resize(c.fittedWidth, c.fittedHeight, PillowImage::Filter::lanczos, std::nullopt, 2.0);
-        EXPECT_EQ(fileContents(screen), jpegOf(expected, 92)) << c.width << "x" << c.height;
+        EXPECT_EQ(fileContents(screen), imagesJpegOf(expected, 92)) << c.width << "x" << c.height;
     }
 }
 
@@ -198,7 +198,7 @@ TEST(ShowImages, AScreenPhotoComesFromTheFirstSourceThatDecodesAndIsMadeOnce)
     const fs::path screen = ShowData::screenPhoto(project.photo(upload), data);
     const fs::path preview = data / "previews" / (upload + ".jpg");
     EXPECT_EQ(screen.filename().string(), upload + "-" + sha256Hex(preview.string() + ":" + stampText(preview)).substr(0, 16) + ".jpg");
-    EXPECT_EQ(fileContents(screen), jpegOf(ImageFiles::openPhoto(preview), 92));
+    EXPECT_EQ(fileContents(screen), imagesJpegOf(ImageFiles::openPhoto(preview), 92));
 
     // Asked again, the cached file is the answer, untouched.
     const auto made = fileStamp(screen);
@@ -208,7 +208,7 @@ TEST(ShowImages, AScreenPhotoComesFromTheFirstSourceThatDecodesAndIsMadeOnce)
     // A saved original comes first; a new stamp of the source makes a new file beside the old one.
     const fs::path original = data / "originals/photo-00/photo-00.jpg";
     const fs::path first = ShowData::screenPhoto(project.photo("photo-00"), data);
-    EXPECT_EQ(fileContents(first), jpegOf(ImageFiles::openPhoto(original), 92));
+    EXPECT_EQ(fileContents(first), imagesJpegOf(ImageFiles::openPhoto(original), 92));
     touch(original);
     const fs::path second = ShowData::screenPhoto(project.photo("photo-00"), data);
     EXPECT_NE(second, first);
@@ -234,7 +234,7 @@ TEST(ShowImages, ADetailTileIsASquareOfItsBestTileAtLevel256Or512)
     const fs::path tile = ShowData::surfaceTile(record("t"), 256, data);
     EXPECT_EQ(tile, data / "show/detail" / tileName("t", 256, thumb));
     EXPECT_EQ(fileContents(tile),
-              jpegOf(ImageFiles::rawPixels(thumb).resize(256, 256, PillowImage::Filter::lanczos,
+              imagesJpegOf(ImageFiles::rawPixels(thumb).resize(256, 256, PillowImage::Filter::lanczos,
                                                          PillowImage::BoxF{50, 0, 350, 300}),
                      90));
     // The other level is a file of its own.
@@ -249,7 +249,7 @@ TEST(ShowImages, ADetailTileIsASquareOfItsBestTileAtLevel256Or512)
     writePhoto(printTile, testing::sceneImage(7, 256, 256));
     const fs::path exact = ShowData::surfaceTile(record("p"), 256, data);
     EXPECT_EQ(exact.filename().string(), tileName("p", 256, printTile));
-    EXPECT_EQ(fileContents(exact), jpegOf(ImageFiles::rawPixels(printTile), 90));
+    EXPECT_EQ(fileContents(exact), imagesJpegOf(ImageFiles::rawPixels(printTile), 90));
     // Without the print tile, the tile.
     fs::remove(printTile);
     EXPECT_EQ(ShowData::surfaceTile(record("p"), 256, data).filename().string(), tileName("p", 256, data / "tiles/p.jpg"));

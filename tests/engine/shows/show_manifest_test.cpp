@@ -19,6 +19,7 @@
 #include "tests/support/clip_fixtures.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/json_printing.h"
 #include "tests/support/photos_library_fixture.h"
 #include "tests/support/project_fixture.h"
 #include "tests/support/screens.h"
@@ -26,9 +27,6 @@
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
-
-// Failing comparisons show documents as their text.
-[[maybe_unused]] static void PrintTo(const JSON& value, std::ostream* output) { *output << value.pythonCompactText(); }
 
 namespace {
 
@@ -39,7 +37,7 @@ using testing::ProjectFixture;
 const std::string addPhotos = "Add photos to the mosaic before playing the Immersive video.";
 const std::array<std::uint8_t, 3> background{24, 32, 45};
 
-void writePhoto(const fs::path& path, const PillowImage& image)
+void writeManifestPhoto(const fs::path& path, const PillowImage& image)
 {
     fs::create_directories(path.parent_path());
     testing::writeJpeg(path, image);
@@ -103,7 +101,7 @@ PillowImage expectedAtlas(std::int64_t columns, const std::vector<std::optional<
     return atlas;
 }
 
-std::vector<std::uint8_t> jpegOf(const PillowImage& image, int quality) { return ImageFiles::jpegData(image, quality).value(); }
+std::vector<std::uint8_t> manifestJpegOf(const PillowImage& image, int quality) { return ImageFiles::jpegData(image, quality).value(); }
 
 std::vector<std::string> keysOf(const JSON& document) { return document.keys(); }
 
@@ -209,7 +207,7 @@ TEST(ShowManifest, TheAtlasHoldsEachThumbnailFittedInItsCell)
     for (int i = 0; i < 10; ++i) {
         const auto& t = thumbnails[i];
         if (t.image)
-            writePhoto(thumb(i), *t.image);
+            writeManifestPhoto(thumb(i), *t.image);
         if (i == 5)
             testing::writeBytes(thumb(i), std::string("not an image"));
         if (!t.image) {
@@ -226,7 +224,7 @@ TEST(ShowManifest, TheAtlasHoldsEachThumbnailFittedInItsCell)
     EXPECT_EQ(document["atlas_size"], JSON(384));
     const fs::path atlas = show.file(document, "atlas");
     EXPECT_EQ(atlas.filename().string().size(), std::string("atlas-").size() + 20 + 4);
-    EXPECT_EQ(fileContents(atlas), jpegOf(expectedAtlas(4, cells), 91));
+    EXPECT_EQ(fileContents(atlas), manifestJpegOf(expectedAtlas(4, cells), 91));
     // Index 9, the red one, begins at (97, 193).
     const PillowImage pixels = ImageFiles::rawPixels(atlas);
     EXPECT_NEAR(pixels(97 + 2, 193 + 2, 0), 200, 12);
@@ -238,24 +236,24 @@ TEST(ShowManifest, TheAtlasHoldsEachThumbnailFittedInItsCell)
     // One photo: a single cell with its thumbnail at (1, 1).
     ShowProject single;
     single.addPlaced(1);
-    writePhoto(single.data / "thumbs/p0.jpg", red);
+    writeManifestPhoto(single.data / "thumbs/p0.jpg", red);
     const JSON one = single.build();
     EXPECT_EQ(one["columns"], JSON(1));
     EXPECT_EQ(one["atlas_size"], JSON(96));
     EXPECT_EQ(fileContents(single.file(one, "atlas")),
-              jpegOf(expectedAtlas(1, {ImageFiles::rawPixels(single.data / "thumbs/p0.jpg")}), 91));
+              manifestJpegOf(expectedAtlas(1, {ImageFiles::rawPixels(single.data / "thumbs/p0.jpg")}), 91));
 }
 
 TEST(ShowManifest, PhotoEntriesFollowTheTilesWithTheLastRecordOfEachID)
 {
     ShowProject show;
     const fs::path upload = show.data / "uploads/a.jpg";
-    writePhoto(upload, testing::sceneImage(1, 60, 40));
-    writePhoto(show.data / "previews/b.jpg", testing::sceneImage(2, 60, 40));
-    writePhoto(show.data / "thumbs/.jpg", testing::sceneImage(3, 94, 94));
+    writeManifestPhoto(upload, testing::sceneImage(1, 60, 40));
+    writeManifestPhoto(show.data / "previews/b.jpg", testing::sceneImage(2, 60, 40));
+    writeManifestPhoto(show.data / "thumbs/.jpg", testing::sceneImage(3, 94, 94));
     // Where the hostile ids would lead if they named files.
     for (const char* file : {"x.jpg", "thumbs/...jpg", "previews/...jpg", "thumbs/a/b.jpg", "previews/a/b.jpg"})
-        writePhoto(show.data / file, testing::sceneImage(4, 94, 94));
+        writeManifestPhoto(show.data / file, testing::sceneImage(4, 94, 94));
 
     show.photos = {
         JSON::object({{"id", "a"}, {"favorite", true}, {"date", "2020-01-01"}, {"preview_width", 300}, {"preview_height", 200}}),
@@ -306,7 +304,7 @@ TEST(ShowManifest, PhotoEntriesFollowTheTilesWithTheLastRecordOfEachID)
     // background, and no file of theirs was made.
     std::vector<std::optional<PillowImage>> cells(7);
     cells[3] = ImageFiles::rawPixels(show.data / "thumbs/.jpg");
-    EXPECT_EQ(fileContents(show.file(document, "atlas")), jpegOf(expectedAtlas(3, cells), 91));
+    EXPECT_EQ(fileContents(show.file(document, "atlas")), manifestJpegOf(expectedAtlas(3, cells), 91));
     EXPECT_EQ(testing::folderEntries(show.data / "show").size(), 2u) << "the atlas and the place cache";
 }
 
@@ -443,13 +441,13 @@ TEST(ShowManifest, TheAtlasIsDrawnOncePerSetOfTiles)
     ShowProject show;
     show.addPlaced(3);
     for (int i = 0; i < 3; ++i)
-        writePhoto(show.data / "thumbs" / ("p" + std::to_string(i) + ".jpg"), testing::sceneImage(i, 120, 90));
+        writeManifestPhoto(show.data / "thumbs" / ("p" + std::to_string(i) + ".jpg"), testing::sceneImage(i, 120, 90));
     const JSON first = show.build();
     const fs::path atlas = show.file(first, "atlas");
     const auto drawn = fileContents(atlas);
 
     // A new thumbnail leaves the atlas of the same tiles as it is.
-    writePhoto(show.data / "thumbs/p1.jpg", testing::sceneImage(9, 120, 90));
+    writeManifestPhoto(show.data / "thumbs/p1.jpg", testing::sceneImage(9, 120, 90));
     EXPECT_EQ(show.build()["atlas"], first["atlas"]);
     EXPECT_EQ(fileContents(atlas), drawn);
 

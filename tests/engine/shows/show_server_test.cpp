@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using testing::ProjectFixture;
 using testing::ShowPackageFixture;
 
-std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string serverText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The status of an answer and, for a 200, its content type and policy.
 struct Route {
@@ -42,9 +42,9 @@ void expectRoutes(const ShowServer& server, const std::vector<Route>& routes)
 {
     for (const auto& route : routes) {
         const ShowServer::Response response = server.respond(route.path, std::nullopt);
-        EXPECT_EQ(response.status, route.status) << route.path << ": " << text(response.body).substr(0, 200);
+        EXPECT_EQ(response.status, route.status) << route.path << ": " << serverText(response.body).substr(0, 200);
         if (route.status == 404) {
-            EXPECT_EQ(text(response.body), "Not Found") << route.path;
+            EXPECT_EQ(serverText(response.body), "Not Found") << route.path;
             continue;
         }
         if (!route.contentType.empty()) {
@@ -57,7 +57,7 @@ void expectRoutes(const ShowServer& server, const std::vector<Route>& routes)
     }
 }
 
-const std::string videoID = "video-00112233445566778899aabbccddeeff";
+const std::string serverVideoID = "video-00112233445566778899aabbccddeeff";
 
 // A project with what a show draws from, its app folder, and files that only a route's rules refuse.
 struct ProjectShow {
@@ -165,7 +165,7 @@ TEST(ShowServer, AnswersTheFormsWithTheirExactHeaders)
     // The two model paths of one memory give one model, the photo's screen copy inside it.
     const auto model = show.server.respond("/api/show/billboard/photo-00.glb", std::nullopt).body;
     EXPECT_EQ(model, show.server.respond("/api/show/pontoon/photo-00.glb", std::nullopt).body);
-    EXPECT_EQ(text(model).substr(0, 4), "glTF");
+    EXPECT_EQ(serverText(model).substr(0, 4), "glTF");
     EXPECT_EQ(show.server.respond("/data/thumbs/photo-00.jpg", std::nullopt).body,
               fileContents(show.data / "thumbs/photo-00.jpg"));
 }
@@ -174,8 +174,8 @@ TEST(ShowServer, BuildsTheManifestOfAProjectAndNamesItsFailures)
 {
     ProjectShow show;
     const ShowServer::Response built = show.server.respond("/api/show", std::nullopt);
-    ASSERT_EQ(built.status, 200) << text(built.body);
-    const std::string body = text(built.body);
+    ASSERT_EQ(built.status, 200) << serverText(built.body);
+    const std::string body = serverText(built.body);
     EXPECT_EQ(body.find('\n'), std::string::npos);
     const JSON document = JSON::parse(body);
     EXPECT_EQ(document.pythonDumpsText(), body);
@@ -191,7 +191,7 @@ TEST(ShowServer, BuildsTheManifestOfAProjectAndNamesItsFailures)
     show.project.write("output/current.json", layout.pythonFileText());
     const ShowServer::Response refused = show.server.respond("/api/show", std::nullopt);
     EXPECT_EQ(refused.status, 400);
-    EXPECT_EQ(text(refused.body), R"({"error": "Add photos to the mosaic before playing the Immersive video."})");
+    EXPECT_EQ(serverText(refused.body), R"({"error": "Add photos to the mosaic before playing the Immersive video."})");
     EXPECT_EQ(refused.headers.at("Cache-Control"), "no-store");
 
     // No manifest at all is no message for the page.
@@ -214,22 +214,22 @@ TEST(ShowServer, ServesTheProjectsVideosInRanges)
     const ProjectShow show;
     const std::string missing = "video-ffeeddccbbaa99887766554433221100";
     show.project.write("data/videos/catalog.json",
-                       JSON::array({JSON::object({{"id", videoID}, {"stored_name", videoID + ".mp4"}}),
+                       JSON::array({JSON::object({{"id", serverVideoID}, {"stored_name", serverVideoID + ".mp4"}}),
                                     JSON::object({{"id", missing}, {"stored_name", missing + ".mp4"}})})
                            .pythonFileText());
-    testing::writeClip(show.data / "videos" / (videoID + ".mp4"), {.width = 64, .height = 48, .seconds = 0.5});
+    testing::writeClip(show.data / "videos" / (serverVideoID + ".mp4"), {.width = 64, .height = 48, .seconds = 0.5});
 
-    const ShowServer::Response whole = show.server.respond("/api/show/video/" + videoID + ".mp4", std::nullopt);
+    const ShowServer::Response whole = show.server.respond("/api/show/video/" + serverVideoID + ".mp4", std::nullopt);
     ASSERT_EQ(whole.status, 200);
     ASSERT_TRUE(whole.span);
     EXPECT_EQ(whole.readBody(), fileContents(whole.span->file));
-    const ShowServer::Response part = show.server.respond("/api/show/video/" + videoID + ".mp4", "bytes=10-19");
+    const ShowServer::Response part = show.server.respond("/api/show/video/" + serverVideoID + ".mp4", "bytes=10-19");
     EXPECT_EQ(part.status, 206);
     EXPECT_EQ(part.headers.at("Content-Range"), "bytes 10-19/" + std::to_string(whole.span->fileSize));
 
     const ShowServer::Response failed = show.server.respond("/api/show/video/" + missing + ".mp4", std::nullopt);
     EXPECT_EQ(failed.status, 503);
-    EXPECT_EQ(text(failed.body), "This video could not be prepared.");
+    EXPECT_EQ(serverText(failed.body), "This video could not be prepared.");
     EXPECT_EQ(failed.headers, (std::map<std::string, std::string>{{"Content-Type", "text/plain; charset=utf-8"}}));
     for (const std::string name : {"video-00000000000000000000000000000000", "clip", ""})
         EXPECT_EQ(show.server.respond("/api/show/video/" + name + ".mp4", std::nullopt).status, 404) << name;
@@ -263,9 +263,9 @@ TEST(ShowServer, ReadsTheMapKeyOnlyInItsForm)
     }
 
     ProjectShow show;
-    EXPECT_EQ(text(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
+    EXPECT_EQ(serverText(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
     show.project.write("data/google-maps.json", R"({"key": ")" + key30 + R"("})");
-    EXPECT_EQ(text(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ")" + key30 + R"("})");
+    EXPECT_EQ(serverText(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ")" + key30 + R"("})");
 }
 
 TEST(ShowServer, AnswersEveryRouteOfAPackage)
@@ -312,7 +312,7 @@ TEST(ShowServer, AnswersEveryRouteOfAPackage)
         {"/web/fonts/Inter-Variable.ttf", 200, "font/ttf"},
         {"/Contents/show.json", 404},
     });
-    EXPECT_EQ(text(server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
+    EXPECT_EQ(serverText(server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
     const ShowServer::Response manifest = server.respond("/api/show", std::nullopt);
     EXPECT_EQ(manifest.body, fixture.bytes("show.json"));
     EXPECT_EQ(manifest.headers.at("Cache-Control"), "no-store");
@@ -370,7 +370,7 @@ TEST(ShowServer, RefusesAPackageFileAboveTheLimitOfItsKind)
         testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit) + 1);
         const ShowServer::Response refused = server.respond(c.path, std::nullopt);
         EXPECT_EQ(refused.status, 404) << c.path << " one byte above";
-        EXPECT_EQ(text(refused.body), "Not Found") << c.path;
+        EXPECT_EQ(serverText(refused.body), "Not Found") << c.path;
         testing::writeBytes(c.file, kept);
     }
 
@@ -392,7 +392,7 @@ TEST(ShowServer, RefusesAPackageFileAboveTheLimitOfItsKind)
         server.respond("/api/show/video/" + std::string(ShowPackageFixture::videoName) + ".mp4", "bytes=0-7");
     EXPECT_EQ(ranged.status, 206);
     EXPECT_EQ(ranged.headers.at("Content-Range"), "bytes 0-7/2147483648");
-    EXPECT_EQ(text(ranged.readBody()), head);
+    EXPECT_EQ(serverText(ranged.readBody()), head);
 }
 
 TEST(ShowServer, RefusesAProjectFileAboveTheLimitOfItsKind)
@@ -422,7 +422,7 @@ TEST(ShowServer, RefusesAProjectFileAboveTheLimitOfItsKind)
     testing::writeSparse(show.data / "google-maps.json", R"({"key": ")" + key + R"("})", std::uintmax_t{1} << 31);
     const std::int64_t growth =
         testing::addressSpaceGrowth([&] { (void)show.server.respond("/api/show/google-config", std::nullopt); });
-    EXPECT_EQ(text(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
+    EXPECT_EQ(serverText(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
     EXPECT_GE(growth, 0);
     EXPECT_LT(growth, 16 * 1024) << "kilobytes reserved";
 }
@@ -457,10 +457,10 @@ TEST(ShowServer, KnowsTheContentTypesAndReasonPhrases)
     EXPECT_EQ(ShowServer::contentType("a/b.woff2"), "application/octet-stream");
     EXPECT_EQ(ShowServer::contentType("a/b"), "application/octet-stream");
     EXPECT_EQ(ShowServer::contentTypes().size(), 12u);
-    EXPECT_EQ(text(ShowServer::statusResponse(404).body), "Not Found");
-    EXPECT_EQ(text(ShowServer::statusResponse(416).body), "Requested Range Not Satisfiable");
+    EXPECT_EQ(serverText(ShowServer::statusResponse(404).body), "Not Found");
+    EXPECT_EQ(serverText(ShowServer::statusResponse(416).body), "Requested Range Not Satisfiable");
     EXPECT_EQ(ShowServer::statusResponse(418).status, 418);
-    EXPECT_EQ(text(ShowServer::statusResponse(418).body), "Client Error");
+    EXPECT_EQ(serverText(ShowServer::statusResponse(418).body), "Client Error");
 }
 
 // ---------------------------------------------------------------------------------------------------

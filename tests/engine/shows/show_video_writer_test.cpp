@@ -42,7 +42,7 @@ struct Canvas {
     [[nodiscard]] ShowVideo::Picture picture() const { return {bytes.data(), width, height, stride}; }
 };
 
-std::string text(const JSON& stream, const char* key)
+std::string writerText(const JSON& stream, const char* key)
 {
     const auto value = stream[key];
     return value ? value->asString().value_or("") : "(none)";
@@ -88,18 +88,18 @@ TEST(ShowVideoWriter, WritesAMovieThatPlaysEverywhere)
     writer.finish();
 
     const JSON video = testing::probedStream(movie, "video");
-    EXPECT_EQ(text(video, "codec_name"), "h264");
-    EXPECT_EQ(text(video, "profile"), "High");
-    EXPECT_EQ(text(video, "pix_fmt"), "yuv420p");
+    EXPECT_EQ(writerText(video, "codec_name"), "h264");
+    EXPECT_EQ(writerText(video, "profile"), "High");
+    EXPECT_EQ(writerText(video, "pix_fmt"), "yuv420p");
     EXPECT_EQ(video["width"]->asDouble(), 1920);
     EXPECT_EQ(video["height"]->asDouble(), 1080);
-    EXPECT_EQ(text(video, "r_frame_rate"), "30/1");
-    EXPECT_EQ(text(video, "nb_read_frames"), "75");
-    EXPECT_NEAR(std::stod(text(video, "duration")), 2.5, 1e-6);
-    EXPECT_EQ(text(video, "color_primaries"), "bt709");
-    EXPECT_EQ(text(video, "color_transfer"), "bt709");
-    EXPECT_EQ(text(video, "color_space"), "bt709");
-    EXPECT_EQ(text(video, "color_range"), "tv");
+    EXPECT_EQ(writerText(video, "r_frame_rate"), "30/1");
+    EXPECT_EQ(writerText(video, "nb_read_frames"), "75");
+    EXPECT_NEAR(std::stod(writerText(video, "duration")), 2.5, 1e-6);
+    EXPECT_EQ(writerText(video, "color_primaries"), "bt709");
+    EXPECT_EQ(writerText(video, "color_transfer"), "bt709");
+    EXPECT_EQ(writerText(video, "color_space"), "bt709");
+    EXPECT_EQ(writerText(video, "color_range"), "tv");
     EXPECT_TRUE(testing::probedStream(movie, "audio").isNull());
 
     const testing::ClipReading reading = testing::readClip(movie);
@@ -209,13 +209,13 @@ TEST(ShowVideoWriter, RecordsHevcAndTheLargeSize)
             writer.append(canvas.picture(), 0);
         writer.finish();
         const JSON video = testing::probedStream(movie, "video");
-        EXPECT_EQ(text(video, "codec_name"), c.name);
-        EXPECT_EQ(text(video, "profile"), c.profile);
-        EXPECT_EQ(text(video, "codec_tag_string"), c.tag);
+        EXPECT_EQ(writerText(video, "codec_name"), c.name);
+        EXPECT_EQ(writerText(video, "profile"), c.profile);
+        EXPECT_EQ(writerText(video, "codec_tag_string"), c.tag);
         EXPECT_EQ(video["width"]->asDouble(), c.width);
         EXPECT_EQ(video["height"]->asDouble(), c.height);
-        EXPECT_EQ(text(video, "nb_read_frames"), "12");
-        EXPECT_EQ(text(video, "color_space"), "bt709");
+        EXPECT_EQ(writerText(video, "nb_read_frames"), "12");
+        EXPECT_EQ(writerText(video, "color_space"), "bt709");
         EXPECT_TRUE(testing::readClip(movie).indexFirst);
     }
 }

@@ -20,7 +20,7 @@ using Job = StudioSession::Job;
 
 namespace {
 
-std::string text(const JSON& value) { return value.pythonFileText(); }
+std::string choicesText(const JSON& value) { return value.pythonFileText(); }
 
 // The manifest and the poster's settings as the fixture wrote them, put back at the end.
 struct Restored {
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(testing::waitUntilIdle(session));
         QCOMPARE(engine.calls().size(), std::size_t{1});
         QCOMPARE(engine.calls()[0].action, std::string("remove-photo"));
-        QCOMPARE(text(engine.calls()[0].payload), text(JSON::object({{"id", "photo-12"}, {"layout_id", "layout-1"}})));
+        QCOMPARE(choicesText(engine.calls()[0].payload), choicesText(JSON::object({{"id", "photo-12"}, {"layout_id", "layout-1"}})));
         QCOMPARE(session.notice()->text, QStringLiteral("Removed 1 photo."));
     }
 };

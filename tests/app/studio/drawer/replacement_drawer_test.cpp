@@ -38,7 +38,7 @@ using Job = StudioSession::Job;
 
 namespace {
 
-std::string text(const JSON& value) { return value.pythonFileText(); }
+std::string drawerText(const JSON& value) { return value.pythonFileText(); }
 
 QString dateOf(const DrawerProject& project, const std::string& id)
 {
@@ -313,8 +313,8 @@ private slots:
         drawer.press(*onSecondPage);
         QCOMPARE(drawer.engine.calls().size(), std::size_t{1});
         QCOMPARE(drawer.engine.calls()[0].action, std::string("replace"));
-        QCOMPARE(text(drawer.engine.calls()[0].payload),
-                 text(JSON::object({{"slot", 2}, {"layout_id", "layout-1"}, {"replacement", chosen}})));
+        QCOMPARE(drawerText(drawer.engine.calls()[0].payload),
+                 drawerText(JSON::object({{"slot", 2}, {"layout_id", "layout-1"}, {"replacement", chosen}})));
         QCOMPARE(drawer.session.focusedPhotoID(), std::optional<std::string>(chosen));
         QCOMPARE(drawer.view->choicePage(), std::int64_t{0});
         QVERIFY(!drawer.view->showFull());
@@ -327,14 +327,14 @@ private slots:
                  QStringLiteral("An unused photograph, Favorites first. Only this tile changes; Undo brings it back."));
         drawer.press(actions.swapButton());
         QCOMPARE(drawer.engine.calls()[1].action, std::string("replace"));
-        QCOMPARE(text(drawer.engine.calls()[1].payload), text(JSON::object({{"slot", 2}, {"layout_id", "layout-1"}})));
+        QCOMPARE(drawerText(drawer.engine.calls()[1].payload), drawerText(JSON::object({{"slot", 2}, {"layout_id", "layout-1"}})));
 
         // The tile's photo removed from the project.
         QCOMPARE(actions.removeLink().toolTip(),
                  QStringLiteral("Removes this photo from the project only. Apple Photos stays untouched."));
         drawer.press(actions.removeLink());
         QCOMPARE(drawer.engine.calls()[2].action, std::string("remove-photo"));
-        QCOMPARE(text(drawer.engine.calls()[2].payload), text(JSON::object({{"id", chosen}, {"layout_id", "layout-1"}})));
+        QCOMPARE(drawerText(drawer.engine.calls()[2].payload), drawerText(JSON::object({{"id", chosen}, {"layout_id", "layout-1"}})));
 
         // A photo from a file: the dialog for one file opens; closing it does nothing.
         actions.fileButton().click();
@@ -354,7 +354,7 @@ private slots:
         RemoveLink& remove = drawer.view->reviewRemoveLink();
         QVERIFY(remove.toolTip().isEmpty());
         drawer.press(remove);
-        QCOMPARE(text(drawer.engine.calls()[3].payload), text(JSON::object({{"id", "photo-16"}, {"layout_id", "layout-1"}})));
+        QCOMPARE(drawerText(drawer.engine.calls()[3].payload), drawerText(JSON::object({{"id", "photo-16"}, {"layout_id", "layout-1"}})));
         project.setTileCount(12);
     }
 
@@ -370,13 +370,13 @@ private slots:
         QCOMPARE(placement.placementButton().text(), QStringLiteral("Keep for later"));
         drawer.press(placement.placementButton());
         QCOMPARE(drawer.engine.calls()[0].action, std::string("stage-photo"));
-        QCOMPARE(text(drawer.engine.calls()[0].payload), text(JSON::object({{"id", "up-staged-2"}, {"status", "later"}})));
+        QCOMPARE(drawerText(drawer.engine.calls()[0].payload), drawerText(JSON::object({{"id", "up-staged-2"}, {"status", "later"}})));
         // Kept for later: "Move to To review".
         drawer.session.focus("up-later-1");
         drawer.settle();
         QCOMPARE(placement.placementButton().text(), QStringLiteral("Move to To review"));
         drawer.press(placement.placementButton());
-        QCOMPARE(text(drawer.engine.calls()[1].payload), text(JSON::object({{"id", "up-later-1"}, {"status", "staged"}})));
+        QCOMPARE(drawerText(drawer.engine.calls()[1].payload), drawerText(JSON::object({{"id", "up-later-1"}, {"status", "staged"}})));
 
         // Stepping wraps at both ends of the group.
         const struct { const char* from; int step; const char* to; } steps[] = {

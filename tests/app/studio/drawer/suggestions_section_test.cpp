@@ -34,7 +34,7 @@ using testing::suggestion;
 
 namespace {
 
-const QString repeatedText = QStringLiteral("Look for repeated moments. Favorites and photos you kept are marked.");
+const QString repeatedMomentsText = QStringLiteral("Look for repeated moments. Favorites and photos you kept are marked.");
 
 // A page of four: a favourite that was kept with four photos of its moment, a favourite with one, a
 // kept photo, and a photo with neither.
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(section.incoming(), std::string("up-staged-1"));
         QCOMPARE(section.modePicker().currentText(), QStringLiteral("Repeated moments in the mosaic"));
         QCOMPARE(section.modePicker().accessibleName(), QStringLiteral("Suggestions"));
-        QCOMPARE(section.statusLabel().text(), repeatedText);
+        QCOMPARE(section.statusLabel().text(), repeatedMomentsText);
         QVERIFY(!section.emptyNote().isVisibleTo(drawer.view));
         QVERIFY(!section.pagingLink().isVisibleTo(drawer.view));
         QCOMPARE(section.cells().size(), std::size_t{4});

@@ -18,7 +18,7 @@ using Job = StudioSession::Job;
 
 namespace {
 
-Job busyJob() { return Job{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")}; }
+Job workingJob() { return Job{true, QStringLiteral("Working…"), std::nullopt, QStringLiteral("render")}; }
 Job idleJob() { return Job{false, QStringLiteral("Ready"), std::nullopt, std::nullopt}; }
 
 // The pointer moved as a person moves it: the platform tells the widgets under it.
@@ -52,7 +52,7 @@ void DesignIdeasButtonTest::isEnabledByTheJobAndTheLoadError()
     SidebarProject project;
     DesignIdeasButton button(*project.session);
     QVERIFY(button.isEnabled());
-    project.session->setJob(busyJob());
+    project.session->setJob(workingJob());
     QVERIFY(!button.isEnabled());
     project.session->setJob(idleJob());
     QVERIFY(button.isEnabled());
@@ -64,7 +64,7 @@ void DesignIdeasButtonTest::isEnabledByTheJobAndTheLoadError()
     project.session->reload();
     QVERIFY(project.session->loadError().has_value());
     QVERIFY(!button.isEnabled());
-    project.session->setJob(busyJob());
+    project.session->setJob(workingJob());
     project.session->setJob(idleJob());
     QVERIFY(!button.isEnabled());
     std::filesystem::rename(kept, current);
@@ -91,7 +91,7 @@ void DesignIdeasButtonTest::opensTheDesignIdeasFromAnywhereOnTheCard()
     // Disabled, a press does nothing.
     project.session->setDesignChoice(nullptr);
     testing::settle();
-    project.session->setJob(busyJob());
+    project.session->setJob(workingJob());
     QTest::mouseClick(&button, Qt::LeftButton, {}, places[1]);
     QVERIFY(project.session->designChoice() == nullptr);
     project.session->setJob(idleJob());
@@ -137,7 +137,7 @@ void DesignIdeasButtonTest::turnsCoralAtOnceWhenTheJobEndsUnderThePointer()
     QVERIFY(!button.isHovering());
 
     // The pointer comes to rest on the card while an edit runs: the chevron follows it, the outline not.
-    project.session->setJob(busyJob());
+    project.session->setJob(workingJob());
     movePointer(button.mapToGlobal(button.rect().center()));
     QVERIFY(button.isHovering());
     QCOMPARE(button.look().chevron, StudioPalette::coral);
@@ -154,14 +154,14 @@ void DesignIdeasButtonTest::turnsCoralAtOnceWhenTheJobEndsUnderThePointer()
     testing::saveScreenshot(button, "design-ideas-hover");
 
     // Whatever the card heard while disabled, enabling asks where the pointer is.
-    project.session->setJob(busyJob());
+    project.session->setJob(workingJob());
     testing::leave(button);
     QVERIFY(!button.isHovering());
     project.session->setJob(idleJob());
     QVERIFY(button.isHovering());
 
     // Left while disabled, then enabled: quiet.
-    project.session->setJob(busyJob());
+    project.session->setJob(workingJob());
     movePointer(QPoint(5000, 5000));
     QVERIFY(!button.isHovering());
     project.session->setJob(idleJob());

@@ -50,7 +50,7 @@ JSON photos(std::int64_t favourites, std::int64_t others)
     return JSON(std::move(list));
 }
 
-void show(QWidget& widget, int height = 900)
+void showTall(QWidget& widget, int height = 900)
 {
     widget.resize(300, height);
     widget.show();
@@ -137,7 +137,7 @@ void MoreOptionsTest::titlesTheHeaderByNameAndOccasion()
     QCOMPARE(sidebar.header().findChildren<QLabel*>("switcher").size(), 1);
     QCOMPARE(sidebar.header().title(), QString("Bea · 40"));
     // The header opens the column, 16 points above the design ideas card.
-    show(sidebar);
+    showTall(sidebar);
     QCOMPARE(sidebar.header().y(), StudioSidebar::topInset);
 
     // Without its maker the header shows the title alone.
@@ -244,7 +244,7 @@ void MoreOptionsTest::readsTheFavouritesAgainFromPhotos()
 {
     SidebarProject project({.setup = {}, .held = true});
     FavoritesBlock block(*project.session);
-    show(block, block.sizeHint().height());
+    showTall(block, block.sizeHint().height());
     QPushButton& update = block.updateButton();
     QCOMPARE(update.text(), QString("Update Favorites from Photos"));
     QVERIFY(update.toolTip().contains("Marked more photos with ♥ in Photos? They go in first."));
@@ -263,7 +263,7 @@ void MoreOptionsTest::opensAndClosesTheGroupFromItsRow()
     const testing::TestCatalogue catalogue(testing::TestCatalogue::bothSystems);
     SidebarProject project;
     StudioSidebar sidebar(*project.session);
-    show(sidebar, 700);
+    showTall(sidebar, 700);
     MoreOptions& more = sidebar.moreOptions();
     MoreOptionsRow& row = more.row();
 

@@ -25,7 +25,7 @@ JSON layoutWith(std::initializer_list<std::pair<std::string, JSON>> members)
     return layout;
 }
 
-bool chosen(const QAbstractButton& button)
+bool isChosen(const QAbstractButton& button)
 {
     const auto* look = dynamic_cast<const ChoiceStyle*>(ButtonLook::of(button));
     return look != nullptr && look->isChosen();
@@ -107,7 +107,7 @@ void NumberOfPhotosTest::choosesTheDensityInUseOnlyWhenTheLayoutMatches()
     for (std::size_t i = 0; i < 3; ++i) {
         QCOMPARE(footer.tile(i).accessibleName(), titles[i]);
         QVERIFY(footer.tile(i).toolTip().contains(help[i]));
-        QCOMPARE(chosen(footer.tile(i)), i == 2);
+        QCOMPARE(isChosen(footer.tile(i)), i == 2);
         QCOMPARE(accessibleValue(footer.tile(i)), i == 2 ? QString("chosen") : QString());
     }
     QVERIFY(footer.layOutAgain().isHidden());
@@ -116,7 +116,7 @@ void NumberOfPhotosTest::choosesTheDensityInUseOnlyWhenTheLayoutMatches()
     // technology, and the poster can be laid out again.
     project.setLayout({{"requested", target + 20}});
     for (std::size_t i = 0; i < 3; ++i) {
-        QVERIFY(!chosen(footer.tile(i)));
+        QVERIFY(!isChosen(footer.tile(i)));
         QCOMPARE(accessibleValue(footer.tile(i)), i == 2 ? QString("chosen") : QString());
     }
     QVERIFY(!footer.layOutAgain().isHidden());
@@ -137,7 +137,7 @@ void NumberOfPhotosTest::offersToLayOutAgainWhenTheTargetCannotBeComputed()
     QCOMPARE(footer.layOutAgain().text(), QString("Lay out again for B5"));
     QVERIFY(footer.layOutAgain().toolTip().contains("Fits about 0 photos to the paper."));
     QCOMPARE(footer.countLine().text(), QString("100 photos"));
-    QVERIFY(!chosen(footer.tile(1)));
+    QVERIFY(!isChosen(footer.tile(1)));
     QCOMPARE(accessibleValue(footer.tile(1)), QString("chosen"));
 }
 

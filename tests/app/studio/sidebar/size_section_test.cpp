@@ -30,7 +30,7 @@ using Papers = std::vector<std::string>;
 
 namespace {
 
-void show(QWidget& widget)
+void showSized(QWidget& widget)
 {
     widget.resize(300, widget.sizeHint().height());
     widget.show();
@@ -45,7 +45,7 @@ Papers names(const std::vector<QAbstractButton*>& rows)
     return papers;
 }
 
-std::string joined(const Papers& papers)
+std::string joinedSizes(const Papers& papers)
 {
     std::string text;
     for (const std::string& paper : papers)
@@ -118,7 +118,7 @@ void SizeSectionTest::offersThePapersOfTheSystemInUse()
         const TestCatalogue catalogue(c.catalogue);
         const testing::TemporaryHome home;
         setStudioPref(QStringLiteral("studio.paperSystem"), c.system);
-        QCOMPARE(joined(StudioSidebar::offeredPapers(c.current)), joined(c.offered));
+        QCOMPARE(joinedSizes(StudioSidebar::offeredPapers(c.current)), joinedSizes(c.offered));
     }
 }
 
@@ -143,7 +143,7 @@ void SizeSectionTest::listsThePapersWithThePostersChecked()
         SidebarProject project;
         project.setLayout({{"paper", c.paper}, {"orientation", c.orientation}});
         SizeSection section(*project.session);
-        show(section);
+        showSized(section);
         QCOMPARE(section.paperLabel().text(), c.buttonLabel);
         QCOMPARE(section.paperButton().accessibleName(), QString("Print format"));
         QCOMPARE(accessibleValue(section.paperButton()), c.buttonLabel);
@@ -154,7 +154,7 @@ void SizeSectionTest::listsThePapersWithThePostersChecked()
         QVERIFY2(tileChosen(section.paperButton()), c.name);
         QCOMPARE(section.paperList()->width(), SizeSection::listWidth);
         const auto rows = section.paperRows();
-        QCOMPARE(joined(names(rows)), joined(c.rows));
+        QCOMPARE(joinedSizes(names(rows)), joinedSizes(c.rows));
         const bool portrait = c.orientation == JSON("portrait");
         for (QAbstractButton* row : rows) {
             const std::string paper = row->objectName().toStdString();
@@ -175,7 +175,7 @@ void SizeSectionTest::choosingAPaperClosesTheListAndSendsOnlyAnother()
     SidebarProject project;
     project.setLayout({{"paper", "50x70"}});
     SizeSection section(*project.session);
-    show(section);
+    showSized(section);
     QSignalSpy closings(&section, &SizeSection::showingSizesChanged);
 
     // The checked paper: the list closes, nothing is sent.
@@ -206,7 +206,7 @@ void SizeSectionTest::thePopoversCloseOnASecondPressOrOutside()
     const TestCatalogue catalogue;
     SidebarProject project;
     SizeSection section(*project.session);
-    show(section);
+    showSized(section);
     const struct {
         const char* name;
         QAbstractButton* button;
@@ -262,14 +262,14 @@ void SizeSectionTest::previewsTheSizeAtTheScaleOfEveryPaperOffered()
         SidebarProject project;
         project.setLayout({{"paper", "70x100"}, {"orientation", c.orientation}});
         SizeSection section(*project.session);
-        show(section);
+        showSized(section);
         QCOMPARE(section.rulerButton().accessibleName(), QString("Size preview"));
         QVERIFY(section.rulerButton().toolTip().contains("To scale, beside a person of 1.70 m."));
         QTest::mouseClick(&section.rulerButton(), Qt::LeftButton);
         QCOMPARE(calls.size(), 1U);
         QCOMPARE(calls[0].paper, std::string("70x100"));
         QCOMPARE(calls[0].portrait, c.portrait);
-        QCOMPARE(joined(calls[0].scale), std::string("A0 70x100 50x70"));
+        QCOMPARE(joinedSizes(calls[0].scale), std::string("A0 70x100 50x70"));
         QWidget* popover = section.sizePreview();
         QCOMPARE(popover->width(), SizeSection::previewWidth);
         const auto labels = popover->findChildren<QLabel*>();
@@ -310,7 +310,7 @@ void SizeSectionTest::switchesThePaperSystem()
         SidebarProject project;
         project.setLayout({{"paper", c.paper}});
         PaperSizeBlock block(*project.session);
-        show(block);
+        showSized(block);
         QCOMPARE(block.label().text(), QString("Paper size"));
         QCOMPARE(block.centimetres().text(), QString("Centimetre sizes"));
         QCOMPARE(block.us().text(), QString("US sizes"));

@@ -63,7 +63,7 @@ struct DesignControlStandIns {
 };
 
 // Sizes the sidebar as the window's column and shows it.
-void show(StudioSidebar& sidebar, int height = 900)
+void showSidebar(StudioSidebar& sidebar, int height = 900)
 {
     sidebar.resize(300, height);
     sidebar.show();
@@ -143,7 +143,7 @@ void StudioSidebarTest::sendsEachControlsEdit()
         SidebarProject project;
         project.setLayout(c.layout);
         StudioSidebar sidebar(*project.session);
-        show(sidebar);
+        showSidebar(sidebar);
         QAbstractButton& control = c.control(sidebar);
         const bool checked = control.isChecked();
         QVERIFY2(control.isVisibleTo(&sidebar) && control.isEnabled(), c.name);
@@ -272,7 +272,7 @@ void StudioSidebarTest::disablesWhatStartsAnEditWhileAJobRuns()
     SidebarProject project({.setup = {}, .held = true});
     project.setLayout({{"occasion", "\u2665"}, {"requested", 999}});
     StudioSidebar sidebar(*project.session);
-    show(sidebar);
+    showSidebar(sidebar);
     auto& occasion = sidebar.occasionSection();
     auto& numbers = sidebar.numberOfPhotos();
     const std::vector<std::pair<const char*, QWidget*>> edits = {
@@ -431,7 +431,7 @@ void StudioSidebarTest::switchesTabsThroughTheWindowsTab()
 {
     SidebarProject project;
     StudioSidebar sidebar(*project.session);
-    show(sidebar);
+    showSidebar(sidebar);
     auto& tabs = sidebar.tabSwitch();
     QSignalSpy changes(&sidebar, &StudioSidebar::tabChanged);
     QVERIFY(tabs.segment(StudioTab::mosaic).isChecked());
@@ -462,7 +462,7 @@ void StudioSidebarTest::pinsTheFooterUnderTheScrollingColumn()
                        {"paper", "50x70"}, {"count", 480}});
     StudioSidebar sidebar(*project.session);
     for (const int height : {1400, 700, 420}) {
-        show(sidebar, height);
+        showSidebar(sidebar, height);
         QTest::qWait(20);
         QWidget& footer = sidebar.footer();
         // The footer keeps its full height at the foot of the column; the scroll area gives way.
@@ -492,7 +492,7 @@ void StudioSidebarTest::showsTheSidebarInBothAppearances()
         SidebarProject project;
         project.setLayout({{"tile_mm", 23}, {"paper", "50x70"}, {"count", 480}, {"requested", nullptr}, {"grid", 1}});
         StudioSidebar sidebar(*project.session);
-        show(sidebar, 1250);
+        showSidebar(sidebar, 1250);
         QTest::qWait(50);
         testing::saveScreenshot(sidebar, dark ? "sidebar-dark" : "sidebar-light");
     }
@@ -504,7 +504,7 @@ void StudioSidebarTest::showsTheSidebarInBothAppearances()
                                testing::uploadRecord("u2", "staged"), testing::uploadRecord("u3", "staged")});
     project.session->reload();
     StudioSidebar sidebar(*project.session);
-    show(sidebar, 1250);
+    showSidebar(sidebar, 1250);
     QTest::qWait(50);
     testing::saveScreenshot(sidebar, "sidebar-portrait-heart");
 }
