@@ -30,7 +30,6 @@
 
 namespace rirazovar {
 
-
 namespace {
 
 namespace fs = std::filesystem;

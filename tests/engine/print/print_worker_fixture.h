@@ -35,7 +35,6 @@
 
 namespace rirazovar {
 
-
 namespace testing {
 
 namespace fs = std::filesystem;

@@ -459,7 +459,6 @@ TEST(PrinterPDF, A3DocumentPassesQpdfAndPrintsItsColoursOnThePlates)
     }
 }
 
-
 // ---- the same bytes, however the threads fall ------------------------------------------------------
 
 // The file's bytes with its identifier (drawn anew for every file) blanked.

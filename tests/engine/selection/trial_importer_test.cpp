@@ -29,7 +29,6 @@
 
 namespace rirazovar {
 
-
 namespace {
 
 using testing::ImportLibrary;
