@@ -36,7 +36,7 @@ namespace {
 // The room round the header, the lists and the bar.
 constexpr int sideMargin = 36;
 
-QLabel* plainLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent)
+QLabel* peopleLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent)
 {
     QLabel* label = rirazovar::plainLabel(text, font, parent);
     keepTextColour(*label, colour);
@@ -157,7 +157,7 @@ PeopleView::PeopleView(PhotosAccess* access, AdaptiveColour accent, QWidget* par
         column->addWidget(spinner, 0, Qt::AlignHCenter);
         loadingTitle_ = plainLabel(QString(), PlatformText::body(), loadingPanel_);
         loadingTitle_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        loadingDetail_ = plainLabel(QString(), PlatformText::callout(), StudioPalette::secondaryInk, loadingPanel_);
+        loadingDetail_ = peopleLabel(QString(), PlatformText::callout(), StudioPalette::secondaryInk, loadingPanel_);
         loadingDetail_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         column->addWidget(loadingTitle_);
         column->addWidget(loadingDetail_);
@@ -235,7 +235,7 @@ QWidget* PeopleView::makeHeader()
     QFont small = PlatformText::sized(QApplication::font(), 11);
     small.setWeight(QFont::DemiBold);
     small.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    column->addWidget(plainLabel(QLocale().toUpper(ui::localized("Photos")), small, StudioPalette::secondaryInk, header));
+    column->addWidget(peopleLabel(QLocale().toUpper(ui::localized("Photos")), small, StudioPalette::secondaryInk, header));
     auto* heading = new StudioLabel(StyledText{{ui::localized("Who, or what, is this poster for?"), StudioFont::studioTitle(),
                                               StudioPalette::headlineInk}},
                                   header);
@@ -263,7 +263,7 @@ QWidget* PeopleView::makeHeader()
 
     auto* explained = new QVBoxLayout;
     explained->setSpacing(2);
-    explanation_ = plainLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, header);
+    explanation_ = peopleLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, header);
     explanation_->setObjectName(QStringLiteral("explanation"));
     explained->addWidget(explanation_);
     explained->addWidget(new CacheProgressLine(CacheStatus::shared(), header));
@@ -286,7 +286,7 @@ QWidget* PeopleView::makePeoplePage()
     QScrollArea* scroll = scrollingColumn(pages_, column, 26);
     scroll->setObjectName(QStringLiteral("peoplePage"));
     QWidget* content = scroll->widget();
-    noOneLabel_ = plainLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
+    noOneLabel_ = peopleLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
     noOneLabel_->setObjectName(QStringLiteral("listMessage"));
     column->addWidget(noOneLabel_);
     namedGrid_ = makeGrid(SubjectCard::Kind::person, CardGrid::peopleColumns, QStringLiteral("people"),
@@ -354,7 +354,7 @@ QWidget* PeopleView::makeAlbumsPage()
     QScrollArea* scroll = scrollingColumn(pages_, column, 16);
     scroll->setObjectName(QStringLiteral("albumsPage"));
     QWidget* content = scroll->widget();
-    albumMessage_ = plainLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
+    albumMessage_ = peopleLabel(QString(), PlatformText::body(), StudioPalette::secondaryInk, content);
     albumMessage_->setObjectName(QStringLiteral("listMessage"));
     column->addWidget(albumMessage_);
     albumGrid_ = makeGrid(SubjectCard::Kind::cover, CardGrid::albumColumns, QStringLiteral("albums"),
@@ -371,7 +371,7 @@ QWidget* PeopleView::makeEventsPage()
     QScrollArea* scroll = scrollingColumn(pages_, column, 16);
     scroll->setObjectName(QStringLiteral("eventsPage"));
     QWidget* content = scroll->widget();
-    eventMessage_ = plainLabel(ui::localized("No trip or featured day with at least 30 photos yet. Type what you "
+    eventMessage_ = peopleLabel(ui::localized("No trip or featured day with at least 30 photos yet. Type what you "
                                              "remember above instead."),
                                PlatformText::body(), StudioPalette::secondaryInk, content);
     eventMessage_->setObjectName(QStringLiteral("listMessage"));
@@ -425,10 +425,10 @@ QWidget* PeopleView::makeBottomBar()
         countsSpinner_ = new BusySpinner(togetherBox_);
         keepTextColour(*countsSpinner_, StudioPalette::headlineInk);
         box->addWidget(countsSpinner_);
-        countLine_ = plainLabel(QString(), PlatformText::callout(), StudioPalette::secondaryInk, togetherBox_);
+        countLine_ = peopleLabel(QString(), PlatformText::callout(), StudioPalette::secondaryInk, togetherBox_);
         countLine_->setObjectName(QStringLiteral("countLine"));
         box->addWidget(countLine_);
-        togetherHint_ = plainLabel(ui::localized("Each of them gets about an equal share of the poster; photos with "
+        togetherHint_ = peopleLabel(ui::localized("Each of them gets about an equal share of the poster; photos with "
                                                  "several of them come first."),
                                    PlatformText::callout(), StudioPalette::secondaryInk, togetherBox_);
         togetherHint_->setObjectName(QStringLiteral("togetherHint"));
@@ -436,7 +436,7 @@ QWidget* PeopleView::makeBottomBar()
         togetherMessage_ = plainLabel(QString(), PlatformText::callout(), togetherBox_);
         togetherMessage_->setObjectName(QStringLiteral("togetherMessage"));
         box->addWidget(togetherMessage_);
-        sizeNote_ = plainLabel(QString(), PlatformText::callout(), StudioPalette::secondaryInk, togetherBox_);
+        sizeNote_ = peopleLabel(QString(), PlatformText::callout(), StudioPalette::secondaryInk, togetherBox_);
         sizeNote_->setObjectName(QStringLiteral("sizeNote"));
         box->addWidget(sizeNote_);
     }
@@ -485,14 +485,14 @@ QWidget* PeopleView::makeSearchResults(const Search& search)
         QStringList words;
         for (const std::string& word : result.unmatched)
             words << QStringLiteral("\u201C") + QString::fromStdString(word) + QStringLiteral("\u201D");
-        auto* skipped = plainLabel(ui::localized("Photos knows nothing called %@; those words were skipped.",
+        auto* skipped = peopleLabel(ui::localized("Photos knows nothing called %@; those words were skipped.",
                                                  {words.join(QStringLiteral(", "))}),
                                    PlatformText::callout(), StudioPalette::secondaryInk, panel);
         skipped->setObjectName(QStringLiteral("skipped"));
         column->addWidget(skipped);
     }
     if (result.count >= 1 && result.count < minimumPhotos) {
-        auto* few = plainLabel(ui::localized("A mosaic needs at least 20 photos. Try fewer words, or a wider one."),
+        auto* few = peopleLabel(ui::localized("A mosaic needs at least 20 photos. Try fewer words, or a wider one."),
                                PlatformText::callout(), StudioPalette::secondaryInk, panel);
         few->setObjectName(QStringLiteral("tooFew"));
         column->addWidget(few);
@@ -502,7 +502,7 @@ QWidget* PeopleView::makeSearchResults(const Search& search)
     column->addWidget(grid);
     const auto shown = static_cast<std::int64_t>(search.previews.size());
     if (shown < result.count) {
-        auto* note = plainLabel(ui::localizedCount("The first %lld of %lld; the mosaic takes the best of them all.", shown,
+        auto* note = peopleLabel(ui::localizedCount("The first %lld of %lld; the mosaic takes the best of them all.", shown,
                                               {QString::number(shown), QString::number(result.count)}),
                                 PlatformText::caption(), StudioPalette::secondaryInk, panel);
         note->setObjectName(QStringLiteral("previewNote"));

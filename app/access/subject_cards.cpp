@@ -80,7 +80,7 @@ int drawLines(QPainter& painter, const QString& text, const QFont& font, const Q
     return static_cast<int>(pieces.size());
 }
 
-double lineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
+double cardLineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
 
 }  // namespace
 
@@ -167,8 +167,8 @@ int SubjectCardDelegate::cardHeight(SubjectCard::Kind kind)
 {
     if (kind == SubjectCard::Kind::person)
         return static_cast<int>(shadowRoom + faceSide + faceGap + nameArea);
-    return static_cast<int>(coverHeight + coverGap + lineHeight(PlatformText::callout()) + coverGap +
-                            lineHeight(PlatformText::caption()));
+    return static_cast<int>(coverHeight + coverGap + cardLineHeight(PlatformText::callout()) + coverGap +
+                            cardLineHeight(PlatformText::caption()));
 }
 
 void SubjectCardDelegate::setCellSize(QSize size, int columnSpacing, int rowSpacing)
@@ -287,12 +287,12 @@ void SubjectCardDelegate::paintCover(QPainter& painter, const QRectF& card, cons
     const QFont titleFont = weighted(PlatformText::callout(), chosen);
     const double titleTop = cover.bottom() + coverGap;
     painter.setPen(StudioPalette::primaryLabel.resolved());
-    drawLines(painter, item.title, titleFont, QRectF(card.left(), titleTop, card.width(), lineHeight(titleFont)), 1,
+    drawLines(painter, item.title, titleFont, QRectF(card.left(), titleTop, card.width(), cardLineHeight(titleFont)), 1,
               false);
     const QFont detailFont = PlatformText::caption();
     painter.setPen(StudioPalette::secondaryInk.resolved());
     drawLines(painter, item.detail, detailFont,
-              QRectF(card.left(), titleTop + lineHeight(titleFont) + coverGap, card.width(), lineHeight(detailFont)), 1,
+              QRectF(card.left(), titleTop + cardLineHeight(titleFont) + coverGap, card.width(), cardLineHeight(detailFont)), 1,
               false);
 }
 

@@ -24,7 +24,7 @@ constexpr int rowPadding = 8;   // above and below it
 constexpr int badgeWidth = 18;
 constexpr int badgeGap = 10;
 
-const StudioFont& numberFont()
+const StudioFont& stepNumberFont()
 {
     static const StudioFont font = StudioFont::fraunces(15, 600, false);
     return font;
@@ -80,7 +80,7 @@ QFont MakerStepRow::titleFont() const
 
 QSize MakerStepRow::sizeHint() const
 {
-    const double numberHeight = numberFont().ascent() + numberFont().descent();
+    const double numberHeight = stepNumberFont().ascent() + stepNumberFont().descent();
     const int line = std::max(QFontMetrics(titleFont()).height(), static_cast<int>(std::ceil(numberHeight)));
     return {MakerStepList::columnWidth - 2 * rowInset, line + 2 * rowPadding};
 }
@@ -108,8 +108,8 @@ void MakerStepRow::paintEvent(QPaintEvent*)
         painter.drawPixmap(QPointF(badge.center().x() - size.width() / 2, badge.center().y() - size.height() / 2),
                            mark);
     } else {
-        const auto number = numberFont().outline(QString::number(step_.rawValue()));
-        const double baseline = badge.center().y() + (numberFont().ascent() - numberFont().descent()) / 2;
+        const auto number = stepNumberFont().outline(QString::number(step_.rawValue()));
+        const double baseline = badge.center().y() + (stepNumberFont().ascent() - stepNumberFont().descent()) / 2;
         const QColor colour = (state_.current ? StudioPalette::coral : StudioPalette::tertiaryInk).resolved();
         painter.fillPath(number.path.translated(badge.center().x() - number.advance / 2, baseline), colour);
     }

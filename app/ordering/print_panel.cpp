@@ -42,8 +42,8 @@ const QString collapsedKey = QStringLiteral("studio.workerCollapsed");
 
 constexpr int headerSpacing = 10;
 constexpr int badgeGap = 5;
-constexpr int badgeHorizontalPadding = 8;
-constexpr int badgeVerticalPadding = 3;
+constexpr int panelBadgeHorizontalPadding = 8;
+constexpr int panelBadgeVerticalPadding = 3;
 constexpr int liveDot = 7;
 constexpr int liveColumnSpacing = 2;
 constexpr int activitySpacing = 3;
@@ -130,8 +130,8 @@ public:
     {
         const QFontMetrics metrics = fontMetrics();
         const int dot = badge_.live ? liveDot + badgeGap : 0;
-        return {2 * badgeHorizontalPadding + dot + metrics.horizontalAdvance(badge_.label),
-                2 * badgeVerticalPadding + metrics.height()};
+        return {2 * panelBadgeHorizontalPadding + dot + metrics.horizontalAdvance(badge_.label),
+                2 * panelBadgeVerticalPadding + metrics.height()};
     }
 
 protected:
@@ -143,7 +143,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(fillColour(badge_.fill).resolved());
         painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-        double x = badgeHorizontalPadding;
+        double x = panelBadgeHorizontalPadding;
         if (badge_.live) {
             painter.setBrush(StudioPalette::green.resolved());
             painter.drawEllipse(QRectF(x, (height() - liveDot) / 2.0, liveDot, liveDot));
@@ -151,7 +151,7 @@ protected:
         }
         painter.setPen(StudioPalette::ink.resolved());
         painter.setFont(font());
-        painter.drawText(QRectF(x, 0, width() - x - badgeHorizontalPadding, height()),
+        painter.drawText(QRectF(x, 0, width() - x - panelBadgeHorizontalPadding, height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, badge_.label);
     }
 

@@ -19,8 +19,8 @@ namespace rirazovar {
 namespace {
 
 constexpr int iconColumn = 18;
-constexpr int iconGap = 8;
-constexpr double iconPoints = 16;
+constexpr int stripIconGap = 8;
+constexpr double stripIconPoints = 16;
 constexpr double rowPoints = 14;
 
 }  // namespace
@@ -41,7 +41,7 @@ public:
         keepTextColour(*text, StudioPalette::secondaryInk);
 
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(iconColumn + iconGap, 0, 0, 0);
+        column->setContentsMargins(iconColumn + stripIconGap, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(title_);
         column->addWidget(text);
@@ -59,9 +59,9 @@ protected:
         const QFontMetricsF metrics(title_->font());
         const double middle = title_->y() + metrics.ascent() - metrics.capHeight() / 2;
         const QPixmap icon =
-            SystemImage::pixmap(symbol_, iconPoints, StudioPalette::headlineInk.resolved(), devicePixelRatioF());
+            SystemImage::pixmap(symbol_, stripIconPoints, StudioPalette::headlineInk.resolved(), devicePixelRatioF());
         QPainter painter(this);
-        painter.drawPixmap(QPointF((iconColumn - iconPoints) / 2, std::round(middle - iconPoints / 2)), icon);
+        painter.drawPixmap(QPointF((iconColumn - stripIconPoints) / 2, std::round(middle - stripIconPoints / 2)), icon);
     }
 
 private:

@@ -63,7 +63,7 @@ QFont blockFont(QFont::Weight weight)
     return font;
 }
 
-QFont semibold(QFont font)
+QFont pricingSemibold(QFont font)
 {
     font.setWeight(QFont::DemiBold);
     return font;
@@ -352,7 +352,7 @@ PricingSheet::PricingSheet(QWidget* parent) : QWidget(parent)
     grid_->setHorizontalSpacing(gridColumnSpacing);
     grid_->setVerticalSpacing(gridRowSpacing);
     grid_->setColumnStretch(0, 1);
-    const QFont heading = semibold(PlatformText::caption());
+    const QFont heading = pricingSemibold(PlatformText::caption());
     grid_->addWidget(orderText(ui::localized("Size"), heading, StudioPalette::secondaryInk, content), 0, 0);
     const std::vector<FrameColumn> frameColumns = PricingSheet::frameColumns();
     for (std::size_t index = 0; index < frameColumns.size(); ++index) {

@@ -7,7 +7,7 @@ namespace rirazovar {
 
 namespace {
 
-bool contains(const QRectF& rect, QPointF point)
+bool containsPoint(const QRectF& rect, QPointF point)
 {
     return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
 }
@@ -74,7 +74,7 @@ std::optional<std::int64_t> TileGrid::tileAt(QPointF point) const
     const auto cell = static_cast<std::size_t>(row * columns_ + column);
     for (auto entry = offsets_[cell]; entry < offsets_[cell + 1]; ++entry) {
         const std::int32_t index = entries_[static_cast<std::size_t>(entry)];
-        if (contains(rects_[static_cast<std::size_t>(index)], point))
+        if (containsPoint(rects_[static_cast<std::size_t>(index)], point))
             return index;
     }
     return std::nullopt;

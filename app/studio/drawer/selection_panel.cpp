@@ -31,7 +31,7 @@ namespace {
 
 QString count(std::size_t number) { return QString::number(number); }
 
-QLabel* note(const QString& text, const QFont& font, QWidget* parent)
+QLabel* panelNote(const QString& text, const QFont& font, QWidget* parent)
 {
     QLabel* label = plainLabel(text, font, parent);
     keepTextColour(*label, StudioPalette::secondaryInk);
@@ -80,7 +80,7 @@ QWidget* group(QWidget* button, const QString& explanation, QWidget* parent)
     column->setSpacing(SelectionPanel::groupSpacing);
     button->setParent(box);
     column->addWidget(button, 0, Qt::AlignLeft);
-    column->addWidget(note(explanation, PlatformText::caption(), box));
+    column->addWidget(panelNote(explanation, PlatformText::caption(), box));
     return box;
 }
 
@@ -218,7 +218,7 @@ void SelectionPanel::rebuild()
     });
     column->addWidget(grid_);
     if (shown_.total() > shownThumbnails) {
-        auto* more = note(ui::localizedCount("and %lld more", shown_.total() - shownThumbnails, {count(shown_.total() - shownThumbnails)}), PlatformText::caption(),
+        auto* more = panelNote(ui::localizedCount("and %lld more", shown_.total() - shownThumbnails, {count(shown_.total() - shownThumbnails)}), PlatformText::caption(),
                           content_);
         more->setObjectName(QStringLiteral("moreSelected"));
         column->addWidget(more);
@@ -226,7 +226,7 @@ void SelectionPanel::rebuild()
 
     // Photos of the project: add those not in the mosaic yet, or remove them all from the project.
     if (!shown_.photos.empty()) {
-        auto* counts = note(ui::localized("%lld in the mosaic · %lld not yet",
+        auto* counts = panelNote(ui::localized("%lld in the mosaic · %lld not yet",
                                           {count(shown_.photos.size() - shown_.notYet), count(shown_.notYet)}),
                             PlatformText::callout(), content_);
         counts->setObjectName(QStringLiteral("mosaicCounts"));

@@ -12,7 +12,7 @@ namespace rirazovar {
 
 namespace {
 
-QPushButton* tile(const QString& title, std::string_view image, QWidget* parent)
+QPushButton* orientationTile(const QString& title, std::string_view image, QWidget* parent)
 {
     auto* button = new QPushButton(SystemImage::icon(image), title, parent);
     // Each tile takes its share of the row, whatever its label asks.
@@ -23,8 +23,8 @@ QPushButton* tile(const QString& title, std::string_view image, QWidget* parent)
 }  // namespace
 
 OrientationTiles::OrientationTiles(StudioSession& session, QWidget* parent)
-    : QWidget(parent), session_(session), landscape_(tile(ui::localized("Landscape"), "rectangle", this)),
-      portrait_(tile(ui::localized("Portrait"), "rectangle.portrait", this))
+    : QWidget(parent), session_(session), landscape_(orientationTile(ui::localized("Landscape"), "rectangle", this)),
+      portrait_(orientationTile(ui::localized("Portrait"), "rectangle.portrait", this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,7 @@ namespace rirazovar {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
+QLabel* sectionLabel(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -24,7 +24,7 @@ SidebarSection::SidebarSection(const QString& heading, QWidget* parent) : QWidge
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(spacing);
     if (!heading.isEmpty()) {
-        heading_ = plainLabel(heading, PlatformText::headline(), this);
+        heading_ = sectionLabel(heading, PlatformText::headline(), this);
         heading_->setAccessibleName(heading);
         layout_->addWidget(heading_);
     }
@@ -35,7 +35,7 @@ void SidebarSection::addBlock(QWidget* block, Qt::Alignment alignment) { layout_
 LabelledBlock::LabelledBlock(const QString& label, QWidget* control, QWidget* parent)
     : QWidget(parent), label_(nullptr), control_(control)
 {
-    label_ = plainLabel(label, blockLabelFont(), this);
+    label_ = sectionLabel(label, blockLabelFont(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -51,7 +51,7 @@ void setViewProperty(QWidget& view, const char* name, const QVariant& value)
 
 QLabel* sidebarLabel(const QString& text, const QFont& font, AdaptiveColour colour, QWidget* parent)
 {
-    QLabel* label = plainLabel(text, font, parent);
+    QLabel* label = sectionLabel(text, font, parent);
     keepTextColour(*label, colour);
     return label;
 }
@@ -65,7 +65,7 @@ QFont blockLabelFont()
 
 QLabel* sidebarNote(const QString& text, QWidget* parent)
 {
-    QLabel* note = plainLabel(text, PlatformText::callout(), parent);
+    QLabel* note = sectionLabel(text, PlatformText::callout(), parent);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     keepTextColour(*note, StudioPalette::secondaryInk);

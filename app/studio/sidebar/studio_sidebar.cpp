@@ -40,7 +40,7 @@ protected:
 // The scrolling column: as tall as its blocks are at the width it is given. Qt holds a scrolled widget
 // at least at its minimum height, measured at its narrowest, where every note wraps onto the most lines:
 // the column would end in an empty stretch.
-class Column : public QWidget {
+class SidebarColumn : public QWidget {
 public:
     [[nodiscard]] QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
 };
@@ -76,7 +76,7 @@ StudioSidebar::StudioSidebar(StudioSession& session, QWidget* parent)
     // The scrolling column takes the height the footer leaves, down to none.
     scrollArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     scrollArea_->viewport()->setAutoFillBackground(false);
-    auto* content = new Column;
+    auto* content = new SidebarColumn;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(inset, topInset, inset, bottomInset);
