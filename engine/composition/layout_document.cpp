@@ -17,7 +17,7 @@ JSON textMember(const JSON& posterText, std::string_view key)
     return member ? std::move(*member) : JSON("");
 }
 
-std::string textOf(const JSON& posterText, std::string_view key)
+std::string documentTextOf(const JSON& posterText, std::string_view key)
 {
     const auto member = posterText[key];
     return member && member->asString() ? *member->asString() : std::string();
@@ -70,8 +70,8 @@ JSON layoutDocument(const RunRecord& record)
         {"years", textMember(record.posterText, "years")},
         {"caption", textMember(record.posterText, "caption")},
         {"title", textMember(record.posterText, "title")},
-        {"occasion", textOf(record.posterText, "occasion")},
-        {"typography", textOf(record.posterText, "typography")},
+        {"occasion", documentTextOf(record.posterText, "occasion")},
+        {"typography", documentTextOf(record.posterText, "typography")},
         {"show_number_background", record.showNumberBackground},
     });
     document.set("favorite_count", JSON::fromInt(record.favoriteCount));

@@ -27,7 +27,7 @@ constexpr double pageHeight = 1697;
 constexpr double defaultBandTop = 235;
 constexpr double defaultBandBottom = 1355;
 
-std::string textOf(const JSON& text, std::string_view key)
+std::string letteringTextOf(const JSON& text, std::string_view key)
 {
     const auto value = text[key];
     return value ? value->asString().value_or(std::string()) : std::string();
@@ -170,7 +170,7 @@ std::vector<PlacedLine> placeLines(const JSON& text, const TextStyle& style, dou
     const double W = static_cast<double>(width), H = static_cast<double>(height);
     const double s = std::max(W, H) / pageWidth;
     const double m = 0.04 * H;
-    const std::string caption = textOf(text, "caption");
+    const std::string caption = letteringTextOf(text, "caption");
     const double c = bottom + s * style.caption.gap;
     const struct {
         PlacedLine::Role role;
@@ -178,9 +178,9 @@ std::vector<PlacedLine> placeLines(const JSON& text, const TextStyle& style, dou
         const TextStyle::Line& line;
         double y;
     } candidates[] = {
-        {PlacedLine::Role::name, textOf(text, "title"), style.name, top - s * style.name.gap},
+        {PlacedLine::Role::name, letteringTextOf(text, "title"), style.name, top - s * style.name.gap},
         {PlacedLine::Role::caption, caption, style.caption, c},
-        {PlacedLine::Role::small, textOf(text, "years"), style.small, caption.empty() ? c : c + s * style.small.gap},
+        {PlacedLine::Role::small, letteringTextOf(text, "years"), style.small, caption.empty() ? c : c + s * style.small.gap},
     };
     std::vector<PlacedLine> placed;
     for (const auto& candidate : candidates) {
@@ -245,11 +245,11 @@ void drawTypographyLettering(PillowImage& canvas, double sx, double sy, const JS
 {
     const auto ink = rgb(colours.ink);
     const double W = static_cast<double>(canvas.width());
-    if (const auto title = textOf(text, "title"); !title.empty()) {
+    if (const auto title = letteringTextOf(text, "title"); !title.empty()) {
         const auto font = Layout::font(fonts.name, static_cast<std::int64_t>(std::nearbyint(46 * sx)));
         drawSpacedLetters(canvas, UnicodeText::uppercased(title), font, 14 * sx, std::nearbyint(87 * sy), ink);
     }
-    if (const auto caption = textOf(text, "caption"); !caption.empty()) {
+    if (const auto caption = letteringTextOf(text, "caption"); !caption.empty()) {
         auto size = static_cast<std::int64_t>(std::nearbyint(49 * sx));
         Layout::TextLine line(caption, Layout::font(fonts.caption, size));
         if (static_cast<double>(line.advance) > 0.9 * W) {
@@ -262,7 +262,7 @@ void drawTypographyLettering(PillowImage& canvas, double sx, double sy, const JS
         const double x = (W - static_cast<double>(line.advance)) * 0.5;
         drawPiece(canvas, line, std::floor(x), x - std::floor(x), std::nearbyint(1454 * sy), ink);
     }
-    if (const auto years = textOf(text, "years"); !years.empty()) {
+    if (const auto years = letteringTextOf(text, "years"); !years.empty()) {
         const auto font = Layout::font(fonts.small, static_cast<std::int64_t>(std::nearbyint(21 * sx)));
         drawSpacedLetters(canvas, years, font, 5 * sx, std::nearbyint(1546 * sy), rgb(colours.accent));
     }

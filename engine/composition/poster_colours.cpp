@@ -15,7 +15,7 @@ namespace {
 
 using Triple = PosterColours::Triple;
 
-constexpr double radiansPerDegree = std::numbers::pi / 180.0;
+constexpr double posterRadiansPerDegree = std::numbers::pi / 180.0;
 // The warm white of the light inks: chroma 0.028 at hue 82°.
 constexpr double warmWhiteA = 0.0038968468268818393;
 constexpr double warmWhiteB = 0.027727505924763966;
@@ -45,7 +45,7 @@ Triple channels(std::string_view colour)
     return {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0};
 }
 
-double distance(const Triple& a, const Triple& b)
+double colourDistance(const Triple& a, const Triple& b)
 {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -223,20 +223,20 @@ PosterColours::Derived PosterColours::derive(const std::optional<std::string_vie
     // Every candidate is judged as printed, as a colour text of 8-bit channels.
     const auto printed = [&](double l, double a, double b) { return proof.printable(oklabToSRGB(l, a, b)); };
     const auto polar = [&](double l, double chroma, double hueDegrees) {
-        return hexText(printed(l, chroma * std::cos(hueDegrees * radiansPerDegree),
-                               chroma * std::sin(hueDegrees * radiansPerDegree)));
+        return hexText(printed(l, chroma * std::cos(hueDegrees * posterRadiansPerDegree),
+                               chroma * std::sin(hueDegrees * posterRadiansPerDegree)));
     };
 
     const Triple requestedRGB = channels(result.requested);
     const Triple proofed = proof.printable(requestedRGB);
     const Triple proofedLab = srgbToOKLab(proofed[0], proofed[1], proofed[2]);
-    if (distance(proofedLab, srgbToOKLab(requestedRGB[0], requestedRGB[1], requestedRGB[2])) > 0.02)
+    if (colourDistance(proofedLab, srgbToOKLab(requestedRGB[0], requestedRGB[1], requestedRGB[2])) > 0.02)
         addNote(Note::printable);
     const std::string proofedHex = hexText(proofed);
 
     const double l0 = proofedLab[0];
     const double chroma = std::hypot(proofedLab[1], proofedLab[2]);
-    double hue = std::atan2(proofedLab[2], proofedLab[1]) / radiansPerDegree;
+    double hue = std::atan2(proofedLab[2], proofedLab[1]) / posterRadiansPerDegree;
     if (hue < 0)
         hue += 360;
     const bool grey = chroma < 0.002;
@@ -255,8 +255,8 @@ PosterColours::Derived PosterColours::derive(const std::optional<std::string_vie
     };
     const auto search = [&](double step, const std::string& ink) -> std::optional<Found> {
         for (double l = l0; l >= 0 && l <= 1; l += step) {
-            const Triple candidate = l == l0 ? proofed : printed(l, chroma * std::cos(hue * radiansPerDegree),
-                                                                 chroma * std::sin(hue * radiansPerDegree));
+            const Triple candidate = l == l0 ? proofed : printed(l, chroma * std::cos(hue * posterRadiansPerDegree),
+                                                                 chroma * std::sin(hue * posterRadiansPerDegree));
             if (contrast(ink, hexText(candidate)) >= inkMinimum)
                 return Found{candidate, std::abs(l - l0)};
         }

@@ -17,7 +17,7 @@ namespace {
 // The share of the tiles the photo choice gives to favourites.
 constexpr double favoriteShare = 0.7;
 
-std::optional<std::string> textMember(const JSON& value, std::string_view key)
+std::optional<std::string> reflowTextMember(const JSON& value, std::string_view key)
 {
     const auto* member = value.find(key);
     return member ? member->asString() : std::nullopt;
@@ -32,21 +32,21 @@ Reflowed reflowWithMask(const JSON& layout, const std::vector<JSON>& photos, boo
         return {layout, std::nullopt};
 
     const auto texts = Engine::posterText(layout, JSON::object());
-    const auto occasion = textMember(texts, "occasion").value_or("");
-    const auto typography = textMember(texts, "typography").value_or("");
-    const auto paper = textMember(layout, "paper").value_or("A2");
+    const auto occasion = reflowTextMember(texts, "occasion").value_or("");
+    const auto typography = reflowTextMember(texts, "typography").value_or("");
+    const auto paper = reflowTextMember(layout, "paper").value_or("A2");
 
     // The later of two photos with the same id wins.
     std::unordered_map<std::string, const JSON*> byID;
     for (const auto& photo : photos)
-        byID[textMember(photo, "id").value_or("")] = &photo;
+        byID[reflowTextMember(photo, "id").value_or("")] = &photo;
 
     std::vector<std::string> tileIDs;
     std::vector<JSON> current;
     if (const auto* tiles = layout.find("tiles"))
         if (const auto elements = tiles->asArray())
             for (const auto& tile : *elements) {
-                const auto id = textMember(tile, "id");
+                const auto id = reflowTextMember(tile, "id");
                 if (!id)
                     continue;
                 const auto found = byID.find(*id);
@@ -76,7 +76,7 @@ Reflowed reflowWithMask(const JSON& layout, const std::vector<JSON>& photos, boo
     JSON::Array tiles;
     for (const auto& [cell, photo] : placement)
         tiles.push_back(JSON::object({{"x", cell.x}, {"y", cell.y}, {"w", cell.w}, {"h", cell.h},
-                                      {"id", textMember(photo, "id").value_or("")}}));
+                                      {"id", reflowTextMember(photo, "id").value_or("")}}));
     auto result = layout;
     result.set("tiles", JSON(std::move(tiles)));
     if (portrait)

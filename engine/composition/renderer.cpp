@@ -32,7 +32,7 @@ namespace rirazovar::Renderer {
 namespace {
 
 constexpr std::size_t minimumPhotos = 20;
-constexpr double favoriteShare = 0.7;
+constexpr double rendererFavoriteShare = 0.7;
 constexpr int previewQuality = 94;
 constexpr int printDpi = 300;
 
@@ -120,7 +120,7 @@ LaidOut newLayout(const std::vector<JSON>& available, std::set<std::string> pinn
     auto grid = Layout::grid(count, *laid.mask, occasion, paper, portrait, filled);
     const std::vector<std::string> pinnedList(pinned.begin(), pinned.end());
     const auto chosen = PhotoMath::selectPreferred(available, static_cast<std::int64_t>(grid.cells.size()),
-                                                   favoriteShare, pinnedList);
+                                                   rendererFavoriteShare, pinnedList);
     laid.placements = Layout::arrange(chosen, grid.cells);
     laid.pitch = grid.pitch;
     laid.favoriteCount = favoritesAmong(chosen);

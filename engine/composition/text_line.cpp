@@ -18,7 +18,7 @@ namespace rirazovar::Layout {
 namespace {
 
 // Outlines and advances are read unhinted, as the font's design scaled to the size.
-constexpr FT_Int32 loadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+constexpr FT_Int32 textLineLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 
 std::int64_t roundedHalfAway(double value) { return static_cast<std::int64_t>(std::round(value)); }
 
@@ -37,7 +37,7 @@ TextLine::TextLine(std::string_view text, Font shapingFont) : font(std::move(sha
     for (const auto glyph : glyphs) {
         const std::int64_t origin = x;
         pen.push_back(origin);
-        if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
+        if (FT_Load_Glyph(face, glyph, textLineLoadFlags) != 0)
             continue;
         const auto* slot = face->glyph;
         x += roundedHalfAway(static_cast<double>(slot->linearHoriAdvance) / 65536.0);

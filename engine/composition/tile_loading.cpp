@@ -53,7 +53,7 @@ namespace {
 // density needs other sizes, and each set of copies takes about what the print's pixels take.
 constexpr std::size_t keptCopies = 4;
 
-PillowImage fitted(const PillowImage& image, std::int64_t width, std::int64_t height)
+PillowImage tileFitted(const PillowImage& image, std::int64_t width, std::int64_t height)
 {
     if (image.width() == width && image.height() == height)
         return image;
@@ -163,13 +163,13 @@ PillowImage smallTile(const std::filesystem::path& tiles, const std::filesystem:
             try {
                 const auto image = ImageFiles::rawPixels(*thumb);
                 if (image.width() >= width && image.height() >= height)
-                    return fitted(image, width, height);
+                    return tileFitted(image, width, height);
             } catch (const ImageFiles::ReadError&) {
                 // a thumbnail that does not decode: the tile serves
             }
         }
     }
-    return fitted(ImageFiles::rawPixelsCovering(tile, width, height), width, height);
+    return tileFitted(ImageFiles::rawPixelsCovering(tile, width, height), width, height);
 }
 
 std::optional<std::filesystem::path> sizedCopyFile(const std::filesystem::path& folder, const std::string& id,

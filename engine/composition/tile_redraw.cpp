@@ -19,7 +19,7 @@ namespace rirazovar {
 
 namespace {
 
-constexpr int previewQuality = 94;
+constexpr int redrawPreviewQuality = 94;
 
 // The tiles whose photo differs, in order, of two lists of one length; none when a tile moved, changed
 // size or lacks a whole frame. A tile that lost or gained its "id" differs too.
@@ -126,7 +126,7 @@ std::optional<JSON> StudioActions::redrawChangedTiles(const JSON& current, const
         Renderer::layTile(canvas, load(work), alphas[k], work.x, work.y);
     }
 
-    ImageFiles::save(canvas, newPreviewFile(run), previewQuality);
+    ImageFiles::save(canvas, newPreviewFile(run), redrawPreviewQuality);
 
     JSON document = carriedLayout(current, changed, run);
     document.set("tiles", JSON(JSON::Array(newTiles.begin(), newTiles.end())));

@@ -9,7 +9,7 @@ bool isLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isDigit(char c)
+bool urlIsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -27,7 +27,7 @@ std::optional<Url> Url::parse(std::string_view text)
     if (colon == std::string_view::npos || colon == 0 || !isLetter(text.front()))
         return std::nullopt;
     for (const char c : text.substr(0, colon)) {
-        if (!isLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
+        if (!isLetter(c) && !urlIsDigit(c) && c != '+' && c != '-' && c != '.')
             return std::nullopt;
     }
 
@@ -73,7 +73,7 @@ std::string percentEncoded(std::string_view text, std::string_view kept)
     encoded.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (isLetter(c) || isDigit(c) || (byte < 0x80 && kept.find(c) != std::string_view::npos)) {
+        if (isLetter(c) || urlIsDigit(c) || (byte < 0x80 && kept.find(c) != std::string_view::npos)) {
             encoded += c;
         } else {
             encoded += '%';

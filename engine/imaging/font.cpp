@@ -77,7 +77,7 @@ void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
     out[at + 1] = static_cast<std::uint8_t>(value);
 }
 
-void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+void fontPut32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
 {
     put16(out, at, value >> 16);
     put16(out, at + 2, value & 0xFFFF);
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> sfntOf(FT_Face face)
         return table.tag == FT_MAKE_TAG('C', 'F', 'F', ' ') || table.tag == FT_MAKE_TAG('C', 'F', 'F', '2');
     });
     std::vector<std::uint8_t> out(12 + 16 * tables.size());
-    put32(out, 0, cff ? FT_MAKE_TAG('O', 'T', 'T', 'O') : 0x00010000u);
+    fontPut32(out, 0, cff ? FT_MAKE_TAG('O', 'T', 'T', 'O') : 0x00010000u);
     put16(out, 4, tableCount);
     put16(out, 6, power * 16);
     put16(out, 8, log2);
@@ -132,10 +132,10 @@ std::vector<std::uint8_t> sfntOf(FT_Face face)
             checksum += (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
                         (std::uint32_t(bytes[at + 2]) << 8) | std::uint32_t(bytes[at + 3]);
         const std::size_t record = 12 + 16 * i;
-        put32(out, record, static_cast<std::uint32_t>(tables[i].tag));
-        put32(out, record + 4, checksum);
-        put32(out, record + 8, static_cast<std::uint32_t>(out.size()));
-        put32(out, record + 12, length);
+        fontPut32(out, record, static_cast<std::uint32_t>(tables[i].tag));
+        fontPut32(out, record + 4, checksum);
+        fontPut32(out, record + 8, static_cast<std::uint32_t>(out.size()));
+        fontPut32(out, record + 12, length);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;

@@ -278,7 +278,7 @@ struct JpegErrors {
     std::jmp_buf jump;
 };
 
-void jpegFatal(j_common_ptr info)
+void filesJpegFatal(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
@@ -326,7 +326,7 @@ std::optional<Bytes> encodeJpeg(const PillowImage& image, int quality)
 {
     auto writing = std::make_unique<JpegWriting>();
     writing->info.err = jpeg_std_error(&writing->errors.manager);
-    writing->errors.manager.error_exit = jpegFatal;
+    writing->errors.manager.error_exit = filesJpegFatal;
     if (!writeJpeg(*writing, image, std::clamp(quality, 0, 100)))
         return std::nullopt;
     return Bytes(writing->buffer, writing->buffer + writing->size);
@@ -436,7 +436,7 @@ namespace {
 // Reads the file into `bytes` and starts its rows, decoded at the smallest scale that covers cover
 // width × height (the stored size without one); leaves `rows` empty when it is no grey or RGB JPEG,
 // which is decoded whole, as rawPixels does. The rows read `bytes`: they must outlive them.
-void startJpegRows(const std::filesystem::path& path, Bytes& bytes, std::optional<ImageDecoding::JpegRows>& rows,
+void filesStartJpegRows(const std::filesystem::path& path, Bytes& bytes, std::optional<ImageDecoding::JpegRows>& rows,
                    std::int64_t coverWidth = std::numeric_limits<std::int64_t>::max(),
                    std::int64_t coverHeight = std::numeric_limits<std::int64_t>::max())
 {
@@ -456,7 +456,7 @@ ResizedPixels rawPixelsResized(const std::filesystem::path& path, std::span<cons
 {
     LentBuffer<0> file;
     std::optional<ImageDecoding::JpegRows> rows;
-    startJpegRows(path, file.bytes, rows);
+    filesStartJpegRows(path, file.bytes, rows);
     ResizedPixels resized;
     resized.images.reserve(sizes.size());
     if (!rows) {
@@ -496,7 +496,7 @@ PillowImage rawPixelsCovering(const std::filesystem::path& path, std::int64_t wi
 {
     LentBuffer<0> file;
     std::optional<ImageDecoding::JpegRows> rows;
-    startJpegRows(path, file.bytes, rows, width, height);
+    filesStartJpegRows(path, file.bytes, rows, width, height);
     if (!rows)
         return rawPixels(path);
     try {

@@ -25,7 +25,7 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-bool startsWith(Bytes bytes, std::string_view prefix, std::size_t at = 0)
+bool headerStartsWith(Bytes bytes, std::string_view prefix, std::size_t at = 0)
 {
     return bytes.size() >= at + prefix.size() && std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
 }
@@ -59,12 +59,12 @@ struct JpegErrors {
     std::jmp_buf jump;
 };
 
-void jpegFatal(j_common_ptr info)
+void headerJpegFatal(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-void jpegSilence(j_common_ptr) {}
+void headerJpegSilence(j_common_ptr) {}
 
 // Everything the reader changes lives here, outside the frame that calls setjmp.
 struct JpegProbe {
@@ -93,14 +93,14 @@ std::optional<Facts> probeJpeg(Bytes bytes, Block* exif)
 {
     auto probe = std::make_unique<JpegProbe>();
     probe->info.err = jpeg_std_error(&probe->errors.manager);
-    probe->errors.manager.error_exit = jpegFatal;
-    probe->errors.manager.output_message = jpegSilence;
+    probe->errors.manager.error_exit = headerJpegFatal;
+    probe->errors.manager.output_message = headerJpegSilence;
     if (!readJpegHeader(*probe, bytes))
         return std::nullopt;
     Facts facts{Type::jpeg, 1, probe->info.image_width, probe->info.image_height, {}, {}};
     for (jpeg_saved_marker_ptr marker = probe->info.marker_list; marker != nullptr; marker = marker->next) {
         const Bytes segment(marker->data, marker->data_length);
-        if (marker->marker == JPEG_APP0 + 1 && startsWith(segment, std::string_view("Exif\0\0", 6))) {
+        if (marker->marker == JPEG_APP0 + 1 && headerStartsWith(segment, std::string_view("Exif\0\0", 6))) {
             takeDates(facts, segment);
             keepBlock(exif, segment);
             break;
@@ -132,9 +132,9 @@ Bytes pngExif(Bytes bytes)
         if (length > PNG_UINT_31_MAX || length > bytes.size() - at - 12)
             break;
         const Bytes typeAndData = bytes.subspan(at + 4, 4 + std::size_t{length});
-        if (startsWith(typeAndData, "IEND"))
+        if (headerStartsWith(typeAndData, "IEND"))
             break;
-        if (startsWith(typeAndData, "eXIf") &&
+        if (headerStartsWith(typeAndData, "eXIf") &&
             crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size())) == bigEndian32(bytes, at + 8 + length))
             return typeAndData.subspan(4);
         at += 12 + std::size_t{length};
@@ -280,15 +280,15 @@ std::optional<Facts> probeHeif(Bytes bytes, Block* exif)
 std::optional<Facts> examine(Bytes bytes, Block* exif) noexcept
 {
     try {
-        if (startsWith(bytes, "\xFF\xD8\xFF"))
+        if (headerStartsWith(bytes, "\xFF\xD8\xFF"))
             return probeJpeg(bytes, exif);
-        if (startsWith(bytes, "\x89PNG\r\n\x1A\n"))
+        if (headerStartsWith(bytes, "\x89PNG\r\n\x1A\n"))
             return probePng(bytes, exif);
-        if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4)))
+        if (headerStartsWith(bytes, std::string_view("II*\0", 4)) || headerStartsWith(bytes, std::string_view("MM\0*", 4)))
             return probeTiff(bytes, exif);
-        if (startsWith(bytes, "RIFF") && startsWith(bytes, "WEBP", 8))
+        if (headerStartsWith(bytes, "RIFF") && headerStartsWith(bytes, "WEBP", 8))
             return probeWebp(bytes, exif);
-        if (startsWith(bytes, "ftyp", 4))
+        if (headerStartsWith(bytes, "ftyp", 4))
             return probeHeif(bytes, exif);
     } catch (const std::exception&) {
         // Memory for a library's tables ran out: the header is not one that can be used.

@@ -142,7 +142,7 @@ RIRAZOVAR_AVX2 std::size_t filterBytesAvx2(const std::uint8_t* row, const std::u
 }
 
 // Asked while the program's constructors run: the processor's features are read first.
-const bool haveAvx2 = [] {
+const bool encoderHasAvx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }();
@@ -160,7 +160,7 @@ void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t l
     std::array<std::uint64_t, 5> cost{};
     std::size_t done = 0;
 #if defined(__x86_64__)
-    if (haveAvx2 && length > 32) {
+    if (encoderHasAvx2 && length > 32) {
         filterBytes(row, above, 0, 32, pixelBytes, trial, cost);
         done = filterBytesAvx2(row, above, 32, length, pixelBytes, trial, cost);
     }

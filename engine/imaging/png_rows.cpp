@@ -25,7 +25,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Stage = DecodeFailure::Stage;
 
-[[noreturn]] void fail(Stage stage)
+[[noreturn]] void pngFail(Stage stage)
 {
     throw DecodeFailure(stage);
 }
@@ -44,7 +44,7 @@ std::uint32_t big32(const std::uint8_t* p)
 
 // PNG's CRC is that of gzip (reflected IEEE), which igzip's companion computes with carry-less
 // multiplies; it continues from the value of the bytes before.
-std::uint32_t crc(std::uint32_t before, const std::uint8_t* data, std::size_t size)
+std::uint32_t rowsCrc(std::uint32_t before, const std::uint8_t* data, std::size_t size)
 {
     return crc32_gzip_refl(before, data, size);
 }
@@ -171,7 +171,7 @@ void undoFilter(std::uint8_t type, const std::uint8_t* in, const std::uint8_t* a
         undoPaeth<Bpp>(in, above, out, length);
         return;
     default:
-        fail(Stage::pixels);
+        pngFail(Stage::pixels);
     }
 }
 
@@ -223,7 +223,7 @@ struct PngRows::State {
     {
         while (count > 0) {
             if (!have(1))
-                fail(stage);
+                pngFail(stage);
             const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, end - at));
             at += step;
             count -= step;
@@ -234,10 +234,10 @@ struct PngRows::State {
     std::pair<std::uint32_t, std::string_view> chunkHeader(Stage stage)
     {
         if (!have(8))
-            fail(stage);
+            pngFail(stage);
         const std::uint32_t length = big32(input.data() + at);
         if (length > maxChunkLength)
-            fail(stage);
+            pngFail(stage);
         at += 8;
         return {length, std::string_view(reinterpret_cast<const char*>(input.data() + at - 4), 4)};
     }
@@ -246,7 +246,7 @@ struct PngRows::State {
     void checkCrc(std::uint32_t computed, Stage stage)
     {
         if (!have(4) || big32(input.data() + at) != computed)
-            fail(stage);
+            pngFail(stage);
         at += 4;
     }
 
@@ -254,20 +254,20 @@ struct PngRows::State {
     void readHeader()
     {
         if (!have(signature.size() + 8 + 13 + 4) || std::memcmp(input.data(), signature.data(), signature.size()) != 0)
-            fail(Stage::identify);
+            pngFail(Stage::identify);
         at = signature.size();
         const auto [length, type] = chunkHeader(Stage::identify);
         if (type != "IHDR" || length != 13)
-            fail(Stage::identify);
+            pngFail(Stage::identify);
         const std::uint8_t* header = input.data() + at;
-        const std::uint32_t headerCrc = crc(0, header - 4, 4 + 13);
+        const std::uint32_t headerCrc = rowsCrc(0, header - 4, 4 + 13);
         width = big32(header);
         height = big32(header + 4);
         const std::uint8_t depth = header[8], colourType = header[9];
         // Compression and filter method 0, no interlacing; 8-bit grey (0) or RGB (2).
         if (depth != 8 || (colourType != 0 && colourType != 2) || header[10] != 0 || header[11] != 0 ||
             header[12] != 0 || width < 1 || height < 1)
-            fail(Stage::identify);
+            pngFail(Stage::identify);
         requirePlausibleSize(width, height);
         at += 13;
         checkCrc(headerCrc, Stage::identify);
@@ -278,13 +278,13 @@ struct PngRows::State {
             const auto [chunkLength, chunkType] = chunkHeader(Stage::identify);
             if (chunkType == "IDAT") {
                 chunkLeft = chunkLength;
-                chunkCrc = crc(0, input.data() + at - 4, 4);
+                chunkCrc = rowsCrc(0, input.data() + at - 4, 4);
                 break;
             }
             // A palette, transparency or profile changes the pixels or their meaning, and any other
             // critical chunk is one nobody may skip: such files go to the general decoder.
             if (chunkType == "PLTE" || chunkType == "tRNS" || chunkType == "iCCP" || (chunkType[0] & 0x20) == 0)
-                fail(Stage::identify);
+                pngFail(Stage::identify);
             // Ancillary chunks say nothing about the pixels: passed over with their CRC unchecked,
             // as a decoder that ignores them would.
             skip(std::uint64_t{chunkLength} + 4, Stage::identify);
@@ -302,7 +302,7 @@ struct PngRows::State {
         while (!imageDataEnded) {
             if (chunkLeft > 0) {
                 if (!have(1))
-                    fail(Stage::pixels);
+                    pngFail(Stage::pixels);
                 inflater->next_in = input.data() + at;
                 inflater->avail_in = static_cast<std::uint32_t>(std::min<std::size_t>(chunkLeft, end - at));
                 return true;
@@ -314,7 +314,7 @@ struct PngRows::State {
                 break;
             }
             chunkLeft = length;
-            chunkCrc = crc(0, input.data() + at - 4, 4);
+            chunkCrc = rowsCrc(0, input.data() + at - 4, 4);
         }
         return false;
     }
@@ -335,15 +335,15 @@ struct PngRows::State {
         const auto taken = static_cast<std::size_t>(inflater->next_in - from);
         const std::size_t written = room - inflater->avail_out;
         if (taken > 0) {
-            chunkCrc = crc(chunkCrc, from, taken);
+            chunkCrc = rowsCrc(chunkCrc, from, taken);
             chunkLeft -= static_cast<std::uint32_t>(taken);
             at += taken;
         }
         inflater->avail_in = 0;
         if (status != ISAL_DECOMP_OK && status != ISAL_END_INPUT && status != ISAL_OUT_OVERFLOW)
-            fail(Stage::pixels);  // broken data, a wrong checksum, or a preset dictionary
+            pngFail(Stage::pixels);  // broken data, a wrong checksum, or a preset dictionary
         if (!fed && written == 0 && inflater->block_state == stateBefore)
-            fail(Stage::pixels);  // the image data end before the image does
+            pngFail(Stage::pixels);  // the image data end before the image does
         return written;
     }
 
@@ -352,7 +352,7 @@ struct PngRows::State {
     {
         while (count > 0) {
             if (inflater->block_state == ISAL_BLOCK_FINISH)
-                fail(Stage::pixels);  // the zlib stream ends before the image does
+                pngFail(Stage::pixels);  // the zlib stream ends before the image does
             const std::size_t written = inflateStep(out, count);
             out += written;
             count -= written;
@@ -366,14 +366,14 @@ struct PngRows::State {
         std::uint8_t extra = 0;
         while (inflater->block_state != ISAL_BLOCK_FINISH)
             if (inflateStep(&extra, 1) > 0)
-                fail(Stage::pixels);  // more image data than the image has rows
+                pngFail(Stage::pixels);  // more image data than the image has rows
         if (imageDataEnded)
             return;  // the last chunk's CRC was checked on the way to the chunk after it
         while (chunkLeft > 0) {
             if (!have(1))
-                fail(Stage::pixels);
+                pngFail(Stage::pixels);
             const auto step = static_cast<std::uint32_t>(std::min<std::size_t>(chunkLeft, end - at));
-            chunkCrc = crc(chunkCrc, input.data() + at, step);
+            chunkCrc = rowsCrc(chunkCrc, input.data() + at, step);
             chunkLeft -= step;
             at += step;
         }

@@ -542,7 +542,7 @@ std::optional<JSON> livePhotoFiles(const SQLiteDatabase& database, const std::fi
 
 // ---- the search index -------------------------------------------------------------------------------
 
-bool fileExists(const std::filesystem::path& path)
+bool probeFileExists(const std::filesystem::path& path)
 {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -638,7 +638,7 @@ JSON searchUUIDSamples(const std::vector<SQLiteRow>& rows, const SQLiteDatabase&
 // index's photos cannot be read.
 void addSearchIndexCalibration(JSON& report, const PhotosLibrary& library, const std::filesystem::path& path)
 {
-    const auto index = fileExists(path) ? openedIndex(path) : std::nullopt;
+    const auto index = probeFileExists(path) ? openedIndex(path) : std::nullopt;
     if (!index)
         return;
     std::vector<SQLiteRow> sample;
@@ -817,7 +817,7 @@ JSON PhotosLibrary::eventProbe() const
     // detects, each on a connection of its own.
     const auto indexPath = PhotosSearchIndex::url(*this);
     {
-        const auto index = fileExists(indexPath) ? openedIndex(indexPath) : std::nullopt;
+        const auto index = probeFileExists(indexPath) ? openedIndex(indexPath) : std::nullopt;
         report.set("search_index", index ? searchIndexLayout(*index) : JSON("absent or unreadable"));
     }
     addSearchIndexCalibration(report, *this, indexPath);

@@ -55,7 +55,7 @@ std::string oneDecimal(double seconds)
     return error == std::errc() ? std::string(text, end) : std::string("0.0");
 }
 
-double secondsBetween(PhotoCache::Clock::time_point from, PhotoCache::Clock::time_point to)
+double cacheSecondsBetween(PhotoCache::Clock::time_point from, PhotoCache::Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -139,7 +139,7 @@ double PhotoCache::Progress::fraction(Clock::time_point now) const
     } else {
         // Approaches 95 % of the step's share and never reaches the next step on its own. A step expected
         // to be very short still grows on a time scale of half a second.
-        const double elapsed = secondsBetween(stepStarted, now);
+        const double elapsed = cacheSecondsBetween(stepStarted, now);
         const double tau = current > 0.5 ? current : 0.5;
         result = (done + current * (1.0 - std::exp(-elapsed / tau)) * 0.95) / total;
     }
@@ -303,7 +303,7 @@ void PhotoCache::rebuild(const PhotosLibrary& library, const ProgressFunction& p
     const auto finishStep = [&](Progress::Step next) {
         throwIfStopped(stop, Stopped{});
         const auto now = Clock::now();
-        build.durations.push_back(secondsBetween(build.record.stepStarted, now));
+        build.durations.push_back(cacheSecondsBetween(build.record.stepStarted, now));
         build.record.step = next;
         build.record.stepStarted = now;
         report();
@@ -510,7 +510,7 @@ void PhotoCache::save(const PhotosLibrary& library, Build& build, const Progress
         std::string stepSeconds;
         for (const double seconds : build.durations)
             stepSeconds += oneDecimal(seconds) + ",";
-        stepSeconds += oneDecimal(secondsBetween(build.record.stepStarted, now));
+        stepSeconds += oneDecimal(cacheSecondsBetween(build.record.stepStarted, now));
         const std::pair<const char*, std::string> meta[] = {
             {"stamp", build.stamp},
             {"built_at", PythonFloat::repr(std::chrono::duration<double>(now.time_since_epoch()).count())},

@@ -13,7 +13,7 @@ namespace rirazovar {
 
 namespace {
 
-bool contains(const std::vector<std::string>& names, std::string_view name)
+bool libraryContains(const std::vector<std::string>& names, std::string_view name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -107,19 +107,19 @@ PhotosLibrary PhotosLibrary::open(const std::filesystem::path& folder)
     const auto media = opened.columnNames("ZMEDIAANALYSISASSETATTRIBUTES");
     const auto face = opened.columnNames("ZDETECTEDFACE");
     Quality& quality = opened.quality_;
-    quality.aesthetic = contains(asset, "ZOVERALLAESTHETICSCORE");
-    quality.screenshot = contains(asset, "ZISDETECTEDSCREENSHOT");
-    quality.burst = contains(asset, "ZAVALANCHEPICKTYPE");
-    quality.subtype = contains(asset, "ZKINDSUBTYPE");
-    quality.saliency = contains(additional, "ZOBJECTSALIENCYRECTSDATA");
-    quality.media = contains(media, "ZASSET") && contains(media, "ZBLURRINESSSCORE") && contains(media, "ZEXPOSURESCORE");
-    quality.faceBlur = contains(face, "ZBLURSCORE");
-    quality.eyes = contains(face, "ZISLEFTEYECLOSED") && contains(face, "ZISRIGHTEYECLOSED");
-    quality.yaw = contains(face, "ZPOSEYAW");
-    quality.smile = contains(face, "ZHASSMILE");
+    quality.aesthetic = libraryContains(asset, "ZOVERALLAESTHETICSCORE");
+    quality.screenshot = libraryContains(asset, "ZISDETECTEDSCREENSHOT");
+    quality.burst = libraryContains(asset, "ZAVALANCHEPICKTYPE");
+    quality.subtype = libraryContains(asset, "ZKINDSUBTYPE");
+    quality.saliency = libraryContains(additional, "ZOBJECTSALIENCYRECTSDATA");
+    quality.media = libraryContains(media, "ZASSET") && libraryContains(media, "ZBLURRINESSSCORE") && libraryContains(media, "ZEXPOSURESCORE");
+    quality.faceBlur = libraryContains(face, "ZBLURSCORE");
+    quality.eyes = libraryContains(face, "ZISLEFTEYECLOSED") && libraryContains(face, "ZISRIGHTEYECLOSED");
+    quality.yaw = libraryContains(face, "ZPOSEYAW");
+    quality.smile = libraryContains(face, "ZHASSMILE");
     // Without either edited column the photo queries name ZADJUSTMENTSSTATE and fail with the schema
     // message, as for any missing required column.
-    if (!contains(asset, "ZADJUSTMENTSSTATE") && contains(asset, "ZHASADJUSTMENTS"))
+    if (!libraryContains(asset, "ZADJUSTMENTSSTATE") && libraryContains(asset, "ZHASADJUSTMENTS"))
         opened.editedColumn_ = "ZHASADJUSTMENTS";
     return opened;
 }
@@ -163,11 +163,11 @@ bool PhotosLibrary::supportsHighlights() const
     const auto highlight = columnNames("ZPHOTOSHIGHLIGHT");
     for (const char* column :
          {"Z_PK", "ZUUID", "ZKIND", "ZTITLE", "ZSUBTITLE", "ZSTARTDATE", "ZENDDATE", "ZVISIBILITYSTATE"}) {
-        if (!contains(highlight, column))
+        if (!libraryContains(highlight, column))
             return false;
     }
     const auto asset = columnNames("ZASSET");
-    return contains(asset, "ZHIGHLIGHTBEINGASSETS") && contains(asset, "ZDAYGROUPHIGHLIGHTBEINGASSETS");
+    return libraryContains(asset, "ZHIGHLIGHTBEINGASSETS") && libraryContains(asset, "ZDAYGROUPHIGHLIGHTBEINGASSETS");
 }
 
 PhotosLibrary::AlbumJoin PhotosLibrary::albumJoinTable() const
@@ -212,7 +212,7 @@ std::vector<std::string> PhotosLibrary::schemaProblems() const
         const auto present = columnNames(table);
         for (const auto& column : columns) {
             const auto alternative = alternativeColumn(table, column);
-            if (!contains(present, column) && (alternative.empty() || !contains(present, alternative)))
+            if (!libraryContains(present, column) && (alternative.empty() || !libraryContains(present, alternative)))
                 problems.push_back(table + "." + column);
         }
     }

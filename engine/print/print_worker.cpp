@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view jobPrefix = "print-";
 constexpr std::size_t jobDigits = 16;
 constexpr std::size_t eventLimit = 12;
-constexpr double printPPI = 300.0;
+constexpr double workerPrintPPI = 300.0;
 constexpr auto stopPatience = std::chrono::milliseconds(3000);
 constexpr auto stopPoll = std::chrono::milliseconds(10);
 // The longest a retry wait sleeps before it looks at the clock and the flags again.
@@ -166,7 +166,7 @@ PrintWorker::PrintWorker(Key, fs::path data, fs::path output, Prepare prepare, R
       render_(std::move(render)),
       current_(std::move(current)),
       retryDelay_(defaultRetryDelay),
-      paperPixels_([](const std::string& paper) { return Engine::paperPixels(paper, printPPI, false); })
+      paperPixels_([](const std::string& paper) { return Engine::paperPixels(paper, workerPrintPPI, false); })
 {
     load();
 }

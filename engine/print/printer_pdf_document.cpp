@@ -27,7 +27,7 @@ std::string number(double value)
 
 // One strip on its way from the print's rows to a compressed stream. Its buffers are kept from one
 // strip to the next that takes its place.
-struct Strip {
+struct DocumentStrip {
     std::int64_t y0 = 0;
     std::int64_t rows = 0;
     ImageFiles::RawRows::Batch stored;  // the rows as the print's file holds them
@@ -49,7 +49,7 @@ void predictInPlace(std::span<std::uint8_t> cmyk, std::int64_t width, std::int64
 }
 
 // The strip's rows as the print's file holds them, taken in their turn.
-void takeRows(ImageFiles::RawRows& print, Strip& strip, std::int64_t y0)
+void takeRows(ImageFiles::RawRows& print, DocumentStrip& strip, std::int64_t y0)
 {
     strip.y0 = y0;
     strip.rows = std::min(y0 + stripRows, print.height()) - y0;
@@ -58,13 +58,13 @@ void takeRows(ImageFiles::RawRows& print, Strip& strip, std::int64_t y0)
 }
 
 // The strip's rows decoded to R, G, B, in their turn.
-void decodeRows(ImageFiles::RawRows& print, Strip& strip)
+void decodeRows(ImageFiles::RawRows& print, DocumentStrip& strip)
 {
     strip.rgb.resize(static_cast<std::size_t>(3 * print.width() * strip.rows));
     print.decode(strip.stored, strip.rgb.data());
 }
 
-void compressStrip(const CMYKConverter& converter, std::int64_t width, Strip& strip)
+void compressStrip(const CMYKConverter& converter, std::int64_t width, DocumentStrip& strip)
 {
     strip.cmyk.resize(static_cast<std::size_t>(4 * width * strip.rows));
     converter.convert(strip.rgb, width, strip.rows, strip.cmyk);
@@ -82,7 +82,7 @@ std::string imageDictionary(std::int64_t width, std::int64_t rows)
            w + " >>";
 }
 
-std::string reference(std::int64_t number)
+std::string documentReference(std::int64_t number)
 {
     return std::to_string(number) + " 0 R";
 }
@@ -168,8 +168,8 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     DocumentObjects objects;
     std::string images;
     const auto inFlight = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()) + 2);
-    std::vector<Strip> slots(inFlight);
-    const auto slot = [&](std::int64_t y0) -> Strip& {
+    std::vector<DocumentStrip> slots(inFlight);
+    const auto slot = [&](std::int64_t y0) -> DocumentStrip& {
         return slots[static_cast<std::size_t>(y0 / stripRows) % inFlight];
     };
     std::int64_t next = 0;
@@ -192,7 +192,7 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
         return y0;
     };
     const auto takeStrip = [&](std::int64_t y0) {
-        Strip& strip = slot(y0);
+        DocumentStrip& strip = slot(y0);
         const std::int64_t y1 = strip.y0 + strip.rows;
         objects.inkLimitedPixels += strip.limited;
         const std::int64_t object = table.addStream(std::move(strip.data), imageDictionary(width, strip.rows));
@@ -200,7 +200,7 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
         const std::string name = "Im" + std::to_string(strip.y0);
         if (!images.empty())
             images += ' ';
-        images += "/" + name + " " + reference(object);
+        images += "/" + name + " " + documentReference(object);
 
         // The strip's share of the trim height, the top strip at the top.
         const double rowsShare = static_cast<double>(strip.rows) / static_cast<double>(height);
@@ -225,7 +225,7 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     const std::int64_t tint = table.reserve();
     table.set(tint, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>");
     const std::int64_t registration = table.reserve();
-    table.set(registration, "[/Separation /All /DeviceCMYK " + reference(tint) + "]");
+    table.set(registration, "[/Separation /All /DeviceCMYK " + documentReference(tint) + "]");
 
     // The crop marks at full tint of the registration colour, so they print on every plate.
     lines.push_back("q " + number(markWeightPt) + " w /Reg CS 1 SCN");
@@ -238,7 +238,7 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     const std::int64_t intent = table.reserve();
     table.set(intent, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) /RegistryName "
                       "(http://www.color.org) /Info (ISO Coated v2 \\(ECI\\)) /DestOutputProfile " +
-                          reference(profile) + " >>");
+                          documentReference(profile) + " >>");
 
     std::string content;
     for (const auto& line : lines)
@@ -252,13 +252,13 @@ DocumentObjects buildDocument(const DocumentSource& source, const std::function<
     objects.catalog = table.reserve();
     objects.info = table.reserve();
     const auto box = [](const Rectangle& r) { return pdfBox(r.x, r.y, r.x + r.width, r.y + r.height); };
-    table.set(pageObject, "<< /Type /Page /Parent " + reference(pages) + " /MediaBox " + box(page->media) +
+    table.set(pageObject, "<< /Type /Page /Parent " + documentReference(pages) + " /MediaBox " + box(page->media) +
                               " /BleedBox " + box(page->bleed) + " /TrimBox " + box(page->trim) +
-                              " /Resources << /ColorSpace << /Reg " + reference(registration) + " >> /XObject << " +
-                              images + " >> >> /Contents " + reference(contents) + " >>");
-    table.set(pages, "<< /Type /Pages /Kids [" + reference(pageObject) + "] /Count 1 >>");
-    table.set(objects.catalog, "<< /Type /Catalog /Pages " + reference(pages) + " /OutputIntents [" +
-                                   reference(intent) + "] >>");
+                              " /Resources << /ColorSpace << /Reg " + documentReference(registration) + " >> /XObject << " +
+                              images + " >> >> /Contents " + documentReference(contents) + " >>");
+    table.set(pages, "<< /Type /Pages /Kids [" + documentReference(pageObject) + "] /Count 1 >>");
+    table.set(objects.catalog, "<< /Type /Catalog /Pages " + documentReference(pages) + " /OutputIntents [" +
+                                   documentReference(intent) + "] >>");
 
     std::string title(source.slug);
     std::replace(title.begin(), title.end(), '-', ' ');

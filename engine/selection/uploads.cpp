@@ -163,18 +163,18 @@ void writeWhole(const fs::path& target, std::span<const std::uint8_t> bytes)
 
 // The measures of the tile crop of the image and its width, written as the photo's preview, tile and
 // thumbnail.
-struct Prepared {
+struct PreparedUpload {
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::int64_t cropSide = 0;
     JSON measures;
 };
 
-Prepared prepare(const fs::path& stored, const fs::path& data, const std::string& id)
+PreparedUpload prepare(const fs::path& stored, const fs::path& data, const std::string& id)
 {
     const PillowImage image = ImageFiles::openPhoto(stored);
     const PillowImage crop = image.crop(PhotoMath::faceCropBox(image.width(), image.height(), {}));
-    Prepared prepared{image.width(), image.height(), crop.width(), PhotoMath::metrics(crop)};
+    PreparedUpload prepared{image.width(), image.height(), crop.width(), PhotoMath::metrics(crop)};
 
     const auto save = [&](const PillowImage& picture, const PhotoFiles::Form& form) {
         PillowImage fitted = picture.thumbnail(form.side, form.side);
@@ -269,7 +269,7 @@ JSON importImage(const ProjectStore& store, JSON& manifest, std::span<const std:
 
     const std::string name = displayName(filename, *extension);
     try {
-        const Prepared prepared = prepare(stored, data, id);
+        const PreparedUpload prepared = prepare(stored, data, id);
         JSON record = JSON::object({
             {"id", JSON(id)},
             {"date", JSON(date)},

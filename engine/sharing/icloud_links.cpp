@@ -27,7 +27,7 @@ namespace {
 
 // The silence after which a request gives up, and a file's download.
 constexpr std::chrono::seconds requestTimeout{30};
-constexpr std::chrono::seconds fileTimeout{60};
+constexpr std::chrono::seconds linkFileTimeout{60};
 constexpr std::size_t longestFilename = 120;  // characters
 constexpr std::size_t longestBuiltStem = 24;
 constexpr std::int64_t resultsLimit = 200;
@@ -186,7 +186,7 @@ void ICloudLinks::download(const Url& url, const std::filesystem::path& destinat
     const std::filesystem::path partial = destination.parent_path() / ".partial";
     WebRequest request;
     request.url = url.text();
-    request.timeout = fileTimeout;
+    request.timeout = linkFileTimeout;
     // A download's time grows with its size: it has no deadline, only the silence time-out.
     request.deadline = std::nullopt;
     TransferSettings settings = settings_;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr char curveName[] = "prime256v1";
 constexpr std::size_t scalarBytes = 32;
-constexpr std::size_t pointBytes = 65;
+constexpr std::size_t keyPointBytes = 65;
 
 // The order n of the P-256 group, big-endian.
 constexpr std::array<std::uint8_t, scalarBytes> groupOrder = {
@@ -60,7 +60,7 @@ Key keyFromParameters(std::span<const std::uint8_t> point, const BIGNUM* scalar)
 // point lies on the curve; the form byte is checked here, as OpenSSL would take other forms too.
 Key peerKey(std::span<const std::uint8_t> point)
 {
-    if (point.size() != pointBytes || point[0] != 0x04)
+    if (point.size() != keyPointBytes || point[0] != 0x04)
         return Key(nullptr, &EVP_PKEY_free);
     return keyFromParameters(point, nullptr);
 }
@@ -92,7 +92,7 @@ std::optional<LinkKey> LinkKey::fromRaw(std::span<const std::uint8_t> raw)
     if (!scalar || !group)
         fail("read the scalar");
     const Point point(EC_POINT_new(group.get()), &EC_POINT_free);
-    std::array<std::uint8_t, pointBytes> encoded{};
+    std::array<std::uint8_t, keyPointBytes> encoded{};
     if (!point || EC_POINT_mul(group.get(), point.get(), scalar.get(), nullptr, nullptr, nullptr) != 1 ||
         EC_POINT_point2oct(group.get(), point.get(), POINT_CONVERSION_UNCOMPRESSED, encoded.data(), encoded.size(),
                            nullptr) != encoded.size())
@@ -117,10 +117,10 @@ std::vector<std::uint8_t> LinkKey::raw() const
 
 std::vector<std::uint8_t> LinkKey::publicKeyX963() const
 {
-    std::vector<std::uint8_t> bytes(pointBytes);
+    std::vector<std::uint8_t> bytes(keyPointBytes);
     std::size_t length = 0;
     if (EVP_PKEY_get_octet_string_param(key_.get(), OSSL_PKEY_PARAM_PUB_KEY, bytes.data(), bytes.size(), &length) != 1 ||
-        length != pointBytes || bytes[0] != 0x04)
+        length != keyPointBytes || bytes[0] != 0x04)
         fail("read the public key");
     return bytes;
 }

@@ -117,7 +117,7 @@ bool isHexadecimal(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return hexValue(c) >= 0; });
 }
 
-fs::path resolved(const fs::path& path)
+fs::path serverResolved(const fs::path& path)
 {
     std::error_code error;
     fs::path result = fs::weakly_canonical(path, error);
@@ -133,8 +133,8 @@ std::optional<fs::path> childOf(const fs::path& folder, const fs::path& root, st
     const auto file = confinedRelativePath(root, relative);
     if (!file)
         return std::nullopt;
-    fs::path found = resolved(*file);
-    if (found.parent_path() != resolved(folder))
+    fs::path found = serverResolved(*file);
+    if (found.parent_path() != serverResolved(folder))
         return std::nullopt;
     return found;
 }
@@ -514,8 +514,8 @@ ShowServer::Response ShowServer::webAsset(std::string_view path) const
         const auto font = confinedPath(fonts, file->filename().string());
         if (!font || font->extension() != ".ttf")
             return statusResponse(404);
-        const fs::path found = resolved(*font);
-        if (found.parent_path() != resolved(fonts) || found.extension() != ".ttf")
+        const fs::path found = serverResolved(*font);
+        if (found.parent_path() != serverResolved(fonts) || found.extension() != ".ttf")
             return statusResponse(404);
         return fileResponse(found, assetCSP, maxWebBytes);
     }
