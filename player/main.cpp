@@ -2,12 +2,14 @@
 #include <QApplication>
 
 #include "player/verero_app.h"
+#include "player/video_window.h"
 #include "show-support/show_web_engine.h"
 
 int main(int argc, char** argv)
 {
     // The web engine learns the show's scheme, and may draw WebGL on software OpenGL, before it starts.
     rirazovar::prepareShowWebEngine();
+    rirazovar::chooseVideoBackend();
     QApplication application(argc, argv);
     return rirazovar::VereroApp::run(application);
 }

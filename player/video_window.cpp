@@ -1,10 +1,12 @@
 #include "player/video_window.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainterPath>
 #include <QPointer>
@@ -30,11 +32,10 @@ namespace {
 constexpr int controlsHeight = 44;
 constexpr int controlsMargin = 24;
 constexpr int hideAfterMilliseconds = 2500;
-// Qt's GStreamer backend now and then never starts the pipeline it was given a file for: the video stays
-// loading and black, and a damaged file never tells of its error. Ending such a load lets the error
-// through, and a good file plays in the load begun anew. The first look comes after this long, each next
-// one after twice the last, so that a load that is only slow (on a busy computer) is begun again less
-// and less often.
+// A media framework may never start on a file it was given: the video stays loading and black, and a
+// damaged file never tells of its error. Ending such a load lets the error through, and a good file plays
+// in the load begun anew. The first look comes after this long, each next one after twice the last, so
+// that a load that is only slow (on a busy computer) is begun again less and less often.
 constexpr int firstReloadAfterMilliseconds = 8000;
 const QColor controlsText(0xf5, 0xf5, 0xf7);
 
@@ -159,6 +160,16 @@ void VideoControls::reveal()
     hide_->start();
 }
 
+void VideoControls::retire()
+{
+    disconnect(&player_, nullptr, this, nullptr);
+    window_.removeEventFilter(this);
+    hide_->stop();
+    pointer_->stop();
+    hide();
+    deleteLater();
+}
+
 void VideoControls::refresh()
 {
     const bool playing = player_.playbackState() == QMediaPlayer::PlayingState;
@@ -236,6 +247,15 @@ void beginAgainWhileLoading(QMediaPlayer& player, const QUrl& url)
 
 }  // namespace
 
+void chooseVideoBackend()
+{
+    // Qt 6.4's GStreamer backend, drawing through OpenGL, now and then stalls before a good file's first
+    // frame or ends its stream as unlinked, and says nothing of a damaged file; its FFmpeg backend plays
+    // with the same libraries that write the show's videos.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
 PlayerWindow* makeVideoWindow(const QUrl& url)
 {
     auto* window = new PlayerWindow;
@@ -249,7 +269,10 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
 
     auto* player = new QMediaPlayer(window);
     auto* audio = new QAudioOutput(window);
-    player->setAudioOutput(audio);
+    // Without a sound device (no sound server), FFmpeg's player would write the sound into nothing and
+    // fail: the picture then plays alone.
+    if (!QMediaDevices::defaultAudioOutput().isNull())
+        player->setAudioOutput(audio);
     auto* video = new QVideoWidget(window);
     video->setObjectName(QStringLiteral("video"));
     player->setVideoOutput(video);
@@ -270,7 +293,7 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
     const auto sayUnplayable = [video, controls = QPointer<VideoControls>(controls), unplayable] {
         video->hide();
         if (controls)
-            controls->deleteLater();
+            controls->retire();
         unplayable->show();
     };
     QObject::connect(player, &QMediaPlayer::errorOccurred, window, [sayUnplayable](QMediaPlayer::Error error) {

@@ -29,6 +29,10 @@ public:
     // Shows the controls, and hides them again after a while when the video plays.
     void reveal();
 
+    // Hides the controls for good, before they go (later, outside any of their own signals): nothing the
+    // player or the pointer does shows them again.
+    void retire();
+
 private:
     void refresh();
     void refreshPosition();
@@ -48,6 +52,10 @@ private:
     QTimer* pointer_;
     QPoint lastPointer_;
 };
+
+// Has Qt Multimedia play through FFmpeg, unless the environment already names a backend. Called before
+// the first player exists (the backend is chosen once, for the whole program).
+void chooseVideoBackend();
 
 // A new video window for the file, centred, not yet shown; it already plays. Its title is the file's
 // name without its extension. Anything but a regular file (a FIFO, a folder, a device) never reaches the

@@ -43,8 +43,9 @@ using testing::evaluate;
 
 namespace {
 
-// The web engine is prepared for the show as the program prepares it, before its QApplication exists.
-[[maybe_unused]] const bool prepared = (prepareShowWebEngine(), true);
+// The web engine is prepared for the show, and the media framework chosen, as the program does before its
+// QApplication exists.
+[[maybe_unused]] const bool prepared = (prepareShowWebEngine(), chooseVideoBackend(), true);
 
 bool webDisplayReachable() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
@@ -309,6 +310,9 @@ private slots:
         clip.seconds = 3.0;
         clip.width = 640;
         clip.height = 360;
+        // A show's video: HEVC with its music.
+        clip.codec = testing::Clip::Codec::hevc;
+        clip.audio = true;
         testing::writeClip(folder / "Trip.mp4", clip);
         std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString((folder / "Trip.mp4").string()))));
         QCOMPARE(window->windowTitle(), QString("Trip"));
