@@ -269,8 +269,8 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
 
     auto* player = new QMediaPlayer(window);
     auto* audio = new QAudioOutput(window);
-    // Without a sound device (no sound server), FFmpeg's player would write the sound into nothing and
-    // fail: the picture then plays alone.
+    // Without a sound device (no sound server), FFmpeg's player would write the sound into an output that
+    // never opened, and crash: the picture then plays alone.
     if (!QMediaDevices::defaultAudioOutput().isNull())
         player->setAudioOutput(audio);
     auto* video = new QVideoWidget(window);
