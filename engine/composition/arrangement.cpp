@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/json_members.h"
 #include "engine/core/sha256.h"
 #include "engine/core/utf8.h"
 
@@ -21,16 +22,10 @@ constexpr double colourReach = 65.0;
 // A repeat within this many pitches of another copy of the photo is penalised.
 constexpr double repeatReach = 6.0;
 
-std::string textOf(const JSON& photo, std::string_view key)
-{
-    const auto* value = photo.find(key);
-    return value ? value->asString().value_or("") : std::string();
-}
-
 // The first ten characters of the date: its day.
 std::string dayOf(const JSON& photo)
 {
-    const auto date = textOf(photo, "date");
+    const auto date = stringMember(photo, "date").value_or("");
     std::size_t index = 0;
     for (int count = 0; count < 10 && index < date.size(); ++count)
         (void)UTF8::decode(date, index);
@@ -71,7 +66,7 @@ std::int64_t positionKey(std::int64_t x, std::int64_t y) { return (y + 10000) * 
 
 }  // namespace
 
-std::string arrangementKey(const JSON& photo) { return sha256Hex(textOf(photo, "id")); }
+std::string arrangementKey(const JSON& photo) { return sha256Hex(stringMember(photo, "id").value_or("")); }
 
 double colourCloseness(const JSON& a, const JSON& b) { return closeness(colourOf(a), colourOf(b)); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/composition/grid.h"
+#include "engine/core/json_members.h"
 #include "engine/core/rounding.h"
 #include "engine/core/unicode_text.h"
 #include "engine/project/poster_tables.h"
@@ -15,12 +16,6 @@ JSON textMember(const JSON& posterText, std::string_view key)
 {
     auto member = posterText[key];
     return member ? std::move(*member) : JSON("");
-}
-
-std::string documentTextOf(const JSON& posterText, std::string_view key)
-{
-    const auto member = posterText[key];
-    return member && member->asString() ? *member->asString() : std::string();
 }
 
 }  // namespace
@@ -70,8 +65,8 @@ JSON layoutDocument(const RunRecord& record)
         {"years", textMember(record.posterText, "years")},
         {"caption", textMember(record.posterText, "caption")},
         {"title", textMember(record.posterText, "title")},
-        {"occasion", documentTextOf(record.posterText, "occasion")},
-        {"typography", documentTextOf(record.posterText, "typography")},
+        {"occasion", stringMember(record.posterText, "occasion").value_or("")},
+        {"typography", stringMember(record.posterText, "typography").value_or("")},
         {"show_number_background", record.showNumberBackground},
     });
     document.set("favorite_count", JSON::fromInt(record.favoriteCount));

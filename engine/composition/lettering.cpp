@@ -13,6 +13,7 @@
 
 #include "engine/composition/renderer_colour.h"
 #include "engine/composition/tile_alpha.h"
+#include "engine/core/json_members.h"
 #include "engine/core/unicode_text.h"
 
 namespace rirazovar::Renderer {
@@ -26,12 +27,6 @@ constexpr double pageWidth = 2400;
 constexpr double pageHeight = 1697;
 constexpr double defaultBandTop = 235;
 constexpr double defaultBandBottom = 1355;
-
-std::string letteringTextOf(const JSON& text, std::string_view key)
-{
-    const auto value = text[key];
-    return value ? value->asString().value_or(std::string()) : std::string();
-}
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -170,7 +165,7 @@ std::vector<PlacedLine> placeLines(const JSON& text, const TextStyle& style, dou
     const double W = static_cast<double>(width), H = static_cast<double>(height);
     const double s = std::max(W, H) / pageWidth;
     const double m = 0.04 * H;
-    const std::string caption = letteringTextOf(text, "caption");
+    const std::string caption = stringMember(text, "caption").value_or("");
     const double c = bottom + s * style.caption.gap;
     const struct {
         PlacedLine::Role role;
@@ -178,9 +173,9 @@ std::vector<PlacedLine> placeLines(const JSON& text, const TextStyle& style, dou
         const TextStyle::Line& line;
         double y;
     } candidates[] = {
-        {PlacedLine::Role::name, letteringTextOf(text, "title"), style.name, top - s * style.name.gap},
+        {PlacedLine::Role::name, stringMember(text, "title").value_or(""), style.name, top - s * style.name.gap},
         {PlacedLine::Role::caption, caption, style.caption, c},
-        {PlacedLine::Role::small, letteringTextOf(text, "years"), style.small, caption.empty() ? c : c + s * style.small.gap},
+        {PlacedLine::Role::small, stringMember(text, "years").value_or(""), style.small, caption.empty() ? c : c + s * style.small.gap},
     };
     std::vector<PlacedLine> placed;
     for (const auto& candidate : candidates) {
@@ -245,11 +240,11 @@ void drawTypographyLettering(PillowImage& canvas, double sx, double sy, const JS
 {
     const auto ink = rgb(colours.ink);
     const double W = static_cast<double>(canvas.width());
-    if (const auto title = letteringTextOf(text, "title"); !title.empty()) {
+    if (const auto title = stringMember(text, "title").value_or(""); !title.empty()) {
         const auto font = Layout::font(fonts.name, static_cast<std::int64_t>(std::nearbyint(46 * sx)));
         drawSpacedLetters(canvas, UnicodeText::uppercased(title), font, 14 * sx, std::nearbyint(87 * sy), ink);
     }
-    if (const auto caption = letteringTextOf(text, "caption"); !caption.empty()) {
+    if (const auto caption = stringMember(text, "caption").value_or(""); !caption.empty()) {
         auto size = static_cast<std::int64_t>(std::nearbyint(49 * sx));
         Layout::TextLine line(caption, Layout::font(fonts.caption, size));
         if (static_cast<double>(line.advance) > 0.9 * W) {
@@ -262,7 +257,7 @@ void drawTypographyLettering(PillowImage& canvas, double sx, double sy, const JS
         const double x = (W - static_cast<double>(line.advance)) * 0.5;
         drawPiece(canvas, line, std::floor(x), x - std::floor(x), std::nearbyint(1454 * sy), ink);
     }
-    if (const auto years = letteringTextOf(text, "years"); !years.empty()) {
+    if (const auto years = stringMember(text, "years").value_or(""); !years.empty()) {
         const auto font = Layout::font(fonts.small, static_cast<std::int64_t>(std::nearbyint(21 * sx)));
         drawSpacedLetters(canvas, years, font, 5 * sx, std::nearbyint(1546 * sy), rgb(colours.accent));
     }

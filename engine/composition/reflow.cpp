@@ -7,23 +7,11 @@
 #include "engine/composition/grid.h"
 #include "engine/composition/occasion_mask.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/project/poster_settings.h"
 
 namespace rirazovar::Layout {
-
-namespace {
-
-// The share of the tiles the photo choice gives to favourites.
-constexpr double favoriteShare = 0.7;
-
-std::optional<std::string> reflowTextMember(const JSON& value, std::string_view key)
-{
-    const auto* member = value.find(key);
-    return member ? member->asString() : std::nullopt;
-}
-
-}  // namespace
 
 Reflowed reflowWithMask(const JSON& layout, const std::vector<JSON>& photos, bool portrait,
                         const std::filesystem::path& assets, const PhotoChoice& choose)
@@ -32,21 +20,21 @@ Reflowed reflowWithMask(const JSON& layout, const std::vector<JSON>& photos, boo
         return {layout, std::nullopt};
 
     const auto texts = Engine::posterText(layout, JSON::object());
-    const auto occasion = reflowTextMember(texts, "occasion").value_or("");
-    const auto typography = reflowTextMember(texts, "typography").value_or("");
-    const auto paper = reflowTextMember(layout, "paper").value_or("A2");
+    const auto occasion = stringMember(texts, "occasion").value_or("");
+    const auto typography = stringMember(texts, "typography").value_or("");
+    const auto paper = stringMember(layout, "paper").value_or("A2");
 
     // The later of two photos with the same id wins.
     std::unordered_map<std::string, const JSON*> byID;
     for (const auto& photo : photos)
-        byID[reflowTextMember(photo, "id").value_or("")] = &photo;
+        byID[stringMember(photo, "id").value_or("")] = &photo;
 
     std::vector<std::string> tileIDs;
     std::vector<JSON> current;
     if (const auto* tiles = layout.find("tiles"))
         if (const auto elements = tiles->asArray())
             for (const auto& tile : *elements) {
-                const auto id = reflowTextMember(tile, "id");
+                const auto id = stringMember(tile, "id");
                 if (!id)
                     continue;
                 const auto found = byID.find(*id);
@@ -70,13 +58,13 @@ Reflowed reflowWithMask(const JSON& layout, const std::vector<JSON>& photos, boo
     if (pinned.size() > found.cells.size())
         pinned.resize(found.cells.size());
 
-    const auto chosen = choose(current, static_cast<std::int64_t>(found.cells.size()), favoriteShare, pinned);
+    const auto chosen = choose(current, static_cast<std::int64_t>(found.cells.size()), PhotoMath::posterFavoriteShare, pinned);
     const auto placement = arrange(chosen, found.cells);
 
     JSON::Array tiles;
     for (const auto& [cell, photo] : placement)
         tiles.push_back(JSON::object({{"x", cell.x}, {"y", cell.y}, {"w", cell.w}, {"h", cell.h},
-                                      {"id", reflowTextMember(photo, "id").value_or("")}}));
+                                      {"id", stringMember(photo, "id").value_or("")}}));
     auto result = layout;
     result.set("tiles", JSON(std::move(tiles)));
     if (portrait)

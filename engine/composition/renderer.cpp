@@ -32,8 +32,6 @@ namespace rirazovar::Renderer {
 namespace {
 
 constexpr std::size_t minimumPhotos = 20;
-constexpr double rendererFavoriteShare = 0.7;
-constexpr int previewQuality = 94;
 constexpr int printDpi = 300;
 
 // A photo or tile whose "id" is no text has the empty id.
@@ -120,7 +118,7 @@ LaidOut newLayout(const std::vector<JSON>& available, std::set<std::string> pinn
     auto grid = Layout::grid(count, *laid.mask, occasion, paper, portrait, filled);
     const std::vector<std::string> pinnedList(pinned.begin(), pinned.end());
     const auto chosen = PhotoMath::selectPreferred(available, static_cast<std::int64_t>(grid.cells.size()),
-                                                   rendererFavoriteShare, pinnedList);
+                                                   PhotoMath::posterFavoriteShare, pinnedList);
     laid.placements = Layout::arrange(chosen, grid.cells);
     laid.pitch = grid.pitch;
     laid.favoriteCount = favoritesAmong(chosen);

@@ -16,6 +16,9 @@
 
 namespace rirazovar::Renderer {
 
+// The JPEG quality of a run's preview, rendered whole or redrawn tile by tile.
+inline constexpr int previewQuality = 94;
+
 // Synchronous on the caller's thread; only the tile loads run in parallel. Nothing is written to the
 // project before the poster is composited, and the layout documents only after every image. Throws
 // EngineError for what the user must change, and the errors of the files, images and documents it

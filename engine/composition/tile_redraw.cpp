@@ -7,6 +7,7 @@
 
 #include "engine/composition/grid.h"
 #include "engine/composition/occasion_mask.h"
+#include "engine/composition/renderer.h"
 #include "engine/composition/studio_actions.h"
 #include "engine/composition/tile_alpha.h"
 #include "engine/composition/tile_loading.h"
@@ -18,8 +19,6 @@
 namespace rirazovar {
 
 namespace {
-
-constexpr int redrawPreviewQuality = 94;
 
 // The tiles whose photo differs, in order, of two lists of one length; none when a tile moved, changed
 // size or lacks a whole frame. A tile that lost or gained its "id" differs too.
@@ -126,7 +125,7 @@ std::optional<JSON> StudioActions::redrawChangedTiles(const JSON& current, const
         Renderer::layTile(canvas, load(work), alphas[k], work.x, work.y);
     }
 
-    ImageFiles::save(canvas, newPreviewFile(run), redrawPreviewQuality);
+    ImageFiles::save(canvas, newPreviewFile(run), Renderer::previewQuality);
 
     JSON document = carriedLayout(current, changed, run);
     document.set("tiles", JSON(JSON::Array(newTiles.begin(), newTiles.end())));

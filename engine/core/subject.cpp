@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 
+#include "engine/core/json_members.h"
 #include "engine/core/overloaded.h"
 #include "engine/core/text_trimming.h"
 #include "engine/core/unicode_text.h"
@@ -15,12 +16,6 @@ namespace {
 
 // Horizontal white space only: space separators and the tab.
 bool isHorizontalSpace(char32_t c) { return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
-
-std::optional<std::string> subjectStringMember(const JSON& object, std::string_view key)
-{
-    const JSON* value = object.find(key);
-    return value ? value->asString() : std::nullopt;
-}
 
 // The string elements of an array member, other elements skipped; empty when it is no array.
 std::vector<std::string> strings(const JSON& object, std::string_view key)
@@ -40,7 +35,6 @@ JSON stringArray(const std::vector<std::string>& texts)
     return JSON(std::move(elements));
 }
 
-
 std::optional<Subject> decode(const JSON& subject, std::string_view kind)
 {
     const std::vector<std::string> persons = strings(subject, "persons");
@@ -57,27 +51,27 @@ std::optional<Subject> decode(const JSON& subject, std::string_view kind)
         return std::nullopt;
     }
     if (kind == "album") {
-        auto uuid = subjectStringMember(subject, "album");
+        auto uuid = stringMember(subject, "album");
         if (!uuid)
             return std::nullopt;
-        return Subject(Subject::Album{std::move(*uuid), subjectStringMember(subject, "title").value_or("")});
+        return Subject(Subject::Album{std::move(*uuid), stringMember(subject, "title").value_or("")});
     }
     if (kind == "event") {
-        auto uuid = subjectStringMember(subject, "highlight");
+        auto uuid = stringMember(subject, "highlight");
         if (!uuid)
             return std::nullopt;
         const auto number = [&](std::string_view key) -> std::optional<double> {
             const JSON* value = subject.find(key);
             return value ? value->asDouble() : std::nullopt;
         };
-        return Subject(Subject::Event{std::move(*uuid), subjectStringMember(subject, "scope").value_or("trip"),
-                                      subjectStringMember(subject, "title").value_or(""), number("start"), number("end")});
+        return Subject(Subject::Event{std::move(*uuid), stringMember(subject, "scope").value_or("trip"),
+                                      stringMember(subject, "title").value_or(""), number("start"), number("end")});
     }
     if (kind == "search") {
-        auto query = subjectStringMember(subject, "query");
+        auto query = stringMember(subject, "query");
         if (!query)
             return std::nullopt;
-        std::string title = subjectStringMember(subject, "title").value_or(*query);
+        std::string title = stringMember(subject, "title").value_or(*query);
         return Subject(Subject::Search{std::move(*query), std::move(title), strings(subject, "ids")});
     }
     return std::nullopt;
@@ -93,10 +87,10 @@ std::optional<Subject> Subject::fromManifest(const JSON& manifest)
         return std::nullopt;
     if (const JSON* subject = manifest.find("subject"); subject != nullptr && subject->kind() == JSON::Kind::object) {
         // Once a subject names its kind, the kind decides; the older "person_uuid" is not consulted.
-        if (const auto kind = subjectStringMember(*subject, "kind"))
+        if (const auto kind = stringMember(*subject, "kind"))
             return decode(*subject, *kind);
     }
-    if (auto uuid = subjectStringMember(manifest, "person_uuid"); uuid && !uuid->empty())
+    if (auto uuid = stringMember(manifest, "person_uuid"); uuid && !uuid->empty())
         return Subject(Person{std::move(*uuid)});
     return std::nullopt;
 }

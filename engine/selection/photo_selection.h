@@ -11,6 +11,9 @@
 
 namespace rirazovar::PhotoMath {
 
+// The share of a poster's tiles that its photo choice gives to favourites, in a new render and in a reflow.
+inline constexpr double posterFavoriteShare = 0.7;
+
 // Up to `count` records spread over the pool's years (in code-point order of the year, the undated
 // first) and, within a year, over its days: each pass takes the next best photo of every day, days
 // ordered by their best photo. Empty for a count of 0 or less.
