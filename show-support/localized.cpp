@@ -1,5 +1,6 @@
 #include "show-support/localized.h"
 
+#include <QLocale>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,7 @@ QString localizedCount(std::string_view english, double count, std::initializer_
     const auto texts = utf8Texts(arguments);
     return QString::fromStdString(rirazovar::localizedCount(english, count, std::span<const std::string>(texts)));
 }
+
+QString wholeNumber(std::int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
 
 }  // namespace rirazovar::ui

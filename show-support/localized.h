@@ -2,6 +2,7 @@
 // The application's user texts, from the same catalogue as the engine's (engine/core/localization.h), as
 // Qt text. The English text is the key, as in the engine.
 #include <QString>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -13,5 +14,7 @@ namespace rirazovar::ui {
 // A text with a count, in the form the count takes in the running language, as the engine's
 // localizedCount; the count is formatted by the caller among the arguments.
 [[nodiscard]] QString localizedCount(std::string_view english, double count, std::initializer_list<QString> arguments);
+// A whole number as the running language writes it ("1,234", "1.234"), for those arguments.
+[[nodiscard]] QString wholeNumber(std::int64_t value);
 
 }  // namespace rirazovar::ui

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -16,8 +15,6 @@
 namespace rirazovar {
 
 namespace {
-
-QString count(std::int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
 
 // The thin bar: the fraction done in coral over a faint track.
 class ProgressBar : public QWidget {
@@ -143,17 +140,17 @@ QString CacheProgressLine::countsText(const Progress& progress)
 {
     QStringList parts;
     if (progress.photos)
-        parts << ui::localizedCount("%lld photos", *progress.photos, {count(*progress.photos)});
+        parts << ui::localizedCount("%lld photos", *progress.photos, {ui::wholeNumber(*progress.photos)});
     if (progress.trips)
-        parts << ui::localizedCount("%lld trips", *progress.trips, {count(*progress.trips)});
+        parts << ui::localizedCount("%lld trips", *progress.trips, {ui::wholeNumber(*progress.trips)});
     if (progress.days)
-        parts << ui::localizedCount("%lld days", *progress.days, {count(*progress.days)});
+        parts << ui::localizedCount("%lld days", *progress.days, {ui::wholeNumber(*progress.days)});
     if (progress.albums)
-        parts << ui::localizedCount("%lld albums", *progress.albums, {count(*progress.albums)});
+        parts << ui::localizedCount("%lld albums", *progress.albums, {ui::wholeNumber(*progress.albums)});
     if (progress.people)
-        parts << ui::localizedCount("%lld people", *progress.people, {count(*progress.people)});
+        parts << ui::localizedCount("%lld people", *progress.people, {ui::wholeNumber(*progress.people)});
     if (progress.photos && progress.step == Progress::Step::saving)
-        parts << ui::localizedCount("saved %lld of %lld", progress.saved, {count(progress.saved), count(*progress.photos)});
+        parts << ui::localizedCount("saved %lld of %lld", progress.saved, {ui::wholeNumber(progress.saved), ui::wholeNumber(*progress.photos)});
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -3,7 +3,6 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -22,12 +21,6 @@
 #include "engine/core/subject.h"
 
 namespace rirazovar {
-
-namespace {
-
-QString whole(std::int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
-
-}  // namespace
 
 std::int64_t StudioSidebar::favoritesCount(const JSON& manifest)
 {
@@ -50,13 +43,13 @@ QString StudioSidebar::favoritesLine(const StudioSession& session)
     const std::int64_t photos = integerMember(session.layout(), "count").value_or(0);
     // Two sentences, each in the form its own count asks for.
     const QString used = ui::localizedCount("%lld of the %lld photos are Favorites in Photos;",
-                                            static_cast<double>(inMosaic), {whole(inMosaic), whole(photos)});
+                                            static_cast<double>(inMosaic), {ui::wholeNumber(inMosaic), ui::wholeNumber(photos)});
     const auto subject = Subject::fromManifest(manifest);
     const QString all =
         subject && subject->isAlbum()
-            ? ui::localizedCount("%lld Favorites in the album in all.", static_cast<double>(favourites), {whole(favourites)})
+            ? ui::localizedCount("%lld Favorites in the album in all.", static_cast<double>(favourites), {ui::wholeNumber(favourites)})
             : ui::localizedCount("%lld Favorites of %@ in all.", static_cast<double>(favourites),
-                                 {whole(favourites), session.displayName()});
+                                 {ui::wholeNumber(favourites), session.displayName()});
     return used + QLatin1Char(' ') + all;
 }
 

@@ -50,8 +50,6 @@ LayoutCount readLayout(const JSON& layout)
     return count;
 }
 
-QString wholeNumber(std::int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
-
 // A length with the short symbol of its unit and one digit after the separator, in ICU's locale.
 QString measurement(double value, bool inches)
 {
@@ -88,7 +86,7 @@ bool StudioSidebar::layoutMatchesDensity(const JSON& layout)
 QString StudioSidebar::photoCountLine(const JSON& layout)
 {
     const std::int64_t tiles = integerMember(layout, "count").value_or(0);
-    const QString count = wholeNumber(tiles);
+    const QString count = ui::wholeNumber(tiles);
     const JSON* tile = layout.find("tile_mm");
     const std::optional<double> millimetres = tile != nullptr ? tile->asDouble() : std::nullopt;
     if (!millimetres || !(*millimetres > 0))
@@ -160,7 +158,7 @@ void NumberOfPhotos::follow()
     countLine_->setText(StudioSidebar::photoCountLine(layout));
     layOutAgain_->setText(ui::localized("Lay out again for %@", {QString::fromStdString(Engine::paperLabel(count.paper))}));
     layOutAgain_->setToolTip(plainToolTip(ui::localizedCount(
-        "Fits about %lld photos to the paper. Keeps your replacements and exclusions.", count.target, {wholeNumber(count.target)})));
+        "Fits about %lld photos to the paper. Keeps your replacements and exclusions.", count.target, {ui::wholeNumber(count.target)})));
     layOutAgain_->setEnabled(!busy);
     layOutAgain_->setVisible(!matches);
 }
