@@ -223,6 +223,7 @@ void StudioSession::importFilesTask(ImportRun run, std::optional<session::Projec
     };
 
     if (expansion.files.size() > Uploads::maxFilesAtOnce) {
+        removeFolders();
         onGuiThread([session, completion = run.completion] {
             if (session) {
                 session->setJob(Job{false, ui::localized("Ready"), std::nullopt, std::nullopt});
@@ -233,7 +234,6 @@ void StudioSession::importFilesTask(ImportRun run, std::optional<session::Projec
             if (completion)
                 completion({});
         });
-        removeFolders();
         return;
     }
 
@@ -259,6 +259,9 @@ void StudioSession::importFilesTask(ImportRun run, std::optional<session::Projec
     }
     const QString summary = summaryOf(tally, note);
     const bool isError = !tally.failures.empty() || note.has_value();
+    // Whatever was unpacked or fetched for the run is gone before the run tells its end: whoever waits
+    // for that end (the next pass of a friend's link among them) finds no leftovers.
+    removeFolders();
     onGuiThread([session, completion = run.completion, processed = tally.processed, tile = run.tile,
                  firstPhotoID = tally.firstPhotoID, summary, isError,
                  documents = std::make_shared<ProjectReading>(ProjectReading::read(run.store, shown))] {
@@ -285,7 +288,6 @@ void StudioSession::importFilesTask(ImportRun run, std::optional<session::Projec
         if (!tile)
             session->setRequestedTab(QStringLiteral("uploads"));
     });
-    removeFolders();
 }
 
 }  // namespace rirazovar
