@@ -577,17 +577,20 @@ void StudioModelGatheringTest::twoGatheringsInTheSameMinuteKeepApart()
 void StudioModelGatheringTest::aStoppingBuilderNeverTouchesTheNextGatheringsFolder()
 {
     // The first builder has written nothing when it is told to stop; it saves its settings before it
-    // looks at its flag again, and then removes its folder, as the engine's builder does.
+    // looks at its flag again, and then removes its folder, as the engine's builder does. It does so
+    // only once the next gathering has its folder, which is when a late write could meet it.
     StudioModel& studio = model();
     auto scripted = builds_->builder();
     auto calls = std::make_shared<std::atomic<int>>(0);
-    studio.projectBuilder = [scripted, calls](ProjectBuilder::Request request, GatheringReader::Clock clock) {
+    auto nextHasItsFolder = std::make_shared<std::atomic<bool>>(false);
+    studio.projectBuilder = [scripted, calls, nextHasItsFolder](ProjectBuilder::Request request,
+                                                                GatheringReader::Clock clock) {
         if (++*calls > 1)
             return scripted(std::move(request), std::move(clock));
         const auto project = request.project;
         return ProjectBuilder::start(
-            [project](const ProjectBuilder::Channel& channel) -> std::string {
-                (void)testing::waitUntil([&] { return channel.cancelled(); });
+            [project, nextHasItsFolder](const ProjectBuilder::Channel& channel) -> std::string {
+                (void)testing::waitUntil([&] { return channel.cancelled() && nextHasItsFolder->load(); });
                 testing::writeFile(project / "data" / "project.json", "{}");
                 throw CancellationError();
             },
@@ -605,6 +608,7 @@ void StudioModelGatheringTest::aStoppingBuilderNeverTouchesTheNextGatheringsFold
     maker.move(MakerStep::name);
     const auto second = *studio.buildFolder();
     QVERIFY(second != first);
+    *nextHasItsFolder = true;
     QTRY_VERIFY(!std::filesystem::exists(first));
     QVERIFY(std::filesystem::exists(second / "maker-gathering"));
     QVERIFY(!std::filesystem::exists(second / "data"));

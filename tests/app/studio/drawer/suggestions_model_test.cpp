@@ -120,7 +120,8 @@ private slots:
         const DrawerProject& project = *project_;
         Searching s(project);
         const std::int64_t count = s.layoutCount();
-        s.index.answer(busyAnswer(3, 10));
+        // The first answer waits until the test has seen the request searching.
+        s.index.answer(busyAnswer(3, 10), true);
         s.index.answer(busyAnswer(7, 10));
         s.index.answer(pageAnswer("layout-1", suggestions({"photo-04", "photo-07"}), 2, count));
 
@@ -131,8 +132,18 @@ private slots:
             std::size_t questions;
             int pauses;
         } steps[] = {
-            {"the request starts", [&] { s.load(); }, state(finding, true, {}, 0, 0, ""), 0, 0},
-            {"the index is busy", [&] { s.settle(); }, state(comparing(3, 10), true, {}, 0, 0, ""), 1, 1},
+            {"the request starts",
+             [&] {
+                 s.load();
+                 (void)QTest::qWaitFor([&] { return s.index.questions() == 1; });
+             },
+             state(finding, true, {}, 0, 0, ""), 1, 0},
+            {"the index is busy",
+             [&] {
+                 s.index.release();
+                 s.settle();
+             },
+             state(comparing(3, 10), true, {}, 0, 0, ""), 1, 1},
             {"not asked again before two seconds", [&] { s.wait(milliseconds(1999)); },
              state(comparing(3, 10), true, {}, 0, 0, ""), 1, 1},
             {"asked again after them, still busy",
