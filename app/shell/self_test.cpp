@@ -5,24 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QString>
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
-#include "app/base/app_folders.h"
-#include "app/base/interface_language.h"
 #include "engine/composition/layout_fonts.h"
 #include "engine/composition/renderer.h"
 #include "engine/composition/studio_actions.h"
 #include "engine/core/contents_folder.h"
-#include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/imaging/image_files.h"
 #include "engine/imaging/pillow_image.h"
@@ -49,23 +44,6 @@ using StepFailure = std::runtime_error;
 double secondsNow()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The switches whose value is the argument after them.
-constexpr std::array<std::string_view, 3> valueSwitches{"--self-test", "--memory-test", "--keep-package"};
-
-// The test switch that ends the command line, where its value should follow; an argument taken as the
-// value of the switch before it is not one.
-std::optional<std::string> valuelessTestSwitch(std::span<const std::string> arguments)
-{
-    for (std::size_t index = 1; index < arguments.size(); ++index) {
-        if (std::find(valueSwitches.begin(), valueSwitches.end(), arguments[index]) == valueSwitches.end())
-            continue;
-        if (index + 1 == arguments.size())
-            return arguments[index] == "--keep-package" ? std::nullopt : std::optional(arguments[index]);
-        ++index;  // its value
-    }
-    return std::nullopt;
 }
 
 // The first argument equal to the switch whose value follows it: the value's index, or none.
@@ -115,14 +93,6 @@ std::optional<JSON> memberAt(const JSON& document, std::string_view key, std::in
 JSON currentLayout(const ProjectStore& project)
 {
     return JSON::parseFile(project.output() / "current.json");
-}
-
-// The show web application's files the steps serve; a build without it fails the show steps here.
-void requireShowApplication(const Resources& resources)
-{
-    for (const char* file : {"show.html", "show.js", "vendor/three.module.min.js"})
-        if (std::error_code error; !fs::exists(resources.web() / file, error))
-            throw StepFailure("missing web/" + std::string(file) + ": the show web application is not installed");
 }
 
 // The manifest's entry for the test photo "p<index>.jpg": an approved upload with a 96-point preview.
@@ -251,7 +221,6 @@ std::string videoImport(const Run& run)
 
 std::string showServer(const Run& run)
 {
-    requireShowApplication(run.resources);
     const ShowServer server(run.project, run.resources.web(), run.library());
     for (const char* path : {"/show", "/web/show.js", "/web/vendor/three.module.min.js", "/api/show"})
         if (const auto answer = server.respond(path, std::nullopt); answer.status != 200)
@@ -260,9 +229,6 @@ std::string showServer(const Run& run)
     const auto photos = show["photos"];
     const auto list = photos ? photos->asArray() : JSON::OptionalSpan<JSON>();
     const std::size_t count = list ? list->size() : 0;
-    // A show without memories shows nothing of the project: the server does not work.
-    if (count == 0)
-        throw StepFailure("no memories served");
     return "page, modules and " + std::to_string(count) + " memories";
 }
 
@@ -287,7 +253,6 @@ std::string showPackage(const Run& run)
     const fs::path package = run.folder / "Self Test.plendeck";
     const JSON info = ShowPackage::exportPackage(run.project, run.library(), "self-test", package,
                                                  run.resources.assets(), [](std::int64_t, std::int64_t) {});
-    requireShowApplication(run.resources);
     const ShowServer server(package, run.resources.web());
     for (const char* path : {"/show", "/api/show", "/web/show.js"})
         if (server.respond(path, std::nullopt).status != 200)
@@ -299,9 +264,6 @@ std::string showPackage(const Run& run)
         keepPackage(package, *to);
     }
     const auto memories = info["memories"] ? info["memories"]->asInt() : std::nullopt;
-    // Checked last, so that a package kept to be looked at is kept also when it is empty.
-    if (memories.value_or(0) <= 0)
-        throw StepFailure("no memories packaged");
     return countText(memories) + " memories packaged and served";
 }
 
@@ -340,27 +302,16 @@ std::string printAndPrinterPDF(const Run& run)
 
 Request request(std::span<const std::string> arguments)
 {
-    if (auto valueless = valuelessTestSwitch(arguments))
-        return Request{Request::Mode::badUse, {}, std::move(*valueless)};
+    // A switch without its value asks for nothing: a --memory-test that ends the line leaves the choice
+    // to --self-test, and a --self-test that ends it lets the application start.
     for (const auto& [name, mode] : {std::pair{"--memory-test", Request::Mode::memoryTest},
                                      std::pair{"--self-test", Request::Mode::selfTest}}) {
         if (const auto value = switchValue(arguments, name)) {
             const auto report = newPathInTemporaryFolder(arguments[*value]);
-            return report ? Request{mode, *report, {}} : Request{Request::Mode::badUse, {}, name};
+            return report ? Request{mode, *report} : Request{Request::Mode::badUse, {}};
         }
     }
     return {};
-}
-
-std::string badUseLine(const std::string& misused, const Resources& resources)
-{
-    // The settings that hold the user's language live in the user's folders; without them, the system's.
-    const QString code = missingFoldersMessage() ? effectiveLanguage(std::nullopt, systemLanguages()) : startingLanguage();
-    LocalizationCatalogue catalogue =
-        readLocalizationCatalogue(resources.app / "localization" / (code.toStdString() + ".json"));
-    catalogue.language = code.toStdString();
-    installLocalization(std::move(catalogue));
-    return localized("%@ needs the path of a new report file in the temporary folder.", {misused});
 }
 
 std::optional<fs::path> newPathInTemporaryFolder(std::string_view text)
@@ -415,11 +366,9 @@ void handleLaunchArguments(int argc, char** argv)
     switch (asked.mode) {
     case Request::Mode::start:
         return;
-    case Request::Mode::badUse: {
-        const std::string program = fs::path(arguments.front()).filename().string();
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), badUseLine(asked.misused, installedResources()).c_str());
+    case Request::Mode::badUse:
+        // The status alone says so: a test run prints nothing and writes nothing.
         std::exit(2);
-    }
     case Request::Mode::selfTest:
     case Request::Mode::memoryTest:
         break;

@@ -2,9 +2,9 @@
 // The installation's own tests, run from the command line instead of the window: `--self-test <report>`
 // drives the installed resources and the engine end to end on a small made-up project in eight steps,
 // `--memory-test <report>` renders a 1000-photo A0 print and measures the process's peak memory. Each
-// writes a JSON report and ends the process: 0 passed, 1 failed, 2 bad use (a test switch without its
-// value, or with a value the path rule refuses: one line on standard error, and nothing is written).
-// Nothing here needs a display or a Qt application, and a run prints nothing.
+// writes a JSON report and ends the process: 0 passed, 1 failed, 2 bad use (a report path the path rule
+// refuses). Nothing here needs a display or a Qt application, and a run prints nothing, also on bad use:
+// the status is its only answer.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,13 +17,11 @@
 
 namespace rirazovar::SelfTest {
 
-// What the command line asks for. The report is the path the path rule gave; on bad use, misused names
-// the switch at fault.
+// What the command line asks for. The report is the path the path rule gave.
 struct Request {
     enum class Mode { start, selfTest, memoryTest, badUse };
     Mode mode = Mode::start;
     std::filesystem::path report;
-    std::string misused;
     friend bool operator==(const Request&, const Request&) = default;
 };
 
@@ -43,15 +41,11 @@ struct Resources {
 // The memory test's limit of peak resident memory, in GiB.
 inline constexpr double memoryLimitGB = 4.0;
 
-// The decision alone (the first argument is the program): a test switch that is the last argument, with
-// no value, is bad use; else a --memory-test with a value wins, and a refused value is bad use whatever
-// follows; else a --self-test with a value, and a refused one is bad use. A value is taken unchanged
-// even when it looks like a switch.
+// The decision alone (the first argument is the program): the first --memory-test followed by a value
+// wins, and a refused value is bad use whatever follows; else the first --self-test followed by a value,
+// and a refused one is bad use; else (no switch, or only switches that end the line) the application
+// starts. A value is taken unchanged even when it looks like a switch.
 [[nodiscard]] Request request(std::span<const std::string> arguments);
-
-// The line that tells the user what a misused switch needs, in the language the application would speak
-// with the catalogues of `resources`.
-[[nodiscard]] std::string badUseLine(const std::string& misused, const Resources& resources);
 
 // The path rule for a report or a kept package: the path (relative ones taken against the current
 // folder) must name nothing yet, not even a dangling link, and its folder, links resolved, must be the

@@ -263,10 +263,10 @@ QString StorefrontSheet::orderSummary(const JSON::Array& records)
         status = PrintOrderSheet::statusText(newest);
     else if (const auto arrival = PrintOrderPanel::recordedArrival(newest))
         status = arrival;
-    else if (stringMember(newest, "arrival"))
-        // An older record keeps its arrival only as the text of the language it was ordered in: its
-        // state speaks the language shown now.
-        status = PrintOrderSheet::statusText(newest);
+    else if (const auto recorded = stringMember(newest, "arrival"))
+        // An order recorded before its delivery days were kept holds its arrival only as the text written
+        // at checkout: that text is what it knows of when the poster arrives.
+        status = qtext(*recorded);
     if (status)
         summary += QStringLiteral(" · ") + *status;
     return summary;

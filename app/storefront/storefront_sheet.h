@@ -91,8 +91,9 @@ public:
     // The name offered for the print file: the poster's slug, "-", the paper and "-300ppi.png".
     [[nodiscard]] static QString printFileName(const QString& slug, const JSON& layout);
     // The count of the orders, newest first, and where the newest stands: its shop state when shipped,
-    // delivered, cancelled or failed, or refunded, else its arrival written from the days it keeps, else
-    // (an older record with only an arrival text) its state; "" without orders.
+    // delivered, cancelled or failed, or refunded, else its arrival written from the days it keeps in the
+    // language shown, else (an older record without them) the arrival text it was recorded with; ""
+    // without orders.
     [[nodiscard]] static QString orderSummary(const JSON::Array& records);
     // The print file of the current layout; none until the full-resolution print is made.
     [[nodiscard]] std::optional<std::filesystem::path> printFile() const;

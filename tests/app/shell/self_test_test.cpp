@@ -40,6 +40,16 @@ QStringList recordTexts(const JSON& record)
     return texts;
 }
 
+// Each step as "name: ok" or "name: error".
+QStringList stepResults(const JSON& report)
+{
+    QStringList results;
+    for (const JSON& step : *report["steps"]->asArray())
+        results << QString::fromStdString(step["step"]->asString().value_or("") + ": " +
+                                          (step["error"] ? step["error"]->asString().value_or("") : "ok"));
+    return results;
+}
+
 }  // namespace
 
 class SelfTestTest : public QObject {
@@ -49,6 +59,7 @@ private slots:
     void pathRuleTakesOnlyNewPathsInTheTemporaryFolders();
     void stepRecordsRoundTheirSecondsAndKeepTheirOrder();
     void missingResourceFailsOneStepAndTheOthersRun();
+    void withoutTheShowApplicationTheShowStepsSayWhatTheServerAnswered();
     void failedMemoryTestReportsOnlyItsError();
     void noiseIsTheSameEveryTime();
     void reportNeverReplacesWhatTookThePath();
@@ -64,18 +75,21 @@ void SelfTestTest::switchesChooseTheTest()
         std::vector<std::string> arguments;
         Mode mode;
         std::string report;
-        std::string misused = {};
     } cases[] = {
         {{}, Mode::start, ""},
         {{"rirazovar"}, Mode::start, ""},
         {{"rirazovar", "--self-test", report}, Mode::selfTest, report},
         {{"rirazovar", "--self-test", report, "--memory-test", other}, Mode::memoryTest, other},
-        // A test switch without its value, or with a refused one, is bad use, whatever else is asked.
-        {{"rirazovar", "--self-test"}, Mode::badUse, "", "--self-test"},
-        {{"rirazovar", "--memory-test"}, Mode::badUse, "", "--memory-test"},
-        {{"rirazovar", "--self-test", report, "--memory-test"}, Mode::badUse, "", "--memory-test"},
-        {{"rirazovar", "--memory-test", refused, "--self-test", report}, Mode::badUse, "", "--memory-test"},
-        {{"rirazovar", "--self-test", refused}, Mode::badUse, "", "--self-test"},
+        // A switch that ends the line has no value and asks for nothing: the application starts, or a
+        // --self-test with its value runs.
+        {{"rirazovar", "--self-test"}, Mode::start, ""},
+        {{"rirazovar", "--memory-test"}, Mode::start, ""},
+        {{"rirazovar", "--self-test", report, "--memory-test"}, Mode::selfTest, report},
+        {{"rirazovar", "--memory-test", other, "--self-test"}, Mode::memoryTest, other},
+        // A refused value is bad use, whatever else is asked.
+        {{"rirazovar", "--memory-test", refused, "--self-test", report}, Mode::badUse, ""},
+        {{"rirazovar", "--self-test", refused}, Mode::badUse, ""},
+        {{"rirazovar", "--self-test", refused, "--memory-test"}, Mode::badUse, ""},
         // A kept package without its path is only the self-test's option: its step says so.
         {{"rirazovar", "--self-test", report, "--keep-package"}, Mode::selfTest, report},
         // A value is taken as it stands, also when it reads as a switch: a path in the current folder.
@@ -91,7 +105,6 @@ void SelfTestTest::switchesChooseTheTest()
             name += QString::fromStdString(argument) + " ";
         QVERIFY2(asked.mode == c.mode, qPrintable(name));
         QCOMPARE(asked.report, fs::path(c.report));
-        QCOMPARE(asked.misused, c.misused);
     }
 }
 
@@ -198,17 +211,29 @@ void SelfTestTest::missingResourceFailsOneStepAndTheOthersRun()
     QCOMPARE(outcome.passed, false);
     QCOMPARE(outcome.report.keys(), (std::vector<std::string>{"passed", "steps"}));
     QCOMPARE(*outcome.report["passed"], JSON(false));
-    QStringList results;
-    const JSON steps = *outcome.report["steps"];
-    for (const JSON& step : *steps.asArray())
-        results << QString::fromStdString(step["step"]->asString().value_or("") + ": " +
-                                          (step["error"] ? step["error"]->asString().value_or("") : "ok"));
-    QCOMPARE(results, (QStringList{"bundled resources: missing web/earth/day.jpg", "project renders: ok",
+    QCOMPARE(stepResults(outcome.report), (QStringList{"bundled resources: missing web/earth/day.jpg", "project renders: ok",
                                    "studio actions: ok", "vision feature print: ok",
                                    "video import and screen copy: ok", "show server: ok",
                                    "show package: --keep-package must be a new path in the temporary folder",
                                    "print and printer PDF: ok"}));
     // The test folder went; nothing else was made in the temporary folder.
+    QCOMPARE(testing::folderEntries(temporary.path), std::vector<std::string>{});
+}
+
+void SelfTestTest::withoutTheShowApplicationTheShowStepsSayWhatTheServerAnswered()
+{
+    const testing::ShowAppFolder app;
+    const UserTemporary temporary;
+    fs::remove_all(app.web());
+
+    const auto outcome = SelfTest::runSelfTest({app.scratch() / "app"}, std::vector<std::string>{"rirazovar"});
+
+    QCOMPARE(outcome.passed, false);
+    QCOMPARE(stepResults(outcome.report),
+             (QStringList{"bundled resources: missing web/show.html", "project renders: ok", "studio actions: ok",
+                          "vision feature print: ok", "video import and screen copy: ok",
+                          "show server: /show answered 404", "show package: /show not served from the package",
+                          "print and printer PDF: ok"}));
     QCOMPARE(testing::folderEntries(temporary.path), std::vector<std::string>{});
 }
 

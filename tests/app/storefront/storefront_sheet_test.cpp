@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <map>
 
 #include "app/base/app_folders.h"
 #include "app/base/interface_language.h"
@@ -109,7 +110,7 @@ private slots:
     void thePrinterPDFButtonFollowsTheRunningAction();
     void theOrderRowSummarisesTheNewestOrder();
     void theOrderSummaryAsATable();
-    void anOrderPlacedInOneLanguageArrivesInTheLanguageShown();
+    void anOrderArrivesInTheLanguageShownOrAsItWasRecorded();
     void theFrameTheSessionAsksForIsPreselectedEachTimeItComesOnScreen();
     void aSizeTheShopDoesNotPrintGetsTheSizeNote();
     void aPrintSizeGetsTheOrderFormWithTheExample();
@@ -255,11 +256,11 @@ void StorefrontSheetTest::theOrderSummaryAsATable()
         // In production with the days of its delivery: the arrival written from them, not the state.
         {"in production", {delivering(order({{"status", "paid"}, {"order_status", "in_production"}, {"arrival", "Arrives Mon"}}))},
          u"1 order · Arrives ARRIVAL"_s},
-        // An older record with only the text of its arrival, in the language it was ordered in: its state.
+        // An older record without the days, only the text of its arrival: that text, not the state.
         {"in production, ordered earlier",
          {order({{"status", "paid"}, {"order_status", "in_production"}, {"arrival", "Arrives Mon"}})},
-         u"1 order · Being printed"_s},
-        {"paid, ordered earlier", {order({{"status", "paid"}, {"arrival", "Arrives Mon"}})}, u"1 order · Paid"_s},
+         u"1 order · Arrives Mon"_s},
+        {"paid, ordered earlier", {order({{"status", "paid"}, {"arrival", "Arrives Mon"}})}, u"1 order · Arrives Mon"_s},
         {"paid, the window unknown", {order({{"status", "paid"}})}, u"1 order"_s},
         // Refunded: the record's status line rather than its arrival, whatever the order's state.
         {"refunded", {order({{"status", "refunded"}, {"arrival", "Arrives Mon"}})}, u"1 order · Refunded"_s},
@@ -283,9 +284,8 @@ void StorefrontSheetTest::theOrderSummaryAsATable()
     QVERIFY(StorefrontSheet::orderSummary({order({}), order({})}) != u"2 orders"_s);
 }
 
-void StorefrontSheetTest::anOrderPlacedInOneLanguageArrivesInTheLanguageShown()
+void StorefrontSheetTest::anOrderArrivesInTheLanguageShownOrAsItWasRecorded()
 {
-    testing::StorefrontProject studio;
     const testing::IcuDefaults zone("en_US", "Europe/Amsterdam");
     // Paid in English for delivery between Friday 18 and Tuesday 22 December 2026, as the checkout keeps it.
     CheckoutRequest request;
@@ -296,22 +296,40 @@ void StorefrontSheetTest::anOrderPlacedInOneLanguageArrivesInTheLanguageShown()
                                  std::chrono::system_clock::time_point(std::chrono::seconds(1797000000)));
     QCOMPARE(QString::fromStdString(stringMember(record, "arrival").value_or("")), u"Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"_s);
     record.set("status", "paid");
-    studio.session->recordPrintOrder(record);
+    record.set("order_status", "in_production");
+    // The same order as it was recorded before the days were kept: the text of its arrival alone.
+    JSON older = record;
+    older.remove("delivery");
 
-    // Shown later in German and in French: the count and the arrival in the language of the window.
+    // Shown later in German and in French: the count in the language of the window, the arrival written
+    // again from the days, or as it was recorded.
     const struct {
-        const char* language;
-        const char* summary;
+        const char* name;
+        JSON record;
+        std::map<QString, const char*> summaries;
     } cases[] = {
-        {"de", "1 Bestellung · Lieferung Fr., 18. – Di., 22. Dez."},
-        {"fr", "1 commande · Arrivée ven. 18\u2009–\u2009mar. 22 déc."},
-        {"en", "1 order · Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"},
+        {"days", record,
+         {{u"de"_s, "1 Bestellung · Lieferung Fr., 18. – Di., 22. Dez."},
+          {u"fr"_s, "1 commande · Arrivée ven. 18\u2009–\u2009mar. 22 déc."},
+          {u"en"_s, "1 order · Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"}}},
+        {"text", older,
+         {{u"de"_s, "1 Bestellung · Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"},
+          {u"fr"_s, "1 commande · Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"},
+          {u"en"_s, "1 order · Arrives Fri, Dec 18\u2009–\u2009Tue, Dec 22"}}},
     };
     for (const auto& c : cases) {
-        installInterfaceLanguage(QString::fromLatin1(c.language));
-        StorefrontWindow view(*studio.session);
-        QVERIFY(view.show());
-        QCOMPARE(view.storefront->orderSummaryLabel().text(), QString::fromUtf8(c.summary));
+        testing::StorefrontProject studio;
+        studio.session->recordPrintOrder(c.record);
+        for (const auto& [language, summary] : c.summaries) {
+            installInterfaceLanguage(language);
+            StorefrontWindow view(*studio.session);
+            QVERIFY(view.show());
+            QVERIFY(shown(view.storefront->orderRow()));
+            QVERIFY2(view.storefront->orderSummaryLabel().text() == QString::fromUtf8(summary),
+                     qPrintable(u"%1 in %2: %3"_s.arg(QLatin1String(c.name), language,
+                                                       view.storefront->orderSummaryLabel().text())));
+            view.picture(u"storefront-order-arrival-%1-%2"_s.arg(QLatin1String(c.name), language));
+        }
     }
 }
 
