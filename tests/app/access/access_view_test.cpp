@@ -429,7 +429,7 @@ void AccessViewTest::speaksTheInterfaceLanguage()
     // The step names the button as it reads.
     QVERIFY(textsIn(screen, *screen.panel()).contains("Klicke auf Zugriff auf Fotos erlauben."));
     const auto* prompt = screen.panel()->findChild<PhotosPromptDrawing*>();
-    QCOMPARE(prompt->question(), QString("„Rirazovar“ möchte auf deine Fotomediathek zugreifen."));
+    QCOMPARE(prompt->question(), QString("„Rirazovar“ möchte auf deine Fotos-Mediathek zugreifen."));
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     testing::saveScreenshot(screen, "access-needs-permission-de");

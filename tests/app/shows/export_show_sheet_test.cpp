@@ -179,8 +179,8 @@ void ExportShowSheetTest::durationsAreWholeMinutesHalvesUp()
     for (const auto& c : cases)
         QCOMPARE(ExportShowSheet::minutesText(c.seconds), QString::fromUtf8(c.text));
     installInterfaceLanguage("de");
-    QCOMPARE(ExportShowSheet::minutesText(5430), u"1\u00A0Std. 31\u00A0min"_s);
-    QCOMPARE(ExportShowSheet::minutesText(600), u"10\u00A0min"_s);
+    QCOMPARE(ExportShowSheet::minutesText(5430), u"1\u00A0Std. 31\u00A0Min."_s);
+    QCOMPARE(ExportShowSheet::minutesText(600), u"10\u00A0Min."_s);
 }
 
 void ExportShowSheetTest::thePlanCountsTheMosaicsPhotosOnce()
