@@ -418,9 +418,13 @@ public:
     using PrintWorkerFactory =
         std::function<std::shared_ptr<PrintWorker>(const ProjectStore& store, const std::filesystem::path& assets)>;
     // The engine's worker: originals copied out of the Photos library folder the manifest names, the
-    // print rendered again from the job's layout at print size, the current layout read from
-    // output/current.json.
+    // print rendered by printRender(), the current layout read from output/current.json.
     [[nodiscard]] static PrintWorkerFactory projectPrintWorker();
+    // Renders a job's layout again, tile for tile, at print size as the run named by the job. The print
+    // goes into its run folder only: the worker alone makes it the current layout, and only while the
+    // poster is still the one printed.
+    using PrintRender = std::function<JSON(const JSON& manifest, const JSON& layout, const std::string& run)>;
+    [[nodiscard]] static PrintRender printRender(const ProjectStore& store, const std::filesystem::path& assets);
     // The factory of the sessions opened from now on: projectPrintWorker() unless replaced (tests).
     [[nodiscard]] static PrintWorkerFactory& printWorkerFactory();
 

@@ -81,10 +81,19 @@ StudioSession::PrintWorkerFactory StudioSession::projectPrintWorker()
             [preparation](const JSON& photo, const JSON& layout, const OriginalExporter::Tick& tick) {
                 return preparation.prepare(photo, layout, tick);
             },
-            [store, assets](const JSON& manifest, const JSON& layout, const std::string& run) {
-                return Renderer::render(store, assets, manifest, Renderer::Options::reproducing(layout, run, true));
-            },
-            [store] { return JSON::parseFile(store.output() / "current.json"); });
+            printRender(store, assets), [store] { return JSON::parseFile(store.output() / "current.json"); });
+    };
+}
+
+StudioSession::PrintRender StudioSession::printRender(const ProjectStore& store, const std::filesystem::path& assets)
+{
+    return [store, assets](const JSON& manifest, const JSON& layout, const std::string& run) {
+        Renderer::Options options = Renderer::Options::reproducing(layout, run, true);
+        // An edit may be published while the print renders: a print that made itself current would put
+        // the poster it was made of back over that edit. The worker makes it current under the
+        // project's lock, and only while the project still shows that poster.
+        options.publish = false;
+        return Renderer::render(store, assets, manifest, options);
     };
 }
 
