@@ -146,17 +146,15 @@ void StudioSession::applyPrintActivityRule()
 
 // --- Start, commands and reports ---
 
-void StudioSession::prepareFullResolutionPrint() { preparePrint(std::nullopt); }
-
-void StudioSession::preparePrint(const std::optional<JSON>& layout)
+void StudioSession::prepareFullResolutionPrint()
 {
     if (job_.busy || !printWorker_)
         return;
     std::optional<JSON> started;
     if (auto failure = failureOf([&] {
             const JSON manifest = store_.loadManifest();
-            const JSON printed = layout ? *layout : JSON::parseFile(store_.output() / "current.json");
-            started = printWorker_->start(manifest, printed);
+            const JSON layout = JSON::parseFile(store_.output() / "current.json");
+            started = printWorker_->start(manifest, layout);
         })) {
         setNotice(Notice{*failure, true});
         return;
