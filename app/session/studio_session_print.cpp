@@ -204,15 +204,17 @@ void StudioSession::receivePrintStatus(const std::optional<JSON>& state)
     if (!completion)
         return;
 
-    // The layout now names the new print file: unless the print is of another poster than the one on
-    // screen (the poster of a paid order, changed since), which is no print for the user to download.
+    // The layout now names the new print file: unless the poster was changed while its print was made,
+    // so that the print shows an earlier poster, which is no print for the user to download.
     reload();
     if (!printJobOutOfDate()) {
+        // The paper as the layout stores it ("50x70"), as the worker's own messages name it.
         const std::string paper = stringMember(layout_, "paper").value_or("A2");
-        setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(Engine::paperLabel(paper))}), false});
+        setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(paper)}), false});
     }
 
-    // A print meant for a print partner (an order waiting for its file) is not the user's to download.
+    // A print meant for a print partner (an order waiting for its file), or one of an earlier poster, is
+    // not the user's to download.
     bool forPartner = printJobOutOfDate();
     for (const JSON& order : readPrintOrders(store_.data())) {
         const JSON* sent = order.find("file_sent");

@@ -333,11 +333,11 @@ void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
         const char* done;
     } cases[] = {
         {"folded, 50x70", "50x70", "1", "Preparing the 50 × 70 cm print. Follow it under Printing on the Fine-tune step.",
-         "50 × 70 cm print is ready to download."},
+         "50x70 print is ready to download."},
         {"folded, no paper", std::nullopt, "1", "Preparing the A2 print. Follow it under Printing on the Fine-tune step.",
          "A2 print is ready to download."},
-        {"open", "50x70", "0", nullptr, "50 × 70 cm print is ready to download."},
-        {"any other value", "US18x24", std::nullopt, nullptr, "18 × 24 in print is ready to download."},
+        {"open", "50x70", "0", nullptr, "50x70 print is ready to download."},
+        {"any other value", "US18x24", std::nullopt, nullptr, "US18x24 print is ready to download."},
     };
     for (const auto& c : cases) {
         setStudioPref("studio.workerCollapsed", c.folded.value_or("x"));
@@ -357,7 +357,7 @@ void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
         QCOMPARE(session.notice() ? session.notice()->text : QString("-"), c.starting ? QString(c.starting) : QString("-"));
         QVERIFY2(!session.notice() || !session.notice()->isError, c.name);
 
-        // The completion names the paper by its label, and the layout then names the print.
+        // The completion names the paper as stored, and the layout then names the print.
         world.release();
         QVERIFY2(testing::printJobReaches(session, "complete"), c.name);
         QCOMPARE(session.notice(), std::optional<Notice>(Notice{c.done, false}));
