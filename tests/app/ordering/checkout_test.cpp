@@ -45,7 +45,8 @@ JSON::Array records(const testing::CheckoutFixture& fixture)
 
 std::string key(const testing::LoopbackServer::Request& request) { return request.header("Idempotency-Key").value_or(""); }
 
-// The lines the program writes to the log while the value lives, from any thread.
+// The lines the program writes to the log while the value lives, from any thread; but for the offscreen
+// platform's notice that it sizes no window by its hints, which it gives for every window shown.
 class LogLines {
 public:
     LogLines() { previous_ = qInstallMessageHandler(&LogLines::take); }
@@ -63,11 +64,12 @@ public:
         const std::lock_guard guard(mutex());
         return lines().join(u'\n');
     }
-    [[nodiscard]] bool contains(const QString& piece) const { return text().contains(piece); }
 
 private:
     static void take(QtMsgType, const QMessageLogContext&, const QString& line)
     {
+        if (line == u"This plugin does not support propagateSizeHints()")
+            return;
         const std::lock_guard guard(mutex());
         lines() << line;
     }
@@ -437,7 +439,7 @@ void CheckoutTest::theOrderGetsThePrintOfThePosterAsItIsNow()
 void CheckoutTest::tellsEveryShopFailureInTheInterfaceLanguage()
 {
     // Pay, in the German window, against a shop that fails in each way it can: the panel says so in a
-    // German sentence, never in the network library's words, which go to the log.
+    // German sentence, never in the network library's words, and nothing is logged.
     installInterfaceLanguage("de");
     const LogLines log;
     testing::CheckoutFixture fixture;
@@ -455,7 +457,7 @@ void CheckoutTest::tellsEveryShopFailureInTheInterfaceLanguage()
         const char* name;
         std::function<void()> fail;
         const char* sentence;
-        const char* logged;  // a piece of the library's own text, when it has one
+        const char* libraryText;  // a piece of the library's own text, when it has one
     } cases[] = {
         {"refused",
          [] {
@@ -503,8 +505,9 @@ void CheckoutTest::tellsEveryShopFailureInTheInterfaceLanguage()
         QVERIFY2(window.view->message().isVisibleTo(&window.window), c.name);
         QCOMPARE(shown, ui::localized(c.sentence));
         QVERIFY2(shown != QString::fromUtf8(c.sentence), c.name);  // German, not English
-        if (c.logged != nullptr)
-            QVERIFY2(log.contains(QString::fromLatin1(c.logged)), qPrintable(log.text()));
+        if (c.libraryText != nullptr)
+            QVERIFY2(!shown.contains(QString::fromLatin1(c.libraryText)), c.name);
+        QVERIFY2(log.text().isEmpty(), qPrintable(log.text()));
         QVERIFY(records(fixture).empty());
         if (std::string_view(c.name) == "refused")
             window.picture(u"order-panel-shop-refused-de"_s);
