@@ -105,13 +105,10 @@ void PrintOrderPanel::takeCheckoutAnswer(const QFuture<JSON>& answered, const Ch
     setCheckout(Checkout{qtext(*id), url ? std::optional<QUrl>(QUrl(qtext(url->text()))) : std::nullopt});
 
     // The record is on disk before the buyer pays: the session follows it from there, whatever
-    // becomes of this panel. It keeps the poster as it is paid for, whose print the order receives
-    // however the poster is edited afterwards.
+    // becomes of this panel.
     bool recorded = true;
     try {
-        JSON record = request.record(*id, answer, offer, paper(), frame(), std::chrono::system_clock::now());
-        record.set("layout", session_.layout());
-        session_.recordPrintOrder(record);
+        session_.recordPrintOrder(request.record(*id, answer, offer, paper(), frame(), std::chrono::system_clock::now()));
     } catch (const EngineError&) {
         recorded = false;
     }

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPromise>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -105,10 +104,9 @@ TransportError TransportError::from(const CheckoutClient::TransportError& failur
 {
     // Every screen shows the message as it stands (through ErrorText::friendly, which leaves a plain
     // sentence alone), so it is the user's sentence already. libcurl's own text names addresses, ports
-    // and the library's terms, in English: it is for the log only.
+    // and the library's terms, in English: it goes nowhere. Nothing is logged; the caller decides what
+    // to show.
     const auto worded = [&](Kind kind, std::string text) {
-        if (kind != Kind::cancelled)
-            qWarning("Network: %s (libcurl %d)", failure.message.c_str(), failure.code);
         return TransportError(kind, failure.code, std::move(text));
     };
     switch (failure.code) {

@@ -39,7 +39,7 @@ using QueryItem = CheckoutClient::QueryItem;
 
 // No answer came. The kind says why, for the screens that treat some causes apart (a cancelled quote is
 // no failure); the message says it to the user in a sentence of the interface language. The network
-// library's own text never reaches the user: it goes to the system log.
+// library's own text never reaches the user, and no failure is logged.
 class TransportError : public std::exception {
 public:
     enum class Kind {
@@ -53,8 +53,8 @@ public:
     };
 
     TransportError(Kind kind, int code, std::string message);
-    // The engine's failure in the user's words, its own text written to the system log; `deadlinePassed`
-    // tells a call ended by its own time-out from one whose task ended.
+    // The engine's failure in the user's words; `deadlinePassed` tells a call ended by its own time-out
+    // from one whose task ended.
     [[nodiscard]] static TransportError from(const CheckoutClient::TransportError& failure, bool deadlinePassed);
 
     Kind kind;

@@ -418,9 +418,13 @@ public:
     using PrintWorkerFactory =
         std::function<std::shared_ptr<PrintWorker>(const ProjectStore& store, const std::filesystem::path& assets)>;
     // The engine's worker: originals copied out of the Photos library folder the manifest names, the
-    // print rendered again from the job's layout at print size, the current layout read from
-    // output/current.json.
+    // print rendered by printRender(), the current layout read from output/current.json.
     [[nodiscard]] static PrintWorkerFactory projectPrintWorker();
+    // Renders a job's layout again, tile for tile, at print size as the run named by the job. The print
+    // goes into its run folder only: the worker alone makes it the current layout, and only while the
+    // poster is still the one printed.
+    using PrintRender = std::function<JSON(const JSON& manifest, const JSON& layout, const std::string& run)>;
+    [[nodiscard]] static PrintRender printRender(const ProjectStore& store, const std::filesystem::path& assets);
     // The factory of the sessions opened from now on: projectPrintWorker() unless replaced (tests).
     [[nodiscard]] static PrintWorkerFactory& printWorkerFactory();
 
@@ -497,17 +501,13 @@ public:
     QFuture<void> refreshPrintOrders();
     // Receives a delivery's progress line, localised.
     using DeliveryStatus = std::function<void(const QString& text)>;
-    // Makes the partner PDF of the order's print for the profile, uploads it for the checkout, marks the
-    // order "file_sent" and announces it. The order's print is that of the poster as it was paid for:
-    // the layout its record keeps ("layout"), else (an order recorded without one) the current layout.
-    // Fails with PrintStillPreparing while that print is not made (and starts it unless the print job
-    // is busy), or with the export's, the copy's or the upload's error. A second call for a checkout
-    // being delivered joins that delivery and gets its outcome.
+    // Makes the partner PDF of the current print for the profile, uploads it for the checkout, marks the
+    // order "file_sent" and announces it. Fails with PrintStillPreparing while there is no print (and
+    // starts it unless the print job is busy), or with the export's, the copy's or the upload's error. A
+    // second call for a checkout being delivered joins that delivery and gets its outcome.
     QFuture<void> sendPrintFile(const std::string& checkout, const std::string& profile, DeliveryStatus status = {});
-    // The partner PDF of a print, made on the outputs queue: of the print whose layout is given, else of
-    // the current print.
-    QFuture<std::filesystem::path> exportPartnerPDF(const std::string& profile,
-                                                    std::optional<JSON> printed = std::nullopt);
+    // The partner PDF of the current print, made on the outputs queue.
+    QFuture<std::filesystem::path> exportPartnerPDF(const std::string& profile);
     // A copy of the file in a new folder "rirazovar-<UUID>" (mode 0700) of the private temporary folder;
     // the folder goes again when the copy fails.
     [[nodiscard]] static std::filesystem::path temporaryCopy(const std::filesystem::path& file);
@@ -568,14 +568,6 @@ private:
 
     // Begins the activity while the print job is busy, ends it otherwise.
     void applyPrintActivityRule();
-    // Starts or resumes the print of the layout (the current one when none is given), unless an edit
-    // runs; a refusal becomes an error notice.
-    void preparePrint(const std::optional<JSON>& layout);
-    // The layout a paid order keeps of its poster; none for an order recorded without one.
-    [[nodiscard]] std::optional<JSON> orderedLayout(const std::string& checkout) const;
-    // The layout of a finished print of the layout's composition: the current layout's, the layout's
-    // own, or the print job's run; none while no such print is made.
-    [[nodiscard]] std::optional<JSON> printOf(const JSON& layout) const;
     void savePrinterPDF();
     struct OrdersRefresh;
     struct Delivery;

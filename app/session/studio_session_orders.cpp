@@ -26,9 +26,7 @@
 #include "engine/core/localization.h"
 #include "engine/core/private_temporary.h"
 #include "engine/core/random_key.h"
-#include "engine/print/composition_key.h"
 #include "engine/print/partner_pdf.h"
-#include "engine/print/print_worker.h"
 #include "engine/project/poster_settings.h"
 
 namespace rirazovar {
@@ -293,68 +291,22 @@ void StudioSession::endOrdersRefresh(const std::shared_ptr<OrdersRefresh>& refre
 
 // --- Delivering the print file ---
 
-std::optional<JSON> StudioSession::orderedLayout(const std::string& checkout) const
-{
-    for (const JSON& order : readPrintOrders(store_.data())) {
-        if (stringMember(order, "checkout_id") != checkout)
-            continue;
-        const JSON* layout = order.find("layout");
-        if (layout != nullptr && layout->kind() == JSON::Kind::object)
-            return *layout;
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<JSON> StudioSession::printOf(const JSON& layout) const
-{
-    const std::string key = compositionKey(layout);
-    // The current layout names its print whenever it has one: the worker publishes the print's layout.
-    if (key == layoutKey_ && localURL(memberOrNull(layout_, "print")))
-        return layout_;
-    // Elsewhere only a print file that is there counts: one that went is made again.
-    const auto printedHere = [this](const JSON& candidate) {
-        const auto file = localURL(memberOrNull(candidate, "print"));
-        std::error_code unknown;
-        return file && std::filesystem::is_regular_file(*file, unknown);
-    };
-    // A layout that names a print is that print's own (the worker wrote it with the print).
-    if (printedHere(layout))
-        return layout;
-    const auto job = printJob_ ? stringMember(*printJob_, "id") : std::nullopt;
-    if (!job || !PrintWorker::isJobID(*job) || stringMember(*printJob_, "status") != "complete" ||
-        stringMember(*printJob_, "composition_key") != key)
-        return std::nullopt;
-    try {
-        JSON run = JSON::parseFile(store_.output() / *job / "layout.json");
-        if (compositionKey(run) == key && printedHere(run))
-            return run;
-    } catch (const std::exception&) {
-        // A run without a readable layout is no print to send.
-    }
-    return std::nullopt;
-}
-
 QFuture<void> StudioSession::sendPrintFile(const std::string& checkout, const std::string& profile,
                                            DeliveryStatus status)
 {
     if (const auto running = deliveries_.find(checkout); running != deliveries_.end())
         return running->second;
-    // The order gets the poster it was paid for, whatever became of the poster on screen since.
-    const std::optional<JSON> ordered = orderedLayout(checkout);
-    auto printed = printOf(ordered ? *ordered : layout_);
-    if (!printed) {
+    if (!localURL(memberOrNull(layout_, "print"))) {
         // The file goes once the print is made: the refresh at its completion delivers it.
         if (!printJobBusy(printJob_))
-            preparePrint(ordered);
+            prepareFullResolutionPrint();
         return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(PrintStillPreparing()));
     }
     auto delivery = std::make_shared<Delivery>(Delivery{checkout, profile, std::move(status), store_, {}, {}});
     delivery->done.start();
     QFuture<void> future = delivery->done.future();
     deliveries_.emplace(checkout, future);
-    QFuture<std::filesystem::path> exporting = exportPartnerPDF(profile, std::move(printed));
-    whenFinished(exporting, [self = QPointer<StudioSession>(this), delivery](QFuture<std::filesystem::path> exported) {
+    whenFinished(exportPartnerPDF(profile), [self = QPointer<StudioSession>(this), delivery](QFuture<std::filesystem::path> exported) {
         try {
             const std::filesystem::path pdf = exported.result();
             if (!self)
@@ -443,15 +395,15 @@ QThreadPool& StudioSession::outputsQueue()
     return *queue;
 }
 
-QFuture<std::filesystem::path> StudioSession::exportPartnerPDF(const std::string& profile, std::optional<JSON> printed)
+QFuture<std::filesystem::path> StudioSession::exportPartnerPDF(const std::string& profile)
 {
-    if (!localURL(memberOrNull(printed ? *printed : layout_, "print")))
+    if (!localURL(memberOrNull(layout_, "print")))
         return QtFuture::makeExceptionalFuture<std::filesystem::path>(std::make_exception_ptr(
             EngineError(localized("Prepare the full-resolution print first, then export the printer PDF."))));
-    return QtConcurrent::run(&outputsQueue(), [store = store_, profile, printed = std::move(printed),
-                                               exportPDF = exportPartner](QPromise<std::filesystem::path>& promise) {
+    return QtConcurrent::run(&outputsQueue(), [store = store_, profile, exportPDF = exportPartner](
+                                                  QPromise<std::filesystem::path>& promise) {
         try {
-            const JSON layout = printed ? *printed : JSON::parseFile(store.output() / "current.json");
+            const JSON layout = JSON::parseFile(store.output() / "current.json");
             const JSON settings = store.loadSettings(std::nullopt);
             const JSON report = exportPDF(layout, store.output(), settings, profile);
             const auto file = localURL(store, JSON(stringMember(report, "partner_pdf").value_or("")));

@@ -81,10 +81,19 @@ StudioSession::PrintWorkerFactory StudioSession::projectPrintWorker()
             [preparation](const JSON& photo, const JSON& layout, const OriginalExporter::Tick& tick) {
                 return preparation.prepare(photo, layout, tick);
             },
-            [store, assets](const JSON& manifest, const JSON& layout, const std::string& run) {
-                return Renderer::render(store, assets, manifest, Renderer::Options::reproducing(layout, run, true));
-            },
-            [store] { return JSON::parseFile(store.output() / "current.json"); });
+            printRender(store, assets), [store] { return JSON::parseFile(store.output() / "current.json"); });
+    };
+}
+
+StudioSession::PrintRender StudioSession::printRender(const ProjectStore& store, const std::filesystem::path& assets)
+{
+    return [store, assets](const JSON& manifest, const JSON& layout, const std::string& run) {
+        Renderer::Options options = Renderer::Options::reproducing(layout, run, true);
+        // An edit may be published while the print renders: a print that made itself current would put
+        // the poster it was made of back over that edit. The worker makes it current under the
+        // project's lock, and only while the project still shows that poster.
+        options.publish = false;
+        return Renderer::render(store, assets, manifest, options);
     };
 }
 
@@ -137,17 +146,15 @@ void StudioSession::applyPrintActivityRule()
 
 // --- Start, commands and reports ---
 
-void StudioSession::prepareFullResolutionPrint() { preparePrint(std::nullopt); }
-
-void StudioSession::preparePrint(const std::optional<JSON>& layout)
+void StudioSession::prepareFullResolutionPrint()
 {
     if (job_.busy || !printWorker_)
         return;
     std::optional<JSON> started;
     if (auto failure = failureOf([&] {
             const JSON manifest = store_.loadManifest();
-            const JSON printed = layout ? *layout : JSON::parseFile(store_.output() / "current.json");
-            started = printWorker_->start(manifest, printed);
+            const JSON layout = JSON::parseFile(store_.output() / "current.json");
+            started = printWorker_->start(manifest, layout);
         })) {
         setNotice(Notice{*failure, true});
         return;
@@ -197,15 +204,17 @@ void StudioSession::receivePrintStatus(const std::optional<JSON>& state)
     if (!completion)
         return;
 
-    // The layout now names the new print file: unless the print is of another poster than the one on
-    // screen (the poster of a paid order, changed since), which is no print for the user to download.
+    // The layout now names the new print file: unless the poster was changed while its print was made,
+    // so that the print shows an earlier poster, which is no print for the user to download.
     reload();
     if (!printJobOutOfDate()) {
+        // The paper as the layout stores it ("50x70"), as the worker's own messages name it.
         const std::string paper = stringMember(layout_, "paper").value_or("A2");
-        setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(Engine::paperLabel(paper))}), false});
+        setNotice(Notice{ui::localized("%@ print is ready to download.", {qtext(paper)}), false});
     }
 
-    // A print meant for a print partner (an order waiting for its file) is not the user's to download.
+    // A print meant for a print partner (an order waiting for its file), or one of an earlier poster, is
+    // not the user's to download.
     bool forPartner = printJobOutOfDate();
     for (const JSON& order : readPrintOrders(store_.data())) {
         const JSON* sent = order.find("file_sent");

@@ -880,7 +880,7 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
             {"current", nullptr},
             {"next_retry_at", nullptr},
             {"last_error", nullptr},
-            {"message", localized("Rendering %@ at 300 ppi…", {Engine::paperLabel(paper)})}});
+            {"message", localized("Rendering %@ at 300 ppi…", {paper})}});
     JSON result = render_(manifest, layout, id);
 
     const auto size = pngSize(*print);
@@ -922,7 +922,7 @@ void PrintWorker::renderPrint(const JSON& job, const JSON& manifest, const JSON&
     update(localized("Print saved locally and ready to download."),
            {{"status", "complete"},
             {"result_url", memberOrNull(result, "print")},
-            {"message", localized("%@ print is ready.", {Engine::paperLabel(paper)})}});
+            {"message", localized("%@ print is ready.", {paper})}});
 }
 
 }  // namespace rirazovar

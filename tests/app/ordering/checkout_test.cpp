@@ -45,7 +45,8 @@ JSON::Array records(const testing::CheckoutFixture& fixture)
 
 std::string key(const testing::LoopbackServer::Request& request) { return request.header("Idempotency-Key").value_or(""); }
 
-// The lines the program writes to the log while the value lives, from any thread.
+// The lines the program writes to the log while the value lives, from any thread; but for the offscreen
+// platform's notice that it sizes no window by its hints, which it gives for every window shown.
 class LogLines {
 public:
     LogLines() { previous_ = qInstallMessageHandler(&LogLines::take); }
@@ -63,11 +64,12 @@ public:
         const std::lock_guard guard(mutex());
         return lines().join(u'\n');
     }
-    [[nodiscard]] bool contains(const QString& piece) const { return text().contains(piece); }
 
 private:
     static void take(QtMsgType, const QMessageLogContext&, const QString& line)
     {
+        if (line == u"This plugin does not support propagateSizeHints()")
+            return;
         const std::lock_guard guard(mutex());
         lines() << line;
     }
@@ -101,7 +103,7 @@ private slots:
     void opensNoPageElsewhereThanOnHTTPS();
     void opensNoPageWhenTheOrderCannotBeSaved();
     void doesNothingWhileTheOrderIsIncomplete();
-    void theOrderGetsThePosterItPaidFor();
+    void theOrderGetsThePrintOfThePosterAsItIsNow();
     void tellsEveryShopFailureInTheInterfaceLanguage();
 };
 
@@ -159,11 +161,11 @@ void CheckoutTest::leadsACompleteOrderToThePaymentPage()
     const JSON::Array orders = records(fixture);
     QCOMPARE(orders.size(), std::size_t(1));
     const JSON& order = orders[0];
-    // The fourteen members of a new record, the days of its delivery and the poster as it is paid for.
-    QCOMPARE(order.asObject()->size(), std::size_t(16));
+    // The fourteen members of a new record and the days of its delivery; nothing of the poster, whose
+    // current print the order gets.
+    QCOMPARE(order.asObject()->size(), std::size_t(15));
     QVERIFY(order.find("delivery") != nullptr && order.find("delivery")->kind() == JSON::Kind::object);
-    // The poster as it is paid for, whose print the order gets.
-    QCOMPARE(order["layout"], std::optional<JSON>(fixture.session->layout()));
+    QVERIFY(order.find("layout") == nullptr);
     QCOMPARE(stringMember(order, "checkout_id"), std::optional<std::string>("co_9"));
     QCOMPARE(stringMember(order, "paper"), std::optional<std::string>("50x70"));
     QCOMPARE(stringMember(order, "frame"), std::optional<std::string>("black"));
@@ -387,11 +389,11 @@ void CheckoutTest::doesNothingWhileTheOrderIsIncomplete()
     QVERIFY(fixture.checkouts().empty());
 }
 
-void CheckoutTest::theOrderGetsThePosterItPaidFor()
+void CheckoutTest::theOrderGetsThePrintOfThePosterAsItIsNow()
 {
-    // The print made of a light-blue poster, the order paid for it, and the background made white while
-    // the payment page is open: the print partner gets the light-blue poster, and the poster on screen
-    // stays white, its print to be made anew.
+    // The print made of a light-blue poster, the order started, and the background made white while the
+    // payment page is open: the paid order gets the print of the poster as it is when its file goes,
+    // the white one, made for it once the payment came; the poster on screen stays white and names it.
     testing::PrintWorld world;
     testing::CheckoutFixture fixture;
     fixture.session = std::make_unique<StudioSession>(fixture.project.root());  // the engine's own actions
@@ -417,23 +419,27 @@ void CheckoutTest::theOrderGetsThePosterItPaidFor()
     QVERIFY(testing::waitUntilIdle(session) && !session.job().error);
     QCOMPARE(background(), std::string("#ffffff"));
 
-    paid.answer("co_9", JSON::object({{"checkout_id", "co_9"}, {"status", "paid"}, {"order_number", "R-9"}}));
+    paid.answer("co_9", JSON::object({{"checkout_id", "co_9"},
+                                      {"status", "paid"},
+                                      {"order_number", "R-9"},
+                                      {"order", JSON::object({{"status", "awaiting_pdf"}})}}));
     paid.storage("co_9");
     panel.setPaymentPolling(10ms, PrintOrderPanel::paymentPollRounds);
     QVERIFY(testing::finishes(panel.pollPayment(std::make_shared<TaskCancellation>())));
+    QVERIFY(QTest::qWaitFor([&] { return records(fixture)[0]["file_sent"] == JSON(true); }, 20000));
     const auto uploads = paid.uploads("co_9");
     QCOMPARE(uploads.size(), std::size_t(1));
-    QVERIFY2(uploads[0].body.find("#9fc5e8") != std::string::npos, uploads[0].body.c_str());
-    QVERIFY(records(fixture)[0]["file_sent"] == JSON(true));
+    QVERIFY2(uploads[0].body.find("#ffffff") != std::string::npos, uploads[0].body.c_str());
+    QCOMPARE(world.renders(), 2);
     QCOMPARE(background(), std::string("#ffffff"));
-    QVERIFY(!session.localURL(memberOrNull(session.layout(), "print")));
-    QVERIFY(session.printJobOutOfDate());
+    QVERIFY(session.localURL(memberOrNull(session.layout(), "print")));
+    QVERIFY(!session.printJobOutOfDate());
 }
 
 void CheckoutTest::tellsEveryShopFailureInTheInterfaceLanguage()
 {
     // Pay, in the German window, against a shop that fails in each way it can: the panel says so in a
-    // German sentence, never in the network library's words, which go to the log.
+    // German sentence, never in the network library's words, and nothing is logged.
     installInterfaceLanguage("de");
     const LogLines log;
     testing::CheckoutFixture fixture;
@@ -451,7 +457,7 @@ void CheckoutTest::tellsEveryShopFailureInTheInterfaceLanguage()
         const char* name;
         std::function<void()> fail;
         const char* sentence;
-        const char* logged;  // a piece of the library's own text, when it has one
+        const char* libraryText;  // a piece of the library's own text, when it has one
     } cases[] = {
         {"refused",
          [] {
@@ -499,8 +505,9 @@ void CheckoutTest::tellsEveryShopFailureInTheInterfaceLanguage()
         QVERIFY2(window.view->message().isVisibleTo(&window.window), c.name);
         QCOMPARE(shown, ui::localized(c.sentence));
         QVERIFY2(shown != QString::fromUtf8(c.sentence), c.name);  // German, not English
-        if (c.logged != nullptr)
-            QVERIFY2(log.contains(QString::fromLatin1(c.logged)), qPrintable(log.text()));
+        if (c.libraryText != nullptr)
+            QVERIFY2(!shown.contains(QString::fromLatin1(c.libraryText)), c.name);
+        QVERIFY2(log.text().isEmpty(), qPrintable(log.text()));
         QVERIFY(records(fixture).empty());
         if (std::string_view(c.name) == "refused")
             window.picture(u"order-panel-shop-refused-de"_s);

@@ -103,7 +103,7 @@ private slots:
 
     void followsUnsentOrdersAndDeliversPaidOnesOnce();
     void leavesAPrintStillBeingMadeToItsCompletion();
-    void makesThePrintOfThePosterAsItWasPaidFor();
+    void sendsThePrintOfTheCurrentPoster();
     void aFailedUploadLeavesNothingBehind();
     void deliversOnceWhenAskedTogether();
     void keepsADeliveryWhoseRecordCannotBeWritten();
@@ -222,21 +222,22 @@ void StudioSessionDeliveryTest::leavesAPrintStillBeingMadeToItsCompletion()
     QCOMPARE(ordered.posted[0].identifier, QString("print-co_paid"));
 }
 
-void StudioSessionDeliveryTest::makesThePrintOfThePosterAsItWasPaidFor()
+void StudioSessionDeliveryTest::sendsThePrintOfTheCurrentPoster()
 {
-    // Paid for with a light-blue background before any print was made; the poster on screen is white
-    // now. The delivery makes the print of the light-blue poster and sends it; the white poster keeps
-    // its layout, without a print of its own, and nobody is told to download the other poster's print.
+    // An order recorded with a copy of the light-blue poster it was paid for, whose print is still on
+    // disk; the poster is white now and has no print. The order is read as any other: the print of the
+    // white poster is made and sent, and the poster on screen names it.
     testing::PrintWorld world;
     Shop shop;
     testing::SessionProject project;
-    JSON paid = project.current();
-    paid.set("background", "#9fc5e8");
+    JSON lightBlue = project.current();
+    lightBlue.set("background", "#9fc5e8");
+    lightBlue.set("print", "/output/r0/print-a2.png");
+    testing::writeFile(project.store().output() / "r0" / "print-a2.png", "the light-blue print");
     JSON order = JSON::object({{"checkout_id", "co_paid"}, {"pdf_profile", "gelato"}, {"status", "open"}});
-    order.set("layout", paid);
+    order.set("layout", lightBlue);
     testing::writeFile(project.store().data() / "print-orders.json", JSON::array({order}).pythonCanonicalText());
     project.setCurrentMember("background", "#ffffff");
-    const JSON white = project.current();
     StudioSession session(project.root(), testing::FakeActions().call());
     std::vector<MacNotifications::Notice> posted;
     session.notify = [&posted](const MacNotifications::Notice& notice) { posted.push_back(notice); };
@@ -249,11 +250,13 @@ void StudioSessionDeliveryTest::makesThePrintOfThePosterAsItWasPaidFor()
     QVERIFY(QTest::qWaitFor([&] { return fileSent(project.store().data(), "co_paid"); }, 20000));
     const auto uploads = shop.uploads("co_paid");
     QCOMPARE(uploads.size(), std::size_t(1));
-    QVERIFY2(uploads[0].body.find("#9fc5e8") != std::string::npos, uploads[0].body.c_str());
+    QVERIFY2(uploads[0].body.find("#ffffff") != std::string::npos, uploads[0].body.c_str());
     QCOMPARE(world.renders(), 1);
-    QCOMPARE(project.current(), white);
-    QVERIFY(session.printJobOutOfDate());
-    QVERIFY(!session.notice() || !session.notice()->text.contains(QStringLiteral("ready to download")));
+    QCOMPARE(stringMember(project.current(), "background"), std::optional<std::string>("#ffffff"));
+    const std::string job = stringMember(*session.printJob(), "id").value_or("");
+    QCOMPARE(stringMember(project.current(), "print"), std::optional<std::string>("/output/" + job + "/print-a2.png"));
+    QVERIFY(!session.printJobOutOfDate());
+    // The print went to the partner: only its delivery is announced.
     QCOMPARE(posted.size(), std::size_t(1));
     QCOMPARE(posted[0].identifier, QString("print-co_paid"));
 }

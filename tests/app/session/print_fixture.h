@@ -1,8 +1,9 @@
 #pragma once
 // What the tests of the session's print job and print orders share: sessions opened while a PrintWorld
-// lives get a real print worker whose preparation and render are fakes (the preparation waits while the
-// world holds it; the render writes a small print), the computer's sleep is held by a recording
-// inhibitor, and the shop's calls are the test's own.
+// lives get a real print worker whose preparation is a fake (it waits while the world holds it) and
+// whose render writes a small print, or renders as a project's worker does when the world asks for it
+// (a render may be held too); the computer's sleep is held by a recording inhibitor, and the shop's
+// calls are the test's own.
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -33,8 +34,9 @@ public:
     PrintWorld() : savedFactory_(StudioSession::printWorkerFactory()), savedInhibitor_(SleepInhibitor::shared())
     {
         SleepInhibitor::shared() = inhibitor;
-        StudioSession::printWorkerFactory() = [state = state_](const ProjectStore& store, const std::filesystem::path&) {
-            return state->noWorker ? nullptr : makeWorker(state, store);
+        StudioSession::printWorkerFactory() = [state = state_](const ProjectStore& store,
+                                                              const std::filesystem::path& assets) {
+            return state->noWorker ? nullptr : makeWorker(state, store, assets);
         };
     }
     ~PrintWorld()
@@ -53,18 +55,40 @@ public:
     void withoutWorker() { state_->noWorker = true; }
     // Preparations wait (ticking, so that a pause or stop ends them) until released.
     void hold() { state_->held = true; }
-    void release() { state_->held = false; }
+    void release()
+    {
+        state_->held = false;
+        state_->rendersHeld = false;
+    }
     [[nodiscard]] int renders() const { return state_->renders.load(); }
+    // Sessions opened from now on render their prints as a project's worker does
+    // (StudioSession::printRender: the whole print at the paper's size, from the project's print tiles).
+    void renderAsTheProject() { state_->projectRender = true; }
+    // Renders wait before they begin until released (release() lets them go too).
+    void holdRenders() { state_->rendersHeld = true; }
+    void releaseRenders() { state_->rendersHeld = false; }
+    // Waits until a render waits for its release.
+    [[nodiscard]] bool renderHeld() const
+    {
+        return QTest::qWaitFor([state = state_] { return state->renderWaiting.load(); }, 60000);
+    }
 
 private:
     struct State {
         std::atomic<bool> noWorker = false;
         std::atomic<bool> held = false;
+        std::atomic<bool> projectRender = false;
+        std::atomic<bool> rendersHeld = false;
+        std::atomic<bool> renderWaiting = false;
         std::atomic<int> renders = 0;
     };
 
-    static std::shared_ptr<PrintWorker> makeWorker(const std::shared_ptr<State>& state, const ProjectStore& store)
+    static std::shared_ptr<PrintWorker> makeWorker(const std::shared_ptr<State>& state, const ProjectStore& store,
+                                                   const std::filesystem::path& assets)
     {
+        const bool asTheProject = state->projectRender;
+        PrintWorker::Render render = asTheProject ? PrintWorker::Render(StudioSession::printRender(store, assets))
+                                                  : smallPrint(store);
         auto worker = PrintWorker::create(
             store.data(), store.output(),
             [state](const JSON& photo, const JSON&, const OriginalExporter::Tick& tick) {
@@ -75,25 +99,37 @@ private:
                 });
                 return JSON::object({{"warning", JSON()}, {"bytes", JSON(1000)}, {"source_kind", memberOrNull(photo, "source_kind")}});
             },
-            [state, store](const JSON&, const JSON& layout, const std::string& run) {
+            [state, render](const JSON& manifest, const JSON& layout, const std::string& run) {
                 ++state->renders;
-                std::string paper = stringMember(layout, "paper").value_or("A2");
-                for (char& c : paper)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                const std::string name = "print-" + paper + ".png";
-                const bool portrait = Engine::isPortrait(layout);
-                const std::int64_t width = portrait ? 40 : 60, height = portrait ? 60 : 40;
-                ImageFiles::save(PillowImage(width, height, 3, std::vector<std::uint8_t>(width * height * 3, 180)),
-                                 store.output() / run / name);
-                JSON result = layout;
-                result.set("id", run);
-                result.set("print", "/output/" + run + "/" + name);
-                return result;
+                state->renderWaiting = true;
+                (void)testing::waitUntil([&] { return !state->rendersHeld; });
+                state->renderWaiting = false;
+                return render(manifest, layout, run);
             },
             [store] { return JSON::parseFile(store.output() / "current.json"); });
-        worker->setPaperPixels([](const std::string&) { return Engine::Size{60, 40}; });
+        if (!asTheProject)
+            worker->setPaperPixels([](const std::string&) { return Engine::Size{60, 40}; });
         worker->setRetryDelay([](std::int64_t) { return 0.02; });
         return worker;
+    }
+
+    // Writes a small print of the layout's paper and gives the layout as the print's.
+    static PrintWorker::Render smallPrint(const ProjectStore& store)
+    {
+        return [store](const JSON&, const JSON& layout, const std::string& run) {
+            std::string paper = stringMember(layout, "paper").value_or("A2");
+            for (char& c : paper)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string name = "print-" + paper + ".png";
+            const bool portrait = Engine::isPortrait(layout);
+            const std::int64_t width = portrait ? 40 : 60, height = portrait ? 60 : 40;
+            ImageFiles::save(PillowImage(width, height, 3, std::vector<std::uint8_t>(width * height * 3, 180)),
+                             store.output() / run / name);
+            JSON result = layout;
+            result.set("id", run);
+            result.set("print", "/output/" + run + "/" + name);
+            return result;
+        };
     }
 
     std::shared_ptr<State> state_ = std::make_shared<State>();

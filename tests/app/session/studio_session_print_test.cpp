@@ -73,6 +73,7 @@ private slots:
     void holdsTheComputerOnlyWhileTheJobIsBusy();
     void startsThePrintUnlessAnEditRuns();
     void preparesANewPrintAfterEveryChangeOfThePoster();
+    void keepsAnEditPublishedWhileThePrintRenders();
     void tellsWhereToFollowAFoldedPrintAndAnnouncesItDone();
     void resumesTheJobOfAnEarlierRun();
     void forwardsCommandsToTheWorker();
@@ -283,6 +284,43 @@ void StudioSessionPrintTest::preparesANewPrintAfterEveryChangeOfThePoster()
     QCOMPARE(world.renders(), 1 + static_cast<int>(std::size(changes)));
 }
 
+void StudioSessionPrintTest::keepsAnEditPublishedWhileThePrintRenders()
+{
+    // The print of the light-blue poster renders (the whole print, as the project's worker makes it)
+    // while the poster is made white: the white poster stays, in the project's files and in the
+    // session, and the light-blue print is in its own run, of an earlier poster.
+    testing::TemporaryHome home;
+    PrintWorld world;
+    world.renderAsTheProject();
+    SessionProject project;
+    StudioSession session(project.root());
+    QVERIFY(testing::waitUntilIdle(session));
+    const auto background = [](const JSON& layout) { return stringMember(layout, "background").value_or("none"); };
+    // A3, the smallest print there is.
+    session.run(QStringLiteral("render"), JSON::object({{"background", "#9FC5E8"}, {"paper", "A3"}}));
+    QVERIFY(testing::waitUntilIdle(session) && !session.job().error);
+    QCOMPARE(background(session.layout()), std::string("#9fc5e8"));
+
+    world.holdRenders();
+    session.prepareFullResolutionPrint();
+    QVERIFY(world.renderHeld());
+    const std::string job = stringMember(*session.printJob(), "id").value_or("");
+    const StudioSession::ActionRequest edit{project.store(), session.assets(), "render",
+                                            JSON::object({{"background", "#FFFFFF"}})};
+    StudioSession::studioActionsCall()(edit, [](const std::string&) {});
+    const JSON white = project.current();
+    QCOMPARE(background(white), std::string("#ffffff"));
+
+    world.releaseRenders();
+    QVERIFY(testing::printJobReaches(session, "complete", 120000));
+    QCOMPARE(project.current(), white);
+    QCOMPARE(session.layout(), white);
+    QVERIFY(session.printJobOutOfDate());
+    const JSON printed = JSON::parseFile(project.store().output() / job / "layout.json");
+    QCOMPARE(background(printed), std::string("#9fc5e8"));
+    QVERIFY(fs::is_regular_file(project.store().output() / job / "print-a3.png"));
+}
+
 void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
 {
     testing::TemporaryHome home;
@@ -295,11 +333,11 @@ void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
         const char* done;
     } cases[] = {
         {"folded, 50x70", "50x70", "1", "Preparing the 50 × 70 cm print. Follow it under Printing on the Fine-tune step.",
-         "50 × 70 cm print is ready to download."},
+         "50x70 print is ready to download."},
         {"folded, no paper", std::nullopt, "1", "Preparing the A2 print. Follow it under Printing on the Fine-tune step.",
          "A2 print is ready to download."},
-        {"open", "50x70", "0", nullptr, "50 × 70 cm print is ready to download."},
-        {"any other value", "US18x24", std::nullopt, nullptr, "18 × 24 in print is ready to download."},
+        {"open", "50x70", "0", nullptr, "50x70 print is ready to download."},
+        {"any other value", "US18x24", std::nullopt, nullptr, "US18x24 print is ready to download."},
     };
     for (const auto& c : cases) {
         setStudioPref("studio.workerCollapsed", c.folded.value_or("x"));
@@ -319,7 +357,7 @@ void StudioSessionPrintTest::tellsWhereToFollowAFoldedPrintAndAnnouncesItDone()
         QCOMPARE(session.notice() ? session.notice()->text : QString("-"), c.starting ? QString(c.starting) : QString("-"));
         QVERIFY2(!session.notice() || !session.notice()->isError, c.name);
 
-        // The completion names the paper by its label, and the layout then names the print.
+        // The completion names the paper as stored, and the layout then names the print.
         world.release();
         QVERIFY2(testing::printJobReaches(session, "complete"), c.name);
         QCOMPARE(session.notice(), std::optional<Notice>(Notice{c.done, false}));

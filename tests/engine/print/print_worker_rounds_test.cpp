@@ -318,26 +318,33 @@ TEST_F(PrintWorkerRun, ThePrintMustHaveThePapersSizeTurnedLikeTheLayout)
     }
 }
 
-TEST_F(PrintWorkerRun, TheMessagesNameThePaperAsTheUserKnowsIt)
+TEST_F(PrintWorkerRun, TheMessagesNameThePaperAsStored)
 {
     const struct {
         const char* paper;
+        const char* rendering;
         const char* ready;
     } cases[] = {
-        {"A2", "A2 print is ready."},
-        {"50x70", "50 × 70 cm print is ready."},
-        {"US18x24", "18 × 24 in print is ready."},
+        {"A2", "Rendering A2 at 300 ppi…", "A2 print is ready."},
+        {"50x70", "Rendering 50x70 at 300 ppi…", "50x70 print is ready."},
+        {"US18x24", "Rendering US18x24 at 300 ppi…", "US18x24 print is ready."},
     };
     for (const auto& c : cases) {
         const auto where = project(c.paper);
         const JSON layout = layoutOf({"a"}, {{"paper", JSON(c.paper)}});
         saveJob(where, "paused", manifestOf({"a"}), layout);
         setCurrent(layout);
+        forgetStates();
         const auto worker = makeWorker(where);
         (void)worker->control("resume");
         const auto state = settle(*worker);
         ASSERT_EQ(status(state), "complete") << c.paper;
         EXPECT_EQ((*state)["message"], JSON(c.ready)) << c.paper;
+        std::vector<JSON> rendering;
+        for (const JSON& reported : states())
+            if (status(reported) == "rendering")
+                rendering.push_back(reported["message"].value_or(JSON()));
+        EXPECT_EQ(rendering, std::vector<JSON>{JSON(c.rendering)}) << c.paper;
     }
 }
 
