@@ -150,35 +150,47 @@ private slots:
         QTRY_VERIFY(window.isFullScreen());
     }
 
-    void theTVButtonsLeaveThePagesControlsClear()
+    void theTVButtonsFloatTopRightClearOfThePagesControls()
     {
-        // The show web application this build assembles, over a package.
+        // The show web application this build assembles, over a package, in the languages the player speaks.
         const testing::TemporaryFolder folder;
         const testing::ShowPackageFixture fixture(folder.path());
-        std::unique_ptr<PlayerWindow> window(VereroWindow::makeWindow(fixture.package, "Test show"));
-        auto* view = window->findChild<QWebEngineView*>("showView");
-        auto* buttons = window->findChild<TVButtons*>();
-        QVERIFY(view != nullptr && buttons != nullptr);
-        window->show();
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(*view->page(), "!document.getElementById('controls').hidden").toBool(); }, 30000));
-        for (const int screens : {1, 2}) {
-            buttons->setScreens(screens);
-            QTest::qWait(100);
-            evaluate(*view->page(), "document.dispatchEvent(new PointerEvent('pointermove'))");
-            const QVariantList controls = evaluate(*view->page(), "[...document.querySelectorAll('#controls .control')].map(c => {"
-                                                                  "const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })")
-                                              .toList();
-            QCOMPARE(controls.size(), 2);
-            const QRect capsule(buttons->mapTo(window.get(), QPoint(0, 0)), buttons->size());
-            for (const QVariant& control : controls) {
-                const QVariantList box = control.toList();
-                const QRect onPage = QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble()).toAlignedRect();
-                const QRect inWindow(view->mapTo(window.get(), onPage.topLeft()), onPage.size());
-                QVERIFY2(!capsule.intersects(inWindow), qPrintable(QString("%1 screens: the capsule covers a control").arg(screens)));
+        for (const char* language : {"en", "de", "fr"}) {
+            ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+            installPlayerLanguage();
+            std::unique_ptr<PlayerWindow> window(VereroWindow::makeWindow(fixture.package, "Test show"));
+            auto* view = window->findChild<QWebEngineView*>("showView");
+            auto* buttons = window->findChild<TVButtons*>();
+            QVERIFY(view != nullptr && buttons != nullptr);
+            window->show();
+            QVERIFY(QTest::qWaitFor([&] { return evaluate(*view->page(), "!document.getElementById('controls').hidden").toBool(); }, 30000));
+            for (const int screens : {1, 2}) {
+                const QString where = QString("%1, %2 screens").arg(language).arg(screens);
+                buttons->setScreens(screens);
+                QTest::qWait(100);
+                // The capsule: in the top-right corner, 14 points in from the right edge and 8 down.
+                const QRect capsule(buttons->mapTo(window.get(), QPoint(0, 0)), buttons->size());
+                QVERIFY2(capsule.x() + capsule.width() == window->width() - VereroWindow::buttonsInset && capsule.y() == 8,
+                         qPrintable(QString("%1: the capsule lies at %2, %3 (%4 wide) in a window %5 wide")
+                                        .arg(where).arg(capsule.x()).arg(capsule.y()).arg(capsule.width()).arg(window->width())));
+                evaluate(*view->page(), "document.dispatchEvent(new PointerEvent('pointermove'))");
+                const QVariantList controls = evaluate(*view->page(), "[...document.querySelectorAll('#controls .control')].map(c => {"
+                                                                      "const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })")
+                                                  .toList();
+                QCOMPARE(controls.size(), 2);
+                for (const QVariant& control : controls) {
+                    const QVariantList box = control.toList();
+                    const QRect onPage = QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble()).toAlignedRect();
+                    const QRect inWindow(view->mapTo(window.get(), onPage.topLeft()), onPage.size());
+                    QVERIFY2(!capsule.intersects(inWindow), qPrintable(where + ": the capsule covers a control of the page"));
+                    QVERIFY2(window->rect().contains(inWindow), qPrintable(where + ": a control of the page is out of the window"));
+                }
+                savePicture(*window, QString("player-show-controls-%1-screens-%2").arg(screens).arg(language));
             }
-            savePicture(*window, QString("player-show-controls-%1-screens").arg(screens));
+            window->close();
         }
-        window->close();
+        ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+        installPlayerLanguage();
     }
 
     void aVideoThatCannotBePlayedSaysSo()
