@@ -247,15 +247,6 @@ void beginAgainWhileLoading(QMediaPlayer& player, const QUrl& url)
 
 }  // namespace
 
-void chooseVideoBackend()
-{
-    // Qt 6.4's GStreamer backend, drawing through OpenGL, now and then stalls before a good file's first
-    // frame or ends its stream as unlinked, and says nothing of a damaged file; its FFmpeg backend plays
-    // with the same libraries that write the show's videos.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
-
 PlayerWindow* makeVideoWindow(const QUrl& url)
 {
     auto* window = new PlayerWindow;

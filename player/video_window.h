@@ -53,10 +53,6 @@ private:
     QPoint lastPointer_;
 };
 
-// Has Qt Multimedia play through FFmpeg, unless the environment already names a backend. Called before
-// the first player exists (the backend is chosen once, for the whole program).
-void chooseVideoBackend();
-
 // A new video window for the file, centred, not yet shown; it already plays. Its title is the file's
 // name without its extension. Anything but a regular file (a FIFO, a folder, a device) never reaches the
 // media framework: the window says at once that it cannot be played.

@@ -28,6 +28,7 @@
 #include "player/video_window.h"
 #include "show-support/show_scheme_handler.h"
 #include "show-support/show_web_engine.h"
+#include "show-support/video_backend.h"
 #include "tests/support/app/page_script.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
