@@ -2,7 +2,8 @@
 // The video window: a video of a show in its own window, with floating controls (play and pause, the
 // position with its times, the volume, full screen) that show while the pointer moves over it and
 // fade when it rests while the video plays. Closing the window pauses the video. A file the media
-// framework cannot play leaves the window open and says so in it.
+// framework cannot play leaves the window open and says so in it, and so does a video that stops well
+// before its length (a file cut short, or one whose data goes bad).
 #include <QUrl>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ public:
     // player or the pointer does shows them again.
     void retire();
 
+signals:
+    // The user moved the video to this position (milliseconds).
+    void sought(qint64 position);
+
 private:
     void refresh();
     void refreshPosition();
@@ -61,5 +66,8 @@ private:
 // What the player says of a video it cannot play: the headline and its reason.
 [[nodiscard]] QString unplayableVideoHeadline();
 [[nodiscard]] QString unplayableVideoReason();
+// What it says of a video it cannot play to its end.
+[[nodiscard]] QString unfinishedVideoHeadline();
+[[nodiscard]] QString unfinishedVideoReason();
 
 }  // namespace rirazovar

@@ -1,7 +1,7 @@
 // The show window over a package and the video window over a clip, on a real (virtual) display: the
 // page loads through the show's scheme with the player's style, comes back after its renderer ends, and
-// goes when the window closes; the video plays and pauses when its window closes. The offscreen run of
-// the program skips them.
+// goes when the window closes; the video plays and pauses when its window closes, and says so when it
+// cannot be played, or not to its end. The offscreen run of the program skips them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -9,6 +9,7 @@
 #include <QMediaPlayer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -57,6 +58,27 @@ void savePicture(QWidget& window, const QString& name)
     const QPixmap picture = window.screen()->grabWindow(window.winId());
     const auto file = testing::saveScreenshot(window, name);
     picture.save(QString::fromStdString(file.string()));
+}
+
+// Opens the video in a window of its own in English, German and French: whether each says why it stops,
+// with the headline in its language, and a picture of each (<name>-<language>).
+bool saysInEachLanguage(const std::filesystem::path& file, QString (*headline)(), const QString& name)
+{
+    bool said = true;
+    for (const char* language : {"en", "de", "fr"}) {
+        ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+        installPlayerLanguage();
+        std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+        window->show();
+        auto* notice = window->findChild<QWidget*>("unplayable");
+        said = QTest::qWaitFor([&] { return notice->isVisible(); }, 60000) &&
+               notice->findChild<QLabel*>("headline")->text() == headline() && said;
+        savePicture(*window, QString("%1-%2").arg(name, language));
+        window->close();
+    }
+    ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+    installPlayerLanguage();
+    return said;
 }
 
 }  // namespace
@@ -234,26 +256,70 @@ private slots:
                 QCOMPARE(unplayable->findChild<QLabel*>("reason")->text(), QString("The file is damaged, or it is not a video."));
                 QVERIFY2(window->isVisible(), c.name);
                 QVERIFY2(window->findChild<QWidget*>("videoControls") == nullptr || !window->findChild<QWidget*>("videoControls")->isVisible(), c.name);
-                if (opening == 0 && QString(c.name) == "garbage") {
-                    for (const char* language : {"en", "de", "fr"}) {
-                        ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
-                        installPlayerLanguage();
-                        std::unique_ptr<PlayerWindow> spoken(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
-                        spoken->show();
-                        auto* notice = spoken->findChild<QWidget*>("unplayable");
-                        QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 60000));
-                        savePicture(*spoken, QString("player-video-unplayable-%1").arg(language));
-                        spoken->close();
-                    }
-                    ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
-                    installPlayerLanguage();
-                }
+                if (opening == 0 && QString(c.name) == "garbage")
+                    QVERIFY(saysInEachLanguage(file, unplayableVideoHeadline, "player-video-unplayable"));
                 window->close();
             }
         QVERIFY(playing->isVisible());
         QCOMPARE(player->error(), QMediaPlayer::NoError);
         QVERIFY(!playing->findChild<QWidget*>("unplayable")->isVisible());
         playing->close();
+    }
+
+    void aVideoThatStopsBeforeItsEndSaysSo()
+    {
+        const testing::TemporaryFolder folder;
+        // A show's video as the application exports it: HEVC with its music, the index first.
+        testing::Clip clip;
+        clip.seconds = 6.0;
+        clip.codec = testing::Clip::Codec::hevc;
+        clip.audio = true;
+        clip.indexFirst = true;
+        const std::vector<std::uint8_t> whole = testing::clipBytes(clip);
+        testing::writeBytes(folder / "Whole.mp4", whole);
+        QVERIFY(testing::readClip(folder / "Whole.mp4").indexFirst);
+        const struct {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+            bool movedToTheEnd;  // the user drags the position to the very end while it plays
+            bool unfinished;
+        } cases[] = {
+            {"cut after its index", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)),
+             false, true},
+            {"whole", whole, false, false},
+            {"whole, moved to its end", whole, true, false},
+        };
+        for (const auto& c : cases) {
+            const auto file = folder / "Video.mp4";
+            testing::writeBytes(file, c.bytes);
+            std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+            window->show();
+            auto* player = window->findChild<QMediaPlayer*>();
+            auto* notice = window->findChild<QWidget*>("unplayable");
+            // It plays at first, whole or cut: its index names its whole length.
+            QVERIFY2(QTest::qWaitFor([&] { return player->position() > 200; }, 60000), c.name);
+            QCOMPARE(player->duration(), qint64{6000});
+            if (c.movedToTheEnd) {
+                auto* position = window->findChild<QSlider*>("position");
+                position->setSliderDown(true);
+                position->setSliderPosition(position->maximum());
+                position->setSliderDown(false);
+            }
+            QVERIFY2(QTest::qWaitFor([&] { return player->mediaStatus() == QMediaPlayer::EndOfMedia || notice->isVisible(); }, 60000), c.name);
+            QTest::qWait(300);
+            QCOMPARE(notice->isVisible(), c.unfinished);
+            if (c.unfinished) {
+                QCOMPARE(notice->findChild<QLabel*>("headline")->text(), QString("This video can’t be played to its end"));
+                QCOMPARE(notice->findChild<QLabel*>("reason")->text(), QString("The file is incomplete or damaged."));
+                QVERIFY(window->findChild<QWidget*>("videoControls") == nullptr || !window->findChild<QWidget*>("videoControls")->isVisible());
+            }
+            window->close();
+        }
+
+        // As the user reads it.
+        const auto cut = folder / "Video.mp4";
+        testing::writeBytes(cut, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+        QVERIFY(saysInEachLanguage(cut, unfinishedVideoHeadline, "player-video-unfinished"));
     }
 
     void aFIFOOrAFolderHandedOverIsNeverOpened()
