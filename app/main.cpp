@@ -4,6 +4,7 @@
 #include "app/shell/plenmoor_app.h"
 #include "app/shell/self_test.h"
 #include "show-support/show_web_engine.h"
+#include "show-support/video_backend.h"
 
 int main(int argc, char** argv)
 {
@@ -11,8 +12,10 @@ int main(int argc, char** argv)
     // no display.
     rirazovar::SelfTest::handleLaunchArguments(argc, argv);
 
-    // The web engine learns the show's scheme before it starts.
+    // The web engine learns the show's scheme before it starts, and the example of the show video plays
+    // through the media framework the player uses.
     rirazovar::prepareShowWebEngine();
+    rirazovar::chooseVideoBackend();
     QApplication application(argc, argv);
     return rirazovar::runApplication(application);
 }

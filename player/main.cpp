@@ -2,8 +2,8 @@
 #include <QApplication>
 
 #include "player/verero_app.h"
-#include "player/video_window.h"
 #include "show-support/show_web_engine.h"
+#include "show-support/video_backend.h"
 
 int main(int argc, char** argv)
 {

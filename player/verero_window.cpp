@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
@@ -98,6 +99,15 @@ VereroWindow::Decision VereroWindow::navigationDecision(const QUrl& url, bool is
     return Decision::cancel;
 }
 
+QUrl VereroWindow::showPageURL()
+{
+    QUrl url = ShowSchemeHandler::showURL();
+    QUrlQuery query(url);
+    query.addQueryItem(QStringLiteral("player"), QStringLiteral("1"));
+    url.setQuery(query);
+    return url;
+}
+
 bool VereroWindow::opensNewWindowInBrowser(const QUrl& url) { return ShowSchemeHandler::isPlainHTTPS(url); }
 
 std::map<const QWidget*, std::unique_ptr<VereroWindow>>& VereroWindow::windowDelegates()
@@ -174,13 +184,13 @@ PlayerWindow* VereroWindow::makeWindow(const std::filesystem::path& package, con
     view->setPage(delegate->page_.get());
     windowDelegates()[window] = std::move(delegate);
 
-    // The page fills the window; the TV buttons lie above it in the top-left corner, 14 points in and 8
-    // down, clear of the page's own controls in the top-right one.
+    // The page fills the window; the TV buttons lie above it in the top-right corner, 14 points in and 8
+    // down (the page, told so, keeps its own controls below them).
     auto* buttons = new TVButtons(window, window);
     const auto place = [window, view, buttons] {
         view->setGeometry(window->rect());
         buttons->adjustSize();
-        buttons->move(buttonsInset, buttonsTop);
+        buttons->move(window->width() - buttons->width() - buttonsInset, buttonsTop);
         buttons->raise();
     };
     class Placer : public QObject {
@@ -201,7 +211,7 @@ PlayerWindow* VereroWindow::makeWindow(const std::filesystem::path& package, con
     place();
     window->centre();
 
-    view->load(ShowSchemeHandler::showURL());
+    view->load(showPageURL());
     connect(window, &PlayerWindow::willClose, window, [view, window] { unregisterOnClose(view, window); },
             Qt::SingleShotConnection);
     return window;

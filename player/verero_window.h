@@ -1,7 +1,7 @@
 #pragma once
 // The show window: one show package playing in a web view, served by its own ShowServer behind its own
 // "studio" scheme handler in an off-the-record web profile of its own, with the TV buttons floating over
-// the page's top-left corner (its own controls take the top-right one). VereroWindow belongs to each show window and keeps the page to its own
+// the page's top-right corner. VereroWindow belongs to each show window and keeps the page to its own
 // show: the main frame only ever shows the show page; frames of the show and https content (maps,
 // embeds) load as frames; a clicked https link goes to the desktop's browser; everything else goes
 // nowhere. It lets the page choose an audio file, reloads the page when the renderer ends, and stops a
@@ -40,7 +40,7 @@ public:
     static constexpr int width = 1280;
     static constexpr int height = 760;
     static constexpr int loadTimeoutMilliseconds = 60'000;
-    // Where the TV buttons lie over the page: in from the left edge, down from the top.
+    // Where the TV buttons lie over the page: in from the right edge, down from the top.
     static constexpr int buttonsInset = 14;
     static constexpr int buttonsTop = 8;
 
@@ -56,6 +56,9 @@ public:
     // The decision on a navigation of the page: the show page's rules (ShowSchemeHandler::navigation),
     // where any other address of the show goes nowhere.
     [[nodiscard]] static Decision navigationDecision(const QUrl& url, bool isMainFrame, bool clickedLink);
+    // The show page as a show window opens it: the show's address with the page's switch "player=1",
+    // which keeps the page's own controls clear of the TV buttons.
+    [[nodiscard]] static QUrl showPageURL();
     // Whether a new window the page asks for opens its address in the browser (a plain https one). No
     // window or view is made either way.
     [[nodiscard]] static bool opensNewWindowInBrowser(const QUrl& url);

@@ -18,6 +18,7 @@
 #include <QVideoWidget>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "player/player_window.h"
@@ -37,6 +38,8 @@ constexpr int hideAfterMilliseconds = 2500;
 // in the load begun anew. The first look comes after this long, each next one after twice the last, so
 // that a load that is only slow (on a busy computer) is begun again less and less often.
 constexpr int firstReloadAfterMilliseconds = 8000;
+// A video that ends more than this short of its length stopped before its end.
+constexpr qint64 endToleranceMilliseconds = 2000;
 const QColor controlsText(0xf5, 0xf5, 0xf7);
 
 QToolButton* controlButton(QWidget* parent, const char* name)
@@ -80,7 +83,10 @@ VideoControls::VideoControls(QMediaPlayer& player, QAudioOutput& audio, PlayerWi
     position_ = new QSlider(Qt::Horizontal, this);
     position_->setObjectName(QStringLiteral("position"));
     position_->setFocusPolicy(Qt::NoFocus);
-    connect(position_, &QSlider::sliderMoved, this, [this](int value) { player_.setPosition(value); });
+    connect(position_, &QSlider::sliderMoved, this, [this](int value) {
+        player_.setPosition(value);
+        emit sought(value);
+    });
     row->addWidget(position_, 1);
     times_ = new QLabel(this);
     times_->setObjectName(QStringLiteral("times"));
@@ -245,16 +251,41 @@ void beginAgainWhileLoading(QMediaPlayer& player, const QUrl& url)
     reload->start();
 }
 
-}  // namespace
+// Tells when a video ends well short of its length. A file cut after its index still names its whole
+// length, and the media framework, reaching the end of the data (or data it cannot decode), ends the
+// video there without an error: it shows the last good frame and moves the position to the end.
+class EarlyEnd : public QObject {
+public:
+    EarlyEnd(QMediaPlayer& player, std::function<void()> endedEarly) : QObject(&player)
+    {
+        connect(&player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+            previous_ = current_;
+            current_ = position;
+        });
+        connect(&player, &QMediaPlayer::mediaStatusChanged, this,
+                [this, &player, endedEarly = std::move(endedEarly)](QMediaPlayer::MediaStatus status) {
+                    const qint64 length = player.duration();
+                    if (status != QMediaPlayer::EndOfMedia || length <= 0)
+                        return;
+                    // The end moves the position to the length: the video got as far as the position before.
+                    const qint64 reached = current_ >= length - endToleranceMilliseconds ? previous_ : current_;
+                    if (length - reached > endToleranceMilliseconds)
+                        endedEarly();
+                });
+    }
 
-void chooseVideoBackend()
-{
-    // Qt 6.4's GStreamer backend, drawing through OpenGL, now and then stalls before a good file's first
-    // frame or ends its stream as unlinked, and says nothing of a damaged file; its FFmpeg backend plays
-    // with the same libraries that write the show's videos.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
+    // The user moved the video there: it got that far, whatever came before.
+    void sought(qint64 position) { previous_ = current_ = position; }
+
+    // Whether the video has shown anything of itself.
+    [[nodiscard]] bool started() const { return current_ > 0 || previous_ > 0; }
+
+private:
+    qint64 previous_ = 0;
+    qint64 current_ = 0;
+};
+
+}  // namespace
 
 PlayerWindow* makeVideoWindow(const QUrl& url)
 {
@@ -282,7 +313,8 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
     auto* controls = new VideoControls(*player, *audio, *window, window);
     controls->raise();
 
-    // A file that cannot be played: the picture and its controls give way to the word why.
+    // A file that cannot be played, or not to its end: the picture and its controls give way to the word
+    // why, said once.
     QWidget* unplayable = makeWindowNotice(unplayableVideoHeadline(), unplayableVideoReason(), window);
     unplayable->setObjectName(QStringLiteral("unplayable"));
     QPalette light = unplayable->palette();
@@ -290,15 +322,35 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
     unplayable->setPalette(light);
     layout->addWidget(unplayable);
     unplayable->hide();
-    const auto sayUnplayable = [video, controls = QPointer<VideoControls>(controls), unplayable] {
+    const auto say = [video, controls = QPointer<VideoControls>(controls), unplayable](const QString& headline,
+                                                                                      const QString& reason) {
+        if (!unplayable->isHidden())
+            return;
+        unplayable->findChild<QLabel*>(QStringLiteral("headline"))->setText(headline);
+        unplayable->findChild<QLabel*>(QStringLiteral("reason"))->setText(reason);
         video->hide();
         if (controls)
             controls->retire();
         unplayable->show();
     };
-    QObject::connect(player, &QMediaPlayer::errorOccurred, window, [sayUnplayable](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError)
+    const auto sayUnplayable = [say] { say(unplayableVideoHeadline(), unplayableVideoReason()); };
+    const auto sayUnfinished = [say] { say(unfinishedVideoHeadline(), unfinishedVideoReason()); };
+    auto* early = new EarlyEnd(*player, sayUnfinished);
+    QObject::connect(controls, &VideoControls::sought, early, &EarlyEnd::sought);
+    // A failure once the video has begun, the decoder's bad data among them, leaves it unfinished.
+    const auto sayFailure = [early, sayUnplayable, sayUnfinished] {
+        if (early->started())
+            sayUnfinished();
+        else
             sayUnplayable();
+    };
+    QObject::connect(player, &QMediaPlayer::errorOccurred, window, [sayFailure](QMediaPlayer::Error error) {
+        if (error != QMediaPlayer::NoError)
+            sayFailure();
+    });
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, window, [sayFailure](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::InvalidMedia)
+            sayFailure();
     });
 
     window->centre();
@@ -319,5 +371,9 @@ PlayerWindow* makeVideoWindow(const QUrl& url)
 QString unplayableVideoHeadline() { return ui::localized("This video can’t be played"); }
 
 QString unplayableVideoReason() { return ui::localized("The file is damaged, or it is not a video."); }
+
+QString unfinishedVideoHeadline() { return ui::localized("This video can’t be played to its end"); }
+
+QString unfinishedVideoReason() { return ui::localized("The file is incomplete or damaged."); }
 
 }  // namespace rirazovar

@@ -2,7 +2,8 @@
 // The video window: a video of a show in its own window, with floating controls (play and pause, the
 // position with its times, the volume, full screen) that show while the pointer moves over it and
 // fade when it rests while the video plays. Closing the window pauses the video. A file the media
-// framework cannot play leaves the window open and says so in it.
+// framework cannot play leaves the window open and says so in it, and so does a video that stops well
+// before its length (a file cut short, or one whose data goes bad).
 #include <QUrl>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ public:
     // player or the pointer does shows them again.
     void retire();
 
+signals:
+    // The user moved the video to this position (milliseconds).
+    void sought(qint64 position);
+
 private:
     void refresh();
     void refreshPosition();
@@ -53,10 +58,6 @@ private:
     QPoint lastPointer_;
 };
 
-// Has Qt Multimedia play through FFmpeg, unless the environment already names a backend. Called before
-// the first player exists (the backend is chosen once, for the whole program).
-void chooseVideoBackend();
-
 // A new video window for the file, centred, not yet shown; it already plays. Its title is the file's
 // name without its extension. Anything but a regular file (a FIFO, a folder, a device) never reaches the
 // media framework: the window says at once that it cannot be played.
@@ -65,5 +66,8 @@ void chooseVideoBackend();
 // What the player says of a video it cannot play: the headline and its reason.
 [[nodiscard]] QString unplayableVideoHeadline();
 [[nodiscard]] QString unplayableVideoReason();
+// What it says of a video it cannot play to its end.
+[[nodiscard]] QString unfinishedVideoHeadline();
+[[nodiscard]] QString unfinishedVideoReason();
 
 }  // namespace rirazovar

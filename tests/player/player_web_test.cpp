@@ -1,7 +1,7 @@
 // The show window over a package and the video window over a clip, on a real (virtual) display: the
 // page loads through the show's scheme with the player's style, comes back after its renderer ends, and
-// goes when the window closes; the video plays and pauses when its window closes. The offscreen run of
-// the program skips them.
+// goes when the window closes; the video plays and pauses when its window closes, and says so when it
+// cannot be played, or not to its end. The offscreen run of the program skips them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -9,6 +9,7 @@
 #include <QMediaPlayer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -28,6 +29,7 @@
 #include "player/video_window.h"
 #include "show-support/show_scheme_handler.h"
 #include "show-support/show_web_engine.h"
+#include "show-support/video_backend.h"
 #include "tests/support/app/page_script.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
@@ -56,6 +58,27 @@ void savePicture(QWidget& window, const QString& name)
     const QPixmap picture = window.screen()->grabWindow(window.winId());
     const auto file = testing::saveScreenshot(window, name);
     picture.save(QString::fromStdString(file.string()));
+}
+
+// Opens the video in a window of its own in English, German and French: whether each says why it stops,
+// with the headline in its language, and a picture of each (<name>-<language>).
+bool saysInEachLanguage(const std::filesystem::path& file, QString (*headline)(), const QString& name)
+{
+    bool said = true;
+    for (const char* language : {"en", "de", "fr"}) {
+        ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+        installPlayerLanguage();
+        std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+        window->show();
+        auto* notice = window->findChild<QWidget*>("unplayable");
+        said = QTest::qWaitFor([&] { return notice->isVisible(); }, 60000) &&
+               notice->findChild<QLabel*>("headline")->text() == headline() && said;
+        savePicture(*window, QString("%1-%2").arg(name, language));
+        window->close();
+    }
+    ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+    installPlayerLanguage();
+    return said;
 }
 
 }  // namespace
@@ -150,35 +173,47 @@ private slots:
         QTRY_VERIFY(window.isFullScreen());
     }
 
-    void theTVButtonsLeaveThePagesControlsClear()
+    void theTVButtonsFloatTopRightClearOfThePagesControls()
     {
-        // The show web application this build assembles, over a package.
+        // The show web application this build assembles, over a package, in the languages the player speaks.
         const testing::TemporaryFolder folder;
         const testing::ShowPackageFixture fixture(folder.path());
-        std::unique_ptr<PlayerWindow> window(VereroWindow::makeWindow(fixture.package, "Test show"));
-        auto* view = window->findChild<QWebEngineView*>("showView");
-        auto* buttons = window->findChild<TVButtons*>();
-        QVERIFY(view != nullptr && buttons != nullptr);
-        window->show();
-        QVERIFY(QTest::qWaitFor([&] { return evaluate(*view->page(), "!document.getElementById('controls').hidden").toBool(); }, 30000));
-        for (const int screens : {1, 2}) {
-            buttons->setScreens(screens);
-            QTest::qWait(100);
-            evaluate(*view->page(), "document.dispatchEvent(new PointerEvent('pointermove'))");
-            const QVariantList controls = evaluate(*view->page(), "[...document.querySelectorAll('#controls .control')].map(c => {"
-                                                                  "const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })")
-                                              .toList();
-            QCOMPARE(controls.size(), 2);
-            const QRect capsule(buttons->mapTo(window.get(), QPoint(0, 0)), buttons->size());
-            for (const QVariant& control : controls) {
-                const QVariantList box = control.toList();
-                const QRect onPage = QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble()).toAlignedRect();
-                const QRect inWindow(view->mapTo(window.get(), onPage.topLeft()), onPage.size());
-                QVERIFY2(!capsule.intersects(inWindow), qPrintable(QString("%1 screens: the capsule covers a control").arg(screens)));
+        for (const char* language : {"en", "de", "fr"}) {
+            ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
+            installPlayerLanguage();
+            std::unique_ptr<PlayerWindow> window(VereroWindow::makeWindow(fixture.package, "Test show"));
+            auto* view = window->findChild<QWebEngineView*>("showView");
+            auto* buttons = window->findChild<TVButtons*>();
+            QVERIFY(view != nullptr && buttons != nullptr);
+            window->show();
+            QVERIFY(QTest::qWaitFor([&] { return evaluate(*view->page(), "!document.getElementById('controls').hidden").toBool(); }, 30000));
+            for (const int screens : {1, 2}) {
+                const QString where = QString("%1, %2 screens").arg(language).arg(screens);
+                buttons->setScreens(screens);
+                QTest::qWait(100);
+                // The capsule: in the top-right corner, 14 points in from the right edge and 8 down.
+                const QRect capsule(buttons->mapTo(window.get(), QPoint(0, 0)), buttons->size());
+                QVERIFY2(capsule.x() + capsule.width() == window->width() - VereroWindow::buttonsInset && capsule.y() == 8,
+                         qPrintable(QString("%1: the capsule lies at %2, %3 (%4 wide) in a window %5 wide")
+                                        .arg(where).arg(capsule.x()).arg(capsule.y()).arg(capsule.width()).arg(window->width())));
+                evaluate(*view->page(), "document.dispatchEvent(new PointerEvent('pointermove'))");
+                const QVariantList controls = evaluate(*view->page(), "[...document.querySelectorAll('#controls .control')].map(c => {"
+                                                                      "const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })")
+                                                  .toList();
+                QCOMPARE(controls.size(), 2);
+                for (const QVariant& control : controls) {
+                    const QVariantList box = control.toList();
+                    const QRect onPage = QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble()).toAlignedRect();
+                    const QRect inWindow(view->mapTo(window.get(), onPage.topLeft()), onPage.size());
+                    QVERIFY2(!capsule.intersects(inWindow), qPrintable(where + ": the capsule covers a control of the page"));
+                    QVERIFY2(window->rect().contains(inWindow), qPrintable(where + ": a control of the page is out of the window"));
+                }
+                savePicture(*window, QString("player-show-controls-%1-screens-%2").arg(screens).arg(language));
             }
-            savePicture(*window, QString("player-show-controls-%1-screens").arg(screens));
+            window->close();
         }
-        window->close();
+        ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
+        installPlayerLanguage();
     }
 
     void aVideoThatCannotBePlayedSaysSo()
@@ -221,26 +256,70 @@ private slots:
                 QCOMPARE(unplayable->findChild<QLabel*>("reason")->text(), QString("The file is damaged, or it is not a video."));
                 QVERIFY2(window->isVisible(), c.name);
                 QVERIFY2(window->findChild<QWidget*>("videoControls") == nullptr || !window->findChild<QWidget*>("videoControls")->isVisible(), c.name);
-                if (opening == 0 && QString(c.name) == "garbage") {
-                    for (const char* language : {"en", "de", "fr"}) {
-                        ShowSchemeHandler::preferredLocalizations = [language] { return QStringList{language}; };
-                        installPlayerLanguage();
-                        std::unique_ptr<PlayerWindow> spoken(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
-                        spoken->show();
-                        auto* notice = spoken->findChild<QWidget*>("unplayable");
-                        QVERIFY(QTest::qWaitFor([&] { return notice->isVisible(); }, 60000));
-                        savePicture(*spoken, QString("player-video-unplayable-%1").arg(language));
-                        spoken->close();
-                    }
-                    ShowSchemeHandler::preferredLocalizations = [] { return QStringList{"en"}; };
-                    installPlayerLanguage();
-                }
+                if (opening == 0 && QString(c.name) == "garbage")
+                    QVERIFY(saysInEachLanguage(file, unplayableVideoHeadline, "player-video-unplayable"));
                 window->close();
             }
         QVERIFY(playing->isVisible());
         QCOMPARE(player->error(), QMediaPlayer::NoError);
         QVERIFY(!playing->findChild<QWidget*>("unplayable")->isVisible());
         playing->close();
+    }
+
+    void aVideoThatStopsBeforeItsEndSaysSo()
+    {
+        const testing::TemporaryFolder folder;
+        // A show's video as the application exports it: HEVC with its music, the index first.
+        testing::Clip clip;
+        clip.seconds = 6.0;
+        clip.codec = testing::Clip::Codec::hevc;
+        clip.audio = true;
+        clip.indexFirst = true;
+        const std::vector<std::uint8_t> whole = testing::clipBytes(clip);
+        testing::writeBytes(folder / "Whole.mp4", whole);
+        QVERIFY(testing::readClip(folder / "Whole.mp4").indexFirst);
+        const struct {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+            bool movedToTheEnd;  // the user drags the position to the very end while it plays
+            bool unfinished;
+        } cases[] = {
+            {"cut after its index", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)),
+             false, true},
+            {"whole", whole, false, false},
+            {"whole, moved to its end", whole, true, false},
+        };
+        for (const auto& c : cases) {
+            const auto file = folder / "Video.mp4";
+            testing::writeBytes(file, c.bytes);
+            std::unique_ptr<PlayerWindow> window(makeVideoWindow(QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+            window->show();
+            auto* player = window->findChild<QMediaPlayer*>();
+            auto* notice = window->findChild<QWidget*>("unplayable");
+            // It plays at first, whole or cut: its index names its whole length.
+            QVERIFY2(QTest::qWaitFor([&] { return player->position() > 200; }, 60000), c.name);
+            QCOMPARE(player->duration(), qint64{6000});
+            if (c.movedToTheEnd) {
+                auto* position = window->findChild<QSlider*>("position");
+                position->setSliderDown(true);
+                position->setSliderPosition(position->maximum());
+                position->setSliderDown(false);
+            }
+            QVERIFY2(QTest::qWaitFor([&] { return player->mediaStatus() == QMediaPlayer::EndOfMedia || notice->isVisible(); }, 60000), c.name);
+            QTest::qWait(300);
+            QCOMPARE(notice->isVisible(), c.unfinished);
+            if (c.unfinished) {
+                QCOMPARE(notice->findChild<QLabel*>("headline")->text(), QString("This video can’t be played to its end"));
+                QCOMPARE(notice->findChild<QLabel*>("reason")->text(), QString("The file is incomplete or damaged."));
+                QVERIFY(window->findChild<QWidget*>("videoControls") == nullptr || !window->findChild<QWidget*>("videoControls")->isVisible());
+            }
+            window->close();
+        }
+
+        // As the user reads it.
+        const auto cut = folder / "Video.mp4";
+        testing::writeBytes(cut, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+        QVERIFY(saysInEachLanguage(cut, unfinishedVideoHeadline, "player-video-unfinished"));
     }
 
     void aFIFOOrAFolderHandedOverIsNeverOpened()

@@ -104,10 +104,16 @@ public:
     [[nodiscard]] AVFormatContext* format() const { return output_; }
     [[nodiscard]] bool globalHeader() const { return (output_->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
 
-    void open(const std::filesystem::path& path)
+    // With indexFirst the index is moved before the media when the file is closed.
+    void open(const std::filesystem::path& path, bool indexFirst)
     {
         checked(avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE), "open");
-        checked(avformat_write_header(output_, nullptr), "header");
+        AVDictionary* options = nullptr;
+        if (indexFirst)
+            av_dict_set(&options, "movflags", "+faststart", 0);
+        const int written = avformat_write_header(output_, &options);
+        av_dict_free(&options);
+        checked(written, "header");
     }
     void write(AVPacket* packet) { checked(av_interleaved_write_frame(output_, packet), "write"); }
     void close()
@@ -250,7 +256,7 @@ void writeClip(const std::filesystem::path& path, const Clip& clip)
         checked(avcodec_open2(audio.get(), audio->codec, nullptr), "audio encoder");
         audioStream = file.add(audio.get());
     }
-    file.open(path);
+    file.open(path, clip.indexFirst);
     if (coverStream != nullptr) {
         Owned<AVPacket> cover(av_packet_alloc());
         checked(av_new_packet(cover.get(), static_cast<int>(coverBytes->size())), "cover");

@@ -25,6 +25,7 @@ struct Clip {
     bool audio = false;  // an AAC track of a tone, no longer than the picture
     bool videoTrack = true;  // false: the tone alone, for a movie without pictures (needs audio)
     bool cover = false;      // a cover picture (a JPEG attached to the file), which is no video track
+    bool indexFirst = false; // the index ("moov") before the media, as the show's videos are written
     int grain = 0;           // noise of up to ± this many levels over each frame: the codecs' work of real footage
     // a, b, c, d, tx, ty: a player shows the stored point (x, y) at (a·x + c·y + tx, b·x + d·y + ty).
     std::optional<std::array<double, 6>> displayMatrix{};

@@ -1,6 +1,7 @@
 // The example of the show video: the sheet with and without its movie, Escape and Close, the way to the
 // user's own show, the movie looping without sound while the sheet is open, and (on an X display) its
-// frames as a person sees them and as a picture of the window holds them.
+// frames as a person sees them and as a picture of the window holds them, and the application's own
+// example playing from its first opening.
 #include "app/shows/show_example_sheet.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include "app/look/studio_label.h"
 #include "app/session/studio_session.h"
 #include "app/studio/studio_sheet.h"
+#include "show-support/video_backend.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
@@ -28,6 +30,9 @@ using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The media framework is chosen as the application's main chooses it, before the QApplication exists.
+[[maybe_unused]] const bool videoBackendChosen = (chooseVideoBackend(), true);
 
 // A project's session, a window, and the example sheet over it with a movie of the test's own.
 struct ExampleProject {
@@ -57,12 +62,14 @@ struct ExampleProject {
         testing::settle();
     }
 
-    ShowExampleSheet& open(bool withMovie)
+    ShowExampleSheet& open(bool withMovie) { return open(withMovie ? std::optional(movie) : std::nullopt); }
+
+    ShowExampleSheet& open(const std::optional<fs::path>& shown)
     {
         sheet = std::make_unique<StudioSheet>(window, true);
         view = new ShowExampleSheet(
             *session, *sheet, [this](const fs::path& project) { opened.emplace_back(project, sheet->isVisible()); },
-            withMovie ? std::optional(movie) : std::nullopt);
+            shown);
         sheet->setContent(view);
         sheet->show();
         QTest::qWait(50);
@@ -145,16 +152,19 @@ QImage onDisplay(QWidget& widget)
     return widget.screen()->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height()).toImage();
 }
 
-// The share of the picture's pixels that are near white: the test movie's blocks.
-double whiteShare(const QImage& picture)
+// The share of the picture's pixels brighter than a grey level.
+double shareBrighterThan(const QImage& picture, int level)
 {
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
-    std::int64_t white = 0;
+    std::int64_t bright = 0;
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x)
-            white += qGray(pixels.pixel(x, y)) > 200 ? 1 : 0;
-    return pixels.isNull() ? 0 : static_cast<double>(white) / (static_cast<double>(pixels.width()) * pixels.height());
+            bright += qGray(pixels.pixel(x, y)) > level ? 1 : 0;
+    return pixels.isNull() ? 0 : static_cast<double>(bright) / (static_cast<double>(pixels.width()) * pixels.height());
 }
+
+// The share of the picture's pixels that are near white: the test movie's blocks.
+double whiteShare(const QImage& picture) { return shareBrighterThan(picture, 200); }
 
 }  // namespace
 
@@ -185,6 +195,32 @@ void ShowExampleMovieWebTest::showsTheMoviesFramesOnTheDisplayAndInPictures()
 }
 
 RIRAZOVAR_QT_TEST(ShowExampleMovieWebTest)
+
+// The example as the application ships it, opened for the first time in a process of its own, on an X
+// display in memory (the app_shows_show_example_first_opening test).
+class ShowExampleFirstOpeningWebTest : public testing::StudioTestCase {
+    Q_OBJECT
+private slots:
+    void playsTheExampleFromItsFirstOpening();
+};
+
+void ShowExampleFirstOpeningWebTest::playsTheExampleFromItsFirstOpening()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("Runs on an X display (the app_shows_show_example_first_opening test).");
+    const std::optional<fs::path> example = ShowExampleSheet::exampleMovie();
+    QVERIFY2(example.has_value(), "the build assembles the example movie");
+    ExampleProject fixture;
+    LoopingVideo& video = *fixture.open(example).video();
+    // The movie fades in from black onto the globe under the galaxy within its first second: a part of
+    // the picture lights up on the display soon after the sheet opens, even on a busy computer.
+    double lit = 0;
+    const bool plays = QTest::qWaitFor([&] { return (lit = shareBrighterThan(onDisplay(video), 40)) > 0.02; }, 30000);
+    testing::saveScreenshot(*fixture.sheet, u"show-example-first-opening"_s);
+    QVERIFY2(plays, qPrintable(u"%1 of the picture lit after 30 s"_s.arg(lit)));
+}
+
+RIRAZOVAR_QT_TEST(ShowExampleFirstOpeningWebTest)
 
 }  // namespace rirazovar
 

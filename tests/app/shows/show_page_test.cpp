@@ -218,6 +218,13 @@ void ShowPageWebTest::playsInTheWindow()
     QCOMPARE(text(page, u"fullScreen"_s), u"Full screen"_s);
     QCOMPARE(text(page, u"music"_s), u"Music"_s);
     QVERIFY(!testing::evaluate(page, u"document.getElementById('controls').hidden"_s).toBool());
+    // They keep to the window's top-right corner, 18 pixels in: only the player moves them.
+    const QVariantList corner = testing::evaluate(page, u"(r => [r.top, innerWidth - r.right])"
+                                                        u"(document.getElementById('controls').getBoundingClientRect())"_s)
+                                    .toList();
+    QCOMPARE(corner.size(), 2);
+    QCOMPARE(corner[0].toDouble(), 18.0);
+    QCOMPARE(corner[1].toDouble(), 18.0);
     QCOMPARE(testing::evaluate(page, u"document.getElementById('musicFile').accept"_s).toString(), u"audio/*"_s);
 }
 
