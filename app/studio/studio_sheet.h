@@ -1,9 +1,11 @@
 #pragma once
 // A sheet of the studio window: a window-modal dialog over the window, on the studio's paper, tinted
 // with its ink, holding one view. A sheet that is not dismissible ignores Escape and the window's close
-// button: only its own controls end it, through finish(). At its top trailing corner, over the view, it
-// carries what the studio's views make for every sheet (the way to the feedback form, in the
-// application), since the window under it takes no clicks while it is up.
+// button: only its own controls end it, through finish(). At its top trailing corner it carries what the
+// studio's views make for every sheet (the way to the feedback form, in the application), since the
+// window under it takes no clicks while it is up. The corner lies over the view's own empty top room
+// where it can; where a control of the view would lie under it, the view goes down just far enough that
+// none does, so that every control of the view takes its clicks.
 #include <QDialog>
 
 namespace rirazovar {
@@ -29,12 +31,19 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeCorner();
+    // Lowers the view as far as its controls under the corner need, once its layout has placed them.
+    void clearCorner();
+    void clearCornerLater();
 
     bool dismissible_;
     bool finishing_ = false;
+    bool clearing_ = false;
+    int drop_ = 0;  // how far the view stands below the sheet's top, to keep its controls from the corner
     QWidget* content_ = nullptr;
     QWidget* corner_ = nullptr;
 };

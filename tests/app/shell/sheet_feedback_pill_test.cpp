@@ -1,0 +1,328 @@
+// Every sheet of the application's window with the feedback pill it carries at its top trailing corner,
+// clicked through the X server's own pointer: each button of the sheet takes a press at its centre and at
+// each of its edges, the pill at its centre, in every language, at the window's least size and a large one.
+// The server decides which window takes a press and the program which widget, as for a person's hand.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "app/base/interface_language.h"
+#include "app/feedback/feedback_button.h"
+#include "app/feedback/feedback_center.h"
+#include "app/look/appearance.h"
+#include "app/look/studio_fonts.h"
+#include "app/look/studio_palette.h"
+#include "app/ordering/terms_consent.h"
+#include "app/session/design_choice.h"
+#include "app/session/icloud_import_request.h"
+#include "app/session/studio_session.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/menu_commands.h"
+#include "app/shell/plenmoor_app.h"
+#include "app/shell/studio_model.h"
+#include "app/shell/studio_root_view.h"
+#include "app/storefront/storefront_sheet.h"
+#include "app/studio/native_studio_view.h"
+#include "app/studio/studio_sheet.h"
+#include "app/studio/studio_views.h"
+#include "engine/print/packages.h"
+#include "tests/app/session/session_fixture.h"
+#include "tests/app/shell/root_fixture.h"
+#include "tests/app/storefront/storefront_fixture.h"
+#include "tests/support/app/display_pointer.h"
+#include "tests/support/app/qt_test_main.h"
+#include "tests/support/app/screenshots.h"
+#include "tests/support/app/text_fit.h"
+
+namespace rirazovar {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The widgets that took the presses and the releases of the pointer's button, as the program delivered
+// them: the first widget each was sent to (a widget that ignores it passes it to its parent).
+class PressWatch : public QObject {
+public:
+    PressWatch() { qApp->installEventFilter(this); }
+    ~PressWatch() override { qApp->removeEventFilter(this); }
+    PressWatch(const PressWatch&) = delete;
+    PressWatch& operator=(const PressWatch&) = delete;
+
+    void clear()
+    {
+        pressed = nullptr;
+        released = false;
+    }
+
+    QPointer<QWidget> pressed;
+    bool released = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || !event->spontaneous())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress && pressed == nullptr)
+            pressed = static_cast<QWidget*>(watched);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            released = true;
+        return false;
+    }
+};
+
+// The centre of a widget and a point one pixel inside each of its edges, halfway along.
+std::vector<std::pair<const char*, QPoint>> pointsOf(const QWidget& widget)
+{
+    const QRect area = widget.rect();
+    const QPoint centre = area.center();
+    return {{"centre", centre},
+            {"left edge", {area.left() + 1, centre.y()}},
+            {"right edge", {area.right() - 1, centre.y()}},
+            {"top edge", {centre.x(), area.top() + 1}},
+            {"bottom edge", {centre.x(), area.bottom() - 1}}};
+}
+
+// The controls of a sheet's view that a person clicks: its buttons, fields, choices and scrolling areas.
+bool isControl(const QWidget& widget)
+{
+    return qobject_cast<const QAbstractButton*>(&widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(&widget) != nullptr || qobject_cast<const QComboBox*>(&widget) != nullptr ||
+           qobject_cast<const QAbstractScrollArea*>(&widget) != nullptr;
+}
+
+// Whether the whole of a widget is in view: no widget it lies in (a scrolling area's page) cuts it.
+bool wholeInView(const QWidget& widget, const QWidget& window)
+{
+    const QRect area(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+    for (const QWidget* around = widget.parentWidget(); around != nullptr; around = around->parentWidget()) {
+        if (!QRect(around->mapTo(&window, QPoint(0, 0)), around->size()).contains(area))
+            return false;
+        if (around == &window)
+            break;
+    }
+    return true;
+}
+
+// The application's window as the application puts it together, at a size.
+struct WindowWithProject {
+    WindowWithProject(testing::RootFixture& fixture, QSize size)
+        : view(new StudioRootView(*fixture.model, *fixture.access)), commands(*fixture.model, *window.menuBar())
+    {
+        window.setCentralWidget(view);
+        window.setMinimumSize(PlenmoorApp::minimumWindowSize);
+        window.resize(size);
+        window.show();
+    }
+    ~WindowWithProject() { testing::RootFixture::release(); }
+
+    QMainWindow window;
+    StudioRootView* view;
+    MenuCommands commands;
+};
+
+}  // namespace
+
+class SheetFeedbackPillDisplayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everySheetsButtonsTakeTheirClicks_data();
+    void everySheetsButtonsTakeTheirClicks();
+};
+
+void SheetFeedbackPillDisplayTest::initTestCase()
+{
+    registerAppFonts();
+    installStudioPalette();
+    Appearance::shared().setOverride(false);
+    AppDelegate::registerStudioViews(StudioViews::shared());
+}
+
+void SheetFeedbackPillDisplayTest::cleanupTestCase()
+{
+    StudioViews::shared() = StudioViews{};
+    Appearance::shared().setOverride(std::nullopt);
+    installInterfaceLanguage("en");
+}
+
+void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("smallest") << PlenmoorApp::minimumWindowSize;
+    QTest::newRow("large") << QSize(1240, 960);
+}
+
+void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
+{
+    QFETCH(QSize, windowSize);
+    if (QGuiApplication::platformName() == "offscreen"_L1)
+        QSKIP("Runs on an X display (the app_shell_sheet_feedback_pill test).");
+    testing::DisplayPointer pointer;
+    QVERIFY(pointer.usable());
+    PressWatch watch;
+    const bool large = windowSize != PlenmoorApp::minimumWindowSize;
+
+    testing::inEveryLanguage([&](const QString& language) {
+        testing::RootFixture fixture;
+        testing::ShopWorld shop;
+        installInterfaceLanguage(language);
+        WindowWithProject app(fixture, windowSize);
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window));
+        StudioModel& studio = *fixture.model;
+        studio.openRecent(fixture.project);
+        StudioSession* session = studio.session();
+        QVERIFY(session != nullptr);
+        QVERIFY(testing::waitUntilIdle(*session));
+        testing::settleLayouts();
+        auto* content = qobject_cast<SessionContent*>(app.view->contentView());
+        QVERIFY(content != nullptr);
+        NativeStudioView& studioView = content->studioView();
+
+        // Every sheet of the window's two lists of them, then those the storefront opens: the example of the
+        // show and the terms of sale; each opened as the window opens it.
+        struct Opening {
+            QString name;
+            std::function<void()> open;
+            std::function<StudioSheet*()> sheet;
+        };
+        std::vector<Opening> openings;
+        const QMetaEnum rootSheets = QMetaEnum::fromType<StudioRootView::Sheet>();
+        for (int index = 0; index < rootSheets.keyCount(); ++index) {
+            const auto which = static_cast<StudioRootView::Sheet>(rootSheets.value(index));
+            const std::function<void()> open = [&studio, which] {
+                switch (which) {
+                case StudioRootView::Sheet::help: studio.setShowingHelp(true); break;
+                case StudioRootView::Sheet::pricing: studio.setShowingPricing(true); break;
+                case StudioRootView::Sheet::problem: studio.setReportingProblem(true); break;
+                }
+            };
+            openings.push_back({QString::fromUtf8(rootSheets.key(index)), open, [&app, which] { return app.view->sheet(which); }});
+        }
+        const QMetaEnum studioSheets = QMetaEnum::fromType<NativeStudioView::Sheet>();
+        for (int index = 0; index < studioSheets.keyCount(); ++index) {
+            using Sheet = NativeStudioView::Sheet;
+            const auto which = static_cast<Sheet>(studioSheets.value(index));
+            const std::function<void()> open = [&studioView, session, which] {
+                switch (which) {
+                case Sheet::saveComposition: studioView.setSaving(true); break;
+                case Sheet::savedCompositions: studioView.setBrowsingSaved(true); break;
+                case Sheet::wording: session->setEditingWording(true); break;
+                case Sheet::iCloudImport:
+                    session->setICloudImport(ICloudImportRequest{QUuid::createUuid(), u"https://www.icloud.com/sharedalbum/#B0aGWZuqDGGnRyz"_s});
+                    break;
+                case Sheet::videoExport: studioView.setExportingVideo(true); break;
+                case Sheet::designIdeas: session->setDesignChoice(DesignChoice::make()); break;
+                }
+            };
+            openings.push_back({QString::fromUtf8(studioSheets.key(index)), open, [&studioView, which] { return studioView.sheet(which); }});
+        }
+
+        const auto find = [&app]<typename View>(View*) { return app.window.findChild<View*>(); };
+        openings.push_back({u"example"_s,
+                            [&] {
+                                session->setStep(JourneyStep::choose);
+                                testing::settleLayouts();
+                                if (auto* storefront = find(static_cast<StorefrontSheet*>(nullptr)))
+                                    storefront->setShowingExample(true);
+                            },
+                            [&] {
+                                auto* storefront = find(static_cast<StorefrontSheet*>(nullptr));
+                                return storefront != nullptr ? storefront->exampleSheet() : nullptr;
+                            }});
+        openings.push_back({u"terms"_s,
+                            [&] {
+                                if (auto* storefront = find(static_cast<StorefrontSheet*>(nullptr)))
+                                    storefront->setPackage(Package::framed);
+                                testing::settleLayouts();
+                                if (auto* terms = find(static_cast<TermsConsent*>(nullptr)))
+                                    terms->setReading(true);
+                            },
+                            [&] {
+                                auto* terms = find(static_cast<TermsConsent*>(nullptr));
+                                return terms != nullptr ? terms->termsSheet() : nullptr;
+                            }});
+
+        for (const Opening& opening : openings) {
+            const QString name = opening.name + u' ' + language;
+            opening.open();
+            QTRY_VERIFY2(opening.sheet() != nullptr && opening.sheet()->isVisible(), qPrintable(name));
+            const QPointer<StudioSheet> sheet = opening.sheet();
+            QVERIFY2(QTest::qWaitForWindowExposed(sheet), qPrintable(name));
+            testing::settleLayouts();
+            auto* pill = qobject_cast<FeedbackButton*>(sheet->corner());
+            QVERIFY2(pill != nullptr && pill->isVisible(), qPrintable(name));
+            // Where it stands: the pill 12 points before the sheet's trailing edge, at the top.
+            QCOMPARE(pill->x() + qRound(pill->pill().right()), sheet->width() - 12);
+            QCOMPARE(pill->y(), 0);
+            if (language == u"en" || language == u"de" || language == u"fr")
+                testing::saveScreenshot(*sheet, u"sheet-pill-%1-%2-%3"_s.arg(opening.name, language, large ? u"large"_s : u"smallest"_s));
+
+            // No control of the sheet lies under the pill's button, its room round the pill included.
+            const QRect pillArea = pill->geometry();
+            std::vector<QWidget*> buttons;
+            for (QWidget* control : sheet->content()->findChildren<QWidget*>()) {
+                if (!isControl(*control) || !control->isVisible())
+                    continue;
+                const QRect area(control->mapTo(sheet, QPoint(0, 0)), control->size());
+                QVERIFY2(!area.intersects(pillArea),
+                         qPrintable(name + u": "_s + control->metaObject()->className() + u' ' + control->objectName()));
+                // A button whose press opens a menu is left alone.
+                const auto* push = qobject_cast<QPushButton*>(control);
+                const auto* tool = qobject_cast<QToolButton*>(control);
+                const bool opensMenu = (push != nullptr && push->menu() != nullptr) || (tool != nullptr && tool->menu() != nullptr);
+                if (qobject_cast<QAbstractButton*>(control) != nullptr && !opensMenu && wholeInView(*control, *sheet))
+                    buttons.push_back(control);
+            }
+
+            // Each button takes a press at its centre and at its edges; the press is let go off the
+            // button, so that it does nothing.
+            const QPoint away = sheet->mapToGlobal(QPoint(-20, -20));
+            const auto press = [&](QWidget& target, QPoint at, const char* where) {
+                watch.clear();
+                pointer.moveTo(target.mapToGlobal(at));
+                pointer.press();
+                const bool pressed = QTest::qWaitFor([&] { return watch.pressed != nullptr; });
+                pointer.moveTo(away);
+                pointer.release();
+                QVERIFY2(pressed, qPrintable(name + u": no press at "_s + where));
+                QTRY_VERIFY2(watch.released, qPrintable(name + u": no release"_s));
+                const auto* button = qobject_cast<QAbstractButton*>(&target);
+                QVERIFY2(watch.pressed == &target,
+                         qPrintable(name + u": "_s + target.metaObject()->className() + u" “"_s +
+                                    (button != nullptr ? button->text() : QString()) + u"” at its "_s + where +
+                                    u" went to "_s + watch.pressed->metaObject()->className() + u' ' +
+                                    watch.pressed->objectName()));
+            };
+            for (QWidget* button : buttons)
+                for (const auto& [where, at] : pointsOf(*button)) {
+                    press(*button, at, where);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            press(*pill, pill->pill().center().toPoint(), "pill");
+            if (QTest::currentTestFailed())
+                return;
+
+            sheet->finish();
+            QTRY_VERIFY2(sheet == nullptr || !sheet->isVisible(), qPrintable(name));
+            testing::settleLayouts();
+        }
+    });
+}
+
+RIRAZOVAR_QT_TEST(SheetFeedbackPillDisplayTest)
+
+}  // namespace rirazovar
+
+#include "sheet_feedback_pill_test.moc"
