@@ -225,9 +225,9 @@ public:
 
     // Saves the text settings of the payload ("display_name", "occasion", "caption", "footer",
     // "typography") and renders them as the run, keeping the cells when the occasion and lettering
-    // stay. The settings and output/current.json change as one edit (EditJournal): a refused setting
-    // writes nothing, and a render or write that fails, or a process stopped before current.json is
-    // replaced, leaves data/project.json as it was. Called by run() for "settings".
+    // stay. A refused setting writes nothing. The settings are saved before the render: when the render
+    // or a write after it fails, they stay saved while output/current.json keeps the layout before.
+    // Called by run() for "settings".
     void applySettings(const JSON& payload, const JSON& current, const JSON& manifest, const std::string& run) const;
 
     // --- The photo pool ---

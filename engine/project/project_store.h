@@ -61,9 +61,6 @@ public:
     // typography, stores "display_name", "caption" and "footer" as stripped text and "version" 1, then
     // writes the file. Nothing is written when a check fails. Returns the settings as saved.
     JSON saveSettings(const JSON& update, const std::optional<JSON>& manifest = std::nullopt) const;
-    // The settings saveSettings would write, checked the same way; writes nothing. For an edit that
-    // writes the file itself, as one part of a larger change.
-    [[nodiscard]] JSON updatedSettings(const JSON& update, const std::optional<JSON>& manifest = std::nullopt) const;
     // Writes the settings file once, when it is missing and a manifest exists.
     void ensureSettings() const;
 
