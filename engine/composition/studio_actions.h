@@ -259,8 +259,9 @@ public:
     // The same without waiting: false, having read nothing, when another writer holds the lock.
     [[nodiscard]] bool tryMigrateUploadBuckets() const;
     // What opening a project does as its writer, under the project's lock: the journal of an edit cut
-    // short settled (ProjectLock), the settings file written when it is missing (ensureSettings), and
-    // the migration of friends' uploads. Waits for the lock.
+    // short settled (ProjectLock), the temporary files of writers stopped before their rename removed
+    // (removeAbandonedWrites), the settings file written when it is missing (ensureSettings), and the
+    // migration of friends' uploads. Waits for the lock.
     void openProject() const;
     // The same without waiting: false, having read and written nothing, when another writer holds the
     // lock; the project is then read as the last whole edit left it (ProjectStore::settledDocuments).

@@ -82,6 +82,14 @@ public:
     // a reader that cannot take the project's lock never sees half an edit.
     [[nodiscard]] Documents settledDocuments() const;
 
+    // Removes what the project's writers left when they were stopped between writing a file and
+    // renaming it into place: their temporary files (removeAbandonedTemporary) in data/, output/ and the
+    // folders below them, but for the originals copied out of the library under their own names. A
+    // temporary file still open stays, as does every other file, and nothing through a link is
+    // touched. Call it only while holding the project's ProjectLock. Throws EngineError when data/ or
+    // output/ leads outside the project; a folder that cannot be read is passed over.
+    void removeAbandonedWrites() const;
+
     // --- Which photos automatic selection may use and place ---
 
     // False only for an upload that is not approved and not pinned.

@@ -186,10 +186,12 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
         }
         QVERIFY(!(*before == *after));
 
+        bool leftBehind = false;
         for (int nth = 1; nth <= renameCount; ++nth) {
             const QByteArray where = QByteArray::fromStdString(edit.action + " at rename " + std::to_string(nth));
 
-            // Killed there: the session opens what the edit left as the old state or the new one.
+            // Killed there: the session opens what the edit left as the old state or the new one, and
+            // clears the files it left unfinished.
             const fs::path killed = scratch / (edit.action + "-killed-" + std::to_string(nth));
             copyProject(start, killed);
             {
@@ -197,12 +199,14 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
                 const int status = run.wait();
                 QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, where);
             }
+            leftBehind = leftBehind || !testing::temporaryFilesBelow(killed).empty();
             {
                 StudioSession session(killed);
                 QVERIFY2(testing::waitUntilIdle(session), where);
                 QCOMPARE(session.loadError(), std::optional<QString>());
                 const Shown shown(session);
                 QVERIFY2(edit.mayLeave(shown, *before, *after), where);
+                QVERIFY2(testing::temporaryFilesBelow(killed).empty(), where);
             }
 
             // Held there, the project's lock with it: the session opens at once with the state the
@@ -211,8 +215,10 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
             copyProject(start, held);
             EditRun run(held, edit.action, edit.payload, nth, "hold", scratch / "output");
             QVERIFY2(WIFSTOPPED(run.wait(WUNTRACED)), where);
+            const std::vector<fs::path> written = testing::temporaryFilesBelow(held);
             StudioSession session(held);
             QVERIFY2(session.job().busy, where);
+            QVERIFY2(testing::temporaryFilesBelow(held) == written, where);
             QCOMPARE(session.loadError(), std::optional<QString>());
             const Shown seen(session);
             QVERIFY2(edit.mayLeave(seen, *before, *after), where);
@@ -221,7 +227,10 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
             QVERIFY2(WIFSIGNALED(status), where);
             QVERIFY2(testing::waitUntilIdle(session), where);
             QVERIFY2(Shown(session) == seen, where);
+            QVERIFY2(testing::temporaryFilesBelow(held).empty(), where);
         }
+        // Stopped before a file's rename, the edit left the file's temporary behind.
+        QVERIFY2(leftBehind, edit.action.c_str());
     }
 }
 

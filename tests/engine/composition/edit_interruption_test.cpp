@@ -168,7 +168,8 @@ UndoOutcome undoOn(const fs::path& root)
 }
 
 // A project opened as whole: the current layout is its run's layout with its preview, its parent
-// can be read, no journal is left, and no photo hidden as removed is on the poster.
+// can be read, no journal and no writer's temporary file is left, and no photo hidden as removed is
+// on the poster.
 void expectWhole(const fs::path& root, const std::string& where)
 {
     const JSON current = JSON::parseFile(root / "output" / "current.json");
@@ -180,6 +181,7 @@ void expectWhole(const fs::path& root, const std::string& where)
     }
     for (const auto& entry : fs::directory_iterator(root))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".edit-journal")) << where << entry.path();
+    EXPECT_EQ(testing::temporaryFilesBelow(root), std::vector<fs::path>{}) << where;
     const JSON removed = ProjectStore(root).removedPhotos();
     const auto onPoster = testing::tileIDs(current);
     for (const JSON& record : *removed.asArray()) {
@@ -263,6 +265,7 @@ void checkEveryRename(const Scenario& scenario)
     const UndoOutcome undoAfter = undoFrom(finished, "undo-after");
 
     bool settingsLeftSaved = false;
+    bool leftBehind = false;
     for (int nth = 1; nth <= renameCount; ++nth) {
         const std::string where = scenario.action + " stopped at rename " + std::to_string(nth);
         const fs::path trial = scratch / ("stopped-" + std::to_string(nth));
@@ -274,14 +277,18 @@ void checkEveryRename(const Scenario& scenario)
         const int held = waitFor(child, WUNTRACED);
         ASSERT_TRUE(WIFSTOPPED(held)) << where;
         // A writer busy in the middle of the edit: the studio cannot open the project as its writer,
-        // and reads it as the journal keeps it.
+        // and reads it as the journal keeps it; the writer's files stay as they are.
+        const std::vector<fs::path> written = testing::temporaryFilesBelow(trial);
+        leftBehind = leftBehind || !written.empty();
         EXPECT_FALSE(openAsTheStudio(trial)) << where;
+        EXPECT_EQ(testing::temporaryFilesBelow(trial), written) << where;
         const ProjectStore::Documents seen = ProjectStore(trial).settledDocuments();
         ::kill(child, SIGKILL);
         const int status = waitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
 
-        // Opening the project settles what the edit left, to what the reader saw.
+        // Opening the project settles what the edit left, to what the reader saw, and clears the files
+        // it left unfinished.
         EXPECT_TRUE(openAsTheStudio(trial)) << where;
         const Documents opened(trial);
         // Undo goes from the poster before the edit when the edit stopped short of it.
@@ -296,6 +303,8 @@ void checkEveryRename(const Scenario& scenario)
     }
     // An edit that saves its settings first leaves them saved when it is stopped after their write.
     EXPECT_EQ(settingsLeftSaved, scenario.settingsStaySaved) << scenario.action;
+    // Stopped before a file's rename, the edit left the file's temporary behind; the opening took it.
+    EXPECT_TRUE(leftBehind) << scenario.action;
 
     // A rename that fails, as on a full disk, ends the edit with the reason before its commit, or
     // leaves the edit whole once it is committed.
