@@ -225,9 +225,9 @@ public:
 
     // Saves the text settings of the payload ("display_name", "occasion", "caption", "footer",
     // "typography") and renders them as the run, keeping the cells when the occasion and lettering
-    // stay. The settings and output/current.json change as one edit (EditJournal): a refused setting
-    // writes nothing, and a render or write that fails, or a process stopped before current.json is
-    // replaced, leaves data/project.json as it was. Called by run() for "settings".
+    // stay. A refused setting writes nothing. The settings are saved before the render: when the render
+    // or a write after it fails, they stay saved while output/current.json keeps the layout before.
+    // Called by run() for "settings".
     void applySettings(const JSON& payload, const JSON& current, const JSON& manifest, const std::string& run) const;
 
     // --- The photo pool ---
@@ -259,8 +259,9 @@ public:
     // The same without waiting: false, having read nothing, when another writer holds the lock.
     [[nodiscard]] bool tryMigrateUploadBuckets() const;
     // What opening a project does as its writer, under the project's lock: the journal of an edit cut
-    // short settled (ProjectLock), the settings file written when it is missing (ensureSettings), and
-    // the migration of friends' uploads. Waits for the lock.
+    // short settled (ProjectLock), the temporary files of writers stopped before their rename removed
+    // (removeAbandonedWrites), the settings file written when it is missing (ensureSettings), and the
+    // migration of friends' uploads. Waits for the lock.
     void openProject() const;
     // The same without waiting: false, having read and written nothing, when another writer holds the
     // lock; the project is then read as the last whole edit left it (ProjectStore::settledDocuments).

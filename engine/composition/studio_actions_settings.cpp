@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/composition/studio_actions.h"
-#include "engine/core/edit_journal.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
@@ -43,15 +42,10 @@ void StudioActions::applySettings(const JSON& payload, const JSON& current, cons
                 throw EngineError(localized("Settings must be text."));
             changes.set(key, *value);
         }
-    // Checked before anything is written: a refused setting leaves the project as it was.
-    const JSON saved = store.updatedSettings(changes, manifest);
-    // The settings and the poster that shows them change as one edit: the journal keeps
-    // data/project.json as it is, and only the replacement of output/current.json commits the new
-    // settings. A render that fails, or a process stopped before the commit, puts the kept settings back
-    // (at once, or when the project is next opened), so the texts saved are always the poster's.
-    const std::filesystem::path settingsFile = store.data() / "project.json";
-    EditJournal edit(store.root(), {settingsFile}, store.output() / "current.json");
-    saved.writePythonFile(settingsFile);
+    // The settings are saved before the poster is rendered, and stay saved whatever the render does:
+    // texts the user typed are never lost to a render that fails (too few photos, say), which leaves
+    // output/current.json with the layout before.
+    const JSON saved = store.saveSettings(changes, manifest);
 
     Renderer::Options options;
     const bool portrait = Engine::isPortrait(current);
@@ -88,7 +82,6 @@ void StudioActions::applySettings(const JSON& payload, const JSON& current, cons
     // A render's document has no "density" of its own, so the published one carries the current
     // layout's, as every run of this interpreter does.
     (void)publish(render(manifest, options), current, run);
-    edit.finish();
 }
 
 }  // namespace rirazovar

@@ -73,8 +73,10 @@ bool StudioActions::tryMigrateUploadBuckets() const
 
 void StudioActions::openProject() const
 {
-    // Taking the lock settles what an edit cut short left, before the settings file is made from it.
+    // Taking the lock settles what an edit cut short left, before the settings file is made from it;
+    // with the project's writers kept out, the temporary files that stopped ones left can go.
     const ProjectLock lock = ProjectLock::acquire(store.root());
+    store.removeAbandonedWrites();
     store.ensureSettings();
     migrate(store);
 }
@@ -84,6 +86,7 @@ bool StudioActions::tryOpenProject() const
     const std::optional<ProjectLock> lock = ProjectLock::tryAcquire(store.root());
     if (!lock)
         return false;
+    store.removeAbandonedWrites();
     store.ensureSettings();
     migrate(store);
     return true;

@@ -1,8 +1,10 @@
 #include "engine/core/file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -18,6 +20,9 @@ namespace {
 constexpr std::uint64_t writebackStep = std::uint64_t{8} << 20;
 // Names tried before giving up; a taken random name is already a rarity.
 constexpr int maximumNameAttempts = 8;
+// A temporary file is "." + the hexadecimal digits of this many random bytes + ".tmp".
+constexpr std::size_t temporaryKeyBytes = 8;
+constexpr std::string_view temporarySuffix = ".tmp";
 
 }  // namespace
 
@@ -29,7 +34,7 @@ FileReplacement::FileReplacement(std::filesystem::path target, std::filesystem::
         std::filesystem::create_directories(folder);
     for (int attempt = 1; descriptor_ < 0; ++attempt) {
         // Hidden, and short whatever the target's name, so that it fits where the target fits.
-        temporary_ = folder / ("." + randomHex(8) + ".tmp");
+        temporary_ = folder / ("." + randomHex(temporaryKeyBytes) + std::string(temporarySuffix));
         // O_EXCL makes a new file or fails, also on a link of the name; O_NOFOLLOW says so twice.
         descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              static_cast<mode_t>(permissions & std::filesystem::perms::mask));
@@ -93,6 +98,36 @@ void replaceFile(const std::filesystem::path& target, std::string_view text, Flu
     FileReplacement file(target, permissions);
     file.write(text);
     file.commit(flush);
+}
+
+bool isReplacementTemporaryName(std::string_view name)
+{
+    constexpr std::size_t digits = 2 * temporaryKeyBytes;
+    if (name.size() != 1 + digits + temporarySuffix.size() || !name.starts_with('.') || !name.ends_with(temporarySuffix))
+        return false;
+    const std::string_view key = name.substr(1, digits);
+    return std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool removeAbandonedTemporary(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (!isReplacementTemporaryName(file.filename().string()) || ::lstat(file.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode))
+        return false;
+    // Opened without following a link and without waiting for another holder's lease.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    bool removed = false;
+    // A write lease is granted only while no other descriptor of any process has the file open: the
+    // writer that made it is gone, and none can open it again under its random name.
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::fcntl(descriptor, F_SETLEASE, F_WRLCK) == 0) {
+        removed = ::unlink(file.c_str()) == 0;
+        (void)::fcntl(descriptor, F_SETLEASE, F_UNLCK);
+    }
+    ::close(descriptor);
+    return removed;
 }
 
 void flushFolder(const std::filesystem::path& folder)

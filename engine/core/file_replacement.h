@@ -61,6 +61,16 @@ void replaceFile(const std::filesystem::path& target, std::span<const std::uint8
 void replaceFile(const std::filesystem::path& target, std::string_view text, Flush flush = Flush::toDisk,
                  std::filesystem::perms permissions = sharedFilePermissions);
 
+// True for a name this writer gives its temporary files: "." and 16 lowercase hexadecimal digits,
+// then ".tmp".
+[[nodiscard]] bool isReplacementTemporaryName(std::string_view name);
+
+// Removes the file when it is the temporary file of a replacement that never committed, left by a
+// writer stopped between writing and renaming: a regular file under a temporary name (not a link)
+// that no process holds open. A writer at work holds its temporary file open, so it keeps it; where
+// the file system cannot tell (it keeps no leases), the file stays too. True when the file went.
+bool removeAbandonedTemporary(const std::filesystem::path& file);
+
 // Flushes a folder's list of names, so that a rename inside it outlasts a crash of the machine, where
 // the order of two renames matters. A file system that cannot flush a folder is left as it is.
 void flushFolder(const std::filesystem::path& folder);

@@ -53,13 +53,6 @@ JSON ProjectStore::loadSettings(const std::optional<JSON>& manifest) const
 
 JSON ProjectStore::saveSettings(const JSON& update, const std::optional<JSON>& manifest) const
 {
-    JSON settings = updatedSettings(update, manifest);
-    settings.writePythonFile(data() / "project.json");
-    return settings;
-}
-
-JSON ProjectStore::updatedSettings(const JSON& update, const std::optional<JSON>& manifest) const
-{
     JSON settings = loadSettings(manifest);
     for (const auto& [key, value] : update.asObject().value_or(std::span<const JSON::Member>{}))
         if (!value.isNull())  // null leaves a member as it was; it never removes one
@@ -70,6 +63,8 @@ JSON ProjectStore::updatedSettings(const JSON& update, const std::optional<JSON>
     for (const std::string_view key : {"display_name", "caption", "footer"})
         settings.set(key, stripped(settingsText(settings.find(key))));
     settings.set("version", 1);
+
+    settings.writePythonFile(data() / "project.json");
     return settings;
 }
 

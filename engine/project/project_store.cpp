@@ -1,13 +1,15 @@
 #include "engine/project/project_store.h"
 
-#include <unordered_set>
-
 #include <cerrno>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/confined_path.h"
 #include "engine/core/edit_journal.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/file_contents.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 
@@ -83,6 +85,26 @@ ProjectStore::Documents ProjectStore::settledDocuments() const
         }
     });
     return documents;
+}
+
+void ProjectStore::removeAbandonedWrites() const
+{
+    namespace fs = std::filesystem;
+    const fs::path data = this->data();
+    std::vector<fs::path> leftovers;
+    for (const fs::path& top : {data, output()}) {
+        // A folder that cannot be read keeps what it holds until an opening that can read it.
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error)) {
+            if (top == data && it.depth() == 0 && it->path().filename() == "originals")
+                it.disable_recursion_pending();
+            else if (isReplacementTemporaryName(it->path().filename().string()))
+                leftovers.push_back(it->path());
+        }
+    }
+    for (const fs::path& file : leftovers)
+        (void)removeAbandonedTemporary(file);
 }
 
 JSON ProjectStore::withoutRemoved(JSON manifest, const JSON& removed)

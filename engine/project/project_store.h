@@ -61,9 +61,6 @@ public:
     // typography, stores "display_name", "caption" and "footer" as stripped text and "version" 1, then
     // writes the file. Nothing is written when a check fails. Returns the settings as saved.
     JSON saveSettings(const JSON& update, const std::optional<JSON>& manifest = std::nullopt) const;
-    // The settings saveSettings would write, checked the same way; writes nothing. For an edit that
-    // writes the file itself, as one part of a larger change.
-    [[nodiscard]] JSON updatedSettings(const JSON& update, const std::optional<JSON>& manifest = std::nullopt) const;
     // Writes the settings file once, when it is missing and a manifest exists.
     void ensureSettings() const;
 
@@ -84,6 +81,14 @@ public:
     // writer's edit is under way they are read as its journal keeps them (EditJournal::readSettled), so
     // a reader that cannot take the project's lock never sees half an edit.
     [[nodiscard]] Documents settledDocuments() const;
+
+    // Removes what the project's writers left when they were stopped between writing a file and
+    // renaming it into place: their temporary files (removeAbandonedTemporary) in data/, output/ and the
+    // folders below them, but for the originals copied out of the library under their own names. A
+    // temporary file still open stays, as does every other file, and nothing through a link is
+    // touched. Call it only while holding the project's ProjectLock. Throws EngineError when data/ or
+    // output/ leads outside the project; a folder that cannot be read is passed over.
+    void removeAbandonedWrites() const;
 
     // --- Which photos automatic selection may use and place ---
 

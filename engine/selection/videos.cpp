@@ -42,11 +42,13 @@ ImportName importName(std::string_view given)
     std::string text(given);
     std::replace(text.begin(), text.end(), '\\', '/');
     const std::size_t slash = text.rfind('/');
-    const std::string_view last = slash == std::string::npos ? std::string_view(text) : std::string_view(text).substr(slash + 1);
-    ImportName name{std::string(UnicodeText::leadingCharacters(storedName(last), 180)), "."};
+    const std::string last = storedName(slash == std::string::npos ? text : std::string_view(text).substr(slash + 1));
+    ImportName name{std::string(UnicodeText::leadingCharacters(last, 180)), "."};
 
+    // The extension is read from the whole name: a long name is only shortened as it is kept, and
+    // its video is judged by the extension it has.
     std::vector<std::string_view> pieces;
-    std::string_view rest = name.filename;
+    std::string_view rest = last;
     while (!rest.empty()) {
         const std::size_t dot = rest.find('.');
         const std::string_view piece = rest.substr(0, dot);

@@ -23,6 +23,9 @@ namespace rirazovar::testing {
 // The names of everything in the folder, hidden ones too, sorted: a writer that leaves nothing behind
 // leaves the same list.
 [[nodiscard]] std::vector<std::string> folderEntries(const std::filesystem::path& folder);
+// The hidden temporary files (".<name>.tmp") anywhere below the folder, as a writer stopped between
+// writing a file and renaming it into place leaves them, sorted.
+[[nodiscard]] std::vector<std::filesystem::path> temporaryFilesBelow(const std::filesystem::path& folder);
 
 // The engine speaks a language with the catalogue the application ships for it
 // (resources/localization/<code>.json) while the value lives, and without a catalogue (its texts are

@@ -270,6 +270,17 @@ void StudioSessionImportTest::importsVideos()
                                                             "1 could not be added: film.webm: Use MP4, MOV or M4V videos.",
                                                             true}));
     QCOMPARE(session.videos().size(), std::size_t{2});
+
+    // A name as long as a file's name may be goes in by its extension, kept to its first 180 characters.
+    testing::Clip third;
+    third.seconds = 0.7;
+    const std::string longName = std::string(246, 'v') + ".mov";
+    testing::writeClip(outside / longName, third);
+    session.importFiles({outside / longName});
+    QVERIFY(testing::waitUntilIdle(session));
+    QCOMPARE(session.notice(), std::optional<Notice>(Notice{"1 video saved for a future presentation.", false}));
+    QCOMPARE(session.videos().size(), std::size_t{3});
+    QCOMPARE(session.videos().back()["filename"]->asString(), std::optional<std::string>(std::string(180, 'v')));
 }
 
 void StudioSessionImportTest::showsANoteAloneAndRemovesTheFolders()

@@ -1,6 +1,8 @@
 // Opening a project that an edit left half made: the edit runs in a program of its own and is killed,
 // or held as a writer busy in the middle of it, at each of its renames in turn; the session opened then
-// shows the project as it was before the edit or as the edit left it, whole, never a mix of the two.
+// shows the project as it was before the edit or as the edit left it, whole, never a mix of the two
+// (but for the settings, which are saved before the poster is rendered and may stand beside the poster
+// before).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -111,6 +113,12 @@ struct Shown {
     {
     }
     [[nodiscard]] bool operator==(const Shown& other) const = default;
+    // The settings of one state beside the poster and photos of another.
+    [[nodiscard]] bool settingsOfWithPosterOf(const Shown& settingsState, const Shown& posterState) const
+    {
+        return settings == settingsState.settings && manifest == posterState.manifest &&
+               layout == posterState.layout && removed == posterState.removed;
+    }
 };
 
 // The photo of a tile in the middle of the poster.
@@ -119,6 +127,15 @@ std::string tilePhoto(const JSON& current) { return stringMember((*current["tile
 struct Edit {
     std::string action;
     JSON payload;
+    // The edit saves its settings before it renders them.
+    bool savesSettingsFirst = false;
+
+    // What a session may show of a project this edit left: the state before it, the one after it, or
+    // the new settings beside the poster before.
+    [[nodiscard]] bool mayLeave(const Shown& shown, const Shown& before, const Shown& after) const
+    {
+        return shown == before || shown == after || (savesSettingsFirst && shown.settingsOfWithPosterOf(after, before));
+    }
 };
 
 }  // namespace
@@ -138,7 +155,7 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
     const testing::TemporaryFolder scratch;
     const std::vector<Edit> edits{
         {"remove-photo", JSON::object({{"id", tilePhoto(project.current())}})},
-        {"settings", JSON::object({{"caption", "Fifty years of rain"}})},
+        {"settings", JSON::object({{"caption", "Fifty years of rain"}}), true},
     };
     for (const Edit& edit : edits) {
         // The state before the edit, and after it whole, as sessions show them.
@@ -169,10 +186,12 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
         }
         QVERIFY(!(*before == *after));
 
+        bool leftBehind = false;
         for (int nth = 1; nth <= renameCount; ++nth) {
             const QByteArray where = QByteArray::fromStdString(edit.action + " at rename " + std::to_string(nth));
 
-            // Killed there: the session opens what the edit left as the old state or the new one.
+            // Killed there: the session opens what the edit left as the old state or the new one, and
+            // clears the files it left unfinished.
             const fs::path killed = scratch / (edit.action + "-killed-" + std::to_string(nth));
             copyProject(start, killed);
             {
@@ -180,12 +199,14 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
                 const int status = run.wait();
                 QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, where);
             }
+            leftBehind = leftBehind || !testing::temporaryFilesBelow(killed).empty();
             {
                 StudioSession session(killed);
                 QVERIFY2(testing::waitUntilIdle(session), where);
                 QCOMPARE(session.loadError(), std::optional<QString>());
                 const Shown shown(session);
-                QVERIFY2(shown == *before || shown == *after, where);
+                QVERIFY2(edit.mayLeave(shown, *before, *after), where);
+                QVERIFY2(testing::temporaryFilesBelow(killed).empty(), where);
             }
 
             // Held there, the project's lock with it: the session opens at once with the state the
@@ -194,17 +215,22 @@ void StudioSessionOpeningTest::opensAnEditKilledAtEveryRenameOldOrNewWhole()
             copyProject(start, held);
             EditRun run(held, edit.action, edit.payload, nth, "hold", scratch / "output");
             QVERIFY2(WIFSTOPPED(run.wait(WUNTRACED)), where);
+            const std::vector<fs::path> written = testing::temporaryFilesBelow(held);
             StudioSession session(held);
             QVERIFY2(session.job().busy, where);
+            QVERIFY2(testing::temporaryFilesBelow(held) == written, where);
             QCOMPARE(session.loadError(), std::optional<QString>());
             const Shown seen(session);
-            QVERIFY2(seen == *before || seen == *after, where);
+            QVERIFY2(edit.mayLeave(seen, *before, *after), where);
             run.kill();
             const int status = run.wait();
             QVERIFY2(WIFSIGNALED(status), where);
             QVERIFY2(testing::waitUntilIdle(session), where);
             QVERIFY2(Shown(session) == seen, where);
+            QVERIFY2(testing::temporaryFilesBelow(held).empty(), where);
         }
+        // Stopped before a file's rename, the edit left the file's temporary behind.
+        QVERIFY2(leftBehind, edit.action.c_str());
     }
 }
 

@@ -2,8 +2,8 @@
 // a child process runs the edit on a copy of a project and is held, then killed (or sees a failure)
 // at its nth rename. While it is held, a reader that cannot take the project's lock must read the
 // state the edit will settle to; once it is killed, the project must open as the studio opens it in
-// the state before the edit or in the state after it, whole, with undo doing from there what it does
-// from that state.
+// the state before the edit or in the state after it (or, for the settings, in the new settings beside
+// the poster before), whole, with undo doing from there what it does from that poster.
 //
 // Only child processes render: the test process itself never starts the renderer's threads, so every
 // child starts from a process that had none.
@@ -168,7 +168,8 @@ UndoOutcome undoOn(const fs::path& root)
 }
 
 // A project opened as whole: the current layout is its run's layout with its preview, its parent
-// can be read, no journal is left, and no photo hidden as removed is on the poster.
+// can be read, no journal and no writer's temporary file is left, and no photo hidden as removed is
+// on the poster.
 void expectWhole(const fs::path& root, const std::string& where)
 {
     const JSON current = JSON::parseFile(root / "output" / "current.json");
@@ -180,6 +181,7 @@ void expectWhole(const fs::path& root, const std::string& where)
     }
     for (const auto& entry : fs::directory_iterator(root))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".edit-journal")) << where << entry.path();
+    EXPECT_EQ(testing::temporaryFilesBelow(root), std::vector<fs::path>{}) << where;
     const JSON removed = ProjectStore(root).removedPhotos();
     const auto onPoster = testing::tileIDs(current);
     for (const JSON& record : *removed.asArray()) {
@@ -197,7 +199,27 @@ struct Scenario {
     // Photos restored stay back when the earlier layout cannot then be opened: a failure may leave
     // the photos of the state after the edit with the layout of the state before it.
     bool photosStayBack = false;
+    // Settings are saved before the render that shows them and stay saved when it does not finish: a
+    // stop or a failure may leave the settings of the state after the edit beside the poster of the
+    // state before it.
+    bool settingsStaySaved = false;
 };
+
+// The new settings beside the poster before the edit, for an edit that saves them first.
+bool settingsSavedAlone(const Scenario& scenario, const Documents& left, const Documents& before,
+                        const Documents& after)
+{
+    return scenario.settingsStaySaved && left.settings == after.settings && left.samePoster(before);
+}
+
+// What a failing edit may leave besides the state before it: the photos back for an edit that keeps
+// them so, the settings saved for one that saves them first.
+bool partlyDone(const Scenario& scenario, const Documents& left, const Documents& before, const Documents& after)
+{
+    const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
+                            left.removed == after.removed && left.current == before.current;
+    return photosBack || settingsSavedAlone(scenario, left, before, after);
+}
 
 // The photo of a tile in the middle of the poster: removing it changes a tile.
 std::string tilePhoto(const JSON& current) { return testing::tileIDs(current).at(3); }
@@ -242,6 +264,8 @@ void checkEveryRename(const Scenario& scenario)
     const UndoOutcome undoBefore = undoFrom(start, "undo-before");
     const UndoOutcome undoAfter = undoFrom(finished, "undo-after");
 
+    bool settingsLeftSaved = false;
+    bool leftBehind = false;
     for (int nth = 1; nth <= renameCount; ++nth) {
         const std::string where = scenario.action + " stopped at rename " + std::to_string(nth);
         const fs::path trial = scratch / ("stopped-" + std::to_string(nth));
@@ -253,23 +277,34 @@ void checkEveryRename(const Scenario& scenario)
         const int held = waitFor(child, WUNTRACED);
         ASSERT_TRUE(WIFSTOPPED(held)) << where;
         // A writer busy in the middle of the edit: the studio cannot open the project as its writer,
-        // and reads it as the journal keeps it.
+        // and reads it as the journal keeps it; the writer's files stay as they are.
+        const std::vector<fs::path> written = testing::temporaryFilesBelow(trial);
+        leftBehind = leftBehind || !written.empty();
         EXPECT_FALSE(openAsTheStudio(trial)) << where;
+        EXPECT_EQ(testing::temporaryFilesBelow(trial), written) << where;
         const ProjectStore::Documents seen = ProjectStore(trial).settledDocuments();
         ::kill(child, SIGKILL);
         const int status = waitFor(child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
 
-        // Opening the project settles what the edit left, to what the reader saw.
+        // Opening the project settles what the edit left, to what the reader saw, and clears the files
+        // it left unfinished.
         EXPECT_TRUE(openAsTheStudio(trial)) << where;
         const Documents opened(trial);
-        const bool old = opened == before;
+        // Undo goes from the poster before the edit when the edit stopped short of it.
+        const bool settingsSaved = settingsSavedAlone(scenario, opened, before, after);
+        const bool old = opened == before || settingsSaved;
+        settingsLeftSaved = settingsLeftSaved || settingsSaved;
         EXPECT_TRUE(old || opened == after) << where;
         EXPECT_TRUE(sameSettledDocuments(seen, ProjectStore(trial).settledDocuments())) << where;
         expectWhole(trial, where);
         EXPECT_EQ(undoOn(trial), old ? undoBefore : undoAfter) << where;
         fs::remove_all(trial);
     }
+    // An edit that saves its settings first leaves them saved when it is stopped after their write.
+    EXPECT_EQ(settingsLeftSaved, scenario.settingsStaySaved) << scenario.action;
+    // Stopped before a file's rename, the edit left the file's temporary behind; the opening took it.
+    EXPECT_TRUE(leftBehind) << scenario.action;
 
     // A rename that fails, as on a full disk, ends the edit with the reason before its commit, or
     // leaves the edit whole once it is committed.
@@ -290,9 +325,7 @@ void checkEveryRename(const Scenario& scenario)
         const Documents left(trial);
         if (fs::exists(failureFile)) {
             EXPECT_NE(testing::readText(failureFile).find(diskFull), std::string::npos) << where;
-            const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
-                                    left.removed == after.removed && left.current == before.current;
-            EXPECT_TRUE(left == before || photosBack) << where;
+            EXPECT_TRUE(left == before || partlyDone(scenario, left, before, after)) << where;
         } else {
             EXPECT_EQ(left, after) << where;
         }
@@ -317,9 +350,7 @@ void checkEveryRename(const Scenario& scenario)
         }))) << where;
         EXPECT_TRUE(openAsTheStudio(trial)) << where;
         const Documents left(trial);
-        const bool photosBack = scenario.photosStayBack && left.manifest == after.manifest &&
-                                left.removed == after.removed && left.current == before.current;
-        EXPECT_TRUE(left == before || left == after || photosBack) << where;
+        EXPECT_TRUE(left == before || left == after || partlyDone(scenario, left, before, after)) << where;
         expectWhole(trial, where);
         fs::remove_all(trial);
     }
@@ -349,7 +380,11 @@ TEST(EditInterruption, ReplacingATile)
 
 TEST(EditInterruption, ChangingTheSettings)
 {
-    checkEveryRename({{}, "settings", [](const JSON&) { return JSON::object({{"caption", "Fifty years of rain"}}); }});
+    checkEveryRename({{},
+                      "settings",
+                      [](const JSON&) { return JSON::object({{"caption", "Fifty years of rain"}}); },
+                      false,
+                      true});
 }
 
 TEST(EditInterruption, UndoingARemovalAndAReplacement)

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/composition/studio_actions.h"
 #include "engine/core/json.h"
 #include "tests/engine/composition/studio_actions_fixture.h"
-#include "tests/support/test_files.h"
 
 namespace rirazovar {
 namespace {
@@ -65,19 +63,21 @@ TEST(StudioActionsSettings, RefusedSettingsWriteNothing)
     EXPECT_TRUE(project.reports.empty());
 }
 
-// The settings and the poster that shows them are one edit: a render that fails leaves both as they were.
-TEST(StudioActionsSettings, ARenderThatFailsLeavesTheSettingsAsTheyWere)
+// The texts typed are kept when the poster cannot be rendered with them: the render's refusal is the
+// action's, the new settings stay saved and the poster keeps the layout before.
+TEST(StudioActionsSettings, ARenderThatFailsLeavesTheNewSettingsSavedBesideTheLayoutBefore)
 {
     StudioProject project;
     project.removePhotos({"photo-00", "photo-01", "photo-02", "photo-03", "photo-04", "photo-05"});
-    const std::string settings = testing::readText(project.root() / "data" / "project.json");
     const JSON current = project.current();
-    EXPECT_EQ(project.refusal("settings", JSON::object({{"occasion", "50"}, {"caption", "Fifty"}})),
+    EXPECT_EQ(project.refusal("settings", JSON::object({{"display_name", "Bea"}, {"occasion", "50"}, {"caption", "Fifty"}})),
               "At least 20 available photos are needed for the mosaic.");
-    EXPECT_EQ(testing::readText(project.root() / "data" / "project.json"), settings);
+    const JSON saved = savedSettings(project);
+    EXPECT_EQ(saved["display_name"]->asString(), "Bea");
+    EXPECT_EQ(saved["occasion"]->asString(), "50");
+    EXPECT_EQ(saved["caption"]->asString(), "Fifty");
     EXPECT_EQ(project.current(), current);
-    for (const auto& entry : std::filesystem::directory_iterator(project.root()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".edit-journal")) << entry.path();
+    EXPECT_EQ(project.store().loadSettings(), saved);
 }
 
 TEST(StudioActionsSettings, ANewOccasionOrLetteringLaysTheCellsOutAnew)

@@ -118,6 +118,62 @@ TEST(FileReplacement, AReplacementDroppedBeforeItsCommitLeavesNothing)
     EXPECT_EQ(testing::folderEntries(scratch / "print"), Names{"print-a2.png"});
 }
 
+TEST(FileReplacement, OnlyATemporaryFileNoOneHoldsOpenIsRemovedAsAbandoned)
+{
+    using Plant = void (*)(const fs::path& file, const fs::path& outside);
+    const Plant halfWritten = [](const fs::path& file, const fs::path&) { writeText(file, "half"); };
+    const struct {
+        const char* name;
+        Plant plant;
+        bool removed;
+    } cases[] = {
+        {".0123456789abcdef.tmp", halfWritten, true},
+        {".0123456789ABCDEF.tmp", halfWritten, false},
+        {".0123456789abcde.tmp", halfWritten, false},
+        {".0123456789abcdef0.tmp", halfWritten, false},
+        {".0123456789abcdeg.tmp", halfWritten, false},
+        {"0123456789abcdef.tmp", halfWritten, false},
+        {".0123456789abcdef.TMP", halfWritten, false},
+        {".0123456789abcdef.tmp.bak", halfWritten, false},
+        {"current.json.tmp", halfWritten, false},
+        {".0123456789abcdef.tmp", [](const fs::path& file, const fs::path&) { fs::create_directory(file); }, false},
+        {".0123456789abcdef.tmp", [](const fs::path& file, const fs::path& outside) { fs::create_symlink(outside, file); },
+         false},
+    };
+    for (const auto& c : cases) {
+        const testing::TemporaryFolder scratch;
+        const fs::path outside = scratch / "kept.json";
+        writeText(outside, "kept");
+        fs::create_directory(scratch / "data");
+        const fs::path file = scratch / "data" / c.name;
+        c.plant(file, outside);
+        EXPECT_EQ(removeAbandonedTemporary(file), c.removed) << c.name;
+        EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.removed) << c.name;
+        EXPECT_EQ(testing::readText(outside), "kept") << c.name;
+    }
+
+    // A writer at work holds its temporary file open, and so does a reader of it: it stays while
+    // either does, and the writer's commit goes ahead.
+    const testing::TemporaryFolder scratch;
+    const fs::path target = scratch / "manifest.json";
+    FileReplacement writer(target);
+    writer.write(std::string_view("{}"));
+    EXPECT_TRUE(isReplacementTemporaryName(writer.temporary().filename().string()));
+    EXPECT_FALSE(removeAbandonedTemporary(writer.temporary()));
+    EXPECT_TRUE(fs::exists(writer.temporary()));
+    writer.commit();
+    EXPECT_EQ(testing::readText(target), "{}");
+
+    const fs::path left = scratch / ".fedcba9876543210.tmp";
+    writeText(left, "half");
+    {
+        const std::ifstream reader(left);
+        EXPECT_FALSE(removeAbandonedTemporary(left));
+    }
+    EXPECT_TRUE(removeAbandonedTemporary(left));
+    EXPECT_EQ(testing::folderEntries(scratch.path()), Names{"manifest.json"});
+}
+
 TEST(FileReplacement, APrivateFileIsTheOwnersAloneFromItsFirstByte)
 {
     const testing::TemporaryFolder scratch;

@@ -180,8 +180,8 @@ TEST(PrinterPDFExport, RefusesWhatItCannotExportAndWritesNothing)
              p.store().writeLayout(p.layout, "r0");
          },
          "Prepare a full-size 300 DPI RGB print first."},
-        {"a print of another orientation", layoutMember("orientation", "landscape"),
-         "The composition changed. Prepare its print again."},
+        {"a landscape print for a portrait poster", layoutMember("orientation", "landscape"),
+         "Prepare a full-size 300 DPI RGB print first."},
         {"no CMYK table beside the profile", [](ExportProject& p) { fs::remove(CMYKConverter::tableURL(p.profile)); },
          profileMissing},
     };

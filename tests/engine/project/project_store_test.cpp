@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_error.h"
+#include "engine/core/file_replacement.h"
 #include "engine/core/json.h"
 #include "engine/project/poster_settings.h"
 #include "engine/project/project_store.h"
@@ -61,6 +63,51 @@ TEST(ProjectStore, AFolderOfTheProjectThatLeadsOutsideIsRefused)
     project.write("kept/data/manifest.json", R"({"photos": []})");
     std::filesystem::create_symlink("kept/data", project.root() / "data");
     EXPECT_EQ(project.store().rawManifest(), JSON::parse(R"({"photos": []})"));
+}
+
+// What the project's writers left when stopped before their rename goes at opening, wherever they
+// write; every other file stays, a writer's at work among them.
+TEST(ProjectStore, RemoveAbandonedWritesTakesOnlyTheWritersLeftovers)
+{
+    const TemporaryProject project;
+    const std::string leftover = ".0123456789abcdef.tmp";
+    const std::vector<std::string> gone{
+        "data/" + leftover,
+        "data/tiles/" + leftover,
+        "data/print-jobs/print-0123456789abcdef/" + leftover,
+        "output/" + leftover,
+        "output/1748779200000-a1b2c3/" + leftover,
+        "output/compositions/00112233445566778899aabb/" + leftover,
+    };
+    const std::vector<std::string> kept{
+        leftover,                              // the root: no writer's file goes there
+        "data/originals/photo-01/" + leftover,  // copies of the library's originals, under their own names
+        "data/.0123456789ABCDEF.tmp",
+        "data/manifest.json",
+        "output/current.json",
+        "output/1748779200000-a1b2c3/preview.jpg.tmp",
+    };
+    for (const auto& file : gone)
+        project.write(file, "half");
+    for (const auto& file : kept)
+        project.write(file, "kept");
+    // Nothing is reached through a link, and a writer at work keeps its temporary file.
+    const std::filesystem::path elsewhere = project.outside() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::ofstream(elsewhere / leftover) << "someone else's";
+    std::filesystem::create_symlink(elsewhere, project.root() / "data" / "linked");
+    FileReplacement writer(project.root() / "output" / "1748779200000-a1b2c3" / "layout.json");
+    writer.write(std::string_view("{}"));
+
+    project.store().removeAbandonedWrites();
+    for (const auto& file : gone)
+        EXPECT_FALSE(std::filesystem::exists(project.root() / file)) << file;
+    for (const auto& file : kept)
+        EXPECT_EQ(testing::readText(project.root() / file), "kept") << file;
+    EXPECT_EQ(testing::readText(elsewhere / leftover), "someone else's");
+    EXPECT_TRUE(std::filesystem::exists(writer.temporary()));
+    writer.commit();
+    EXPECT_EQ(testing::readText(project.root() / "output" / "1748779200000-a1b2c3" / "layout.json"), "{}");
 }
 
 TEST(ProjectStore, LoadManifestFiltersRemovedPhotosByIdAndDigest)

@@ -162,7 +162,11 @@ TEST(VideoImport, NamesAreReducedToTheirLastComponentAndJudgedByTheirExtension)
         {"clip", "", ""},
         {".mp4", "", ""},
         {"clip.mp4/", "", ""},
-        {std::string(196, 'x') + ".mov", "", ""},  // the extension lies beyond the 180th character
+        // A longer name keeps its first 180 characters; its extension, read from the whole name, decides.
+        {std::string(196, 'x') + ".mov", std::string(180, 'x'), ".mov"},
+        {"films/" + std::string(4996, 'y') + ".MP4", std::string(180, 'y'), ".mp4"},
+        {accents + "-long.m4v", accents + "-lon", ".m4v"},
+        {std::string(4996, 'z') + ".avi", "", ""},
     };
     const Bytes clip = smallClip();
     for (const auto& c : cases) {
