@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -108,17 +107,13 @@ std::optional<JSON> anyVersionInfo(const fs::path& package)
 
 namespace {
 
-// Whether this version plays a package of the stated "version": a missing one, or one that is no whole
-// number (a text, 1.5), says nothing and is played; a whole number must be at most version. A whole
-// number beyond the 64-bit integers (99999999999999999999999999, 1e300) is an unknown version.
+// Whether this version plays a package of the stated "version": one that does not read as a whole
+// number of 64 bits (missing, a text, 1.5, 99999999999999999999999999) says nothing and is played; a
+// whole number must be at most version.
 bool playsVersion(const JSON* stated)
 {
-    if (stated == nullptr || stated->kind() != JSON::Kind::number)
-        return true;
-    if (const auto whole = stated->asInt())
-        return *whole <= version;
-    const auto value = stated->asDouble();
-    return value && std::isfinite(*value) && std::trunc(*value) != *value;
+    const auto whole = stated != nullptr ? stated->asInt() : std::nullopt;
+    return !whole || *whole <= version;
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ inline constexpr std::int64_t maxInfoBytes = 65'536;
                                                         std::optional<std::int64_t> maxBytes = std::nullopt);
 
 // The package's info.json, whole, when this version can play the package: the file is at most
-// maxInfoBytes, parses, has the "format" "plendeck" (exactly) and no whole-number "version" above version,
-// a whole number too large for 64 bits included (a missing "version", a text or a fraction is accepted).
+// maxInfoBytes, parses, has the "format" "plendeck" (exactly) and no "version" that reads as a whole
+// number above version (a missing "version", a text, a fraction or a number beyond 64 bits is accepted).
 // Absent otherwise. Never throws.
 [[nodiscard]] std::optional<JSON> info(const std::filesystem::path& package);
 

@@ -345,15 +345,12 @@ std::optional<std::pair<std::int64_t, std::int64_t>> ShowServer::satisfiableRang
         return std::nullopt;
     const auto start = readInteger(range->first);
     const auto end = readInteger(range->second);
-    // A number that does not read (too large for an offset) names no byte: the value is invalid, never
-    // a suffix or an open end.
-    if ((!range->first.empty() && !start) || (!range->second.empty() && !end))
-        return std::nullopt;
     std::int64_t first = 0;
     std::int64_t last = size - 1;
     if (!start) {
-        // A suffix: the last n bytes.
-        first = std::max<std::int64_t>(0, size - *end);
+        // A suffix: the last n bytes, all of them when n does not read (too long for 64 bits). A first
+        // byte too long to read counts as no first byte.
+        first = end ? std::max<std::int64_t>(0, size - *end) : 0;
     } else {
         first = *start;
         if (end)

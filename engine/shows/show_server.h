@@ -112,8 +112,8 @@ public:
     [[nodiscard]] static Response byteRange(const std::filesystem::path& file, const std::optional<std::string>& header);
 
     // The bytes, first and last, that a Range value names in content of that size, by the rules of
-    // byteRange; absent when they are not one satisfiable range of its form. A number too large for a
-    // signed 64-bit integer makes the value invalid (absent), as any other unreadable value does.
+    // byteRange; absent when they are not one satisfiable range of its form. A first number too long
+    // for a signed 64-bit integer reads as no first number (a suffix range), a last one as an open end.
     [[nodiscard]] static std::optional<std::pair<std::int64_t, std::int64_t>> satisfiableRange(std::string_view header,
                                                                                                 std::int64_t size);
 

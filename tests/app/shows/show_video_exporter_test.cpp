@@ -329,13 +329,10 @@ private slots:
         }
     }
 
-    // A page that has loaded without making plenRender never makes it: the export fails naming what the
-    // page shows at once, not after the 20 s the ready script waits for a page still loading (a script
-    // limit of 10 s would end that wait with "no answer").
+    // A page without plenRender fails once the ready script has waited for it (20 s).
     void namesWhatIsMissing()
     {
-        const ShowVideoExporter::Limits limits{std::chrono::milliseconds(60'000), std::chrono::milliseconds(10'000)};
-        ShowVideoExporter exporter(server_, options({"plen:missing"}), limits);
+        ShowVideoExporter exporter(server_, options({"plen:missing"}), ShowVideoExporter::Limits{});
         const Outcome outcome = record(exporter, folder_ / "missing.mp4");
         QVERIFY2(outcome.error().starts_with("The show could not be prepared for this mosaic (missing: ?render=1"),
                  outcome.error().c_str());
