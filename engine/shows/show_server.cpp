@@ -624,12 +624,11 @@ ShowServer::Response ShowServer::packageResponse(const std::string& path, const 
     if (path == "/api/show/google-config")
         return jsonResponse(JSON::object({{"key", ""}}), 200);
     if (path == "/api/show") {
-        const auto show = packageFile("show.json", maxShowBytes);
-        auto stored = show ? fileContentsUpTo(*show, maxShowBytes) : std::nullopt;
-        if (!stored)
+        auto document = ShowPackage::showDocument(*package_, maxShowBytes);
+        if (!document)
             return statusResponse(404);
         Response response = jsonResponse(JSON(), 200);
-        response.body = std::move(*stored);  // the stored text, byte for byte
+        response.body = std::move(*document);  // the stored text, byte for byte, when its texts may be shown
         return response;
     }
     // A name that is not valid, or a file the package lacks, leaves the path to the later rows, none of

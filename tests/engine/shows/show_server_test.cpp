@@ -338,6 +338,28 @@ TEST(ShowServer, ServesAPackagesManifestUpToSixteenMebibytes)
     }
 }
 
+// The page draws a package's texts as texts to be shown: no control character, line break or
+// bidirectional override of the package reaches it.
+TEST(ShowServer, GivesThePageAPackagesTextsAsTextsToBeShown)
+{
+    testing::TemporaryFolder folder;
+    const ShowPackageFixture fixture(folder.path());
+    const testing::ShowAppFolder app;
+    const ShowServer server(fixture.package, app.web());
+    const auto show = [](const std::string& title, const std::string& caption) {
+        return JSON::object({{"title", title}, {"photos", JSON::array({JSON::object({{"id", "p1"}, {"caption", caption}})})}})
+            .pythonDumpsText();
+    };
+    testing::writeBytes(fixture.file("show.json"), show("\u202Eevil\x07\x1b]0;x\x07", "Zo\u00eb\r\n\u2067"));
+    const ShowServer::Response response = server.respond("/api/show", std::nullopt);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.headers.at("Content-Type"), "application/json");
+    EXPECT_EQ(serverText(response.body), show(" evil  ]0;x ", "Zo\u00eb   "));
+
+    testing::writeBytes(fixture.file("show.json"), std::string("{\"title\": \"\u202Eevil\", }"));
+    EXPECT_EQ(server.respond("/api/show", std::nullopt).status, 404) << "a show this reader cannot clean";
+}
+
 // A package holds what its maker put there: every file the server answers is read only up to the limit
 // of its kind, and a larger one is refused (404) without being read, however large it claims to be. A
 // video stays a ranged read of its file.
@@ -365,7 +387,13 @@ TEST(ShowServer, RefusesAPackageFileAboveTheLimitOfItsKind)
     };
     for (const auto& c : cases) {
         const auto kept = fileContents(c.file);
-        testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit));
+        // At its limit the file keeps its own bytes first: a picture its header, a page its text, then a
+        // hole. A manifest, which must parse, is padded with blanks instead.
+        const std::string head(kept.begin(), kept.end());
+        if (c.file.filename() == "show.json")
+            testing::writeBytes(c.file, head + std::string(static_cast<std::size_t>(c.limit) - head.size(), ' '));
+        else
+            testing::writeSparse(c.file, head, static_cast<std::uintmax_t>(c.limit));
         EXPECT_EQ(server.respond(c.path, std::nullopt).status, 200) << c.path << " at its limit";
         testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit) + 1);
         const ShowServer::Response refused = server.respond(c.path, std::nullopt);
