@@ -17,6 +17,9 @@
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <zlib.h>
+
+#include "engine/core/file_contents.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -204,6 +207,67 @@ void writePng(const std::filesystem::path& path, const PillowImage& image)
     png.format = formats[image.bands() - 1];
     if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels().data(), 0, nullptr))
         throw std::runtime_error("cannot write " + path.string() + ": " + png.message);
+}
+
+void writeFlatJpeg(const std::filesystem::path& path, std::int64_t width, std::int64_t height, std::uint8_t grey)
+{
+    auto file = openForWriting(path);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file.get());
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width), grey);
+    JSAMPROW rows[] = {row.data()};
+    for (std::int64_t y = 0; y < height; ++y)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+}
+
+void writeFlatPng(const std::filesystem::path& path, std::int64_t width, std::int64_t height, std::uint8_t grey)
+{
+    auto file = openForWriting(path);
+    const std::vector<png_byte> row(static_cast<std::size_t>(width), grey);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Rows of one value need no filter, and run lengths are all their compression takes.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    for (std::int64_t y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+}
+
+void writePngClaiming(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height)
+{
+    writePng(path, PillowImage(1, 1, 1, {128}));
+    std::vector<std::uint8_t> bytes = fileContents(path);
+    // The signature (8 bytes), then IHDR: its length (4), its type (4), width and height (4 each) …,
+    // and after its 13 bytes of data the checksum of type and data.
+    const auto bigEndian = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    bigEndian(16, width);
+    bigEndian(20, height);
+    bigEndian(29, static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17)));
+    writeBytes(path, bytes);
 }
 
 PillowImage readPngRGBA(const std::filesystem::path& path)
