@@ -38,6 +38,9 @@ bool picturesDisplayReachable() { return QGuiApplication::platformName() != QLat
 // The most memory the player, and each of its web processes, may have held at once while a show plays.
 constexpr std::int64_t playerMegabytes = 700;
 constexpr std::int64_t webProcessMegabytes = 500;
+// How long the page may take to load, and for a script, on busy cores, its scene drawn in software.
+constexpr int pageWait = 180000;
+constexpr int scriptWait = 90000;
 
 // A field of /proc/<pid>/status in kilobytes ("VmHWM", the most the process has held in memory); 0 when
 // the process has gone.
@@ -171,14 +174,18 @@ private slots:
         QCOMPARE(openWindows().size(), std::size_t(1));
         PlayerWindow* window = openWindows()[0].window;
         QCOMPARE(window->windowTitle(), shownTitle);
+        // A small window: the scene is drawn in software, and on two busy cores a large one leaves the
+        // page little time for the test's scripts. The pictures weigh the same at any size.
+        window->resize(480, 300);
         auto* view = window->findChild<QWebEngineView*>("showView");
         QVERIFY(view != nullptr);
         QWebEnginePage& page = *view->page();
-        QVERIFY2(QTest::qWaitFor([&] { return evaluate(page, "document.documentElement.className").toString().contains("ready"); },
-                                 120000),
-                 qPrintable(evaluate(page, "document.documentElement.className + ' ' + document.getElementById('loadError').textContent")
+        QVERIFY2(QTest::qWaitFor([&] { return evaluate(page, "document.documentElement?.className ?? ''", scriptWait).toString().contains("ready"); },
+                                 pageWait),
+                 qPrintable(evaluate(page, "document.documentElement.className + ' ' + document.getElementById('loadError').textContent",
+                                     scriptWait)
                                 .toString()));
-        QCOMPARE(evaluate(page, "document.getElementById('titleName').textContent").toString(), shownTitle);
+        QCOMPARE(evaluate(page, "document.getElementById('titleName').textContent", scriptWait).toString(), shownTitle);
 
         // Each picture asked for once more, as the page asks for it, and settled (drawn or refused); then
         // two frames drawn with whatever the page holds.
@@ -194,12 +201,12 @@ private slots:
               })))
               .then(answers => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => resolve(answers)))))
               .then(answers => { window.picturesSettled = answers.join(' '); });
-            true)").arg(QString::fromStdString(photo)));
+            true)").arg(QString::fromStdString(photo)), scriptWait);
         QString settled;
         QVERIFY(QTest::qWaitFor([&] {
-            settled = evaluate(page, "window.picturesSettled").toString();
+            settled = evaluate(page, "window.picturesSettled", scriptWait).toString();
             return !settled.isEmpty();
-        }, 120000));
+        }, pageWait));
         const Peaks measured = peaks();
         qInfo("%s; the pictures: %s", qPrintable(described(measured)), qPrintable(settled));
         QVERIFY2(measured.player < playerMegabytes, qPrintable(described(measured)));

@@ -254,7 +254,9 @@ private slots:
         const testing::ShowAppFolder app;
         testing::writeSparse(fixture.file("atlas.jpg"), "\xFF\xD8\xFF", std::uintmax_t{1} << 31);
         testing::writeSparse(fixture.file("photos/p1.jpg"), "\xFF\xD8\xFF", std::uintmax_t{1} << 31);
-        testing::writeSparse(fixture.file("previews/p1.jpg"), "\xFF\xD8\xFF", ShowServer::maxPhotoBytes);
+        // The preview keeps its own picture first, whose header the server reads, then a hole.
+        const std::vector<std::uint8_t> picture = fileContents(fixture.file("previews/p1.jpg"));
+        testing::writeSparse(fixture.file("previews/p1.jpg"), std::string(picture.begin(), picture.end()), ShowServer::maxPhotoBytes);
         ShowSchemeHandler handler(std::make_shared<const ShowServer>(fixture.package, app.web()));
         ShowPageView shown(handler);
         QWebEnginePage* page = shown.page;
