@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
+#include "engine/shows/show_server.h"
 #include "player/player_window.h"
 #include "player/verero_app.h"
 #include "tests/support/app/page_script.h"
@@ -128,10 +129,10 @@ private slots:
             QSKIP("needs a display: runs under xvfb-run as player_pictures");
     }
 
-    // The package of one memory whose atlas, photo, detail tiles, preview and mosaic each hold 20000 ×
-    // 20000 pixels in a few megabytes, opened through the player's own road: the window and the page
-    // come, and the player and its web processes stay within a few hundred megabytes, the page's own
-    // requests for every picture answered.
+    // The package of one memory whose atlas, photo, preview and mosaic each hold 20000 × 20000 pixels,
+    // and its detail tiles 12000 × 12000, each in a few megabytes, opened through the player's own road:
+    // the window and the page come, and the player and its web processes stay within a few hundred
+    // megabytes, every picture refused. The window and the page show the title without its controls.
     void hostilePicturesAndTextsReachNeitherMemoryNorScreen()
     {
         const testing::TemporaryHome home;
@@ -163,9 +164,13 @@ private slots:
         });
         testing::writeBytes(fixture.file("show.json"), show.pythonDumpsText());
         testing::writeFlatJpeg(folder / "huge.jpg", 20'000, 20'000);
-        for (const std::string& picture : {std::string("atlas.jpg"), "photos/" + photo + ".jpg", "detail/" + photo + "-256.jpg",
-                                           "detail/" + photo + "-512.jpg", "previews/" + photo + ".jpg"})
+        for (const std::string& picture : {std::string("atlas.jpg"), "photos/" + photo + ".jpg", "previews/" + photo + ".jpg"})
             fs::copy_file(folder / "huge.jpg", fixture.file(picture), fs::copy_options::overwrite_existing);
+        // The detail tiles within their few megabytes: 12000 × 12000 pixels in about 2 MB.
+        testing::writeFlatJpeg(fixture.file("detail/" + photo + "-256.jpg"), 12'000, 12'000);
+        fs::copy_file(fixture.file("detail/" + photo + "-256.jpg"), fixture.file("detail/" + photo + "-512.jpg"),
+                      fs::copy_options::overwrite_existing);
+        QVERIFY(fs::file_size(fixture.file("detail/" + photo + "-512.jpg")) < std::uintmax_t(ShowServer::maxTileBytes));
         testing::writeFlatPng(fixture.file("mosaic.png"), 20'000, 20'000);
 
         // Only what the show takes counts: the most this process has held so far is forgotten.
