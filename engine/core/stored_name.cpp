@@ -11,21 +11,32 @@ bool breaksTheLine(char32_t scalar)
     return scalar <= 0x1F || (scalar >= 0x7F && scalar <= 0x9F) || scalar == 0x2028 || scalar == 0x2029;
 }
 
+bool turnsTextAround(char32_t scalar) { return (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069); }
+
+// The text with every scalar the test picks replaced by one space. An ill-formed sequence decodes as
+// U+FFFD and is copied as the bytes it was.
+template <typename Picked>
+std::string withSpaces(std::string_view text, Picked picked)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t index = 0; index < text.size();) {
+        const std::size_t start = index;
+        if (picked(UTF8::decode(text, index)))
+            result += ' ';
+        else
+            result.append(text.substr(start, index - start));
+    }
+    return result;
+}
+
 }  // namespace
 
-std::string storedName(std::string_view name)
+std::string storedName(std::string_view name) { return withSpaces(name, breaksTheLine); }
+
+std::string shownText(std::string_view text)
 {
-    std::string stored;
-    stored.reserve(name.size());
-    for (std::size_t index = 0; index < name.size();) {
-        const std::size_t start = index;
-        // An ill-formed sequence decodes as U+FFFD and is copied as the bytes it was.
-        if (breaksTheLine(UTF8::decode(name, index)))
-            stored += ' ';
-        else
-            stored.append(name.substr(start, index - start));
-    }
-    return stored;
+    return withSpaces(text, [](char32_t scalar) { return breaksTheLine(scalar) || turnsTextAround(scalar); });
 }
 
 }  // namespace rirazovar

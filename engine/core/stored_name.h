@@ -12,4 +12,10 @@ namespace rirazovar {
 // that are no UTF-8 included.
 [[nodiscard]] std::string storedName(std::string_view name);
 
+// A text that someone else's file asks to show, such as the title of a show package: storedName's
+// replacements, and also every explicit bidirectional embedding, override and isolate (U+202A to
+// U+202E, U+2066 to U+2069) replaced by one space, so that the text cannot turn itself or what stands
+// beside it around ("evil" shown as "live"). The marks (U+200E, U+200F) stay: they reorder nothing.
+[[nodiscard]] std::string shownText(std::string_view text);
+
 }  // namespace rirazovar

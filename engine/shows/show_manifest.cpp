@@ -13,6 +13,7 @@
 
 #include "engine/composition/renderer_colour.h"
 #include "engine/core/engine_error.h"
+#include "engine/core/file_stamp.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/photo_id.h"
@@ -85,15 +86,30 @@ std::int64_t columnsFor(std::size_t n)
     return columns;
 }
 
-// The first 20 hexadecimal digits of the digest of what decides the atlas's pixels: each tile and the
-// id of its photo.
-std::string atlasKey(const std::vector<Placed>& placed)
+// The size and modification time of the thumbnail the atlas draws for a photo; null when there is none
+// to draw.
+JSON thumbnailStamp(const fs::path& thumbs, std::string_view id)
 {
-    JSON::Array pairs;
-    pairs.reserve(placed.size());
-    for (const auto& [tile, record] : placed)
-        pairs.push_back(JSON::array({*tile, memberOrNull(*record, "id")}));
-    return sha256Hex(JSON(std::move(pairs)).pythonCanonicalText()).substr(0, 20);
+    const auto file = photoFile(thumbs, id, ".jpg");
+    const auto stamp = file ? fileStamp(*file) : std::nullopt;
+    return stamp ? JSON::array({stamp->size, stamp->modified}) : JSON();
+}
+
+// The first 20 hexadecimal digits of the digest of what decides the atlas's pixels: each tile, the id
+// of its photo and the stamp of the photo's thumbnail. A thumbnail that comes, goes or changes (written
+// after the atlas was first drawn, say) makes a new atlas.
+std::string atlasKey(const std::vector<Placed>& placed, const fs::path& thumbs)
+{
+    std::unordered_map<const JSON*, JSON> stamps;
+    JSON::Array entries;
+    entries.reserve(placed.size());
+    for (const auto& [tile, record] : placed) {
+        auto [stamp, added] = stamps.try_emplace(record);
+        if (added)
+            stamp->second = thumbnailStamp(thumbs, photoID(*record));
+        entries.push_back(JSON::array({*tile, memberOrNull(*record, "id"), stamp->second}));
+    }
+    return sha256Hex(JSON(std::move(entries)).pythonCanonicalText()).substr(0, 20);
 }
 
 // Each photo's thumbnail, fitted to its cell's inner square, in every cell of the photo; cells whose
@@ -193,9 +209,9 @@ JSON manifest(const JSON& manifest, const JSON& layout, const ProjectStore& stor
     fs::create_directories(data / "show");
 
     const std::vector<PhotoTiles> photos = byPhoto(placed);
-    const std::string atlasName = "atlas-" + atlasKey(placed) + ".jpg";
+    const std::string atlasName = "atlas-" + atlasKey(placed, data / "thumbs") + ".jpg";
     const std::int64_t columns = columnsFor(placed.size());
-    // An atlas is drawn once per set of tiles: its name says what decides its pixels.
+    // An atlas is drawn once per set of tiles and thumbnails: its name says what decides its pixels.
     if (std::error_code error; !fs::exists(data / "show" / atlasName, error))
         drawAtlas(photos, columns, data / "thumbs", data / "show" / atlasName);
 

@@ -22,12 +22,12 @@ inline constexpr std::int64_t atlasThumbnail = 94;
 // "photos" (one entry per tile of a photo of the manifest, in tile order), "originals_available", and
 // for filled mosaics "mosaic_surface" and "canvas".
 //
-// Writes data/show/ (the atlas, drawn once per set of tiles, the place cache, the surface) and adds the
-// movies of the best live photos to the project's videos. Throws EngineError "Add photos to the mosaic
-// before playing the Immersive video." when no tile places a photo of the manifest (nothing is written
-// then), "The mosaic could not be read" for a filled mosaic without assets, the errors of the surface,
-// of the atlas's writing and of data/project.json, and the file system's errors. Not to be run twice
-// at once for one project: both runs would write the same caches.
+// Writes data/show/ (the atlas, drawn once per set of tiles and thumbnails, the place cache, the surface)
+// and adds the movies of the best live photos to the project's videos. Throws EngineError "Add photos to
+// the mosaic before playing the Immersive video." when no tile places a photo of the manifest (nothing
+// is written then), "The mosaic could not be read" for a filled mosaic without assets, the errors of the
+// surface, of the atlas's writing and of data/project.json, and the file system's errors. Not to be run
+// twice at once for one project: both runs would write the same caches.
 [[nodiscard]] JSON manifest(const JSON& manifest, const JSON& layout, const ProjectStore& store,
                             const std::filesystem::path& library, const std::optional<std::filesystem::path>& assets);
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -19,6 +18,7 @@
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
+#include "engine/core/stored_name.h"
 #include "engine/selection/videos.h"
 #include "engine/shows/show_images.h"
 #include "engine/shows/show_manifest.h"
@@ -108,27 +108,69 @@ std::optional<JSON> anyVersionInfo(const fs::path& package)
 
 namespace {
 
-// Whether this version plays a package of the stated "version": a missing one, or one that is no whole
-// number (a text, 1.5), says nothing and is played; a whole number must be at most version. A whole
-// number beyond the 64-bit integers (99999999999999999999999999, 1e300) is an unknown version.
+// Whether this version plays a package of the stated "version": one that does not read as a whole
+// number of 64 bits (missing, a text, 1.5, 99999999999999999999999999) says nothing and is played; a
+// whole number must be at most version.
 bool playsVersion(const JSON* stated)
 {
-    if (stated == nullptr || stated->kind() != JSON::Kind::number)
-        return true;
-    if (const auto whole = stated->asInt())
-        return *whole <= version;
-    const auto value = stated->asDouble();
-    return value && std::isfinite(*value) && std::trunc(*value) != *value;
+    const auto whole = stated != nullptr ? stated->asInt() : std::nullopt;
+    return !whole || *whole <= version;
+}
+
+// The document with every text in it, keys apart, made a text to be shown.
+JSON withShownTexts(const JSON& value)
+{
+    switch (value.kind()) {
+    case JSON::Kind::string:
+        return JSON(shownText(*value.asStringView()));
+    case JSON::Kind::array: {
+        JSON::Array elements;
+        elements.reserve(value.asArray()->size());
+        for (const JSON& element : *value.asArray())
+            elements.push_back(withShownTexts(element));
+        return JSON(std::move(elements));
+    }
+    case JSON::Kind::object: {
+        JSON::Object members;
+        members.reserve(value.asObject()->size());
+        for (const auto& [key, member] : *value.asObject())
+            members.emplace_back(key, withShownTexts(member));
+        return JSON(std::move(members));
+    }
+    default:
+        return value;
+    }
 }
 
 }  // namespace
 
 std::optional<JSON> info(const fs::path& package)
 {
-    auto document = anyVersionInfo(package);
+    const auto document = anyVersionInfo(package);
     if (!document || !playsVersion(document->find("version")))
         return std::nullopt;
-    return document;
+    return withShownTexts(*document);
+}
+
+std::optional<std::vector<std::uint8_t>> showDocument(const fs::path& package, std::int64_t maxBytes)
+{
+    const auto found = file(package, "show.json", maxBytes);
+    if (!found)
+        return std::nullopt;
+    try {
+        // Read no further than the limit, also when the file grew since it was measured.
+        auto bytes = fileContentsUpTo(*found, maxBytes);
+        if (!bytes)
+            return std::nullopt;
+        const JSON document = JSON::parse(*bytes);
+        const JSON shown = withShownTexts(document);
+        if (shown == document)
+            return bytes;
+        const std::string text = shown.pythonDumpsText();
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    } catch (const std::exception&) {
+        return std::nullopt;  // unreadable or no JSON: nothing the page may read
+    }
 }
 
 bool isPackage(const fs::path& path) { return anyVersionInfo(path).has_value(); }

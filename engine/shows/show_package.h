@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/json.h"
 #include "engine/project/project_store.h"
@@ -36,10 +37,19 @@ inline constexpr std::int64_t maxInfoBytes = 65'536;
                                                         std::optional<std::int64_t> maxBytes = std::nullopt);
 
 // The package's info.json, whole, when this version can play the package: the file is at most
-// maxInfoBytes, parses, has the "format" "plendeck" (exactly) and no whole-number "version" above version,
-// a whole number too large for 64 bits included (a missing "version", a text or a fraction is accepted).
-// Absent otherwise. Never throws.
+// maxInfoBytes, parses, has the "format" "plendeck" (exactly) and no "version" that reads as a whole
+// number above version (a missing "version", a text, a fraction or a number beyond 64 bits is accepted).
+// Absent otherwise. Its texts (the title among them) come as texts to be shown (shownText): a package
+// is someone else's file, and control characters or bidirectional overrides in its title would reach
+// the window's title bar. Never throws.
 [[nodiscard]] std::optional<JSON> info(const std::filesystem::path& package);
+
+// The package's show.json as the show page is to read it, when the file is at most maxBytes and parses:
+// the stored bytes, unchanged, when every text in it may be shown as it is; else the document with
+// each text made a text to be shown (shownText), in the show JSON text. Absent otherwise: a document
+// this reader cannot read, it cannot clean either. Never throws.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> showDocument(const std::filesystem::path& package,
+                                                                     std::int64_t maxBytes);
 
 // True for a show package of any version: a folder whose Contents/info.json has the format "plendeck".
 [[nodiscard]] bool isPackage(const std::filesystem::path& path);

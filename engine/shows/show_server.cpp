@@ -16,6 +16,7 @@
 #include "engine/core/file_contents.h"
 #include "engine/core/json_members.h"
 #include "engine/core/utf8.h"
+#include "engine/imaging/image_header.h"
 #include "engine/selection/videos.h"
 #include "engine/shows/photo_model.h"
 #include "engine/shows/show_images.h"
@@ -142,14 +143,42 @@ std::optional<fs::path> childOf(const fs::path& folder, const fs::path& root, st
 // ---------------------------------------------------------------------------------------------------
 // Answers
 
-// The whole file, with the policy given; 404 for nothing there, a folder, or a file above maxBytes.
-ShowServer::Response fileResponse(const fs::path& file, std::string_view policy, std::int64_t maxBytes)
+// Whether the picture's header states a size of at most maxPixels. Only the header is read.
+bool withinPixels(std::span<const std::uint8_t> picture, std::int64_t maxPixels)
+{
+    const auto facts = ImageHeader::probe(picture);
+    return facts && facts->width > 0 && facts->height > 0 && facts->width <= maxPixels / facts->height;
+}
+
+// The most a served file may hold: its bytes and, for a picture, the pixels its header states.
+struct Limit {
+    std::int64_t bytes;
+    std::optional<std::int64_t> pixels;
+};
+
+const Limit webLimit{ShowServer::maxWebBytes, std::nullopt};
+const Limit photoLimit{ShowServer::maxPhotoBytes, ShowServer::maxPhotoPixels};
+const Limit tileLimit{ShowServer::maxTileBytes, ShowServer::maxTilePixels};
+const Limit atlasLimit{ShowServer::maxAtlasBytes, ShowServer::maxAtlasPixels};
+const Limit mosaicLimit{ShowServer::maxMosaicBytes, ShowServer::maxMosaicPixels};
+
+// The file's bytes when it keeps within the limit; none otherwise.
+std::optional<std::vector<std::uint8_t>> limitedContents(const fs::path& file, const Limit& limit)
+{
+    auto bytes = fileContentsUpTo(file, limit.bytes);
+    if (!bytes || (limit.pixels && !withinPixels(*bytes, *limit.pixels)))
+        return std::nullopt;
+    return bytes;
+}
+
+// The whole file, with the policy given; 404 for nothing there, a folder, or a file above its limit.
+ShowServer::Response fileResponse(const fs::path& file, std::string_view policy, const Limit& limit)
 {
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (error || !fs::exists(status) || fs::is_directory(status))
         return ShowServer::statusResponse(404);
-    auto body = fileContentsUpTo(file, maxBytes);
+    auto body = limitedContents(file, limit);
     if (!body)
         return ShowServer::statusResponse(404);
     ShowServer::Response response;
@@ -164,7 +193,7 @@ ShowServer::Response fileResponse(const fs::path& file, std::string_view policy,
 // The model of a photo; 404 for a photo above the photos' limit.
 ShowServer::Response modelResponse(const fs::path& photo)
 {
-    const auto jpeg = fileContentsUpTo(photo, ShowServer::maxPhotoBytes);
+    const auto jpeg = limitedContents(photo, photoLimit);
     if (!jpeg)
         return ShowServer::statusResponse(404);
     ShowServer::Response response;
@@ -187,7 +216,7 @@ ShowServer::Response videoFailure()
 
 ShowServer::Response showPage(const fs::path& web)
 {
-    return fileResponse(web / "show.html", ShowServer::showCSP, ShowServer::maxWebBytes);
+    return fileResponse(web / "show.html", ShowServer::showCSP, webLimit);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -345,15 +374,12 @@ std::optional<std::pair<std::int64_t, std::int64_t>> ShowServer::satisfiableRang
         return std::nullopt;
     const auto start = readInteger(range->first);
     const auto end = readInteger(range->second);
-    // A number that does not read (too large for an offset) names no byte: the value is invalid, never
-    // a suffix or an open end.
-    if ((!range->first.empty() && !start) || (!range->second.empty() && !end))
-        return std::nullopt;
     std::int64_t first = 0;
     std::int64_t last = size - 1;
     if (!start) {
-        // A suffix: the last n bytes.
-        first = std::max<std::int64_t>(0, size - *end);
+        // A suffix: the last n bytes, all of them when n does not read (too long for 64 bits). A first
+        // byte too long to read counts as no first byte.
+        first = end ? std::max<std::int64_t>(0, size - *end) : 0;
     } else {
         first = *start;
         if (end)
@@ -517,9 +543,9 @@ ShowServer::Response ShowServer::webAsset(std::string_view path) const
         const fs::path found = serverResolved(*font);
         if (found.parent_path() != serverResolved(fonts) || found.extension() != ".ttf")
             return statusResponse(404);
-        return fileResponse(found, assetCSP, maxWebBytes);
+        return fileResponse(found, assetCSP, webLimit);
     }
-    return fileResponse(*file, assetCSP, maxWebBytes);
+    return fileResponse(*file, assetCSP, webLimit);
 }
 
 ShowServer::Response ShowServer::projectResponse(const std::string& path, const std::optional<std::string>& range) const
@@ -580,7 +606,7 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
         if (!record)
             return statusResponse(404);
         const fs::path data = store_.data();
-        return fileResponse(underLock([&] { return ShowData::screenPhoto(*record, data); }), assetCSP, maxPhotoBytes);
+        return fileResponse(underLock([&] { return ShowData::screenPhoto(*record, data); }), assetCSP, photoLimit);
     }
     if (const auto rest = routeID(path, tilePrefix, ".jpg")) {
         const auto tile = tileRequest(*rest);
@@ -591,7 +617,7 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
             return statusResponse(404);
         const fs::path data = store_.data();
         return fileResponse(underLock([&] { return ShowData::surfaceTile(*record, tile->second, data); }), assetCSP,
-                            maxTileBytes);
+                            tileLimit);
     }
     if (startsWith(path, "/web/"))
         return webAsset(path);
@@ -604,8 +630,8 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
         const bool atlas = startsWith(name, "atlas-") && file->extension() == ".jpg";
         const bool mosaic = startsWith(name, "mosaic-") && file->extension() == ".png";
         if (atlas)
-            return fileResponse(*file, assetCSP, maxAtlasBytes);
-        return mosaic ? fileResponse(*file, assetCSP, maxMosaicBytes) : statusResponse(404);
+            return fileResponse(*file, assetCSP, atlasLimit);
+        return mosaic ? fileResponse(*file, assetCSP, mosaicLimit) : statusResponse(404);
     }
     for (const std::string_view folder : {"thumbs", "previews", "tiles"}) {
         if (!startsWith(path, "/data/") || !startsWith(std::string_view(path).substr(6), folder) ||
@@ -615,7 +641,7 @@ ShowServer::Response ShowServer::projectResponse(const std::string& path, const 
         const auto file = childOf(data / std::string(folder), data, std::string_view(path).substr(6));
         if (!file || file->extension() != ".jpg")
             return statusResponse(404);
-        return fileResponse(*file, assetCSP, maxPhotoBytes);
+        return fileResponse(*file, assetCSP, photoLimit);
     }
     return statusResponse(404);
 }
@@ -627,12 +653,11 @@ ShowServer::Response ShowServer::packageResponse(const std::string& path, const 
     if (path == "/api/show/google-config")
         return jsonResponse(JSON::object({{"key", ""}}), 200);
     if (path == "/api/show") {
-        const auto show = packageFile("show.json", maxShowBytes);
-        auto stored = show ? fileContentsUpTo(*show, maxShowBytes) : std::nullopt;
-        if (!stored)
+        auto document = ShowPackage::showDocument(*package_, maxShowBytes);
+        if (!document)
             return statusResponse(404);
         Response response = jsonResponse(JSON(), 200);
-        response.body = std::move(*stored);  // the stored text, byte for byte
+        response.body = std::move(*document);  // the stored text, byte for byte, when its texts may be shown
         return response;
     }
     // A name that is not valid, or a file the package lacks, leaves the path to the later rows, none of
@@ -651,7 +676,7 @@ ShowServer::Response ShowServer::packageResponse(const std::string& path, const 
     }
     if (const auto name = routeID(path, photoPrefix, ".jpg"); name && isValidName(*name)) {
         if (const auto file = packageFile("photos/" + *name + ".jpg", maxPhotoBytes))
-            return fileResponse(*file, assetCSP, maxPhotoBytes);
+            return fileResponse(*file, assetCSP, photoLimit);
     }
     if (const auto rest = routeID(path, tilePrefix, ".jpg")) {
         const auto tile = tileRequest(*rest);
@@ -661,22 +686,22 @@ ShowServer::Response ShowServer::packageResponse(const std::string& path, const 
         if (!isValidName(name))
             return statusResponse(404);
         const auto file = packageFile("detail/" + name + ".jpg", maxTileBytes);
-        return file ? fileResponse(*file, assetCSP, maxTileBytes) : statusResponse(404);
+        return file ? fileResponse(*file, assetCSP, tileLimit) : statusResponse(404);
     }
     if (startsWith(path, "/web/"))
         return webAsset(path);
     // The package holds one mosaic and one atlas: the rest of their paths only selects the route.
     if (const auto digits = routeID(path, mosaicPrefix, ".png"); digits && isHexadecimal(*digits)) {
         if (const auto file = packageFile("mosaic.png", maxMosaicBytes))
-            return fileResponse(*file, assetCSP, maxMosaicBytes);
+            return fileResponse(*file, assetCSP, mosaicLimit);
     }
     if (startsWith(path, "/data/show/atlas-") && endsWith(path, ".jpg")) {
         const auto file = packageFile("atlas.jpg", maxAtlasBytes);
-        return file ? fileResponse(*file, assetCSP, maxAtlasBytes) : statusResponse(404);
+        return file ? fileResponse(*file, assetCSP, atlasLimit) : statusResponse(404);
     }
     if (const auto name = routeID(path, previewPrefix, ".jpg"); name && isValidName(*name)) {
         const auto file = packageFile("previews/" + *name + ".jpg", maxPhotoBytes);
-        return file ? fileResponse(*file, assetCSP, maxPhotoBytes) : statusResponse(404);
+        return file ? fileResponse(*file, assetCSP, photoLimit) : statusResponse(404);
     }
     return statusResponse(404);
 }

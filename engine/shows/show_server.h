@@ -76,6 +76,19 @@ public:
     // The mosaic surface: a PNG with alpha of the poster's preview, within 2400 × 2400 (22 MiB as raw
     // pixels).
     static constexpr std::int64_t maxMosaicBytes = 48 * 1024 * 1024;
+    // The most pixels a picture of a kind may state in its header: twice those of the largest picture of
+    // that kind the show makes. Bytes say little of pixels (a JPEG of one colour of 20000 × 20000 takes
+    // 5 MB and 1.6 GB once decoded), and the page decodes every picture whole: a picture above its limit,
+    // or one whose header states no size, is refused like a file above its bytes, before any pixel is
+    // decoded.
+    // A photo: a screen photo within 2560 × 2560; a project's preview, tile or thumbnail is smaller.
+    static constexpr std::int64_t maxPhotoPixels = 2 * 2560 * 2560;
+    // A detail tile: 512 × 512 at most.
+    static constexpr std::int64_t maxTilePixels = 2 * 512 * 512;
+    // The atlas: 39 × 39 cells of 96 × 96 hold the 1500 memories a mosaic has at most.
+    static constexpr std::int64_t maxAtlasPixels = 2 * (39 * 96) * (39 * 96);
+    // The mosaic surface: within 2400 × 2400.
+    static constexpr std::int64_t maxMosaicPixels = 2 * 2400 * 2400;
     // The page and the show application's scripts, styles, data, textures and fonts.
     static constexpr std::int64_t maxWebBytes = 16 * 1024 * 1024;
     // The map key file of a project.
@@ -112,8 +125,8 @@ public:
     [[nodiscard]] static Response byteRange(const std::filesystem::path& file, const std::optional<std::string>& header);
 
     // The bytes, first and last, that a Range value names in content of that size, by the rules of
-    // byteRange; absent when they are not one satisfiable range of its form. A number too large for a
-    // signed 64-bit integer makes the value invalid (absent), as any other unreadable value does.
+    // byteRange; absent when they are not one satisfiable range of its form. A first number too long
+    // for a signed 64-bit integer reads as no first number (a suffix range), a last one as an open end.
     [[nodiscard]] static std::optional<std::pair<std::int64_t, std::int64_t>> satisfiableRange(std::string_view header,
                                                                                                 std::int64_t size);
 

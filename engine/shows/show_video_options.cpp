@@ -125,8 +125,7 @@ std::optional<Pass> Pass::fromAnswer(const std::optional<JSON>& answer)
 }
 
 const std::string_view readyScript =
-    "for (let i = 0; i < 200 && !window.plenRender && document.readyState !== 'complete'; i++)\n"
-    "  await new Promise(r => setTimeout(r, 100));\n"
+    "for (let i = 0; i < 200 && !window.plenRender; i++) await new Promise(r => setTimeout(r, 100));\n"
     "if (!window.plenRender) return 'missing: ' + location.search + ' ' + document.documentElement.className + ' ' + "
     "(document.getElementById('loadError')?.textContent || '');\n"
     "return await window.plenRender.ready();";

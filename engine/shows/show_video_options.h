@@ -102,9 +102,8 @@ struct Pass {
 };
 
 // The page scripts, run as bodies of asynchronous functions (await and return at top level).
-// Waits up to 20 s for plenRender while the page is still loading, and answers what ready() resolves to,
-// or "missing: " and what the page shows of its query, its classes and its load error. A page that has
-// loaded (all its scripts run) without making plenRender never makes it: that answer comes at once.
+// Waits up to 20 s (200 × 100 ms) for plenRender, and answers what ready() resolves to, or "missing: "
+// and what the page shows of its query, its classes and its load error.
 extern const std::string_view readyScript;
 extern const std::string_view startScript;
 // Answers the page's pass(), or null when the page has none.

@@ -90,6 +90,20 @@ private slots:
             QCOMPARE(showTitle(c.info, url), QString::fromUtf8(c.title));
     }
 
+    // A package's title reaches the window without the control characters, line breaks and
+    // bidirectional overrides its maker put in ("\u202Eevil" would read "live").
+    void aPackagesTitleReachesTheWindowAsATextToBeShown()
+    {
+        const testing::TemporaryHome home;
+        const testing::TemporaryFolder folder;
+        PlayerStandIns standIns;
+        const auto package =
+            writePackage(folder.path(), "Hostile.plendeck", playableInfo({{"title", "Our day\a\x1b]0;x\x07\r\n\u202Eevil\u2067"}}));
+        openShowOrVideo(fileURL(package));
+        QCOMPARE(standIns.made.size(), std::size_t(1));
+        QCOMPARE(standIns.made[0].title, QString::fromUtf8("Our day  ]0;x    evil "));
+    }
+
     void opensTheFirstPackageBesideThePlayer()
     {
         const testing::TemporaryHome home;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -17,6 +18,9 @@
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <zlib.h>
+
+#include "engine/core/file_contents.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -151,7 +155,13 @@ std::vector<std::uint8_t> exifWithOrientation(int orientation)
 
 }  // namespace
 
-void writeJpeg(const std::filesystem::path& path, const PillowImage& image, const JpegOptions& options)
+namespace {
+
+// A JPEG of width × height written a row at a time: fill(y, row) gives each row of width × components
+// bytes, after markers(info) has written what comes before the pixels.
+void writeJpegRows(const std::filesystem::path& path, std::int64_t width, std::int64_t height, int components,
+                   J_COLOR_SPACE space, int quality, const std::function<void(j_compress_ptr)>& markers,
+                   const std::function<void(std::int64_t, std::uint8_t*)>& fill)
 {
     auto file = openForWriting(path);
     jpeg_compress_struct info{};
@@ -159,39 +169,59 @@ void writeJpeg(const std::filesystem::path& path, const PillowImage& image, cons
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file.get());
-    info.image_width = static_cast<JDIMENSION>(image.width());
-    info.image_height = static_cast<JDIMENSION>(image.height());
-    const int bands = options.cmyk ? 4 : static_cast<int>(image.bands());
-    info.input_components = bands;
-    info.in_color_space = options.cmyk ? JCS_CMYK : bands == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, options.quality, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    if (options.orientation != 0) {
-        const auto exif = exifWithOrientation(options.orientation);
-        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned int>(exif.size()));
+    markers(&info);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width * components));
+    JSAMPROW rows[] = {row.data()};
+    for (std::int64_t y = 0; y < height; ++y) {
+        fill(y, row.data());
+        jpeg_write_scanlines(&info, rows, 1);
     }
-    if (!options.iccProfile.empty())
-        jpeg_write_icc_profile(&info, options.iccProfile.data(), static_cast<unsigned int>(options.iccProfile.size()));
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width() * bands));
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+}
+
+}  // namespace
+
+void writeJpeg(const std::filesystem::path& path, const PillowImage& image, const JpegOptions& options)
+{
+    const int bands = options.cmyk ? 4 : static_cast<int>(image.bands());
+    const auto markers = [&](j_compress_ptr info) {
+        if (options.orientation != 0) {
+            const auto exif = exifWithOrientation(options.orientation);
+            jpeg_write_marker(info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned int>(exif.size()));
+        }
+        if (!options.iccProfile.empty())
+            jpeg_write_icc_profile(info, options.iccProfile.data(), static_cast<unsigned int>(options.iccProfile.size()));
+    };
     const auto pixels = image.pixels();
-    for (std::int64_t y = 0; y < image.height(); ++y) {
+    const auto fill = [&](std::int64_t y, std::uint8_t* row) {
         const auto* source = pixels.data() + y * image.width() * image.bands();
         if (options.cmyk) {
             // Adobe CMYK is stored inverted: without black ink the stored bytes are R, G, B and 255.
             for (std::int64_t x = 0; x < image.width(); ++x) {
                 for (int b = 0; b < 3; ++b)
-                    row[static_cast<std::size_t>(x * 4 + b)] = source[x * 3 + b];
-                row[static_cast<std::size_t>(x * 4 + 3)] = 255;
+                    row[x * 4 + b] = source[x * 3 + b];
+                row[x * 4 + 3] = 255;
             }
         } else {
-            std::copy(source, source + image.width() * image.bands(), row.begin());
+            std::copy(source, source + image.width() * image.bands(), row);
         }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
+    };
+    writeJpegRows(path, image.width(), image.height(), bands,
+                  options.cmyk ? JCS_CMYK : bands == 1 ? JCS_GRAYSCALE : JCS_RGB, options.quality, markers, fill);
+}
+
+void writeFlatJpeg(const std::filesystem::path& path, std::int64_t width, std::int64_t height, std::uint8_t grey)
+{
+    writeJpegRows(path, width, height, 1, JCS_GRAYSCALE, 75, [](j_compress_ptr) {},
+                  [&](std::int64_t, std::uint8_t* row) { std::fill_n(row, width, grey); });
 }
 
 void writePng(const std::filesystem::path& path, const PillowImage& image)
@@ -204,6 +234,45 @@ void writePng(const std::filesystem::path& path, const PillowImage& image)
     png.format = formats[image.bands() - 1];
     if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels().data(), 0, nullptr))
         throw std::runtime_error("cannot write " + path.string() + ": " + png.message);
+}
+
+void writeFlatPng(const std::filesystem::path& path, std::int64_t width, std::int64_t height, std::uint8_t grey)
+{
+    auto file = openForWriting(path);
+    const std::vector<png_byte> row(static_cast<std::size_t>(width), grey);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Rows of one value need no filter, and run lengths are all their compression takes.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_RLE);
+    png_write_info(png, info);
+    for (std::int64_t y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+}
+
+void writePngClaiming(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height)
+{
+    writePng(path, PillowImage(1, 1, 1, {128}));
+    std::vector<std::uint8_t> bytes = fileContents(path);
+    // The signature (8 bytes), then IHDR: its length (4), its type (4), width and height (4 each) …,
+    // and after its 13 bytes of data the checksum of type and data.
+    const auto bigEndian = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    bigEndian(16, width);
+    bigEndian(20, height);
+    bigEndian(29, static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17)));
+    writeBytes(path, bytes);
 }
 
 PillowImage readPngRGBA(const std::filesystem::path& path)

@@ -34,6 +34,13 @@ void writeJpeg(const std::filesystem::path& path, const PillowImage& image, cons
 
 // A PNG of 1 (grey), 2 (grey and alpha), 3 (RGB) or 4 (RGBA) bands.
 void writePng(const std::filesystem::path& path, const PillowImage& image);
+// Pictures of one grey of any size, written a row at a time: how a file of a few megabytes holds a
+// picture of gigabytes once decoded. A JPEG of 20000 × 20000 takes about 5 MB, a PNG about 400 KB.
+void writeFlatJpeg(const std::filesystem::path& path, std::int64_t width, std::int64_t height, std::uint8_t grey = 128);
+void writeFlatPng(const std::filesystem::path& path, std::int64_t width, std::int64_t height, std::uint8_t grey = 128);
+// A PNG of one pixel whose header claims width × height (its checksum made to match): a picture of any
+// size in a hundred bytes, as far as a reader of the header can tell.
+void writePngClaiming(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
 // A PNG file's pixels as 4 bands of RGB and straight alpha, through libpng alone.
 [[nodiscard]] PillowImage readPngRGBA(const std::filesystem::path& path);
 

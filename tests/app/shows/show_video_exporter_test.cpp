@@ -329,14 +329,15 @@ private slots:
         }
     }
 
-    // A page that has loaded without making plenRender never makes it: the export fails naming what the
-    // page shows at once, not after the 20 s the ready script waits for a page still loading (a script
-    // limit of 10 s would end that wait with "no answer").
+    // A page without plenRender fails once the ready script has waited for it (200 × 100 ms), even a
+    // page that has loaded.
     void namesWhatIsMissing()
     {
-        const ShowVideoExporter::Limits limits{std::chrono::milliseconds(60'000), std::chrono::milliseconds(10'000)};
-        ShowVideoExporter exporter(server_, options({"plen:missing"}), limits);
+        ShowVideoExporter exporter(server_, options({"plen:missing"}), ShowVideoExporter::Limits{});
+        QElapsedTimer waited;
+        waited.start();
         const Outcome outcome = record(exporter, folder_ / "missing.mp4");
+        QVERIFY2(waited.elapsed() >= 20000, qPrintable(QString("answered after %1 ms").arg(waited.elapsed())));
         QVERIFY2(outcome.error().starts_with("The show could not be prepared for this mosaic (missing: ?render=1"),
                  outcome.error().c_str());
         QVERIFY(outcome.error().find("recording classic") != std::string::npos);

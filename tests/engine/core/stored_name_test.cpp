@@ -29,5 +29,28 @@ TEST(StoredName, ControlCharactersAndLineBreaksBecomeSpacesEverythingElseStays)
         EXPECT_EQ(storedName(c.given), c.stored) << c.name;
 }
 
+TEST(StoredName, ShownTextsLoseTheBidirectionalControlsToo)
+{
+    const struct {
+        const char* name;
+        std::string given;
+        std::string shown;
+    } cases[] = {
+        {"a plain title", "Our day", "Our day"},
+        {"bell, escape sequence, line breaks", "a\x07" "b\x1b[31mc\r\nd\u2028e", "a b [31mc  d e"},
+        {"the C1 controls", "a\xc2\x85" "b\xc2\x9b" "c", "a b c"},
+        {"the right-to-left override", "\u202Eevil", " evil"},
+        {"embeddings, overrides and their end", "\u202Aa\u202Bb\u202Cc\u202Dd\u202E", " a b c d "},
+        {"isolates", "\u2066a\u2067b\u2068c\u2069", " a b c "},
+        {"marks, Hebrew and Arabic stay", "\u200E\u05e9\u05dc\u05d5\u05dd \u200F\u0645\u0631\u062d\u0628\u0627",
+         "\u200E\u05e9\u05dc\u05d5\u05dd \u200F\u0645\u0631\u062d\u0628\u0627"},
+        {"accents, emoji and joiners stay", "Caf\u00e9 \U0001F468\u200D\U0001F469", "Caf\u00e9 \U0001F468\u200D\U0001F469"},
+        {"bytes that are no UTF-8 stay", "a\xff\n\xe2\x80", "a\xff \xe2\x80"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownText(c.given), c.shown) << c.name;
+}
+
 }  // namespace
 }  // namespace rirazovar

@@ -1,5 +1,7 @@
 #include "engine/shows/show_manifest.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -436,27 +438,58 @@ TEST(ShowManifest, OnlyAFilledMosaicHasTheSurfaceAndTheCanvas)
               "The mosaic could not be read");
 }
 
-TEST(ShowManifest, TheAtlasIsDrawnOncePerSetOfTiles)
+TEST(ShowManifest, TheAtlasIsDrawnOncePerSetOfTilesAndThumbnails)
 {
     ShowProject show;
     show.addPlaced(3);
-    for (int i = 0; i < 3; ++i)
-        writeManifestPhoto(show.data / "thumbs" / ("p" + std::to_string(i) + ".jpg"), testing::sceneImage(i, 120, 90));
+    const auto thumb = [&](int i) { return show.data / "thumbs" / ("p" + std::to_string(i) + ".jpg"); };
+    // The thumbnails of p0 and p2 are there; p1's comes later, as a project's thumbnails do.
+    writeManifestPhoto(thumb(0), testing::sceneImage(0, 120, 90));
+    writeManifestPhoto(thumb(2), testing::sceneImage(2, 120, 90));
     const JSON first = show.build();
     const fs::path atlas = show.file(first, "atlas");
     const auto drawn = fileContents(atlas);
+    const auto cells = [&] {
+        std::vector<std::optional<PillowImage>> fitted;
+        for (int i = 0; i < 3; ++i)
+            fitted.push_back(fs::exists(thumb(i)) ? std::optional(ShowData::fit(ImageFiles::rawPixels(thumb(i)).rgb(), 94, 94,
+                                                                                     PillowImage::Filter::bicubic))
+                                                  : std::nullopt);
+        return fitted;
+    };
+    EXPECT_EQ(drawn, manifestJpegOf(expectedAtlas(2, cells()), 91));
 
-    // A new thumbnail leaves the atlas of the same tiles as it is.
-    writeManifestPhoto(show.data / "thumbs/p1.jpg", testing::sceneImage(9, 120, 90));
+    // Built again with nothing changed, the atlas is the one drawn.
     EXPECT_EQ(show.build()["atlas"], first["atlas"]);
     EXPECT_EQ(fileContents(atlas), drawn);
+
+    // A thumbnail that comes, and one that changes, each make a new atlas that draws them; the earlier
+    // atlases stay as they were.
+    std::vector<JSON> atlases{first["atlas"].value()};
+    for (const auto& [index, key] : {std::pair{1, 1}, std::pair{2, 9}}) {
+        const auto before = fs::exists(thumb(index)) ? std::optional(fs::last_write_time(thumb(index))) : std::nullopt;
+        writeManifestPhoto(thumb(index), testing::sceneImage(key, 120, 90));
+        if (before)
+            fs::last_write_time(thumb(index), *before + std::chrono::seconds(1));  // later, whatever the clock's grain
+        const JSON changed = show.build();
+        EXPECT_EQ(std::count(atlases.begin(), atlases.end(), changed["atlas"].value()), 0) << "thumbnail " << index;
+        EXPECT_EQ(fileContents(show.file(changed, "atlas")), manifestJpegOf(expectedAtlas(2, cells()), 91))
+            << "thumbnail " << index;
+        atlases.push_back(changed["atlas"].value());
+    }
+    EXPECT_EQ(fileContents(atlas), drawn);
+
+    // A thumbnail that goes makes a new atlas with that cell plain again.
+    fs::remove(thumb(0));
+    const JSON without = show.build();
+    EXPECT_EQ(std::count(atlases.begin(), atlases.end(), without["atlas"].value()), 0);
+    EXPECT_EQ(fileContents(show.file(without, "atlas")), manifestJpegOf(expectedAtlas(2, cells()), 91));
 
     // Moved tiles make a new atlas beside the old one.
     show.tiles[1] = tile("p1", 400, 400);
     const JSON moved = show.build();
-    EXPECT_NE(moved["atlas"], first["atlas"]);
-    EXPECT_TRUE(fs::exists(atlas));
-    EXPECT_NE(fileContents(show.file(moved, "atlas")), drawn);
+    EXPECT_NE(moved["atlas"], without["atlas"]);
+    EXPECT_TRUE(fs::exists(show.file(without, "atlas")));
 }
 
 TEST(ShowManifest, ListsTheProjectsVideosWithTheMoviesOfLivePhotos)

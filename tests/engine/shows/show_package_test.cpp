@@ -47,12 +47,14 @@ TEST(ShowPackage, ReadsTheInfoOfPackagesThisVersionPlays)
         {R"({"format": "plendeck", "version": 2})", false},
         {R"({"format": "plendeck", "version": 2.0})", false},
         {R"({"format": "plendeck", "version": -3})", true},
-        // A whole number beyond 64 bits is a version this one does not know, not a missing one.
-        {R"({"format": "plendeck", "version": 99999999999999999999999999})", false},
-        {R"({"format": "plendeck", "version": 9223372036854775808})", false},
-        {R"({"format": "plendeck", "version": -99999999999999999999999999})", false},
-        {R"({"format": "plendeck", "version": 1e300})", false},
+        // A number that does not read as a whole number of 64 bits says nothing about the version.
+        {R"({"format": "plendeck", "version": 99999999999999999999999999})", true},
+        {R"({"format": "plendeck", "version": 9223372036854775808})", true},
+        {R"({"format": "plendeck", "version": -99999999999999999999999999})", true},
+        {R"({"format": "plendeck", "version": 1e300})", true},
         {R"({"format": "plendeck", "version": 1e-300})", true},
+        {R"({"format": "plendeck", "version": 9223372036854775807})", false},
+        {R"({"format": "plendeck", "version": null})", true},
         {R"({"format": "Plendeck", "version": 1})", false},
         {R"({"format": "PLENDECK"})", false},
         {R"({"format": 1})", false},
@@ -118,6 +120,53 @@ TEST(ShowPackage, RefusesContentsOrInfoLinkedOutOfThePackage)
     ASSERT_TRUE(ShowPackage::info(other.package));
     EXPECT_FALSE(ShowPackage::info(package));
     EXPECT_FALSE(ShowPackage::file(package, "show.json"));
+}
+
+// A package is someone else's file: its texts reach the window's title and the page only as texts to
+// be shown, without control characters, line breaks or bidirectional overrides ("\u202Eevil" would
+// read "live").
+TEST(ShowPackage, GivesItsTextsAsTextsToBeShown)
+{
+    testing::TemporaryFolder folder;
+    const ShowPackageFixture fixture(folder.path());
+    const std::string hostile = "\a\x1b[31mOur\r\nday \u202Eevil\u2066 \xc2\x9b";
+    const std::string shown = "  [31mOur  day  evil   ";
+    JSON::object({{"format", "plendeck"}, {"version", 1}, {"title", hostile}, {"made_by", "Rirazovar\u2028"}, {"memories", 1}})
+        .writePythonFile(fixture.file("info.json"));
+    const auto info = ShowPackage::info(fixture.package);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(*info, JSON::object({{"format", "plendeck"}, {"version", 1}, {"title", shown}, {"made_by", "Rirazovar "},
+                                  {"memories", 1}}));
+
+    // The show's texts, wherever they stand; keys, numbers (as written) and the rest stay.
+    const auto showOf = [&](const JSON& title, const JSON& location) {
+        return JSON::object({{"title", title},
+                             {"texts", JSON::object({{"name", title}, {"occasion", "40"}})},
+                             {"cell", JSON::number("96.0")},
+                             {"photos", JSON::array({JSON::object({{"id", "p1"}, {"location", location}, {"favorite", true}})})},
+                             {"videos", JSON::array({JSON::object({{"id", "v1"}, {"name", location}})})}});
+    };
+    const std::string stored = showOf(hostile, "Bell\x07").pythonDumpsText();
+    testing::writeBytes(fixture.file("show.json"), stored);
+    const auto document = ShowPackage::showDocument(fixture.package, 1 << 20);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(std::string(document->begin(), document->end()), showOf(shown, "Bell ").pythonDumpsText());
+
+    // A show whose texts may all be shown is given byte for byte, however it is written.
+    const std::string clean = "{\"title\":\"Caf\u00e9 \u200F\u05e9\u05dc\u05d5\u05dd\", \"n\": 1.50}\n";
+    testing::writeBytes(fixture.file("show.json"), clean);
+    const auto kept = ShowPackage::showDocument(fixture.package, 1 << 20);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), clean);
+
+    // Nothing for a show that does not parse, is larger than the limit, or is missing.
+    testing::writeBytes(fixture.file("show.json"), std::string("{\"title\": \"\u202Eevil"));
+    EXPECT_FALSE(ShowPackage::showDocument(fixture.package, 1 << 20));
+    testing::writeBytes(fixture.file("show.json"), stored);
+    EXPECT_FALSE(ShowPackage::showDocument(fixture.package, static_cast<std::int64_t>(stored.size()) - 1));
+    EXPECT_TRUE(ShowPackage::showDocument(fixture.package, static_cast<std::int64_t>(stored.size())));
+    fs::remove(fixture.file("show.json"));
+    EXPECT_FALSE(ShowPackage::showDocument(fixture.package, 1 << 20));
 }
 
 }  // namespace

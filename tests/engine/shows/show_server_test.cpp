@@ -74,10 +74,13 @@ struct ProjectShow {
         photos.push_back(JSON::object({{"id", "extra"}}));
         manifest.set("photos", JSON(photos));
         project.write("data/manifest.json", manifest.pythonFileText());
+        // Pictures, so that only the rules of their routes refuse those refused.
         for (const char* name : {"previews/sub/p.jpg", "previews/photo-00.JPG", "previews/p.png", "show/atlas-0.jpg",
-                                 "show/mosaic-0.png", "show/atlas-0.png", "show/sub/atlas-1.jpg"})
-            project.write("data/" + std::string(name), "image");
-        testing::writeBytes(project.outside() / "secret.jpg", std::string("secret"));
+                                 "show/mosaic-0.png", "show/atlas-0.png", "show/sub/atlas-1.jpg"}) {
+            fs::create_directories((data / name).parent_path());
+            testing::writeJpeg(data / name, ProjectFixture::photoImage(0, 96, 96));
+        }
+        testing::writeJpeg(project.outside() / "secret.jpg", ProjectFixture::photoImage(1, 96, 96));
         fs::create_symlink(project.outside() / "secret.jpg", data / "show/atlas-out.jpg");
         fs::create_symlink(project.outside() / "secret.jpg", data / "thumbs/out.jpg");
         testing::writeBytes(app.web().parent_path() / "secret.json", std::string("{}"));
@@ -274,9 +277,9 @@ TEST(ShowServer, AnswersEveryRouteOfAPackage)
     const ShowPackageFixture fixture(folder.path());
     const testing::ShowAppFolder app;
     const ShowServer server(fixture.package, app.web());
-    testing::writeBytes(folder / "outside.jpg", std::string("outside"));
+    testing::writeJpeg(folder / "outside.jpg", ProjectFixture::photoImage(0, 64, 48));
     fs::create_symlink(folder / "outside.jpg", fixture.file("photos/out.jpg"));
-    testing::writeBytes(fixture.file("photos/.hidden.jpg"), std::string("x"));
+    testing::writeJpeg(fixture.file("photos/.hidden.jpg"), ProjectFixture::photoImage(0, 64, 48));
     // A key file in the package is never read.
     testing::writeBytes(fixture.file("google-maps.json"), R"({"key": "AIza)" + std::string(35, 'x') + R"("})");
     const std::string video = ShowPackageFixture::videoName;
@@ -338,6 +341,28 @@ TEST(ShowServer, ServesAPackagesManifestUpToSixteenMebibytes)
     }
 }
 
+// The page draws a package's texts as texts to be shown: no control character, line break or
+// bidirectional override of the package reaches it.
+TEST(ShowServer, GivesThePageAPackagesTextsAsTextsToBeShown)
+{
+    testing::TemporaryFolder folder;
+    const ShowPackageFixture fixture(folder.path());
+    const testing::ShowAppFolder app;
+    const ShowServer server(fixture.package, app.web());
+    const auto show = [](const std::string& title, const std::string& caption) {
+        return JSON::object({{"title", title}, {"photos", JSON::array({JSON::object({{"id", "p1"}, {"caption", caption}})})}})
+            .pythonDumpsText();
+    };
+    testing::writeBytes(fixture.file("show.json"), show("\u202Eevil\x07\x1b]0;x\x07", "Zo\u00eb\r\n\u2067"));
+    const ShowServer::Response response = server.respond("/api/show", std::nullopt);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.headers.at("Content-Type"), "application/json");
+    EXPECT_EQ(serverText(response.body), show(" evil  ]0;x ", "Zo\u00eb   "));
+
+    testing::writeBytes(fixture.file("show.json"), std::string("{\"title\": \"\u202Eevil\", }"));
+    EXPECT_EQ(server.respond("/api/show", std::nullopt).status, 404) << "a show this reader cannot clean";
+}
+
 // A package holds what its maker put there: every file the server answers is read only up to the limit
 // of its kind, and a larger one is refused (404) without being read, however large it claims to be. A
 // video stays a ranged read of its file.
@@ -365,7 +390,13 @@ TEST(ShowServer, RefusesAPackageFileAboveTheLimitOfItsKind)
     };
     for (const auto& c : cases) {
         const auto kept = fileContents(c.file);
-        testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit));
+        // At its limit the file keeps its own bytes first: a picture its header, a page its text, then a
+        // hole. A manifest, which must parse, is padded with blanks instead.
+        const std::string head(kept.begin(), kept.end());
+        if (c.file.filename() == "show.json")
+            testing::writeBytes(c.file, head + std::string(static_cast<std::size_t>(c.limit) - head.size(), ' '));
+        else
+            testing::writeSparse(c.file, head, static_cast<std::uintmax_t>(c.limit));
         EXPECT_EQ(server.respond(c.path, std::nullopt).status, 200) << c.path << " at its limit";
         testing::writeSparse(c.file, jpegHead, static_cast<std::uintmax_t>(c.limit) + 1);
         const ShowServer::Response refused = server.respond(c.path, std::nullopt);
@@ -425,6 +456,88 @@ TEST(ShowServer, RefusesAProjectFileAboveTheLimitOfItsKind)
     EXPECT_EQ(serverText(show.server.respond("/api/show/google-config", std::nullopt).body), R"({"key": ""})");
     EXPECT_GE(growth, 0);
     EXPECT_LT(growth, 16 * 1024) << "kilobytes reserved";
+}
+
+// A route that answers a picture, the file behind it, and the side of the largest picture of its kind
+// that the server takes: side × 2·side pixels, twice those of the show's largest square.
+struct PictureRoute {
+    std::string path;
+    fs::path file;
+    std::int64_t side;
+};
+
+// A picture's bytes say little of its pixels, which the page decodes whole. Each route answers a
+// picture within the pixels of its kind as its header states them, and refuses one pixel more, a flat
+// JPEG of 20000 × 20000 (a few megabytes), a PNG whose header claims as much, and a picture whose header
+// states no size the server can read (a GIF), as it refuses a file above its bytes.
+void expectPixelLimits(const ShowServer& server, const std::vector<PictureRoute>& routes, const fs::path& scratch)
+{
+    const fs::path huge = scratch / "huge.jpg", claiming = scratch / "claiming.png", gif = scratch / "huge.gif";
+    testing::writeFlatJpeg(huge, 20'000, 20'000);
+    ASSERT_LT(fs::file_size(huge), std::uintmax_t{8} << 20) << "a flat JPEG of 20000 × 20000 takes a few megabytes";
+    testing::writePngClaiming(claiming, 20'000, 20'000);
+    // "GIF89a", a screen of 20000 × 20000 (little-endian), no colour table, and the trailer.
+    testing::writeBytes(gif, std::string("GIF89a\x20\x4e\x20\x4e\x00\x00\x00\x3b", 14));
+    for (const auto& route : routes) {
+        const auto kept = fileContents(route.file);
+        const bool png = route.file.extension() == ".png";
+        const auto flat = [&](std::int64_t width, std::int64_t height) {
+            if (png)
+                testing::writeFlatPng(route.file, width, height);
+            else
+                testing::writeFlatJpeg(route.file, width, height);
+        };
+        flat(route.side, 2 * route.side);
+        EXPECT_EQ(server.respond(route.path, std::nullopt).status, 200) << route.path << " at its limit";
+        flat(route.side, 2 * route.side + 1);
+        EXPECT_EQ(server.respond(route.path, std::nullopt).status, 404) << route.path << " one row above";
+        for (const fs::path& hostile : {huge, claiming, gif}) {
+            fs::copy_file(hostile, route.file, fs::copy_options::overwrite_existing);
+            const ShowServer::Response refused = server.respond(route.path, std::nullopt);
+            EXPECT_EQ(refused.status, 404) << route.path << ": " << hostile.filename();
+            EXPECT_EQ(serverText(refused.body), "Not Found") << route.path;
+        }
+        testing::writeBytes(route.file, kept);
+        EXPECT_EQ(server.respond(route.path, std::nullopt).status, 200) << route.path << " restored";
+    }
+}
+
+TEST(ShowServer, RefusesAPackagePictureAboveThePixelsOfItsKind)
+{
+    testing::TemporaryFolder folder;
+    const ShowPackageFixture fixture(folder.path());
+    const testing::ShowAppFolder app;
+    const ShowServer server(fixture.package, app.web());
+    expectPixelLimits(server,
+                      {
+                          {"/api/show/photo/p1.jpg", fixture.file("photos/p1.jpg"), 2560},
+                          {"/api/show/billboard/p1.glb", fixture.file("photos/p1.jpg"), 2560},
+                          {"/api/show/tile/p1/256.jpg", fixture.file("detail/p1-256.jpg"), 512},
+                          {"/api/show/tile/p1/512.jpg", fixture.file("detail/p1-512.jpg"), 512},
+                          {"/data/show/atlas-0f.jpg", fixture.file("atlas.jpg"), 39 * 96},
+                          {"/data/show/mosaic-0f.png", fixture.file("mosaic.png"), 2400},
+                          {"/data/previews/p1.jpg", fixture.file("previews/p1.jpg"), 2560},
+                      },
+                      folder.path());
+}
+
+TEST(ShowServer, RefusesAProjectPictureAboveThePixelsOfItsKind)
+{
+    const ProjectShow show;
+    const JSON record = show.project.photo("photo-00");
+    const testing::TemporaryFolder scratch;
+    expectPixelLimits(show.server,
+                      {
+                          {"/api/show/photo/photo-00.jpg", ShowData::screenPhoto(record, show.data), 2560},
+                          {"/api/show/pontoon/photo-00.glb", ShowData::screenPhoto(record, show.data), 2560},
+                          {"/api/show/tile/photo-00/512.jpg", ShowData::surfaceTile(record, 512, show.data), 512},
+                          {"/data/previews/photo-00.jpg", show.data / "previews/photo-00.jpg", 2560},
+                          {"/data/thumbs/photo-00.jpg", show.data / "thumbs/photo-00.jpg", 2560},
+                          {"/data/tiles/photo-00.jpg", show.data / "tiles/photo-00.jpg", 2560},
+                          {"/data/show/atlas-0.jpg", show.data / "show/atlas-0.jpg", 39 * 96},
+                          {"/data/show/mosaic-0.png", show.data / "show/mosaic-0.png", 2400},
+                      },
+                      scratch.path());
 }
 
 TEST(ShowServer, NamesRoutesByPrefixAndSuffix)
@@ -492,12 +605,14 @@ TEST(ShowServerByteRange, AnswersTheRangesOfAThousandBytes)
         {"bytes=9223372036854775807-", 416, "bytes */1000", 0, 0},
         {"bytes=0-9223372036854775807", 206, "bytes 0-999/1000", 0, 1000},
         {"bytes=-9223372036854775807", 206, "bytes 0-999/1000", 0, 1000},
-        // A number too large for an offset makes the value invalid: never a suffix or an open end.
-        {"bytes=99999999999999999999-5", 416, "bytes */1000", 0, 0},
-        {"bytes=9223372036854775808-", 416, "bytes */1000", 0, 0},
-        {"bytes=99999999999999999999-", 416, "bytes */1000", 0, 0},
-        {"bytes=0-99999999999999999999", 416, "bytes */1000", 0, 0},
-        {"bytes=-99999999999999999999", 416, "bytes */1000", 0, 0},
+        // A first number too long for 64 bits makes a suffix range, a last one an open end.
+        {"bytes=99999999999999999999-", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=9223372036854775808-", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=99999999999999999999-5", 206, "bytes 995-999/1000", 995, 5},
+        {"bytes=99999999999999999999-99999999999999999999", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=0-99999999999999999999", 206, "bytes 0-999/1000", 0, 1000},
+        {"bytes=900-99999999999999999999", 206, "bytes 900-999/1000", 900, 100},
+        {"bytes=-99999999999999999999", 206, "bytes 0-999/1000", 0, 1000},
         {"bytes=-0", 416, "bytes */1000", 0, 0},
         {"bytes=500-100", 416, "bytes */1000", 0, 0},
         {"bytes=1000-", 416, "bytes */1000", 0, 0},

@@ -108,10 +108,11 @@ TEST(ShowVideoOptions, WritesThePageScripts)
     EXPECT_EQ(ShowVideo::stepScript(1), step + "1.0)");
     EXPECT_EQ(ShowVideo::startScript, "return await window.plenRender.start()");
     EXPECT_EQ(ShowVideo::passScript, "return window.plenRender.pass ? window.plenRender.pass() : null");
-    const std::string ready(ShowVideo::readyScript);
-    EXPECT_EQ(std::count(ready.begin(), ready.end(), '\n'), 3);
-    EXPECT_EQ(ready.substr(ready.rfind('\n') + 1), "return await window.plenRender.ready();");
-    EXPECT_NE(ready.find("'missing: ' + location.search"), std::string::npos);
+    EXPECT_EQ(ShowVideo::readyScript,
+              "for (let i = 0; i < 200 && !window.plenRender; i++) await new Promise(r => setTimeout(r, 100));\n"
+              "if (!window.plenRender) return 'missing: ' + location.search + ' ' + document.documentElement.className "
+              "+ ' ' + (document.getElementById('loadError')?.textContent || '');\n"
+              "return await window.plenRender.ready();");
 }
 
 TEST(ShowVideoOptions, ReadsThePagesPass)
