@@ -212,6 +212,15 @@ int StudioLabel::heightForWidth(int width) const
     return cachedHeight_;
 }
 
+QRect StudioLabel::textRect() const
+{
+    const Lines lines = placedWidth_ == width() ? lines_ : breakLines(width());
+    QRectF drawn;
+    for (const auto& placed : lines.placed)
+        drawn |= pieces_[placed.piece].path.boundingRect().translated(placed.origin);
+    return drawn.toAlignedRect();
+}
+
 QSize StudioLabel::sizeHint() const { return naturalSize_; }
 
 QSize StudioLabel::minimumSizeHint() const

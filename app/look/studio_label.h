@@ -49,6 +49,9 @@ public:
 
     // The lines at the label's width now.
     [[nodiscard]] int lineCount() const { return lines_.count; }
+    // Where the text is drawn at the label's width now, in its own coordinates: as far as its words
+    // reach, which may be well short of the label's width. Empty without text.
+    [[nodiscard]] QRect textRect() const;
     // How often the runs were shaped or broken into lines, for the checks that a repaint does neither.
     [[nodiscard]] int layoutCount() const { return layoutCount_; }
 

@@ -6,12 +6,15 @@
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
 #include "app/studio/studio_views.h"
 
@@ -31,14 +34,31 @@ bool takesClicks(const QWidget& widget)
            (widget.focusPolicy() & Qt::ClickFocus) != 0;
 }
 
-// The places of the controls shown inside `parent`, in the coordinates of `view`.
+// Where a label draws its text, in its own coordinates; none for a widget that is no label. A label is
+// often as wide as its sheet while its words end well before the corner.
+std::optional<QRect> drawnText(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const StudioLabel*>(&widget))
+        return label->textRect();
+    if (const auto* label = qobject_cast<const QLabel*>(&widget); label != nullptr && !label->text().isEmpty()) {
+        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        return label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+    }
+    return std::nullopt;
+}
+
+// The places shown inside `parent` that the corner must leave free, in the coordinates of `view`: its
+// controls, and the texts of its labels, which the corner would cut.
 void collectControls(const QWidget& parent, const QWidget& view, std::vector<QRect>& controls)
 {
     for (const QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() || child->isHidden())
             continue;
+        const QPoint origin = child->mapTo(&view, QPoint(0, 0));
         if (takesClicks(*child))
-            controls.emplace_back(child->mapTo(&view, QPoint(0, 0)), child->size());
+            controls.emplace_back(origin, child->size());
+        else if (const auto text = drawnText(*child))
+            controls.push_back(text->translated(origin));
         else
             collectControls(*child, view, controls);
     }
@@ -94,7 +114,7 @@ void StudioSheet::clearCorner()
         return;
     std::vector<QRect> controls;
     collectControls(*content_, *content_, controls);
-    // A control across the corner's width clears it once the view's top stands as far below the sheet's
+    // A control or text across the corner's width clears it once the view's top stands as far below the sheet's
     // as the corner reaches below the control's top. The view only ever goes down while it is shown, so
     // that a layout that places its controls by the room it is given cannot send it up and down for ever.
     const QRect room = corner_->geometry();

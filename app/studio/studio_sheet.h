@@ -4,8 +4,8 @@
 // button: only its own controls end it, through finish(). At its top trailing corner it carries what the
 // studio's views make for every sheet (the way to the feedback form, in the application), since the
 // window under it takes no clicks while it is up. The corner lies over the view's own empty top room
-// where it can; where a control of the view would lie under it, the view goes down just far enough that
-// none does, so that every control of the view takes its clicks.
+// where it can; where a control or a label's text of the view would lie under it, the view goes down
+// just far enough that none does, so that every control takes its clicks and no text is cut.
 #include <QDialog>
 
 namespace rirazovar {
@@ -36,7 +36,7 @@ protected:
 
 private:
     void placeCorner();
-    // Lowers the view as far as its controls under the corner need, once its layout has placed them.
+    // Lowers the view as far as its controls and texts under the corner need, once its layout has placed them.
     void clearCorner();
     void clearCornerLater();
 

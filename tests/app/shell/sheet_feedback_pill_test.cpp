@@ -20,6 +20,7 @@
 #include "app/feedback/feedback_center.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_fonts.h"
+#include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
 #include "app/ordering/terms_consent.h"
 #include "app/session/design_choice.h"
@@ -283,6 +284,14 @@ void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
                 const bool opensMenu = (push != nullptr && push->menu() != nullptr) || (tool != nullptr && tool->menu() != nullptr);
                 if (qobject_cast<QAbstractButton*>(control) != nullptr && !opensMenu && wholeInView(*control, *sheet))
                     buttons.push_back(control);
+            }
+
+            // Nor does it cut the text of a title or of any other label in view.
+            for (const StudioLabel* label : sheet->content()->findChildren<StudioLabel*>()) {
+                if (!label->isVisible() || !wholeInView(*label, *sheet))
+                    continue;
+                const QRect text = label->textRect().translated(label->mapTo(sheet, QPoint(0, 0)));
+                QVERIFY2(!text.intersects(pillArea), qPrintable(name + u": \u201c"_s + label->plainText() + u"\u201d"_s));
             }
 
             // Each button takes a press at its centre and at its edges; the press is let go off the
