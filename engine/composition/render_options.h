@@ -63,8 +63,8 @@ struct Options {
 // The members of a layout document that a render reproducing it reads (its tiles, paper and
 // orientation, look, lettering, texts, number background and the photos kept out or held in), each as
 // the layout holds it (the last of two pairs with one name), in a fixed order; nothing else of the
-// layout reaches such a render. Whatever changes these may change the poster's pixels: a print is
-// known by them. A layout that is not an object has none.
+// layout reaches such a render. Whatever changes these may change the poster's pixels. A layout that is
+// not an object has none.
 [[nodiscard]] JSON reproducedMembers(const JSON& layout);
 
 }  // namespace rirazovar::Renderer

@@ -74,13 +74,22 @@ void FileReplacement::write(std::string_view text)
 void FileReplacement::commit(Flush flush)
 {
     int error = flush == Flush::toDisk && ::fsync(descriptor_) != 0 ? errno : 0;
+    // The file stays open through a second descriptor until its name is gone: an opening of the project
+    // removes a temporary file that nobody holds open as a killed writer's leftover, and must not take
+    // this one between its close, which reports the last write errors, and its rename.
+    const int held = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
     if (::close(descriptor_) != 0 && error == 0)
         error = errno;
     descriptor_ = -1;
+    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        if (held >= 0)
+            ::close(held);
+        throw fileSystemError("cannot replace", target_, errno);
+    }
+    if (held >= 0)
+        ::close(held);
     if (error != 0)
         throw fileSystemError("cannot write", target_, error);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        throw fileSystemError("cannot replace", target_, errno);
     temporary_.clear();
 }
 
@@ -120,9 +129,10 @@ bool removeAbandonedTemporary(const std::filesystem::path& file)
     if (descriptor < 0)
         return false;
     bool removed = false;
-    // A write lease is granted only while no other descriptor of any process has the file open: the
-    // writer that made it is gone, and none can open it again under its random name.
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::fcntl(descriptor, F_SETLEASE, F_WRLCK) == 0) {
+    // A read lease is granted only while no process has the file open for writing: the writer that made
+    // it is gone, and none can open it again under its random name. Unlike a write lease, a reader that
+    // opens it meanwhile (a file indexer, say) breaks nothing, so no signal comes to end this process.
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0) {
         removed = ::unlink(file.c_str()) == 0;
         (void)::fcntl(descriptor, F_SETLEASE, F_UNLCK);
     }

@@ -67,8 +67,9 @@ void replaceFile(const std::filesystem::path& target, std::string_view text, Flu
 
 // Removes the file when it is the temporary file of a replacement that never committed, left by a
 // writer stopped between writing and renaming: a regular file under a temporary name (not a link)
-// that no process holds open. A writer at work holds its temporary file open, so it keeps it; where
-// the file system cannot tell (it keeps no leases), the file stays too. True when the file went.
+// that no process holds open for writing. A writer at work holds its temporary file open until it has
+// renamed it, so it keeps it; where the file system cannot tell (it keeps no leases), the file stays
+// too. True when the file went.
 bool removeAbandonedTemporary(const std::filesystem::path& file);
 
 // Flushes a folder's list of names, so that a rename inside it outlasts a crash of the machine, where

@@ -152,8 +152,8 @@ TEST(FileReplacement, OnlyATemporaryFileNoOneHoldsOpenIsRemovedAsAbandoned)
         EXPECT_EQ(testing::readText(outside), "kept") << c.name;
     }
 
-    // A writer at work holds its temporary file open, and so does a reader of it: it stays while
-    // either does, and the writer's commit goes ahead.
+    // A writer at work holds its temporary file open: it stays while the writer does, and the writer's
+    // commit goes ahead. Someone reading a leftover keeps nothing: what they read stays theirs.
     const testing::TemporaryFolder scratch;
     const fs::path target = scratch / "manifest.json";
     FileReplacement writer(target);
@@ -167,10 +167,13 @@ TEST(FileReplacement, OnlyATemporaryFileNoOneHoldsOpenIsRemovedAsAbandoned)
     const fs::path left = scratch / ".fedcba9876543210.tmp";
     writeText(left, "half");
     {
-        const std::ifstream reader(left);
-        EXPECT_FALSE(removeAbandonedTemporary(left));
+        std::ifstream reader(left);
+        EXPECT_TRUE(removeAbandonedTemporary(left));
+        std::string read;
+        reader >> read;
+        EXPECT_EQ(read, "half");
     }
-    EXPECT_TRUE(removeAbandonedTemporary(left));
+    EXPECT_FALSE(fs::exists(left));
     EXPECT_EQ(testing::folderEntries(scratch.path()), Names{"manifest.json"});
 }
 

@@ -3,17 +3,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace rirazovar::testing {
-
-namespace {
-
-// The wheel's notches are buttons of their own: 4 away from the user, 5 towards.
-constexpr std::uint8_t wheelAway = 4;
-constexpr std::uint8_t wheelTowards = 5;
-
-}  // namespace
 
 struct DisplayPointer::Connection {
     xcb_connection_t* server = nullptr;
@@ -64,14 +57,5 @@ void DisplayPointer::moveTo(QPoint global) { connection_->send(XCB_MOTION_NOTIFY
 void DisplayPointer::press() { connection_->send(XCB_BUTTON_PRESS, 1); }
 
 void DisplayPointer::release() { connection_->send(XCB_BUTTON_RELEASE, 1); }
-
-void DisplayPointer::turnWheel(int notches)
-{
-    const std::uint8_t button = notches > 0 ? wheelTowards : wheelAway;
-    for (int notch = 0; notch < std::abs(notches); ++notch) {
-        connection_->send(XCB_BUTTON_PRESS, button);
-        connection_->send(XCB_BUTTON_RELEASE, button);
-    }
-}
 
 }  // namespace rirazovar::testing

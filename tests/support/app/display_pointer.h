@@ -22,8 +22,6 @@ public:
     // The first (left) button.
     void press();
     void release();
-    // Turns the wheel by whole notches: positive towards the user, which scrolls a page down.
-    void turnWheel(int notches);
 
 private:
     struct Connection;
