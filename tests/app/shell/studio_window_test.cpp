@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/base/interface_language.h"
+#include "app/base/localized.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_buttons.h"
 #include "app/look/studio_fonts.h"
@@ -84,6 +85,7 @@ private slots:
     }
 
     void screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice();
+    void aNewNameStaysWhenThePosterCannotBeRenderedWithIt();
 };
 
 void StudioWindowTest::screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice()
@@ -136,6 +138,55 @@ void StudioWindowTest::screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice()
                 testing::saveScreenshot(studio.window, "studio-window-choose" + appearance);
             }
         }
+    }
+}
+
+// A new name is saved even when the poster cannot be made again with the new texts: the window is
+// called by it, over the poster before, and says why the poster stayed.
+void StudioWindowTest::aNewNameStaysWhenThePosterCannotBeRenderedWithIt()
+{
+    testing::TemporaryHome home;
+    Appearance::shared().setOverride(false);
+    for (const char* language : {"en", "de", "fr"}) {
+        installInterfaceLanguage(language);
+        // Six photos removed leave too few for the new layout a new occasion needs.
+        const SessionProject project;
+        project.removePhotos({"photo-00", "photo-01", "photo-02", "photo-03", "photo-04", "photo-05"});
+        StudioSession session(project.root());  // the engine's own actions
+        testing::ManualTimers timers;
+        QMainWindow window;
+        auto* view = new NativeStudioView(session, &window);
+        window.setCentralWidget(view);
+        view->timers = timers.source();
+        view->toast().timers = timers.source();
+        window.resize(1440, 800);
+        window.show();
+        Studio::settle();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Anna"));
+        auto* posterView = view->findChild<PosterView*>();
+        QVERIFY(posterView != nullptr);
+        const JSON poster = session.layout();
+
+        session.run(QStringLiteral("settings"),
+                    JSON::object({{"display_name", "Bea"}, {"occasion", "50"}, {"caption", "Fifty and fabulous"}}));
+        QVERIFY(testing::waitUntilIdle(session));
+        Studio::settle();
+        const QString reason = ui::localized("At least 20 available photos are needed for the mosaic.");
+        QCOMPARE(session.job().error, std::optional<QString>(reason));
+        QVERIFY(session.layout() == poster);
+        QCOMPARE(session.settings()["display_name"]->asString(), std::optional<std::string>("Bea"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Bea"));
+        // The sidebar's header names the project by the new name and the poster's occasion.
+        QCOMPARE(StudioSidebar::headerTitle(session), QStringLiteral("Bea · 40"));
+        // The poster before, drawn whole, and the reason, which stays on screen until it is clicked away.
+        QTRY_VERIFY_WITH_TIMEOUT(!posterView->canvas().image().isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!posterView->awaitingWholeTiles(), 20000);
+        Studio::settle();
+        view->toast().fade().setCurrentTime(StatusToast::fadeMilliseconds);
+        QCOMPARE(view->toast().content(), StatusToast::Content::notice);
+        QVERIFY(view->toast().isError() && view->toast().isVisible());
+        QCOMPARE(view->toast().text(), StudioSession::friendlyLoadError(reason));
+        testing::saveScreenshot(window, QStringLiteral("studio-new-name-beside-the-poster-before-") + language);
     }
 }
 

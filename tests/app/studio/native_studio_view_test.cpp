@@ -28,7 +28,6 @@
 #include "tests/app/session/session_fixture.h"
 #include "tests/app/studio/manual_timers.h"
 #include "tests/support/app/qt_test_main.h"
-#include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
 
 namespace rirazovar {
@@ -684,42 +683,6 @@ private slots:
         studio.settle();
         QCOMPARE(studio.top->windowTitle(), QStringLiteral("Ben"));
         project_->writeSettings(saved);
-    }
-
-    // A new name is saved even when the poster cannot be made again with the new texts: the window
-    // is called by it, over the poster before, with the render's reason.
-    void aNewNameStaysWhenThePosterCannotBeRenderedWithIt()
-    {
-        // Six photos removed leave too few for the new layout a new occasion needs.
-        const SessionProject project;
-        project.removePhotos({"photo-00", "photo-01", "photo-02", "photo-03", "photo-04", "photo-05"});
-        StudioSession session(project.root());
-        StandIns standIns;
-        ManualTimers timers;
-        auto window = std::make_unique<QMainWindow>();
-        auto* view = new NativeStudioView(session, standIns.views(), window.get());
-        window->setCentralWidget(view);
-        view->timers = timers.source();
-        view->toast().timers = timers.source();
-        window->resize(1200, 800);
-        window->show();
-        QCoreApplication::processEvents();
-        QCOMPARE(window->windowTitle(), QStringLiteral("Anna"));
-        const JSON poster = session.layout();
-
-        session.run(QStringLiteral("settings"),
-                    JSON::object({{"display_name", "Bea"}, {"occasion", "50"}, {"caption", "Fifty and fabulous"}}));
-        QVERIFY(testing::waitUntilIdle(session));
-        QCoreApplication::processEvents();
-        QCOMPARE(session.job().error, std::optional<QString>("At least 20 available photos are needed for the mosaic."));
-        QVERIFY(session.layout() == poster);
-        QCOMPARE(session.settings()["display_name"]->asString(), std::optional<std::string>("Bea"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Bea"));
-        // The sidebar's header names the project by the new name and the poster's occasion.
-        QCOMPARE(StudioSidebar::headerTitle(session), QStringLiteral("Bea · 40"));
-        testing::saveScreenshot(*window, QStringLiteral("studio-new-name-beside-the-poster-before"));
-        window.reset();
-        testing::settle();
     }
 
     void sheetsFollowTheirTriggersAndResetThemWhenClosed()
