@@ -22,6 +22,8 @@
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
 #include "app/look/studio_palette.h"
+#include "app/ordering/checkout_consent_model.h"
+#include "app/ordering/print_order_panel.h"
 #include "app/ordering/terms_consent.h"
 #include "app/session/design_choice.h"
 #include "app/session/icloud_import_request.h"
@@ -36,6 +38,7 @@
 #include "app/studio/studio_sheet.h"
 #include "app/studio/studio_views.h"
 #include "engine/print/packages.h"
+#include "tests/app/ordering/shop_fixture.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/app/shell/root_fixture.h"
 #include "tests/app/storefront/storefront_fixture.h"
@@ -246,6 +249,14 @@ void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
                                 if (auto* storefront = find(static_cast<StorefrontSheet*>(nullptr)))
                                     storefront->setPackage(Package::framed);
                                 testing::settleLayouts();
+                                // The terms as the shop gives them: their link is offered only then.
+                                if (auto* panel = find(static_cast<PrintOrderPanel*>(nullptr))) {
+                                    const std::string locale = language.toStdString();
+                                    CheckoutConsent consent;
+                                    consent.replace(CheckoutContract(testing::termsDocument(locale), locale));
+                                    panel->contract().setConsent(consent);
+                                    testing::settleLayouts();
+                                }
                                 if (auto* terms = find(static_cast<TermsConsent*>(nullptr)))
                                     terms->setReading(true);
                             },
