@@ -95,11 +95,26 @@ void main() {
   gl_FragColor = vec4(0.36, 0.62, 1.0, 1.0) * rim;
 }`;
 
+// How many samples the textures' anisotropic filter takes, on the renderer's graphics. A graphics
+// processor takes a few more samples a pixel, at a fixed cost. A software renderer (Mesa's llvmpipe,
+// SwiftShader), the one computers without a working graphics driver draw with, may walk the whole
+// footprint of a pixel instead: along the Earth's edge, where the map's coordinates of neighbouring
+// pixels lie far apart, that is hundreds of thousands of texels, and one frame takes minutes. There, and
+// where the graphics do not say what they are, the textures are filtered without it.
+function anisotropyOf(renderer) {
+  const gl = renderer.getContext();
+  const info = gl.getExtension('WEBGL_debug_renderer_info');
+  const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) ?? '') : '';
+  if (name === '' || /llvmpipe|softpipe|lavapipe|swiftshader|software/i.test(name))
+    return 1;
+  return 4;
+}
+
 // A texture of a loaded picture, in the sRGB space photos are in.
-function pictureTexture(image) {
+function pictureTexture(image, anisotropy) {
   const texture = new THREE.Texture(image);
   texture.colorSpace = THREE.SRGBColorSpace;
-  texture.anisotropy = 4;
+  texture.anisotropy = anisotropy;
   texture.needsUpdate = true;
   return texture;
 }
@@ -120,6 +135,7 @@ export class GalaxyScene {
       preserveDrawingBuffer: Boolean(options.render),
     });
     this.renderer.setClearColor(background, 1);
+    this.anisotropy = anisotropyOf(this.renderer);
     this.scene = new THREE.Scene();
     this.camera = new THREE.PerspectiveCamera(verticalFov, 16 / 9, 0.05, 2000);
 
@@ -149,20 +165,20 @@ export class GalaxyScene {
     const atlas = loadImage(this.show.atlas).then(image => {
       const texture = new THREE.Texture(image);
       texture.colorSpace = THREE.NoColorSpace;
-      texture.anisotropy = 4;
+      texture.anisotropy = this.anisotropy;
       texture.needsUpdate = true;
       this.atlasTexture = texture;
       this.tiles.material.uniforms.atlas.value = texture;
       this.tiles.material.uniforms.hasAtlas.value = 1;
     }, () => {});
     const earth = loadImage('/web/earth/day.jpg').then(image => {
-      this.earth.material.map = pictureTexture(image);
+      this.earth.material.map = pictureTexture(image, this.anisotropy);
       this.earth.material.color.set(0xffffff);
       this.earth.material.needsUpdate = true;
     }, () => {});
     const surface = typeof this.show.mosaic_surface === 'string'
       ? loadImage(this.show.mosaic_surface).then(image => {
-          this.surface.material.map = pictureTexture(image);
+          this.surface.material.map = pictureTexture(image, this.anisotropy);
           this.surface.material.needsUpdate = true;
           this.surface.visible = true;
         }, () => {})
@@ -397,9 +413,10 @@ export class GalaxyScene {
       return this.loads.get(memory);
     const photo = this.memories[memory];
     const picture = loadFirstImage([photo.image, photo.fallback]).then(
-      image => ({ texture: pictureTexture(image), aspect: image.naturalWidth / Math.max(image.naturalHeight, 1) }),
+      image => ({ texture: pictureTexture(image, this.anisotropy), aspect: image.naturalWidth / Math.max(image.naturalHeight, 1) }),
       () => this.atlasCell(photo));
-    const detail = loadImage(`/api/show/tile/${encodeURIComponent(photo.id)}/${this.detailLevel}.jpg`).then(pictureTexture, () => null);
+    const detail = loadImage(`/api/show/tile/${encodeURIComponent(photo.id)}/${this.detailLevel}.jpg`).then(
+      image => pictureTexture(image, this.anisotropy), () => null);
     const both = Promise.all([picture, detail]).then(([pictureTextures, detailTexture]) => {
       this.ready.set(memory, { photo: pictureTextures, detail: detailTexture });
     });
