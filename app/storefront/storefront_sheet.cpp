@@ -263,9 +263,10 @@ QString StorefrontSheet::orderSummary(const JSON::Array& records)
         status = PrintOrderSheet::statusText(newest);
     else if (const auto arrival = PrintOrderPanel::recordedArrival(newest))
         status = arrival;
-    else if (const auto recorded = stringMember(newest, "arrival"))
+    else if (const auto recorded = stringMember(newest, "arrival"); recorded && !recorded->empty())
         // An order recorded before its delivery days were kept holds its arrival only as the text written
-        // at checkout: that text is what it knows of when the poster arrives.
+        // at checkout: that text is what it knows of when the poster arrives. An empty one says nothing,
+        // and the count stands alone.
         status = qtext(*recorded);
     if (status)
         summary += QStringLiteral(" · ") + *status;

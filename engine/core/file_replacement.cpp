@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "engine/core/file_contents.h"
@@ -118,7 +119,7 @@ bool isReplacementTemporaryName(std::string_view name)
     return std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool removeAbandonedTemporary(const std::filesystem::path& file)
+bool removeAbandonedTemporary(const std::filesystem::path& file, const std::function<void()>& whileLeased)
 {
     struct stat status {};
     if (!isReplacementTemporaryName(file.filename().string()) || ::lstat(file.c_str(), &status) != 0 ||
@@ -130,10 +131,24 @@ bool removeAbandonedTemporary(const std::filesystem::path& file)
         return false;
     bool removed = false;
     // A read lease is granted only while no process has the file open for writing: the writer that made
-    // it is gone, and none can open it again under its random name. Unlike a write lease, a reader that
-    // opens it meanwhile (a file indexer, say) breaks nothing, so no signal comes to end this process.
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0) {
-        removed = ::unlink(file.c_str()) == 0;
+    // it is gone, and none can open it again under its random name. A reader that opens it meanwhile (a
+    // file indexer, say) breaks nothing; a process that opens it for writing breaks the lease, and the
+    // kernel tells the holder with the descriptor's signal, SIGIO unless told otherwise, whose default
+    // action ends the process. SIGURG is ignored by default and nothing in our programs handles it, so
+    // the kernel discards it: a break can neither end nor interrupt this process. The signal belongs to
+    // this open file alone; the process's signal dispositions stay as its owner set them. Without it no
+    // lease is taken, and the file stays.
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::fcntl(descriptor, F_SETSIG, SIGURG) == 0 &&
+        ::fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0) {
+        if (whileLeased)
+            whileLeased();
+        // Once a writer's open has broken the lease, it answers the lease that open waits for (none):
+        // someone wants to write to the file, so it is not abandoned. A writer whose open starts after
+        // this look and before the unlink waits for the lease and then writes to a file without a name;
+        // that window is two system calls wide, and no writer of ours opens a temporary file it did not
+        // make under a fresh name.
+        if (::fcntl(descriptor, F_GETLEASE) == F_RDLCK)
+            removed = ::unlink(file.c_str()) == 0;
         (void)::fcntl(descriptor, F_SETLEASE, F_UNLCK);
     }
     ::close(descriptor);

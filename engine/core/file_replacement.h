@@ -6,6 +6,7 @@
 // stopped never stands in the way of the next.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -68,9 +69,11 @@ void replaceFile(const std::filesystem::path& target, std::string_view text, Flu
 // Removes the file when it is the temporary file of a replacement that never committed, left by a
 // writer stopped between writing and renaming: a regular file under a temporary name (not a link)
 // that no process holds open for writing. A writer at work holds its temporary file open until it has
-// renamed it, so it keeps it; where the file system cannot tell (it keeps no leases), the file stays
-// too. True when the file went.
-bool removeAbandonedTemporary(const std::filesystem::path& file);
+// renamed it, so it keeps it, and so does one that opens it while it is looked at; where the file
+// system cannot tell (it keeps no leases), the file stays too. True when the file went. A writer that
+// opens the file meanwhile never ends or interrupts the calling process. `whileLeased`, for tests
+// only, runs while the file is held under its read lease, before it is decided whether it goes.
+bool removeAbandonedTemporary(const std::filesystem::path& file, const std::function<void()>& whileLeased = {});
 
 // Flushes a folder's list of names, so that a rename inside it outlasts a crash of the machine, where
 // the order of two renames matters. A file system that cannot flush a folder is left as it is.

@@ -262,6 +262,8 @@ void StorefrontSheetTest::theOrderSummaryAsATable()
          u"1 order · Arrives Mon"_s},
         {"paid, ordered earlier", {order({{"status", "paid"}, {"arrival", "Arrives Mon"}})}, u"1 order · Arrives Mon"_s},
         {"paid, the window unknown", {order({{"status", "paid"}})}, u"1 order"_s},
+        {"paid, an empty arrival", {order({{"status", "paid"}, {"order_status", "in_production"}, {"arrival", ""}})},
+         u"1 order"_s},
         // Refunded: the record's status line rather than its arrival, whatever the order's state.
         {"refunded", {order({{"status", "refunded"}, {"arrival", "Arrives Mon"}})}, u"1 order · Refunded"_s},
         {"refunded in production",

@@ -1,17 +1,24 @@
 #include "engine/core/file_replacement.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "tests/support/bounded_wait.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/programs.h"
 #include "tests/support/test_files.h"
 
 namespace rirazovar {
@@ -175,6 +182,90 @@ TEST(FileReplacement, OnlyATemporaryFileNoOneHoldsOpenIsRemovedAsAbandoned)
     }
     EXPECT_FALSE(fs::exists(left));
     EXPECT_EQ(testing::folderEntries(scratch.path()), Names{"manifest.json"});
+}
+
+// What became of a process, for a failure message.
+std::string howItEnded(int status)
+{
+    if (WIFSIGNALED(status))
+        return std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status))
+        return "exited with status " + std::to_string(WEXITSTATUS(status));
+    return "wait status " + std::to_string(status);
+}
+
+TEST(FileReplacement, AnotherProcessOpeningALeftoverWhileItIsLookedAtEndsNothingAndAWriterKeepsIt)
+{
+    // Another process opens the leftover while the sweep holds its read lease: first without waiting
+    // (as a process that must not hang would), then, a writer, waiting for it and holding it.
+    const struct {
+        const char* name;
+        int access;
+        bool removed;
+    } cases[] = {
+        {"a reader", O_RDONLY, true},
+        {"a writer", O_WRONLY, false},
+        {"a reader and writer", O_RDWR, false},
+    };
+    for (const auto& c : cases) {
+        const testing::TemporaryFolder scratch;
+        const fs::path file = scratch / ".0123456789abcdef.tmp";
+        writeText(file, "half");
+        int channel[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel), 0) << std::strerror(errno);
+
+        // The opening's sweep runs in a process of its own, so that a signal that ends it fails the test
+        // instead of ending the test program; it says "leased" and waits for the other process's open.
+        const pid_t opening = ::fork();
+        ASSERT_GE(opening, 0) << std::strerror(errno);
+        if (opening == 0) {
+            ::close(channel[0]);
+            const bool removed = removeAbandonedTemporary(file, [&] {
+                char byte = 'l';
+                (void)::send(channel[1], &byte, 1, MSG_NOSIGNAL);
+                (void)::recv(channel[1], &byte, 1, 0);
+            });
+            ::_exit(removed ? 0 : 1);
+        }
+        ::close(channel[1]);
+        char byte = 0;
+        const bool leased = ::recv(channel[0], &byte, 1, 0) == 1;
+        int held = -1;
+        if (leased) {
+            held = ::open(file.c_str(), c.access | O_NONBLOCK | O_CLOEXEC);
+            if (held < 0) {
+                EXPECT_EQ(errno, EWOULDBLOCK) << c.name;
+                byte = 'g';
+                (void)::send(channel[0], &byte, 1, MSG_NOSIGNAL);
+                // Waits until the sweep lets the file go (or the kernel takes its lease).
+                held = ::open(file.c_str(), c.access | O_CLOEXEC);
+            } else {
+                byte = 'g';
+                (void)::send(channel[0], &byte, 1, MSG_NOSIGNAL);
+            }
+        }
+        ::close(channel[0]);
+        const int status = testing::waitForChild(opening, testing::longestWait);
+        EXPECT_TRUE(leased) << c.name << ": the sweep took no lease";
+        EXPECT_TRUE(WIFEXITED(status)) << c.name << ": the opening " << howItEnded(status);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status) == 0, c.removed) << c.name;
+        }
+        EXPECT_EQ(fs::exists(file), !c.removed) << c.name;
+        // Whoever opened the file has it whole: a writer's bytes land in the file of that name.
+        EXPECT_GE(held, 0) << c.name << ": " << std::strerror(errno);
+        if (held < 0)
+            continue;
+        if (c.access == O_RDONLY) {
+            char read[8] = {};
+            EXPECT_EQ(::read(held, read, sizeof read), 4) << c.name;
+            EXPECT_STREQ(read, "half") << c.name;
+        } else {
+            EXPECT_EQ(::pwrite(held, "whole", 5, 0), 5) << c.name;
+            EXPECT_EQ(fs::exists(file) ? testing::readText(file) : "(no file of that name)", "whole") << c.name;
+        }
+        ::close(held);
+    }
 }
 
 TEST(FileReplacement, APrivateFileIsTheOwnersAloneFromItsFirstByte)

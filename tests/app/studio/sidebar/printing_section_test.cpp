@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/base/interface_language.h"
 #include "app/look/studio_palette.h"
 #include "app/session/studio_session.h"
 #include "app/studio/sidebar/printing_section.h"
@@ -45,10 +46,12 @@ private slots:
     void cleanup()
     {
         StudioViews::shared() = StudioViews{};
+        installInterfaceLanguage(QStringLiteral("en"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void showsTheNotPreparedStateWithoutAPrint();
+    void namesTheDownloadedPrintInTheLanguageShown();
     void enablesPreparationByThePrintJob();
     void namesAndDisablesThePrinterPDFWhileAJobRuns();
     void tellsThePrinterPDFsSize();
@@ -105,6 +108,28 @@ void PrintingSectionTest::showsTheNotPreparedStateWithoutAPrint()
     QVERIFY(section.printerPDF().toolTip().contains(
         "For a professional printer: 300 DPI, CMYK, 3 mm bleed, crop marks, PDF/X-1a:2001"));
     QCOMPARE(section.order().text(), QString("Order Printed Artwork…"));
+}
+
+void PrintingSectionTest::namesTheDownloadedPrintInTheLanguageShown()
+{
+    const struct {
+        const char* language;
+        const char* title;
+    } cases[] = {
+        {"en", "Download 50 × 70 cm print · 300 ppi"},
+        {"de", "Druck in 50 × 70 cm herunterladen · 300\u00a0ppi"},
+        {"nl", "Afdruk op 50 × 70 cm downloaden · 300\u00a0ppi"},
+        {"fr", "Télécharger l’impression en 50 × 70 cm · 300\u00a0ppp"},
+    };
+    for (const auto& c : cases) {
+        installInterfaceLanguage(QString::fromLatin1(c.language));
+        SidebarProject project;
+        project.setLayout({{"paper", "50x70"}, {"print", printPath}});
+        PrintingSection section(*project.session);
+        show(section);
+        QVERIFY2(section.downloadPrint().text() == QString::fromUtf8(c.title),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.language), section.downloadPrint().text())));
+    }
 }
 
 void PrintingSectionTest::enablesPreparationByThePrintJob()
