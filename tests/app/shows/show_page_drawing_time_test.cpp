@@ -5,12 +5,13 @@
 // is stepped and captured as the video export captures it; a frame that does not reach the capture
 // within its limit ends the program, since the drawing it waits for blocks the GUI thread.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -140,15 +141,20 @@ void ShowPageDrawingTimeWebTest::drawsEveryFrameOfTheOverviewInBoundedTime()
     QCOMPARE(testing::settle(window.page(), u"plenRender.step(%1)"_s.arg(from)), JSON(true));
     FrameWatch watch(std::chrono::seconds(30));
     QImage overview;
+    qint64 slowest = 0;
     for (int frame = 1; frame <= static_cast<int>((to - from) * fps); ++frame) {
         const double moment = from + static_cast<double>(frame) / fps;
         watch.begin(moment);
+        QElapsedTimer drawn;
+        drawn.start();
         QCOMPARE(testing::settle(window.page(), u"plenRender.step(1 / %1)"_s.arg(fps)), JSON(true));
         const QImage picture = surface->grabFramebuffer();
+        slowest = std::max(slowest, drawn.elapsed());
         QVERIFY2(picture.width() == 1920 && picture.height() == 1080, qPrintable(u"at %1 s"_s.arg(moment)));
         if (frame == 2 * fps)
             overview = picture;
     }
+    qInfo("The slowest frame was stepped and captured in %lld ms", static_cast<long long>(slowest));
     // The picture is the scene, not an empty canvas: the Earth lights its lower part.
     const QImage small = overview.scaled(48, 27, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     int lit = 0;
