@@ -67,6 +67,7 @@ QFuture<Result> runCall(Work work, const std::shared_ptr<TaskCancellation>& canc
 
     CheckoutClient client(apiBase(), languageCode().toStdString());
     client.setCertificateAuthorities(configuration().certificateAuthorities);
+    client.setLimits(configuration().limits);
     client.setCancelFlag(stop);
     QFuture<Result> running =
         QtConcurrent::run([client = std::move(client), work = std::move(work), deadlinePassed](QPromise<Result>& promise) {

@@ -72,6 +72,9 @@ struct Configuration {
     std::optional<std::filesystem::path> certificateAuthorities;
     // A request (not the print file's upload) that has no answer by then fails as timed out.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
+    // The engine client's own limits of every call, the print file's upload included. Tests shorten
+    // them to meet a service that never answers without waiting for it.
+    CheckoutClient::Limits limits{};
 };
 [[nodiscard]] Configuration& configuration();
 

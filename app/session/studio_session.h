@@ -497,7 +497,8 @@ public:
     // Follows every order whose print file is not sent, newest first and one after another, and
     // delivers the file of one that is paid and waits for it. Never fails. One refresh runs at a time:
     // asked while one runs, it runs once more after it (one more run for every ask meanwhile), reading
-    // the file afresh; the future finishes when the run that serves this ask has ended.
+    // the file afresh; the future finishes when the run that serves this ask has ended. A delivery of
+    // an order already under way is waited for, and when it fails the refresh delivers the order itself.
     QFuture<void> refreshPrintOrders();
     // Receives a delivery's progress line, localised.
     using DeliveryStatus = std::function<void(const QString& text)>;
@@ -573,6 +574,10 @@ private:
     struct Delivery;
     void runOrdersRefresh(std::shared_ptr<QPromise<void>> done);
     void followNextOrder(const std::shared_ptr<OrdersRefresh>& refresh);
+    // Delivers a paid order's file for the refresh, then follows the next order. A delivery of the order
+    // already under way is waited for; when it fails and mayTryAgain, the refresh makes its own attempt.
+    void deliverForRefresh(const std::shared_ptr<OrdersRefresh>& refresh, const std::string& checkout,
+                           const std::string& profile, bool mayTryAgain);
     void endOrdersRefresh(const std::shared_ptr<OrdersRefresh>& refresh);
     void deliverFile(const std::shared_ptr<Delivery>& delivery, const std::filesystem::path& pdf);
     // Ends the delivery, and forgets it while its session is still there.

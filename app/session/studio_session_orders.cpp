@@ -66,6 +66,17 @@ void whenFinished(QFuture<T> future, Done done)
 
 bool isTrue(const JSON* value) { return value != nullptr && *value == JSON(true); }
 
+// The finished future holds a failure.
+bool failed(QFuture<void> finished)
+{
+    try {
+        finished.waitForFinished();
+    } catch (...) {
+        return true;
+    }
+    return false;
+}
+
 // The reason of a failure to write, in the system's words.
 std::string reasonOf(const std::exception& error)
 {
@@ -270,14 +281,32 @@ void StudioSession::followNextOrder(const std::shared_ptr<OrdersRefresh>& refres
             self->followNextOrder(refresh);
             return;
         }
-        whenFinished(self->sendPrintFile(checkout, profile), [self, refresh](QFuture<void>) {
-            // Whatever the delivery ended with (PrintStillPreparing included) is the order flow's or the
-            // next refresh's to see; this one goes on.
-            if (self)
-                self->followNextOrder(refresh);
-            else
-                refresh->done->finish();
-        });
+        self->deliverForRefresh(refresh, checkout, profile, true);
+    });
+}
+
+void StudioSession::deliverForRefresh(const std::shared_ptr<OrdersRefresh>& refresh, const std::string& checkout,
+                                      const std::string& profile, bool mayTryAgain)
+{
+    // A delivery of the order may be under way already (the order flow's, right after payment): the
+    // refresh waits for it rather than send the file twice at once. That delivery took the poster and
+    // print of its start; when it fails, the refresh makes its own attempt with those of now, which
+    // starts the print of a poster changed meanwhile. Dropped instead, the order would wait for the
+    // studio to be shown again, with no print on its way whose completion brings a refresh.
+    const bool joined = deliveries_.contains(checkout);
+    whenFinished(sendPrintFile(checkout, profile), [self = QPointer<StudioSession>(this), refresh, checkout, profile,
+                                                    again = joined && mayTryAgain](QFuture<void> delivered) {
+        if (!self) {
+            refresh->done->finish();
+            return;
+        }
+        if (again && failed(delivered) && !fileSent(self->store_, checkout)) {
+            self->deliverForRefresh(refresh, checkout, profile, false);
+            return;
+        }
+        // Whatever the refresh's own delivery ended with (PrintStillPreparing included) is the order
+        // flow's or the next refresh's to see; this one goes on.
+        self->followNextOrder(refresh);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -107,6 +108,7 @@ private slots:
     void aFailedUploadLeavesNothingBehind();
     void deliversOnceWhenAskedTogether();
     void keepsADeliveryWhoseRecordCannotBeWritten();
+    void sendsTheNewPosterAfterAnUploadOfTheOldOneTimedOut();
 
 private:
     std::unique_ptr<testing::TemporaryHome> home_;
@@ -357,6 +359,97 @@ void StudioSessionDeliveryTest::keepsADeliveryWhoseRecordCannotBeWritten()
     QCOMPARE(ordered.posted.size(), std::size_t(1));
     QCOMPARE(shop.asked(), (QStringList{"co_1"}));
     QVERIFY(uploadFolders().empty());
+}
+
+void StudioSessionDeliveryTest::sendsTheNewPosterAfterAnUploadOfTheOldOneTimedOut()
+{
+    // Right after payment the order flow delivers the print of the poster on hand, but the shop does
+    // not say where the file goes. While it waits the background changes, and the window is shown
+    // again, before or after the request times out. The paid order gets the print of the new poster,
+    // made and sent without the studio being left and opened again.
+    const struct {
+        const char* name;
+        bool shownWhileWaiting;
+    } cases[] = {
+        {"window shown while the shop does not answer", true},
+        {"window shown after the request timed out", false},
+    };
+    for (const auto& c : cases) {
+        testing::PrintWorld world;
+        Shop shop;
+        // The shop's client gives up on a request after three seconds here; in use, after 30 seconds of silence.
+        Purchases::configuration().limits.serviceDeadline = std::chrono::seconds(3);
+        testing::SessionProject project;
+        testing::writeFile(project.store().data() / "print-orders.json",
+                           R"([{"checkout_id": "co_paid", "pdf_profile": "gelato", "status": "paid"}])");
+        // The background chosen in the studio, as the render leaves it: the poster changed, and no print of it.
+        testing::FakeActions background;
+        background.body = [&project](const StudioSession::ActionRequest& request, const StudioActions::Progress&) {
+            JSON layout = project.current();
+            layout.set("background", memberOrNull(request.payload, "background"));
+            layout.remove("print");
+            project.setCurrent(layout);
+        };
+        StudioSession session(project.root(), background.call());
+        std::vector<MacNotifications::Notice> posted;
+        session.notify = [&posted](const MacNotifications::Notice& notice) { posted.push_back(notice); };
+        const testing::FakePartnerExport partner;
+        session.exportPartner = partner.call();
+        session.prepareFullResolutionPrint();
+        QVERIFY2(testing::printJobReaches(session, "complete"), c.name);
+        // The refresh the print's completion started, and one more after it: no refresh runs from here on.
+        testing::settle();
+        QVERIFY2(testing::finishes(session.refreshPrintOrders()), c.name);
+
+        shop.answer("co_paid", deliveryStatusAnswer("co_paid", "paid", "awaiting_pdf"));
+        shop.storage("co_paid");
+        // The first request for an upload target gets no answer until the client gives up; later ones do.
+        const auto first = std::make_shared<std::atomic<bool>>(true);
+        const auto givenUp = std::make_shared<std::atomic<bool>>(false);
+        shop.loopback.server.route("POST", "/shop/upload-url",
+                                   [first, givenUp, &shop](const testing::LoopbackServer::Request&) {
+            if (first->exchange(false)) {
+                (void)testing::waitUntil([&] { return givenUp->load(); }, std::chrono::seconds(20));
+                return testing::LoopbackServer::Answer::json(JSON::object(), 504);
+            }
+            return testing::LoopbackServer::Answer::json(
+                JSON::object({{"url", shop.loopback.server.origin() + "/storage/co_paid.pdf"}}));
+        });
+        const auto targetsAsked = [&shop] { return shop.loopback.server.requests("/shop/upload-url").size(); };
+        QSignalSpy merged(&session, &StudioSession::printOrdersChanged);
+
+        auto flow = session.sendPrintFile("co_paid", "gelato");
+        QVERIFY2(QTest::qWaitFor([&] { return targetsAsked() == 1; }, 20000), c.name);
+        session.run(QStringLiteral("render"), JSON::object({{"background", "#9fc5e8"}}));
+        QVERIFY2(testing::waitUntilIdle(session) && !session.job().error, c.name);
+        QFuture<void> refresh;
+        if (c.shownWhileWaiting) {
+            // The refresh hears that the order waits for its file while the order flow's delivery still waits.
+            refresh = session.refreshPrintOrders();
+            QVERIFY2(QTest::qWaitFor([&] { return merged.count() > 0; }, 20000), c.name);
+            QVERIFY2(!flow.isFinished(), c.name);
+        }
+        QVERIFY2(testing::finishes(flow), c.name);
+        givenUp->store(true);
+        const auto failure = testing::failureOf<Purchases::TransportError>(flow);
+        QVERIFY2(failure && failure->kind == Purchases::TransportError::Kind::timedOut, c.name);
+        if (!c.shownWhileWaiting)
+            refresh = session.refreshPrintOrders();
+        QVERIFY2(testing::finishes(refresh), c.name);
+
+        // The print of the light-blue poster is made, and its partner file goes once it is done.
+        QVERIFY2(QTest::qWaitFor([&] { return fileSent(project.store().data(), "co_paid"); }, 20000), c.name);
+        const auto uploads = shop.uploads("co_paid");
+        QCOMPARE(uploads.size(), std::size_t(1));
+        QVERIFY2(uploads[0].body.find("#9fc5e8") != std::string::npos, uploads[0].body.c_str());
+        QCOMPARE(targetsAsked(), std::size_t(2));
+        QCOMPARE(world.renders(), 2);
+        QVERIFY2(!session.printJobOutOfDate(), c.name);
+        QCOMPARE(posted.size(), std::size_t(1));
+        QCOMPARE(posted[0].identifier, QString("print-co_paid"));
+        QVERIFY2(uploadFolders().empty(), c.name);
+        testing::settle();
+    }
 }
 
 RIRAZOVAR_QT_TEST(StudioSessionDeliveryTest)
