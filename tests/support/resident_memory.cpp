@@ -17,6 +17,9 @@ std::int64_t statusKilobytes(const std::string& pid, const std::string& field)
 
 bool resetPeakMemory()
 {
+    // Memory that earlier work freed but the allocator kept would take later growth unseen: it goes back
+    // to the system first.
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     return static_cast<bool>(clear.flush());
@@ -24,9 +27,6 @@ bool resetPeakMemory()
 
 std::int64_t residentGrowth(const std::function<void()>& call)
 {
-    // Memory that earlier work freed but the allocator kept would take the call's growth unseen: it goes
-    // back to the system first.
-    malloc_trim(0);
     if (!resetPeakMemory())
         return -1;
     const std::int64_t before = statusKilobytes("self", "VmRSS");

@@ -11,11 +11,12 @@ namespace rirazovar::testing {
 // -1 when the process has gone or has no such figure. "self" names this process.
 [[nodiscard]] std::int64_t statusKilobytes(const std::string& pid, const std::string& field);
 
-// Lets this process's VmHWM start again from what it holds now; false where the system cannot.
+// Gives back to the system what the allocator holds free, then lets this process's VmHWM start again
+// from what it holds now; false where the system cannot reset it.
 bool resetPeakMemory();
 
 // How far this process's resident memory rose above where it stood while the call ran, in kilobytes,
-// with what the allocator held free given back first; -1 where the system cannot reset the peak.
+// from a peak reset as resetPeakMemory resets it; -1 where the system cannot reset the peak.
 [[nodiscard]] std::int64_t residentGrowth(const std::function<void()>& call);
 
 }  // namespace rirazovar::testing
