@@ -1,19 +1,25 @@
 // Reading JSON text. Beyond standard JSON the reader takes the words Infinity, -Infinity and NaN, a
-// wider number syntax (+1, 01, .5, 5.), and keeps every number's text exactly as written.
+// wider number syntax (+1, 01, .5, 5.), and keeps every number's text exactly as written. One grammar
+// serves both reading a document into a value and scanning it without building one.
 #include <cstring>
 
 #include "engine/core/file_contents.h"
 #include "engine/core/json.h"
+#include "engine/core/json_scan.h"
 #include "engine/core/utf8.h"
 
 namespace rirazovar {
 
 class JSONParser {
 public:
+    // A parser that builds the document.
     explicit JSONParser(std::string_view input)
         : input_(input), arrayScratch_(maximumDepth), objectScratch_(maximumDepth)
     {
     }
+    // A parser that only checks the document and shows each string to the visitor: every value it
+    // returns is null, and nothing but the one string being decoded is held.
+    JSONParser(std::string_view input, const JSONStringVisitor& visitor) : input_(input), visitor_(&visitor) {}
 
     JSON parseDocument()
     {
@@ -32,6 +38,7 @@ private:
         throw JSONParseError(static_cast<std::int64_t>(offset), reason);
     }
 
+    bool building() const { return visitor_ == nullptr; }
     bool atEnd() const { return index_ >= input_.size(); }
     char peek() const { return input_[index_]; }
 
@@ -58,7 +65,7 @@ private:
         if (atEnd())
             fail(index_, "unexpected end");
         switch (peek()) {
-        case '"': return JSON(parseString(), JSON::Kind::string);
+        case '"': return stringValue();
         case '[':
         case '{': {
             if (++depth_ > maximumDepth)
@@ -70,8 +77,8 @@ private:
         case 't': expectLiteral("true", index_, "expected true"); return JSON(true);
         case 'f': expectLiteral("false", index_, "expected false"); return JSON(false);
         case 'n': expectLiteral("null", index_, "expected null"); return JSON();
-        case 'I': expectLiteral("Infinity", index_, "expected Infinity"); return JSON("Infinity", JSON::Kind::number);
-        case 'N': expectLiteral("NaN", index_, "expected NaN"); return JSON("NaN", JSON::Kind::number);
+        case 'I': expectLiteral("Infinity", index_, "expected Infinity"); return numberValue("Infinity");
+        case 'N': expectLiteral("NaN", index_, "expected NaN"); return numberValue("NaN");
         default: return parseNumber();
         }
     }
@@ -81,7 +88,7 @@ private:
         const std::size_t start = index_;
         if (peek() == '-' && index_ + 1 < input_.size() && input_[index_ + 1] == 'I') {
             expectLiteral("Infinity", start + 1, "expected Infinity");
-            return JSON("-Infinity", JSON::Kind::number);
+            return numberValue("-Infinity");
         }
         while (index_ < input_.size()) {
             const char c = input_[index_];
@@ -92,13 +99,38 @@ private:
         const std::string_view text = input_.substr(start, index_ - start);
         if (text.empty() || !readNumberText(text))
             fail(start, "invalid number");
-        return JSON(std::string(text), JSON::Kind::number);
+        return numberValue(text);
     }
 
-    std::string parseString()
+    JSON numberValue(std::string_view text) const
+    {
+        return building() ? JSON(std::string(text), JSON::Kind::number) : JSON();
+    }
+
+    // The string that starts at the current quote: a value when building, else shown to the visitor.
+    JSON stringValue()
+    {
+        if (building()) {
+            std::string text;
+            parseString(text);
+            return JSON(std::move(text), JSON::Kind::string);
+        }
+        visitString(false);
+        return JSON();
+    }
+
+    void visitString(bool key)
+    {
+        const std::size_t start = index_;
+        decoded_.clear();
+        parseString(decoded_);
+        (*visitor_)(JSONString{start, index_ - start, decoded_, key});
+    }
+
+    // Appends the string that starts at the current quote, decoded, to result.
+    void parseString(std::string& result)
     {
         ++index_;  // the opening quote
-        std::string result;
         for (;;) {
             // The next quote or backslash; the bytes before it are taken whole, repaired where broken.
             const char* begin = input_.data() + index_;
@@ -117,7 +149,7 @@ private:
 
             if (peek() == '"') {
                 ++index_;
-                return result;
+                return;
             }
             const std::size_t backslash = index_;
             if (backslash + 1 >= input_.size())
@@ -206,14 +238,16 @@ private:
     JSON parseArray()
     {
         ++index_;
-        JSON::Array& elements = arrayScratch_[static_cast<std::size_t>(depth_ - 1)];
         skipWhiteSpace();
         if (!atEnd() && peek() == ']') {
             ++index_;
-            return JSON(JSON::Array());
+            return building() ? JSON(JSON::Array()) : JSON();
         }
+        JSON::Array* elements = building() ? &arrayScratch_[static_cast<std::size_t>(depth_ - 1)] : nullptr;
         for (;;) {
-            elements.push_back(parseValue());
+            JSON value = parseValue();
+            if (elements != nullptr)
+                elements->push_back(std::move(value));
             skipWhiteSpace();
             if (atEnd())
                 fail(input_.size(), "unterminated array");
@@ -223,7 +257,7 @@ private:
             }
             if (peek() == ']') {
                 ++index_;
-                return JSON(takeExact(elements));
+                return elements != nullptr ? JSON(takeExact(*elements)) : JSON();
             }
             fail(index_, "expected , or ]");
         }
@@ -232,24 +266,30 @@ private:
     JSON parseObject()
     {
         ++index_;
-        JSON::Object& members = objectScratch_[static_cast<std::size_t>(depth_ - 1)];
         skipWhiteSpace();
         if (!atEnd() && peek() == '}') {
             ++index_;
-            return JSON(JSON::Object());
+            return building() ? JSON(JSON::Object()) : JSON();
         }
+        JSON::Object* members = building() ? &objectScratch_[static_cast<std::size_t>(depth_ - 1)] : nullptr;
         for (;;) {
             skipWhiteSpace();
             if (atEnd())
                 fail(input_.size(), "expected key");
             if (peek() != '"')
                 fail(index_, "expected key");
-            std::string key = parseString();
+            std::string key;
+            if (members != nullptr)
+                parseString(key);
+            else
+                visitString(true);
             skipWhiteSpace();
             if (atEnd() || peek() != ':')
                 fail(index_, "expected :");
             ++index_;
-            members.emplace_back(std::move(key), parseValue());
+            JSON value = parseValue();
+            if (members != nullptr)
+                members->emplace_back(std::move(key), std::move(value));
             skipWhiteSpace();
             if (atEnd())
                 fail(input_.size(), "unterminated object");
@@ -259,7 +299,7 @@ private:
             }
             if (peek() == '}') {
                 ++index_;
-                return JSON(takeExact(members));
+                return members != nullptr ? JSON(takeExact(*members)) : JSON();
             }
             fail(index_, "expected , or }");
         }
@@ -269,8 +309,12 @@ private:
     std::size_t index_ = 0;
     int depth_ = 0;
     // One list per depth, never resized: a container's list stays put while its children use theirs.
+    // Empty when scanning.
     std::vector<JSON::Array> arrayScratch_;
     std::vector<JSON::Object> objectScratch_;
+    const JSONStringVisitor* visitor_ = nullptr;
+    // The string being shown to the visitor, reused from string to string.
+    std::string decoded_;
 };
 
 JSON JSON::parse(std::string_view text)
@@ -286,6 +330,11 @@ JSON JSON::parse(std::span<const std::uint8_t> bytes)
 JSON JSON::parseFile(const std::filesystem::path& path)
 {
     return parse(fileContents(path));
+}
+
+void scanJSON(std::string_view text, const JSONStringVisitor& visit)
+{
+    (void)JSONParser(text, visit).parseDocument();
 }
 
 }  // namespace rirazovar

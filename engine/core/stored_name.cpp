@@ -13,6 +13,8 @@ bool breaksTheLine(char32_t scalar)
 
 bool turnsTextAround(char32_t scalar) { return (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069); }
 
+bool isNotShown(char32_t scalar) { return breaksTheLine(scalar) || turnsTextAround(scalar); }
+
 // The text with every scalar the test picks replaced by one space. An ill-formed sequence decodes as
 // U+FFFD and is copied as the bytes it was.
 template <typename Picked>
@@ -34,9 +36,21 @@ std::string withSpaces(std::string_view text, Picked picked)
 
 std::string storedName(std::string_view name) { return withSpaces(name, breaksTheLine); }
 
-std::string shownText(std::string_view text)
+std::string shownText(std::string_view text) { return withSpaces(text, isNotShown); }
+
+bool isShownText(std::string_view text)
 {
-    return withSpaces(text, [](char32_t scalar) { return breaksTheLine(scalar) || turnsTextAround(scalar); });
+    for (std::size_t index = 0; index < text.size();) {
+        // Printable ASCII, nearly every byte of most texts, is never replaced.
+        const auto byte = static_cast<unsigned char>(text[index]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ++index;
+            continue;
+        }
+        if (isNotShown(UTF8::decode(text, index)))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace rirazovar

@@ -18,4 +18,7 @@ namespace rirazovar {
 // beside it around ("evil" shown as "live"). The marks (U+200E, U+200F) stay: they reorder nothing.
 [[nodiscard]] std::string shownText(std::string_view text);
 
+// True when shownText leaves the text as it is: it holds none of the characters that rule replaces.
+[[nodiscard]] bool isShownText(std::string_view text);
+
 }  // namespace rirazovar

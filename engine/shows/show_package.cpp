@@ -1,5 +1,6 @@
 #include "engine/shows/show_package.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "engine/core/file_replacement.h"
 #include "engine/core/iso_timestamp.h"
 #include "engine/core/json_members.h"
+#include "engine/core/json_scan.h"
 #include "engine/core/localization.h"
 #include "engine/core/random_key.h"
 #include "engine/core/stored_name.h"
@@ -152,6 +154,60 @@ std::optional<JSON> info(const fs::path& package)
     return withShownTexts(*document);
 }
 
+namespace {
+
+// A string of the text that the show page's reader would read as something other than the text our
+// reader decodes, or would refuse: one written with an escape (a signed "\u+041", a lone surrogate),
+// with bytes that are no UTF-8, or with a raw control character. A string written as its own text,
+// byte for byte, reads the same in both.
+bool writtenOtherwise(std::string_view text, const JSONString& string)
+{
+    const std::string_view written = text.substr(string.offset + 1, string.length - 2);
+    if (written != string.text)
+        return true;
+    return std::any_of(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// The show text with every value string made a text to be shown, given piece by piece to emit. The
+// text stays as it is around the strings; each string that changes, and each the page would read
+// otherwise than it was decoded (keys included, whose texts stay), is written anew from its decoded text
+// in the show JSON text's quoting. So the page reads the values that reading the whole document and
+// writing it again would give; a show.json in that text form comes out as that writing would give it.
+template <typename Emit>
+void emitShownStrings(std::string_view text, Emit emit)
+{
+    std::size_t copied = 0;
+    std::string written;
+    scanJSON(text, [&](const JSONString& string) {
+        const bool clean = string.key || isShownText(string.text);
+        if (clean && !writtenOtherwise(text, string))
+            return;
+        emit(text.substr(copied, string.offset - copied));
+        written.clear();
+        if (clean)
+            JSON::appendQuoted(string.text, written, true);
+        else
+            JSON::appendQuoted(shownText(string.text), written, true);
+        emit(std::string_view(written));
+        copied = string.offset + string.length;
+    });
+    emit(text.substr(copied));
+}
+
+// emitShownStrings's text in one buffer of exactly its size: measured first, so that a text that grows
+// (escapes are longer than the bytes they stand for) never holds a doubled buffer.
+std::vector<std::uint8_t> withShownStrings(std::string_view text)
+{
+    std::size_t size = 0;
+    emitShownStrings(text, [&](std::string_view piece) { size += piece.size(); });
+    std::vector<std::uint8_t> shown;
+    shown.reserve(size);
+    emitShownStrings(text, [&](std::string_view piece) { shown.insert(shown.end(), piece.begin(), piece.end()); });
+    return shown;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> showDocument(const fs::path& package, std::int64_t maxBytes)
 {
     const auto found = file(package, "show.json", maxBytes);
@@ -162,12 +218,18 @@ std::optional<std::vector<std::uint8_t>> showDocument(const fs::path& package, s
         auto bytes = fileContentsUpTo(*found, maxBytes);
         if (!bytes)
             return std::nullopt;
-        const JSON document = JSON::parse(*bytes);
-        const JSON shown = withShownTexts(document);
-        if (shown == document)
+        // The document is scanned, never built: its value would take many times the bytes of a file
+        // from outside. The first scan refuses what the reader refuses and finds whether any value
+        // string needs cleaning; only then is the cleaned text written.
+        const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        bool clean = true;
+        scanJSON(text, [&](const JSONString& string) {
+            if (clean && !string.key && !isShownText(string.text))
+                clean = false;
+        });
+        if (clean)
             return bytes;
-        const std::string text = shown.pythonDumpsText();
-        return std::vector<std::uint8_t>(text.begin(), text.end());
+        return withShownStrings(text);
     } catch (const std::exception&) {
         return std::nullopt;  // unreadable or no JSON: nothing the page may read
     }

@@ -45,9 +45,10 @@ inline constexpr std::int64_t maxInfoBytes = 65'536;
 [[nodiscard]] std::optional<JSON> info(const std::filesystem::path& package);
 
 // The package's show.json as the show page is to read it, when the file is at most maxBytes and parses:
-// the stored bytes, unchanged, when every text in it may be shown as it is; else the document with
-// each text made a text to be shown (shownText), in the show JSON text. Absent otherwise: a document
-// this reader cannot read, it cannot clean either. Never throws.
+// the stored bytes, unchanged, when every text in it may be shown as it is; else the same text with
+// each text, keys apart, made a text to be shown (shownText), so that the page reads the document's
+// values with those texts cleaned. Absent otherwise: a document this reader cannot read, it cannot clean
+// either. Holds a small multiple of the file's size, whatever the document holds. Never throws.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> showDocument(const std::filesystem::path& package,
                                                                      std::int64_t maxBytes);
 

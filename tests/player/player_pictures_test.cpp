@@ -1,13 +1,15 @@
 // A show package is someone else's file, opened as a user opens it, on a real (virtual) display: its
-// pictures may hold far more pixels than their bytes tell, and its texts control characters. The player
-// and its web processes stay within a few hundred megabytes, and the window and the page show the texts
-// without them. The offscreen run of the program skips it.
+// pictures may hold far more pixels than their bytes tell, its show.json what costs a reader many times
+// its size, and its texts control characters. The player and its web processes stay within a few
+// hundred megabytes, and the window and the page show the texts without them. The offscreen run of the
+// program skips it.
 #include <QGuiApplication>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/temporary_home.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/show_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -36,23 +39,14 @@ namespace {
 
 bool picturesDisplayReachable() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
-// The most memory the player, and each of its web processes, may have held at once while a show plays.
+// The most memory the player, and each of its web processes, may have held at once while a show plays:
+// with pictures to refuse, and with a show.json to read and clean.
 constexpr std::int64_t playerMegabytes = 700;
 constexpr std::int64_t webProcessMegabytes = 500;
+constexpr std::int64_t showDocumentMegabytes = 500;
 // How long the page may take to load, and for a script, on busy cores, its scene drawn in software.
 constexpr int pageWait = 180000;
 constexpr int scriptWait = 90000;
-
-// A field of /proc/<pid>/status in kilobytes ("VmHWM", the most the process has held in memory); 0 when
-// the process has gone.
-std::int64_t statusKilobytes(const std::string& pid, const std::string& field)
-{
-    std::ifstream status("/proc/" + pid + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field + ":"))
-            return std::stoll(line.substr(field.size() + 1));
-    return 0;
-}
 
 std::string firstLine(const fs::path& file)
 {
@@ -99,9 +93,9 @@ struct Peaks {
 Peaks peaks()
 {
     Peaks result;
-    result.player = statusKilobytes("self", "VmHWM") / 1024;
+    result.player = testing::statusKilobytes("self", "VmHWM") / 1024;
     for (const std::string& pid : descendants(std::to_string(::getpid())))
-        result.web.emplace_back(firstLine(fs::path("/proc") / pid / "comm") + " " + pid, statusKilobytes(pid, "VmHWM") / 1024);
+        result.web.emplace_back(firstLine(fs::path("/proc") / pid / "comm") + " " + pid, testing::statusKilobytes(pid, "VmHWM") / 1024);
     return result;
 }
 
@@ -118,6 +112,75 @@ QString described(const Peaks& peaks)
 const std::string hostileTitle = "Our day\a\x1b[31m\r\n\u202Eevil";
 const QString shownTitle = QString::fromUtf8("Our day  [31m   evil");
 
+// The package's info.json, with the hostile title.
+void writeHostileInfo(const testing::ShowPackageFixture& fixture)
+{
+    JSON::object({{"format", "plendeck"}, {"version", 1}, {"title", hostileTitle}, {"memories", 1}})
+        .writePythonFile(fixture.file("info.json"));
+}
+
+// A show of the one memory, its texts the hostile title.
+JSON hostileShow(const std::string& photo)
+{
+    return JSON::object({
+        {"title", hostileTitle},
+        {"texts", JSON::object({{"name", hostileTitle}})},
+        {"atlas", "/data/show/atlas-0f.jpg"},
+        {"columns", 1},
+        {"cell", 96},
+        {"atlas_size", 96},
+        {"videos", JSON::array()},
+        {"photos", JSON::array({JSON::object({{"id", photo},
+                                              {"x", 0},
+                                              {"y", 0},
+                                              {"w", 2400},
+                                              {"h", 1697},
+                                              {"index", 0},
+                                              {"date", "2020-01-01T00:00:00"},
+                                              {"location", hostileTitle},
+                                              {"image", "/api/show/photo/" + photo + ".jpg"},
+                                              {"fallback", "/data/previews/" + photo + ".jpg"}})})},
+        {"mosaic_surface", "/data/show/mosaic-0f.png"},
+        {"canvas", JSON::array({2400, 1697})},
+    });
+}
+
+// The one window's show page, once the page says it is ready; the window is made small: the scene is
+// drawn in software, and on two busy cores a large one leaves the page little time for the test's
+// scripts (what the package weighs is the same at any size). Absent, with the page's failure in
+// `failure`, when no window opened or the page never became ready.
+QWebEnginePage* readyShowPage(QString& failure)
+{
+    if (openWindows().size() != 1) {
+        failure = QString("%1 windows opened").arg(openWindows().size());
+        return nullptr;
+    }
+    PlayerWindow* window = openWindows()[0].window;
+    window->resize(480, 300);
+    auto* view = window->findChild<QWebEngineView*>("showView");
+    if (view == nullptr) {
+        failure = "no show view";
+        return nullptr;
+    }
+    QWebEnginePage& page = *view->page();
+    if (!QTest::qWaitFor([&] { return evaluate(page, "document.documentElement?.className ?? ''", scriptWait).toString().contains("ready"); },
+                         pageWait)) {
+        failure = evaluate(page, "document.documentElement.className + ' ' + document.getElementById('loadError').textContent",
+                           scriptWait).toString();
+        return nullptr;
+    }
+    return &page;
+}
+
+// The processes that held more than they may, described; empty when none did.
+QString overLimits(const Peaks& measured, std::int64_t playerLimit, std::int64_t webLimit)
+{
+    bool over = measured.player >= playerLimit || measured.web.empty();
+    for (const auto& [name, megabytes] : measured.web)
+        over = over || megabytes >= webLimit;
+    return over ? described(measured) : QString();
+}
+
 }  // namespace
 
 class PlayerPicturesWebTest : public QObject {
@@ -127,6 +190,17 @@ private slots:
     {
         if (!picturesDisplayReachable())
             QSKIP("needs a display: runs under xvfb-run as player_pictures");
+    }
+
+    // A case that failed leaves its window open: the next one starts with none.
+    void cleanup()
+    {
+        while (!openWindows().empty()) {
+            const std::size_t count = openWindows().size();
+            if (PlayerWindow* window = openWindows().back().window)
+                window->close();
+            QTRY_VERIFY(openWindows().size() < count);
+        }
     }
 
     // The package of one memory whose atlas, photo, preview and mosaic each hold 20000 × 20000 pixels,
@@ -139,29 +213,8 @@ private slots:
         const testing::TemporaryFolder folder;
         const testing::ShowPackageFixture fixture(folder.path());
         const std::string photo = testing::ShowPackageFixture::photoID;
-        JSON::object({{"format", "plendeck"}, {"version", 1}, {"title", hostileTitle}, {"memories", 1}})
-            .writePythonFile(fixture.file("info.json"));
-        const JSON show = JSON::object({
-            {"title", hostileTitle},
-            {"texts", JSON::object({{"name", hostileTitle}})},
-            {"atlas", "/data/show/atlas-0f.jpg"},
-            {"columns", 1},
-            {"cell", 96},
-            {"atlas_size", 96},
-            {"videos", JSON::array()},
-            {"photos", JSON::array({JSON::object({{"id", photo},
-                                                  {"x", 0},
-                                                  {"y", 0},
-                                                  {"w", 2400},
-                                                  {"h", 1697},
-                                                  {"index", 0},
-                                                  {"date", "2020-01-01T00:00:00"},
-                                                  {"location", hostileTitle},
-                                                  {"image", "/api/show/photo/" + photo + ".jpg"},
-                                                  {"fallback", "/data/previews/" + photo + ".jpg"}})})},
-            {"mosaic_surface", "/data/show/mosaic-0f.png"},
-            {"canvas", JSON::array({2400, 1697})},
-        });
+        writeHostileInfo(fixture);
+        const JSON show = hostileShow(photo);
         testing::writeBytes(fixture.file("show.json"), show.pythonDumpsText());
         testing::writeFlatJpeg(folder / "huge.jpg", 20'000, 20'000);
         for (const std::string& picture : {std::string("atlas.jpg"), "photos/" + photo + ".jpg", "previews/" + photo + ".jpg"})
@@ -174,22 +227,14 @@ private slots:
         testing::writeFlatPng(fixture.file("mosaic.png"), 20'000, 20'000);
 
         // Only what the show takes counts: the most this process has held so far is forgotten.
-        std::ofstream("/proc/self/clear_refs") << "5";
+        testing::resetPeakMemory();
         openShowOrVideo(QUrl::fromLocalFile(QString::fromStdString(fixture.package.string())));
-        QCOMPARE(openWindows().size(), std::size_t(1));
+        QString failure;
+        QWebEnginePage* opened = readyShowPage(failure);
+        QVERIFY2(opened != nullptr, qPrintable(failure));
+        QWebEnginePage& page = *opened;
         PlayerWindow* window = openWindows()[0].window;
         QCOMPARE(window->windowTitle(), shownTitle);
-        // A small window: the scene is drawn in software, and on two busy cores a large one leaves the
-        // page little time for the test's scripts. The pictures weigh the same at any size.
-        window->resize(480, 300);
-        auto* view = window->findChild<QWebEngineView*>("showView");
-        QVERIFY(view != nullptr);
-        QWebEnginePage& page = *view->page();
-        QVERIFY2(QTest::qWaitFor([&] { return evaluate(page, "document.documentElement?.className ?? ''", scriptWait).toString().contains("ready"); },
-                                 pageWait),
-                 qPrintable(evaluate(page, "document.documentElement.className + ' ' + document.getElementById('loadError').textContent",
-                                     scriptWait)
-                                .toString()));
         QCOMPARE(evaluate(page, "document.getElementById('titleName').textContent", scriptWait).toString(), shownTitle);
 
         // Each picture asked for once more, as the page asks for it, and settled (drawn or refused); then
@@ -214,13 +259,48 @@ private slots:
         }, pageWait));
         const Peaks measured = peaks();
         qInfo("%s; the pictures: %s", qPrintable(described(measured)), qPrintable(settled));
-        QVERIFY2(measured.player < playerMegabytes, qPrintable(described(measured)));
-        QVERIFY(!measured.web.empty());
-        for (const auto& [name, megabytes] : measured.web)
-            QVERIFY2(megabytes < webProcessMegabytes, qPrintable(described(measured)));
+        QVERIFY2(overLimits(measured, playerMegabytes, webProcessMegabytes).isEmpty(), qPrintable(described(measured)));
         QCOMPARE(settled, QString("refused refused refused refused refused refused"));
 
         window->close();
+        QTRY_VERIFY(openWindows().empty());
+    }
+
+    void hostileShowDocumentsReachNeitherMemoryNorScreen_data()
+    {
+        QTest::addColumn<testing::ShowPadding>("padding");
+        QTest::newRow("numbers") << testing::ShowPadding::numbers;
+        QTest::newRow("short texts") << testing::ShowPadding::shortStrings;
+        QTest::newRow("texts of control characters") << testing::ShowPadding::controlStrings;
+    }
+
+    // The package of one memory whose show.json has the largest size the player reads, filled with what
+    // costs a reader that builds the document many times its size, opened through the player's own road:
+    // the page comes and shows the title without its controls, and the player and each of its web
+    // processes stay within a few hundred megabytes.
+    void hostileShowDocumentsReachNeitherMemoryNorScreen()
+    {
+        QFETCH(testing::ShowPadding, padding);
+        const testing::TemporaryHome home;
+        const testing::TemporaryFolder folder;
+        const testing::ShowPackageFixture fixture(folder.path());
+        writeHostileInfo(fixture);
+        const std::string show = hostileShow(testing::ShowPackageFixture::photoID).pythonDumpsText();
+        testing::writeBytes(fixture.file("show.json"),
+                            testing::paddedShowText(show, padding, static_cast<std::size_t>(ShowServer::maxShowBytes)));
+        QCOMPARE(fs::file_size(fixture.file("show.json")), std::uintmax_t(ShowServer::maxShowBytes));
+
+        testing::resetPeakMemory();
+        openShowOrVideo(QUrl::fromLocalFile(QString::fromStdString(fixture.package.string())));
+        QString failure;
+        QWebEnginePage* page = readyShowPage(failure);
+        QVERIFY2(page != nullptr, qPrintable(failure));
+        QCOMPARE(evaluate(*page, "document.getElementById('titleName').textContent", scriptWait).toString(), shownTitle);
+        const Peaks measured = peaks();
+        qInfo("%s", qPrintable(described(measured)));
+        QVERIFY2(overLimits(measured, showDocumentMegabytes, showDocumentMegabytes).isEmpty(), qPrintable(described(measured)));
+
+        openWindows()[0].window->close();
         QTRY_VERIFY(openWindows().empty());
     }
 };

@@ -10,8 +10,6 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +22,7 @@
 #include "tests/support/app/bounded_waits.h"
 #include "tests/support/app/page_script.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/show_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -31,34 +30,10 @@ namespace rirazovar {
 
 namespace fs = std::filesystem;
 using testing::evaluate;
+using testing::residentGrowth;
 using testing::ShowPackageFixture;
 
 namespace {
-
-// A figure of this process from /proc/self/status, in kilobytes ("VmRSS", "VmHWM"); -1 without it.
-std::int64_t statusKilobytes(const std::string& name)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(name + ":", 0) == 0)
-            return std::stoll(line.substr(name.size() + 1));
-    return -1;
-}
-
-// How far the process's resident memory rose above where it stood while the call ran, in kilobytes: its
-// peak is reset to the present first. -1 where the system cannot reset it.
-std::int64_t residentGrowth(const std::function<void()>& call)
-{
-    {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-        if (!clear.flush())
-            return -1;
-    }
-    const std::int64_t before = statusKilobytes("VmRSS");
-    call();
-    return statusKilobytes("VmHWM") - before;
-}
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 

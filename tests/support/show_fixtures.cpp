@@ -1,5 +1,7 @@
 #include "tests/support/show_fixtures.h"
 
+#include <stdexcept>
+
 #include "engine/core/file_contents.h"
 #include "engine/core/json.h"
 #include "tests/support/assets.h"
@@ -51,6 +53,31 @@ ShowPackageFixture::ShowPackageFixture(const fs::path& folder) : package(folder 
 }
 
 std::vector<std::uint8_t> ShowPackageFixture::bytes(const std::string& relative) const { return fileContents(file(relative)); }
+
+std::string paddedShowText(const std::string& show, ShowPadding padding, std::size_t size)
+{
+    // One element of the array, with the comma that parts it from the next.
+    const std::string element = [&]() -> std::string {
+        switch (padding) {
+        case ShowPadding::numbers: return "7,";
+        case ShowPadding::shortStrings: return R"("ab",)";
+        // Short texts of one character each, escaped and raw: a line feed, a C1 control, the
+        // right-to-left override, a bell, the line separator and an isolate.
+        case ShowPadding::controlStrings: return R"("\n","\u0085","\u202e",)" "\"\a\",\"\u2028\",\"\u2066\",";
+        }
+        return {};
+    }();
+    std::string text = show.substr(0, show.rfind('}')) + ", \"padding\": [";
+    const std::string end = "0]}";
+    if (text.size() + end.size() > size)
+        throw std::invalid_argument("no room for the padding");
+    const std::size_t count = (size - text.size() - end.size()) / element.size();
+    text.reserve(size);
+    for (std::size_t k = 0; k < count; ++k)
+        text += element;
+    text.append(size - text.size() - end.size(), ' ');
+    return text + end;
+}
 
 std::optional<std::string> metaPolicy(const fs::path& page)
 {

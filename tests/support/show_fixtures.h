@@ -42,6 +42,15 @@ struct ShowPackageFixture {
     [[nodiscard]] std::vector<std::uint8_t> bytes(const std::string& relative) const;
 };
 
+// What a package's maker may fill a show.json with so that a reader that builds the document holds many
+// times the file's size: numbers, short texts, or short texts of nothing but control characters (written
+// raw and as escapes, line and paragraph separators and bidirectional overrides among them).
+enum class ShowPadding { numbers, shortStrings, controlStrings };
+
+// The show's text (an object's, as pythonDumpsText writes it) with one more member "padding" at its end:
+// an array of the padding, filled with blanks to exactly `size` bytes.
+[[nodiscard]] std::string paddedShowText(const std::string& show, ShowPadding padding, std::size_t size);
+
 // The content security policy a page's meta element states; none without one.
 [[nodiscard]] std::optional<std::string> metaPolicy(const std::filesystem::path& page);
 // A policy as a page's meta element can state it: without frame-ancestors, which it cannot hold.

@@ -46,10 +46,13 @@ TEST(StoredName, ShownTextsLoseTheBidirectionalControlsToo)
          "\u200E\u05e9\u05dc\u05d5\u05dd \u200F\u0645\u0631\u062d\u0628\u0627"},
         {"accents, emoji and joiners stay", "Caf\u00e9 \U0001F468\u200D\U0001F469", "Caf\u00e9 \U0001F468\u200D\U0001F469"},
         {"bytes that are no UTF-8 stay", "a\xff\n\xe2\x80", "a\xff \xe2\x80"},
+        {"bytes that are no UTF-8 alone", "a\xff\xe2\x80\xc2", "a\xff\xe2\x80\xc2"},
         {"nothing", "", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(shownText(c.given), c.shown) << c.name;
+        EXPECT_EQ(isShownText(c.given), c.given == c.shown) << c.name;
+    }
 }
 
 }  // namespace
