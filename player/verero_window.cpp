@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
@@ -99,15 +98,6 @@ VereroWindow::Decision VereroWindow::navigationDecision(const QUrl& url, bool is
     return Decision::cancel;
 }
 
-QUrl VereroWindow::showPageURL()
-{
-    QUrl url = ShowSchemeHandler::showURL();
-    QUrlQuery query(url);
-    query.addQueryItem(QStringLiteral("player"), QStringLiteral("1"));
-    url.setQuery(query);
-    return url;
-}
-
 bool VereroWindow::opensNewWindowInBrowser(const QUrl& url) { return ShowSchemeHandler::isPlainHTTPS(url); }
 
 std::map<const QWidget*, std::unique_ptr<VereroWindow>>& VereroWindow::windowDelegates()
@@ -185,7 +175,7 @@ PlayerWindow* VereroWindow::makeWindow(const std::filesystem::path& package, con
     windowDelegates()[window] = std::move(delegate);
 
     // The page fills the window; the TV buttons lie above it in the top-right corner, 14 points in and 8
-    // down (the page, told so, keeps its own controls below them).
+    // down, which the page leaves free of its own controls.
     auto* buttons = new TVButtons(window, window);
     const auto place = [window, view, buttons] {
         view->setGeometry(window->rect());
@@ -211,7 +201,7 @@ PlayerWindow* VereroWindow::makeWindow(const std::filesystem::path& package, con
     place();
     window->centre();
 
-    view->load(showPageURL());
+    view->load(ShowSchemeHandler::showURL());
     connect(window, &PlayerWindow::willClose, window, [view, window] { unregisterOnClose(view, window); },
             Qt::SingleShotConnection);
     return window;

@@ -56,9 +56,6 @@ public:
     // The decision on a navigation of the page: the show page's rules (ShowSchemeHandler::navigation),
     // where any other address of the show goes nowhere.
     [[nodiscard]] static Decision navigationDecision(const QUrl& url, bool isMainFrame, bool clickedLink);
-    // The show page as a show window opens it: the show's address with the page's switch "player=1",
-    // which keeps the page's own controls clear of the TV buttons.
-    [[nodiscard]] static QUrl showPageURL();
     // Whether a new window the page asks for opens its address in the browser (a plain https one). No
     // window or view is made either way.
     [[nodiscard]] static bool opensNewWindowInBrowser(const QUrl& url);

@@ -21,7 +21,6 @@ const switches = readSwitches(location.search);
 const root = document.documentElement;
 root.lang = switches.language;
 root.classList.toggle('render', switches.render);
-root.classList.toggle('player', switches.player);
 if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   switches.gentle = true;
 

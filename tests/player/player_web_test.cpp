@@ -112,7 +112,8 @@ private slots:
         window->show();
         QVERIFY(loaded.wait(30000) || !loaded.isEmpty());
         QCOMPARE(loaded.first().first().toBool(), true);
-        QCOMPARE(page->url().path(), QString("/show"));
+        // The show page at the show's own address, as the application's show window loads it.
+        QCOMPARE(page->url(), ShowSchemeHandler::showURL());
 
         // The player's style hides the links back to the studio and keeps the wordmark from the pointer.
         QVERIFY(QTest::qWaitFor([&] { return evaluate(*page, "document.querySelectorAll('style').length").toInt() > 0; }, 5000));
@@ -144,7 +145,7 @@ private slots:
         ::kill(static_cast<pid_t>(renderer), SIGKILL);
         QVERIFY(loaded.wait(30000) || !loaded.isEmpty());
         QCOMPARE(view->page(), page);
-        QCOMPARE(page->url().path(), QString("/show"));
+        QCOMPARE(page->url(), ShowSchemeHandler::showURL());
 
         // Closing stops the page and lets the delegate go.
         window->close();
@@ -187,6 +188,9 @@ private slots:
             QVERIFY(view != nullptr && buttons != nullptr);
             window->show();
             QVERIFY(QTest::qWaitFor([&] { return evaluate(*view->page(), "!document.getElementById('controls').hidden").toBool(); }, 30000));
+            // The show's own address, the one the application's show window loads too: the page is not told
+            // of the capsule, and keeps its controls clear of it all the same.
+            QCOMPARE(view->page()->url(), ShowSchemeHandler::showURL());
             for (const int screens : {1, 2}) {
                 const QString where = QString("%1, %2 screens").arg(language).arg(screens);
                 buttons->setScreens(screens);
@@ -196,7 +200,10 @@ private slots:
                 QVERIFY2(capsule.x() + capsule.width() == window->width() - VereroWindow::buttonsInset && capsule.y() == 8,
                          qPrintable(QString("%1: the capsule lies at %2, %3 (%4 wide) in a window %5 wide")
                                         .arg(where).arg(capsule.x()).arg(capsule.y()).arg(capsule.width()).arg(window->width())));
-                evaluate(*view->page(), "document.dispatchEvent(new PointerEvent('pointermove'))");
+                // The pointer keeps moving over the page, so that the controls stay in sight for the picture.
+                evaluate(*view->page(), "window.moving = setInterval(() => document.dispatchEvent(new PointerEvent('pointermove')), 500)");
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    evaluate(*view->page(), "getComputedStyle(document.getElementById('controls')).opacity").toDouble() == 1.0, 20000);
                 const QVariantList controls = evaluate(*view->page(), "[...document.querySelectorAll('#controls .control')].map(c => {"
                                                                       "const r = c.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })")
                                                   .toList();
@@ -209,6 +216,7 @@ private slots:
                     QVERIFY2(window->rect().contains(inWindow), qPrintable(where + ": a control of the page is out of the window"));
                 }
                 savePicture(*window, QString("player-show-controls-%1-screens-%2").arg(screens).arg(language));
+                evaluate(*view->page(), "clearInterval(window.moving)");
             }
             window->close();
         }

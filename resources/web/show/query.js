@@ -9,8 +9,7 @@
 //   places=0        no places under the memories;
 //   featured        the ids of the photos the pass holds, joined by ",";
 //   width           recording: the width of the picture in device pixels;
-//   dpr             the device pixel ratio to draw at (default the screen's);
-//   player=1        the Ruvu Verero plays the page: its TV buttons float over the top-right corner.
+//   dpr             the device pixel ratio to draw at (default the screen's).
 // Free of the page: the tests run it under Node.
 
 export const languages = ['en', 'nl', 'es', 'de', 'fr', 'pt', 'it'];
@@ -43,6 +42,5 @@ export function readSwitches(search) {
     featured: list(query.get('featured')),
     width: positiveNumber(query.get('width')),
     dpr: positiveNumber(query.get('dpr')),
-    player: query.get('player') === '1',
   };
 }

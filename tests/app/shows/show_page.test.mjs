@@ -99,13 +99,10 @@ test('the switches take what the recorder and the window give, and fall back whe
   const switches = readSwitches('?render=1&lang=nl&mode=classic&pace=9&gentle=1&dates=0&places=1&featured=p1,p2&width=1920&dpr=2.0');
   assert.deepEqual(switches, {
     render: true, language: 'nl', mode: 'classic', pace: 9, gentle: true, dates: false, places: true,
-    featured: ['p1', 'p2'], width: 1920, dpr: 2, player: false,
+    featured: ['p1', 'p2'], width: 1920, dpr: 2,
   });
   const window = readSwitches('?lang=de&scenes=classic');
   assert.equal(window.render, false);
-  assert.equal(window.player, false);
-  assert.equal(readSwitches('?lang=de&scenes=classic&player=1').player, true);
-  assert.equal(readSwitches('?player=yes').player, false);
   assert.equal(window.mode, 'classic');
   assert.equal(window.pace, 14);
   assert.equal(window.dates, true);

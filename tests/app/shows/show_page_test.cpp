@@ -208,24 +208,66 @@ private:
 
 void ShowPageWebTest::playsInTheWindow()
 {
-    ShowWindow& window = ShowWindow::open(project_->root());
-    QWebEnginePage& page = window.page();
-    QVERIFY(ready(page));
-    QVERIFY(testing::reaches(page, u"ready"_s));
-    // It plays by itself (as fast as a busy software renderer draws), with the window's controls.
-    const double first = number(pass(page), "remaining");
-    QTRY_VERIFY_WITH_TIMEOUT(number(pass(page), "remaining") < first - 0.5, 15000);
-    QCOMPARE(text(page, u"fullScreen"_s), u"Full screen"_s);
-    QCOMPARE(text(page, u"music"_s), u"Music"_s);
-    QVERIFY(!testing::evaluate(page, u"document.getElementById('controls').hidden"_s).toBool());
-    // They keep to the window's top-right corner, 18 pixels in: only the player moves them.
-    const QVariantList corner = testing::evaluate(page, u"(r => [r.top, innerWidth - r.right])"
-                                                        u"(document.getElementById('controls').getBoundingClientRect())"_s)
-                                    .toList();
-    QCOMPARE(corner.size(), 2);
-    QCOMPARE(corner[0].toDouble(), 18.0);
-    QCOMPARE(corner[1].toDouble(), 18.0);
-    QCOMPARE(testing::evaluate(page, u"document.getElementById('musicFile').accept"_s).toString(), u"audio/*"_s);
+    // In every language the window's controls keep to the top-left corner, 18 pixels in (the Ruvu
+    // Verero's TV buttons take the top-right one at the same address), above the title, the themes and the
+    // captions, which are measured where they lie when shown. Each language has a window of its own: a
+    // playing show's requests would hold up a new page in the same one.
+    const struct {
+        QString language;
+        QString music;
+        QString fullScreen;
+    } cases[] = {
+        {u"en"_s, u"Music"_s, u"Full screen"_s},
+        {u"de"_s, u"Musik"_s, u"Vollbild"_s},
+        {u"fr"_s, u"Musique"_s, u"Plein \u00e9cran"_s},
+    };
+    for (const auto& c : cases) {
+        ShowWindow::closeAll();
+        speak(c.language);
+        ShowWindow& window = ShowWindow::open(project_->root());
+        QWebEnginePage& page = window.page();
+        QVERIFY(ready(page));
+        QVERIFY(testing::reaches(page, u"ready"_s));
+        QCOMPARE(page.url(), ShowSchemeHandler::showURL());
+        // It plays by itself (as fast as a busy software renderer draws), with the window's controls.
+        const double first = number(pass(page), "remaining");
+        QTRY_VERIFY_WITH_TIMEOUT(number(pass(page), "remaining") < first - 0.5, 15000);
+        QCOMPARE(text(page, u"music"_s), c.music);
+        QCOMPARE(text(page, u"fullScreen"_s), c.fullScreen);
+        QVERIFY(!testing::evaluate(page, u"document.getElementById('controls').hidden"_s).toBool());
+        QCOMPARE(testing::evaluate(page, u"document.getElementById('musicFile').accept"_s).toString(), u"audio/*"_s);
+
+        // The pointer keeps moving over the page, so that the controls stay in sight for the picture.
+        testing::evaluate(page, u"window.moving = setInterval(() => document.dispatchEvent(new PointerEvent('pointermove')), 500)"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            testing::evaluate(page, u"getComputedStyle(document.getElementById('controls')).opacity"_s).toDouble() == 1.0, 20000);
+        const QVariantList boxes = testing::evaluate(page, uR"((() => {
+            const box = element => (r => [r.left, r.top, r.right, r.bottom])(element.getBoundingClientRect());
+            const shown = id => {
+              const element = document.getElementById(id);
+              const hidden = element.hidden;
+              element.hidden = false;
+              const measured = box(element);
+              element.hidden = hidden;
+              return measured;
+            };
+            return [box(document.getElementById('controls')), shown('title'), shown('theme'), shown('caption')];
+          })())"_s).toList();
+        QCOMPARE(boxes.size(), 4);
+        const auto rect = [](const QVariant& box) {
+            const QVariantList edges = box.toList();
+            return QRectF(QPointF(edges[0].toDouble(), edges[1].toDouble()), QPointF(edges[2].toDouble(), edges[3].toDouble()));
+        };
+        const QRectF controls = rect(boxes[0]);
+        QVERIFY2(controls.topLeft() == QPointF(18, 18),
+                 qPrintable(u"%1: the controls lie at %2, %3"_s.arg(c.language).arg(controls.left()).arg(controls.top())));
+        const char* texts[] = {"title", "theme", "caption"};
+        for (int index = 0; index < 3; ++index)
+            QVERIFY2(controls.bottom() < rect(boxes[index + 1]).top(),
+                     qPrintable(u"%1: the controls reach down to the %2"_s.arg(c.language, QString::fromLatin1(texts[index]))));
+        saveScreenshot(window, u"show-window-controls-"_s + c.language);
+        testing::evaluate(page, u"clearInterval(window.moving)"_s);
+    }
 }
 
 void ShowPageWebTest::recordsFrameByFrame()
