@@ -1,6 +1,7 @@
 #include "app/look/sheet_scroll_view.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -78,7 +79,24 @@ void SheetScrollView::frame()
         return;
     setFixedHeight(height);
     if (windowFollows_ && window() != this)
-        QMetaObject::invokeMethod(window(), &QWidget::adjustSize, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &SheetScrollView::fitWindow, Qt::QueuedConnection);
+}
+
+void SheetScrollView::fitWindow()
+{
+    // A new height climbs the layouts one widget for each pass of the event loop, so the window's own
+    // layout may still give the old size: bring each layout between the view and the window up to date
+    // first, innermost first, or a sheet keeps the room of its first guess round its shrunken content.
+    QWidget* top = window();
+    if (top == this)
+        return;
+    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (QLayout* layout = widget->layout())
+            layout->activate();
+        if (widget == top)
+            break;
+    }
+    top->adjustSize();
 }
 
 }  // namespace rirazovar

@@ -30,6 +30,8 @@ protected:
 private:
     void measure();
     void frame();
+    // Gives the window the size of its layouts, once they have taken the view's new height in.
+    void fitWindow();
 
     int maxHeight_;
     int contentHeight_ = 480;

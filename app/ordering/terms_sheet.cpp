@@ -1,6 +1,5 @@
 #include "app/ordering/terms_sheet.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +15,7 @@
 namespace rirazovar {
 
 TermsSheet::TermsSheet(CheckoutConsentModel& model, StudioSheet& sheet)
-    : model_(model), scroll_(nullptr), text_(new QLabel), done_(new QPushButton(ui::localized("Done"), this))
+    : model_(model), text_(new QLabel), done_(new QPushButton(ui::localized("Done"), this))
 {
     setFixedWidth(sheetWidth);
     auto* stack = new QVBoxLayout(this);
@@ -31,9 +30,11 @@ TermsSheet::TermsSheet(CheckoutConsentModel& model, StudioSheet& sheet)
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setContentsMargins(4, 4, 4, 4);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    scroll_ = new SheetScrollView(textHeight, text_, this);
-    scroll_->installEventFilter(this);
-    stack->addWidget(scroll_);
+    auto* scroll = new SheetScrollView(textHeight, text_, this);
+    // The text's view takes the height of short terms once it has measured them: the sheet follows,
+    // rather than keeping the room of its first guess.
+    scroll->setWindowFollows(true);
+    stack->addWidget(scroll);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -51,13 +52,6 @@ TermsSheet::TermsSheet(CheckoutConsentModel& model, StudioSheet& sheet)
     show();
 }
 
-bool TermsSheet::eventFilter(QObject* watched, QEvent* event)
-{
-    // The text's view takes the height of short terms once it has measured them: the sheet follows,
-    // rather than keeping the room of its first guess.
-    if (watched == scroll_ && event->type() == QEvent::Resize && window() != this)
-        QMetaObject::invokeMethod(window(), &QWidget::adjustSize, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
-}
+QSize TermsSheet::minimumSizeHint() const { return {sheetWidth, layout()->heightForWidth(sheetWidth)}; }
 
 }  // namespace rirazovar

@@ -25,12 +25,12 @@ public:
     [[nodiscard]] QLabel& text() const { return *text_; }
     [[nodiscard]] QPushButton& doneButton() const { return *done_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The sheet's width is fixed: the least height is what its texts need at that width, not at the
+    // width of their longest word, so that the sheet can shrink round short terms.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 private:
     CheckoutConsentModel& model_;
-    QWidget* scroll_;
     QLabel* text_;
     QPushButton* done_;
 };

@@ -64,6 +64,27 @@ void collectControls(const QWidget& parent, const QWidget& view, std::vector<QRe
     }
 }
 
+// The first place along one edge of the sheet, from `place` on towards the left (`leftwards`) or the
+// right, where nothing taken lies under it; none when that edge of the sheet holds no such place. Each
+// step jumps past what lay under the place, so the search ends after at most one step for each.
+std::optional<QPoint> freeAlongEdge(const std::vector<QRect>& taken, QRect place, bool leftwards, int sheetWidth)
+{
+    while (place.left() >= 0 && place.right() < sheetWidth) {
+        bool free = true;
+        int next = place.left();
+        for (const QRect& area : taken) {
+            if (!area.intersects(place))
+                continue;
+            free = false;
+            next = leftwards ? std::min(next, area.left() - place.width()) : std::max(next, area.right() + 1);
+        }
+        if (free)
+            return place.topLeft();
+        place.moveLeft(next);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 StudioSheet::StudioSheet(QWidget& over, bool dismissible) : QDialog(&over), dismissible_(dismissible)
@@ -87,57 +108,51 @@ void StudioSheet::setContent(QWidget* content)
     if (content_)
         content_->deleteLater();
     content_ = content;
-    drop_ = 0;
-    layout()->setContentsMargins(0, 0, 0, 0);
     if (content_) {
         layout()->addWidget(content_);
         content_->installEventFilter(this);
     }
-    // Over the content, which is drawn after it otherwise.
+    // Over the content, which is drawn after it otherwise; placed again once the content's layout has run.
     placeCorner();
+}
+
+QPoint StudioSheet::cornerPlace() const
+{
+    const QSize size = corner_->size();
+    const QRect topTrailing(QPoint(width() - size.width(), 0), size);
+    if (content_ == nullptr)
+        return topTrailing.topLeft();
+    std::vector<QRect> taken;
+    collectControls(*content_, *content_, taken);
+    for (QRect& area : taken)
+        area.translate(content_->pos());
+    // The top trailing corner, where the window's header carries the pill, then along the top towards the
+    // leading edge; failing that, along the bottom from the leading corner, away from the sheet's own
+    // buttons, which end it at the trailing side. A sheet whose edges are full keeps it in the corner.
+    if (const auto place = freeAlongEdge(taken, topTrailing, true, width()))
+        return *place;
+    if (const auto place = freeAlongEdge(taken, QRect(QPoint(0, height() - size.height()), size), false, width()))
+        return *place;
+    return topTrailing.topLeft();
 }
 
 void StudioSheet::placeCorner()
 {
+    placing_ = false;
     if (corner_ == nullptr)
         return;
     corner_->resize(corner_->sizeHint());
-    corner_->move(width() - corner_->width(), 0);
+    corner_->move(cornerPlace());
     corner_->raise();
-    clearCornerLater();
 }
 
-void StudioSheet::clearCorner()
-{
-    clearing_ = false;
-    if (corner_ == nullptr || content_ == nullptr)
-        return;
-    std::vector<QRect> controls;
-    collectControls(*content_, *content_, controls);
-    // A control or text across the corner's width clears it once the view's top stands as far below the sheet's
-    // as the corner reaches below the control's top. The view only ever goes down while it is shown, so
-    // that a layout that places its controls by the room it is given cannot send it up and down for ever.
-    const QRect room = corner_->geometry();
-    int drop = drop_;
-    for (const QRect& control : controls) {
-        const int left = content_->x() + control.left();
-        if (left + control.width() > room.left() && left < room.right() + 1)
-            drop = std::max(drop, room.bottom() + 1 - control.top());
-    }
-    if (drop == drop_)
-        return;
-    drop_ = drop;
-    layout()->setContentsMargins(0, drop_, 0, 0);
-    layout()->activate();
-}
-
-void StudioSheet::clearCornerLater()
+void StudioSheet::placeCornerLater()
 {
     // Once the layouts have placed the view's controls for what changed.
-    if (clearing_ || corner_ == nullptr)
+    if (placing_ || corner_ == nullptr)
         return;
-    clearing_ = true;
-    QMetaObject::invokeMethod(this, &StudioSheet::clearCorner, Qt::QueuedConnection);
+    placing_ = true;
+    QMetaObject::invokeMethod(this, &StudioSheet::placeCorner, Qt::QueuedConnection);
 }
 
 void StudioSheet::resizeEvent(QResizeEvent* event)
@@ -149,14 +164,14 @@ void StudioSheet::resizeEvent(QResizeEvent* event)
 void StudioSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The view's controls are placed now: it takes its place before the sheet first comes on screen.
-    clearCorner();
+    // The view's controls are placed now: the corner takes its place before the sheet first comes on screen.
+    placeCorner();
 }
 
 bool StudioSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
-        clearCornerLater();
+        placeCornerLater();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // A sheet of the studio window: a window-modal dialog over the window, on the studio's paper, tinted
 // with its ink, holding one view. A sheet that is not dismissible ignores Escape and the window's close
-// button: only its own controls end it, through finish(). At its top trailing corner it carries what the
-// studio's views make for every sheet (the way to the feedback form, in the application), since the
-// window under it takes no clicks while it is up. The corner lies over the view's own empty top room
-// where it can; where a control or a label's text of the view would lie under it, the view goes down
-// just far enough that none does, so that every control takes its clicks and no text is cut.
+// button: only its own controls end it, through finish(). Over its view it carries what the studio's
+// views make for every sheet (the way to the feedback form, in the application), since the window under
+// it takes no clicks while it is up. That corner piece takes a free place at the sheet's edge, where no
+// control and no label's text of the view lies under it: the top trailing corner where it can, so that
+// every control takes its clicks, no text is cut and the sheet keeps the size of its view.
 #include <QDialog>
 
 namespace rirazovar {
@@ -19,7 +19,7 @@ public:
     // The view the sheet shows; the sheet owns it.
     void setContent(QWidget* content);
     [[nodiscard]] QWidget* content() const { return content_; }
-    // What the sheet carries at its top trailing corner; none when the studio's views make nothing there.
+    // What the sheet carries over its view; none when the studio's views make nothing for it.
     [[nodiscard]] QWidget* corner() const { return corner_; }
 
     // Ends the sheet from its own controls (a Close, Done or Cancel button), dismissible or not.
@@ -35,15 +35,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the corner piece stands: the first free place of its edges, by the view's controls and texts.
+    [[nodiscard]] QPoint cornerPlace() const;
     void placeCorner();
-    // Lowers the view as far as its controls and texts under the corner need, once its layout has placed them.
-    void clearCorner();
-    void clearCornerLater();
+    // Once the view's layout has placed its controls.
+    void placeCornerLater();
 
     bool dismissible_;
     bool finishing_ = false;
-    bool clearing_ = false;
-    int drop_ = 0;  // how far the view stands below the sheet's top, to keep its controls from the corner
+    bool placing_ = false;
     QWidget* content_ = nullptr;
     QWidget* corner_ = nullptr;
 };

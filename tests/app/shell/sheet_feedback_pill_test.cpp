@@ -1,7 +1,9 @@
-// Every sheet of the application's window with the feedback pill it carries at its top trailing corner,
+// Every sheet of the application's window with the feedback pill it carries at a free place of its edge,
 // clicked through the X server's own pointer: each button of the sheet takes a press at its centre and at
-// each of its edges, the pill at its centre, in every language, at the window's least size and a large one.
-// The server decides which window takes a press and the program which widget, as for a person's hand.
+// each of its edges, the pill at its centre, and a click on the pill opens the feedback form while the
+// sheet stays up, in every language, at the window's least size and a large one. Each sheet keeps its own
+// size: the pill takes no room of its own. The server decides which window takes a press and the program
+// which widget, as for a person's hand.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -13,11 +15,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "app/base/interface_language.h"
 #include "app/feedback/feedback_button.h"
 #include "app/feedback/feedback_center.h"
+#include "app/feedback/feedback_form.h"
 #include "app/look/appearance.h"
 #include "app/look/studio_fonts.h"
 #include "app/look/studio_label.h"
@@ -117,6 +122,32 @@ bool wholeInView(const QWidget& widget, const QWidget& window)
     return true;
 }
 
+// The height a sheet's view asks for at the sheet's width.
+int neededHeight(const QWidget& view)
+{
+    return view.hasHeightForWidth() ? view.heightForWidth(view.width()) : view.sizeHint().height();
+}
+
+// Each sheet's size: its width, and its height where that is fixed (0 where the sheet is as tall as what it
+// shows).
+const std::map<QString, QSize>& sheetSizes()
+{
+    static const std::map<QString, QSize> sizes{
+        {u"help"_s, {520, 0}},
+        {u"pricing"_s, {620, 640}},
+        {u"problem"_s, {520, 0}},
+        {u"saveComposition"_s, {420, 0}},
+        {u"savedCompositions"_s, {680, 520}},
+        {u"wording"_s, {460, 0}},
+        {u"iCloudImport"_s, {520, 0}},
+        {u"videoExport"_s, {520, 0}},
+        {u"designIdeas"_s, {1080, 720}},
+        {u"example"_s, {800, 0}},
+        {u"terms"_s, {520, 0}},
+    };
+    return sizes;
+}
+
 // The application's window as the application puts it together, at a size.
 struct WindowWithProject {
     WindowWithProject(testing::RootFixture& fixture, QSize size)
@@ -175,6 +206,8 @@ void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
     testing::DisplayPointer pointer;
     QVERIFY(pointer.usable());
     PressWatch watch;
+    FeedbackCenter& center = FeedbackCenter::shared();
+    center.close();
     const bool large = windowSize != PlenmoorApp::minimumWindowSize;
 
     testing::inEveryLanguage([&](const QString& language) {
@@ -274,19 +307,30 @@ void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
             testing::settleLayouts();
             auto* pill = qobject_cast<FeedbackButton*>(sheet->corner());
             QVERIFY2(pill != nullptr && pill->isVisible(), qPrintable(name));
-            // Where it stands: the pill 12 points before the sheet's trailing edge, at the top.
-            QCOMPARE(pill->x() + qRound(pill->pill().right()), sheet->width() - 12);
-            QCOMPARE(pill->y(), 0);
+
+            // The sheet keeps its own size, its view filling it: the pill adds no band to it.
+            QVERIFY2(sheetSizes().contains(opening.name), qPrintable(name));
+            const QSize size = sheetSizes().at(opening.name);
+            QVERIFY2(sheet->content()->geometry() == sheet->rect(),
+                     qPrintable(name + u": the view stands at %1,%2 in a sheet of %3 × %4"_s.arg(sheet->content()->x())
+                                           .arg(sheet->content()->y())
+                                           .arg(sheet->width())
+                                           .arg(sheet->height())));
+            QCOMPARE(sheet->width(), size.width());
+            const int height = size.height() > 0 ? size.height() : neededHeight(*sheet->content());
+            QVERIFY2(sheet->height() == height, qPrintable(name + u": %1 points high, not %2"_s.arg(sheet->height()).arg(height)));
             if (language == u"en" || language == u"de" || language == u"fr")
                 testing::saveScreenshot(*sheet, u"sheet-pill-%1-%2-%3"_s.arg(opening.name, language, large ? u"large"_s : u"smallest"_s));
 
             // No control of the sheet lies under the pill's button, its room round the pill included.
             const QRect pillArea = pill->geometry();
+            std::vector<QRect> taken;  // what the pill must leave free, in the sheet's coordinates
             std::vector<QWidget*> buttons;
             for (QWidget* control : sheet->content()->findChildren<QWidget*>()) {
                 if (!isControl(*control) || !control->isVisible())
                     continue;
                 const QRect area(control->mapTo(sheet, QPoint(0, 0)), control->size());
+                taken.push_back(area);
                 QVERIFY2(!area.intersects(pillArea),
                          qPrintable(name + u": "_s + control->metaObject()->className() + u' ' + control->objectName()));
                 // A button whose press opens a menu is left alone.
@@ -302,7 +346,18 @@ void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
                 if (!label->isVisible() || !wholeInView(*label, *sheet))
                     continue;
                 const QRect text = label->textRect().translated(label->mapTo(sheet, QPoint(0, 0)));
+                taken.push_back(text);
                 QVERIFY2(!text.intersects(pillArea), qPrintable(name + u": \u201c"_s + label->plainText() + u"\u201d"_s));
+            }
+
+            // Where it stands: wholly on the sheet, along its top or its bottom edge; in the top trailing
+            // corner, 12 points before the trailing edge as in the window's header, wherever that is free.
+            QVERIFY2(sheet->rect().contains(pillArea), qPrintable(name));
+            QVERIFY2(pillArea.top() == 0 || pillArea.bottom() == sheet->height() - 1, qPrintable(name));
+            const QRect corner(sheet->width() - pill->width(), 0, pill->width(), pill->height());
+            if (std::none_of(taken.begin(), taken.end(), [&](const QRect& area) { return area.intersects(corner); })) {
+                QCOMPARE(pillArea, corner);
+                QCOMPARE(pill->x() + qRound(pill->pill().right()), sheet->width() - 12);
             }
 
             // Each button takes a press at its centre and at its edges; the press is let go off the
@@ -333,6 +388,20 @@ void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
             press(*pill, pill->pill().center().toPoint(), "pill");
             if (QTest::currentTestFailed())
                 return;
+
+            // A click on the pill while the sheet is up opens the feedback form, in its own panel over the
+            // sheet (no form hangs from a pill on a sheet); the sheet stays.
+            pointer.moveTo(pill->mapToGlobal(pill->pill().center().toPoint()));
+            pointer.press();
+            pointer.release();
+            QTRY_VERIFY2(center.panel() != nullptr && center.panel()->isVisible(), qPrintable(name + u": no feedback form"_s));
+            QVERIFY2(!center.showingPopover(), qPrintable(name));
+            QVERIFY2(center.panel()->findChild<FeedbackForm*>() != nullptr, qPrintable(name));
+            QVERIFY2(sheet->isVisible(), qPrintable(name));
+            const QPointer<QWidget> panel = center.panel();
+            center.close();
+            QTRY_VERIFY2(panel == nullptr || !panel->isVisible(), qPrintable(name));
+            pointer.moveTo(away);
 
             sheet->finish();
             QTRY_VERIFY2(sheet == nullptr || !sheet->isVisible(), qPrintable(name));

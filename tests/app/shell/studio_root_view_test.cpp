@@ -595,16 +595,20 @@ void StudioRootViewTest::theFeedbackFormOpensOverEverySheet_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("language");
-    QTest::newRow("help") << "help" << "en";
-    QTest::newRow("pricing") << "pricing" << "de";
-    QTest::newRow("report-problem") << "report-problem" << "fr";
-    QTest::newRow("wording") << "wording" << "en";
+    // Where the sheet's feedback button stands: the top trailing corner, or, on a sheet whose top holds
+    // its scrolling text from edge to edge, the bottom leading corner.
+    QTest::addColumn<bool>("atTop");
+    QTest::newRow("help") << "help" << "en" << false;
+    QTest::newRow("pricing") << "pricing" << "de" << true;
+    QTest::newRow("report-problem") << "report-problem" << "fr" << true;
+    QTest::newRow("wording") << "wording" << "en" << true;
 }
 
 void StudioRootViewTest::theFeedbackFormOpensOverEverySheet()
 {
     QFETCH(QString, panel);
     QFETCH(QString, language);
+    QFETCH(bool, atTop);
     installInterfaceLanguage(language);
     // The application's window, with the views the application gives every sheet.
     AppDelegate::registerStudioViews(StudioViews::shared());
@@ -644,11 +648,14 @@ void StudioRootViewTest::theFeedbackFormOpensOverEverySheet()
     QVERIFY(!center.showingPopover());
     QCOMPARE(center.panel(), nullptr);
 
-    // The sheet carries the button at its top trailing corner, over its content; pressed, the form floats
-    // in its panel over the sheet and names the sheet.
+    // The sheet carries the button at a corner, over its content; pressed, the form floats in its panel over
+    // the sheet and names the sheet.
     auto* corner = qobject_cast<FeedbackButton*>(sheet->corner());
     QVERIFY(corner != nullptr && corner->isVisible());
-    QCOMPARE(corner->geometry().topRight(), QPoint(sheet->width() - 1, 0));
+    if (atTop)
+        QCOMPARE(corner->geometry().topRight(), QPoint(sheet->width() - 1, 0));
+    else
+        QCOMPARE(corner->geometry().bottomLeft(), QPoint(0, sheet->height() - 1));
     QCOMPARE(sheet->childAt(corner->mapTo(sheet, corner->pill().center().toPoint())), corner);
     testing::saveScreenshot(*sheet, "sheet-with-feedback-" + panel + "-" + language);
     clickOnDisplay(*corner, corner->pill().center().toPoint());
