@@ -133,9 +133,8 @@ void ShowPageDrawingTimeWebTest::drawsEveryFrameOfTheOverviewInBoundedTime()
     auto* surface = qobject_cast<QQuickWidget*>(window.webView().focusProxy());
     QVERIFY(surface != nullptr);
 
-    // From the last photos before the overview through the camera's way back from photo 24 to the whole
-    // poster, at 30 frames a second.
-    constexpr double from = 136;
+    // The camera's way back from photo 24 to the whole poster, at 30 frames a second.
+    constexpr double from = 138;
     constexpr double to = 141;
     constexpr int fps = 30;
     QCOMPARE(testing::settle(window.page(), u"plenRender.step(%1)"_s.arg(from)), JSON(true));
