@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QQuickWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -122,12 +123,17 @@ void ShowPageDrawingTimeWebTest::drawsEveryFrameOfTheOverviewInBoundedTime()
     QCOMPARE(options.featured.size(), std::size_t{29});
 
     // The page laid out at 1920 × 1080 and drawn at one device pixel to the CSS pixel, as it is recorded.
+    // The window is out of sight while the recording's page comes: the show it opened with would draw
+    // its frames back to back, and the web engine would put the loading after them.
     ShowWindow& window = ShowWindow::open(project);
+    const QScopeGuard closing([] { ShowWindow::closeAll(); });  // before the copied project goes
     window.window().resize(1920, 1080);
+    window.window().hide();
     const QUrl url = ShowSchemeHandler::renderURL(u"classic"_s, options);
     QSignalSpy loaded(&window.page(), &QWebEnginePage::loadFinished);
     window.page().load(url);
     QVERIFY(QTest::qWaitFor([&] { return !loaded.isEmpty() && window.page().url() == url; }, 90000));
+    window.window().show();
     QCOMPARE(testing::settle(window.page(), u"plenRender.ready()"_s), JSON(true));
     QCOMPARE(testing::settle(window.page(), u"plenRender.start()"_s), JSON(true));
     auto* surface = qobject_cast<QQuickWidget*>(window.webView().focusProxy());
@@ -162,7 +168,6 @@ void ShowPageDrawingTimeWebTest::drawsEveryFrameOfTheOverviewInBoundedTime()
             lit += qGray(small.pixel(x, y)) > 40 ? 1 : 0;
     QVERIFY2(lit > 48, qPrintable(u"%1 lit cells"_s.arg(lit)));
     testing::saveScreenshot(window.window(), u"show-window-overview-software"_s);
-    ShowWindow::closeAll();
 }
 
 RIRAZOVAR_QT_TEST(ShowPageDrawingTimeWebTest)

@@ -3,6 +3,7 @@
 // through them and which ends when the estimate says, its captions and texts in the page's language,
 // what it shows when the show cannot play, and the pictures of an opening, a memory and an overview.
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -168,12 +169,15 @@ private:
     {
         ShowWindow& window = ShowWindow::open(project);
         // Its scripts are asked only once the recording's page has come (not the show it opened with).
+        // The window is out of sight meanwhile: on a busy software renderer the playing show's frames
+        // come back to back, and the web engine puts the new page's loading after them.
         const QUrl url = ShowSchemeHandler::renderURL(mode, options, width);
         QSignalSpy loaded(&window.page(), &QWebEnginePage::loadFinished);
+        window.window().hide();
         window.page().load(url);
-        // Loaded beside a playing show on two busy cores, the page can take most of a minute.
         if (!QTest::qWaitFor([&] { return !loaded.isEmpty() && window.page().url() == url; }, 90000))
             qWarning("The recording's page did not come");
+        window.window().show();
         return window;
     }
     // What plenRender.ready() answers, once the page has made the object (as a recorder waits for it).
@@ -225,6 +229,12 @@ void ShowPageWebTest::playsInTheWindow()
         ShowWindow::closeAll();
         speak(c.language);
         ShowWindow& window = ShowWindow::open(project_->root());
+        // Drawn smaller than it opens: at its full size a software renderer on two busy cores draws the
+        // playing show so slowly that the web engine holds the test's scripts back behind its frames.
+        // The cases after it find the window at the size it opened with.
+        const QSize opened = window.window().size();
+        const QScopeGuard restore([&window, opened] { window.window().resize(opened); });
+        window.window().resize(1024, 640);
         QWebEnginePage& page = window.page();
         QVERIFY(ready(page));
         QVERIFY(testing::reaches(page, u"ready"_s));
@@ -237,10 +247,15 @@ void ShowPageWebTest::playsInTheWindow()
         QVERIFY(!testing::evaluate(page, u"document.getElementById('controls').hidden"_s).toBool());
         QCOMPARE(testing::evaluate(page, u"document.getElementById('musicFile').accept"_s).toString(), u"audio/*"_s);
 
-        // The pointer keeps moving over the page, so that the controls stay in sight for the picture.
+        // The pointer keeps moving over the page, so that the controls stay in sight for the picture; the
+        // test moves it too, and the controls come at once rather than fading in, since on two cores the
+        // page's timers and fades can lag by many seconds.
+        testing::evaluate(page, u"document.getElementById('controls').style.transition = 'none'"_s);
         testing::evaluate(page, u"window.moving = setInterval(() => document.dispatchEvent(new PointerEvent('pointermove')), 500)"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            testing::evaluate(page, u"getComputedStyle(document.getElementById('controls')).opacity"_s).toDouble() == 1.0, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            testing::evaluate(page, u"document.dispatchEvent(new PointerEvent('pointermove')),"
+                                    u"getComputedStyle(document.getElementById('controls')).opacity"_s).toDouble() == 1.0,
+            qPrintable(c.language + u": the controls are not in sight"_s), 20000);
         const QVariantList boxes = testing::evaluate(page, uR"((() => {
             const box = element => (r => [r.left, r.top, r.right, r.bottom])(element.getBoundingClientRect());
             const shown = id => {
