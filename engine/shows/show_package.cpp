@@ -173,13 +173,16 @@ bool writtenOtherwise(std::string_view text, const JSONString& string)
 // otherwise than it was decoded (keys included, whose texts stay), is written anew from its decoded text
 // in the show JSON text's quoting. So the page reads the values that reading the whole document and
 // writing it again would give; a show.json in that text form comes out as that writing would give it.
+// True when some value string was cleaned.
 template <typename Emit>
-void emitShownStrings(std::string_view text, Emit emit)
+bool emitShownStrings(std::string_view text, Emit emit)
 {
     std::size_t copied = 0;
     std::string written;
+    bool cleaned = false;
     scanJSON(text, [&](const JSONString& string) {
         const bool clean = string.key || isShownText(string.text);
+        cleaned = cleaned || !clean;
         if (clean && !writtenOtherwise(text, string))
             return;
         emit(text.substr(copied, string.offset - copied));
@@ -192,18 +195,7 @@ void emitShownStrings(std::string_view text, Emit emit)
         copied = string.offset + string.length;
     });
     emit(text.substr(copied));
-}
-
-// emitShownStrings's text in one buffer of exactly its size: measured first, so that a text that grows
-// (escapes are longer than the bytes they stand for) never holds a doubled buffer.
-std::vector<std::uint8_t> withShownStrings(std::string_view text)
-{
-    std::size_t size = 0;
-    emitShownStrings(text, [&](std::string_view piece) { size += piece.size(); });
-    std::vector<std::uint8_t> shown;
-    shown.reserve(size);
-    emitShownStrings(text, [&](std::string_view piece) { shown.insert(shown.end(), piece.begin(), piece.end()); });
-    return shown;
+    return cleaned;
 }
 
 }  // namespace
@@ -219,17 +211,17 @@ std::optional<std::vector<std::uint8_t>> showDocument(const fs::path& package, s
         if (!bytes)
             return std::nullopt;
         // The document is scanned, never built: its value would take many times the bytes of a file
-        // from outside. The first scan refuses what the reader refuses and finds whether any value
-        // string needs cleaning; only then is the cleaned text written.
+        // from outside. The first scan refuses what the reader refuses, finds whether any value string
+        // needs cleaning and measures the cleaned text, so that a text that grows (escapes are longer
+        // than the bytes they stand for) is written into one buffer of its size, never a doubled one.
         const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        bool clean = true;
-        scanJSON(text, [&](const JSONString& string) {
-            if (clean && !string.key && !isShownText(string.text))
-                clean = false;
-        });
-        if (clean)
+        std::size_t size = 0;
+        if (!emitShownStrings(text, [&](std::string_view piece) { size += piece.size(); }))
             return bytes;
-        return withShownStrings(text);
+        std::vector<std::uint8_t> shown;
+        shown.reserve(size);
+        emitShownStrings(text, [&](std::string_view piece) { shown.insert(shown.end(), piece.begin(), piece.end()); });
+        return shown;
     } catch (const std::exception&) {
         return std::nullopt;  // unreadable or no JSON: nothing the page may read
     }
