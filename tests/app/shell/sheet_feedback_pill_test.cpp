@@ -317,8 +317,11 @@ void SheetFeedbackPillDisplayTest::everySheetsButtonsTakeTheirClicks()
                                            .arg(sheet->width())
                                            .arg(sheet->height())));
             QCOMPARE(sheet->width(), size.width());
-            const int height = size.height() > 0 ? size.height() : neededHeight(*sheet->content());
-            QVERIFY2(sheet->height() == height, qPrintable(name + u": %1 points high, not %2"_s.arg(sheet->height()).arg(height)));
+            // A sheet as tall as its view takes the view's height once the view has measured what it shows,
+            // a queued layout pass or two after it opens: on a busy machine, a moment later.
+            const auto height = [&] { return size.height() > 0 ? size.height() : neededHeight(*sheet->content()); };
+            QTRY_VERIFY2_WITH_TIMEOUT(sheet->height() == height(),
+                                      qPrintable(name + u": %1 points high, not %2"_s.arg(sheet->height()).arg(height())), 5000);
             if (language == u"en" || language == u"de" || language == u"fr")
                 testing::saveScreenshot(*sheet, u"sheet-pill-%1-%2-%3"_s.arg(opening.name, language, large ? u"large"_s : u"smallest"_s));
 
