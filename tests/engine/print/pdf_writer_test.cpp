@@ -15,6 +15,7 @@
 #include "engine/print/pdf_writer.h"
 #include "tests/support/engine_errors.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/print/printer_pdf_fixture.h"
 #include "tests/support/programs.h"
 #include "tests/support/test_files.h"
 
@@ -28,26 +29,6 @@ std::vector<std::uint8_t> bytesOf(std::string_view text)
     return {text.begin(), text.end()};
 }
 
-// The file's text with both copies of the document identifier replaced by "ID", after checking that
-// they are one value of 32 lower-case hexadecimal digits.
-std::string withoutIdentifier(const std::string& file, std::string* identifier = nullptr)
-{
-    const std::string opening = "/ID [<";
-    const auto at = file.find(opening);
-    if (at == std::string::npos)
-        return "(no identifier) " + file;
-    const std::size_t first = at + opening.size();
-    const std::string value = file.substr(first, 32);
-    EXPECT_EQ(value.find_first_not_of("0123456789abcdef"), std::string::npos) << value;
-    EXPECT_EQ(file.substr(first + 32, 37), "> <" + value + ">]");
-    if (identifier)
-        *identifier = value;
-    std::string text = file;
-    text.replace(first + 35, 32, "ID");
-    text.replace(first, 32, "ID");
-    return text;
-}
-
 constexpr std::string_view header = "%PDF-1.3\n%\xC3\xA2\xC3\xA3\xC3\x8F\xC3\x93\n";
 
 TEST(ObjectTable, EmptyTableIsHeaderFreeEntryAndTrailer)
@@ -55,7 +36,7 @@ TEST(ObjectTable, EmptyTableIsHeaderFreeEntryAndTrailer)
     testing::TemporaryFolder folder;
     ObjectTable table;
     table.write(folder / "empty.pdf", 1, 2);
-    EXPECT_EQ(withoutIdentifier(testing::readText(folder / "empty.pdf")),
+    EXPECT_EQ(testing::withoutIdentifier(testing::readText(folder / "empty.pdf")),
               std::string(header) +
                   "xref\n0 1\n"
                   "0000000000 65535 f \n"
@@ -75,7 +56,7 @@ TEST(ObjectTable, WritesUnsetNumbersAsNullStreamsFramedAndTheLastBody)
     ASSERT_EQ(std::vector<std::int64_t>({unset, stream, replaced}), std::vector<std::int64_t>({1, 2, 3}));
     table.write(folder / "small.pdf", replaced, unset);
 
-    EXPECT_EQ(withoutIdentifier(testing::readText(folder / "small.pdf")),
+    EXPECT_EQ(testing::withoutIdentifier(testing::readText(folder / "small.pdf")),
               std::string(header) +
                   "1 0 obj\nnull\nendobj\n"                                                          // at 19
                   "2 0 obj\n<< /Filter /FlateDecode /Length 0 >>\nstream\n\nendstream\nendobj\n"  // at 39
@@ -163,7 +144,7 @@ TEST(ObjectTable, WritesAgainIdenticallyButForAFreshIdentifier)
     EXPECT_EQ(table.next(), 3);
     std::string first, second;
     const std::string a = testing::readText(folder / "a.pdf"), b = testing::readText(folder / "b.pdf");
-    EXPECT_EQ(withoutIdentifier(a, &first), withoutIdentifier(b, &second));
+    EXPECT_EQ(testing::withoutIdentifier(a, &first), testing::withoutIdentifier(b, &second));
     EXPECT_EQ(a.size(), b.size());
     EXPECT_NE(first, second);
     expectCrossReferencesPointAtObjects(b, 2);

@@ -106,11 +106,7 @@ DocumentContent documentContent(const std::filesystem::path& path)
         }
         content.objects.emplace_back(number, std::move(body));
     }
-    content.trailer = pdf.trailer;
-    const std::size_t id = content.trailer.find("/ID [<");
-    EXPECT_NE(id, std::string::npos) << path;
-    if (id != std::string::npos)
-        content.trailer.replace(id, 6 + 32 + 3 + 32 + 3, "/ID");
+    content.trailer = testing::withoutIdentifier(pdf.trailer);
     return content;
 }
 

@@ -225,6 +225,24 @@ PdfFile readPdf(const std::filesystem::path& path)
     return file;
 }
 
+std::string withoutIdentifier(const std::string& file, std::string* identifier)
+{
+    const std::string opening = "/ID [<";
+    const auto at = file.find(opening);
+    if (at == std::string::npos)
+        return "(no identifier) " + file;
+    const std::size_t first = at + opening.size();
+    const std::string value = file.substr(first, 32);
+    EXPECT_EQ(value.find_first_not_of("0123456789abcdef"), std::string::npos) << value;
+    EXPECT_EQ(file.substr(first + 32, 37), "> <" + value + ">]");
+    if (identifier)
+        *identifier = value;
+    std::string text = file;
+    text.replace(first + 35, 32, "ID");
+    text.replace(first, 32, "ID");
+    return text;
+}
+
 std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data)
 {
     z_stream stream{};

@@ -95,6 +95,10 @@ struct PdfFile {
 };
 [[nodiscard]] PdfFile readPdf(const std::filesystem::path& path);
 
+// A file's text (or its trailer) with both copies of the document identifier replaced by "ID", after
+// checking that they are one value of 32 lower-case hexadecimal digits; the value into identifier.
+[[nodiscard]] std::string withoutIdentifier(const std::string& file, std::string* identifier = nullptr);
+
 // A zlib stream inflated; the test fails when it does not end where the data ends.
 [[nodiscard]] std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data);
 
