@@ -44,6 +44,7 @@ class QThreadPool;
 
 namespace rirazovar {
 
+class OutcomeWaiters;
 class PhotoPlaces;
 class PrintWorker;
 class SuggestionIndex;
@@ -434,8 +435,14 @@ public:
     // None only when the factory made none.
     [[nodiscard]] const std::shared_ptr<PrintWorker>& printWorker() const { return printWorker_; }
     // Starts or resumes the print of the current composition, unless an edit runs. With the print panel
-    // folded, a notice says where to follow it.
+    // folded, a notice says where to follow it. A print of the composition made already is given to the
+    // current layout when it names none (attachFinishedPrint).
     void prepareFullResolutionPrint();
+    // The current layout of a composition whose print is finished, that names no print of its own (an
+    // undo back to the printed poster, the printed poster restored from the saved compositions), gets
+    // that print off the GUI thread; then the documents are read again and the orders followed, so
+    // that a paid order waiting for the print gets it. A failure to write the layout is a notice.
+    void attachFinishedPrint();
     // The print job is of another composition than the current layout and is not moving: its print,
     // when it has one, shows an earlier version of the poster. A job state that names no composition
     // is taken as the current one's.
@@ -497,15 +504,17 @@ public:
     // Follows every order whose print file is not sent, newest first and one after another, and
     // delivers the file of one that is paid and waits for it. Never fails. One refresh runs at a time:
     // asked while one runs, it runs once more after it (one more run for every ask meanwhile), reading
-    // the file afresh; the future finishes when the run that serves this ask has ended. A delivery of
-    // an order already under way is waited for, and when it fails the refresh delivers the order itself.
+    // the file afresh; the future, each caller's own, finishes when the run that serves this ask has
+    // ended. A delivery of an order already under way is waited for, and when it fails the refresh
+    // delivers the order itself.
     QFuture<void> refreshPrintOrders();
     // Receives a delivery's progress line, localised.
     using DeliveryStatus = std::function<void(const QString& text)>;
     // Makes the partner PDF of the current print for the profile, uploads it for the checkout, marks the
     // order "file_sent" and announces it. Fails with PrintStillPreparing while there is no print (and
     // starts it unless the print job is busy), or with the export's, the copy's or the upload's error. A
-    // second call for a checkout being delivered joins that delivery and gets its outcome.
+    // second call for a checkout being delivered joins that delivery: it hears its progress from then on
+    // (the last line at once) and gets its outcome, in a future of its own as every caller does.
     QFuture<void> sendPrintFile(const std::string& checkout, const std::string& profile, DeliveryStatus status = {});
     // The partner PDF of the current print, made on the outputs queue.
     QFuture<std::filesystem::path> exportPartnerPDF(const std::string& profile);
@@ -572,7 +581,7 @@ private:
     void savePrinterPDF();
     struct OrdersRefresh;
     struct Delivery;
-    void runOrdersRefresh(std::shared_ptr<QPromise<void>> done);
+    void runOrdersRefresh(std::shared_ptr<OutcomeWaiters> done);
     void followNextOrder(const std::shared_ptr<OrdersRefresh>& refresh);
     // Delivers a paid order's file for the refresh, then follows the next order. A delivery of the order
     // already under way is waited for; when it fails and mayTryAgain, the refresh makes its own attempt.
@@ -622,8 +631,8 @@ private:
     std::unique_ptr<SleepInhibitor::Hold> printActivity_;
     bool printWorkStopped_ = false;  // the project closes: reports already on their way go unheard
     bool ordersRefreshing_ = false;
-    std::shared_ptr<QPromise<void>> nextOrdersRefresh_;   // the run asked for while one runs
-    std::map<std::string, QFuture<void>> deliveries_;     // by checkout id, while they run
+    std::shared_ptr<OutcomeWaiters> nextOrdersRefresh_;      // the run asked for while one runs
+    std::map<std::string, std::shared_ptr<Delivery>> deliveries_;  // by checkout id, while they run
     std::shared_ptr<TaskCancellation> shopRequests_;      // ends the shop's transfers with the session
 };
 

@@ -6,6 +6,7 @@
 #include "app/session/session_tasks.h"
 #include "app/session/studio_session.h"
 #include "engine/core/json_members.h"
+#include "engine/print/print_worker.h"
 #include "engine/print/printer_pdf_export.h"
 #include "engine/project/poster_tables.h"
 
@@ -72,14 +73,25 @@ void StudioSession::run(const QString& action, const JSON& payload, ActionComple
         });
     };
     inBackground([call = runAction, request = ActionRequest{store_, assets_, action.toStdString(), payload},
-                  progress = std::move(progress), self, action, completion = std::move(completion), shown = shownDocuments()] {
+                  progress = std::move(progress), self, action, completion = std::move(completion), shown = shownDocuments(),
+                  worker = printWorker_] {
         const auto error = failureOf([&] { call(request, progress); });
+        // An edit that brings the printed poster back (an undo, a saved composition restored) makes a
+        // layout of its own without the print: it is given the print before the documents are read.
+        // A layout that cannot be given it here stays without, and the print's next start (Prepare,
+        // a delivery) gives it or tells why not.
+        bool printGiven = false;
+        if (worker)
+            static_cast<void>(failureOf([&] { printGiven = worker->attachPrint(); }));
         // The documents the action left are read and compared with those shown here, off the GUI thread,
         // which then takes in only what changed.
         auto documents = std::make_shared<ProjectReading>(ProjectReading::read(request.store, shown));
-        onGuiThread([self, action, error, completion, documents] {
+        onGuiThread([self, action, error, completion, documents, printGiven] {
             if (self)
                 self->finishAction(action, error, std::move(*documents));
+            // Paid orders waiting for the print get it now.
+            if (self && printGiven)
+                self->refreshPrintOrders();
             // The caller hears of the end also when the session is gone.
             if (completion)
                 completion(!error);

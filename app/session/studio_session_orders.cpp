@@ -18,6 +18,7 @@
 #include "app/base/print_order_sheet.h"
 #include "app/base/qt_text.h"
 #include "app/base/task_cancellation.h"
+#include "app/session/outcome_waiters.h"
 #include "app/session/print_orders.h"
 #include "app/session/session_tasks.h"
 #include "app/session/studio_session.h"
@@ -172,26 +173,37 @@ std::optional<JSON> answerAbout(QFuture<JSON> answered, const std::string& check
 
 // One refresh: the unsent orders of the file as read at its start, newest first, and the next to ask about.
 struct StudioSession::OrdersRefresh {
-    std::shared_ptr<QPromise<void>> done;
+    std::shared_ptr<OutcomeWaiters> done;
     std::vector<std::pair<std::string, std::string>> orders;  // checkout id, print profile
     std::size_t next = 0;
 };
 
-// One delivery of a print file, which outlives the session that started it.
+// One delivery of a print file, which outlives the session that started it. Every caller of it (the
+// order flow, a refresh, a second hand-off) hears its progress and gets its outcome.
 struct StudioSession::Delivery {
     std::string checkout;
     std::string profile;
-    DeliveryStatus status;
+    std::vector<DeliveryStatus> statuses;
+    std::optional<QString> said;  // the last progress line, for a caller that joins later
     ProjectStore store;
-    QPromise<void> done;
+    OutcomeWaiters done;
     std::exception_ptr failure;
 
-    void end()
+    [[nodiscard]] QFuture<void> join(DeliveryStatus status)
     {
-        if (failure)
-            done.setException(failure);
-        done.finish();
+        if (status && said)
+            status(*said);
+        if (status)
+            statuses.push_back(std::move(status));
+        return done.join();
     }
+    void tell(const QString& text)
+    {
+        said = text;
+        for (const auto& status : statuses)
+            status(text);
+    }
+    void end() { done.finish(failure); }
 };
 
 // --- The shop ---
@@ -226,20 +238,17 @@ void StudioSession::recordPrintOrder(const JSON& record)
 QFuture<void> StudioSession::refreshPrintOrders()
 {
     if (ordersRefreshing_) {
-        if (!nextOrdersRefresh_) {
-            nextOrdersRefresh_ = std::make_shared<QPromise<void>>();
-            nextOrdersRefresh_->start();
-        }
-        return nextOrdersRefresh_->future();
+        if (!nextOrdersRefresh_)
+            nextOrdersRefresh_ = std::make_shared<OutcomeWaiters>();
+        return nextOrdersRefresh_->join();
     }
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    QFuture<void> future = done->future();
+    auto done = std::make_shared<OutcomeWaiters>();
+    QFuture<void> future = done->join();
     runOrdersRefresh(std::move(done));
     return future;
 }
 
-void StudioSession::runOrdersRefresh(std::shared_ptr<QPromise<void>> done)
+void StudioSession::runOrdersRefresh(std::shared_ptr<OutcomeWaiters> done)
 {
     ordersRefreshing_ = true;
     auto refresh = std::make_shared<OrdersRefresh>();
@@ -324,17 +333,16 @@ QFuture<void> StudioSession::sendPrintFile(const std::string& checkout, const st
                                            DeliveryStatus status)
 {
     if (const auto running = deliveries_.find(checkout); running != deliveries_.end())
-        return running->second;
+        return running->second->join(std::move(status));
     if (!localURL(memberOrNull(layout_, "print"))) {
         // The file goes once the print is made: the refresh at its completion delivers it.
         if (!printJobBusy(printJob_))
             prepareFullResolutionPrint();
         return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(PrintStillPreparing()));
     }
-    auto delivery = std::make_shared<Delivery>(Delivery{checkout, profile, std::move(status), store_, {}, {}});
-    delivery->done.start();
-    QFuture<void> future = delivery->done.future();
-    deliveries_.emplace(checkout, future);
+    auto delivery = std::make_shared<Delivery>(Delivery{checkout, profile, {}, {}, store_, {}, {}});
+    QFuture<void> future = delivery->join(std::move(status));
+    deliveries_.emplace(checkout, delivery);
     whenFinished(exportPartnerPDF(profile), [self = QPointer<StudioSession>(this), delivery](QFuture<std::filesystem::path> exported) {
         try {
             const std::filesystem::path pdf = exported.result();
@@ -351,8 +359,7 @@ QFuture<void> StudioSession::sendPrintFile(const std::string& checkout, const st
 
 void StudioSession::deliverFile(const std::shared_ptr<Delivery>& delivery, const std::filesystem::path& pdf)
 {
-    if (delivery->status)
-        delivery->status(ui::localized("Sending the print file to our print partner…"));
+    delivery->tell(ui::localized("Sending the print file to our print partner…"));
     const std::filesystem::path copy = temporaryCopy(pdf);
     const auto& upload = shopCalls().uploadPrintPDF;
     QFuture<void> uploaded =

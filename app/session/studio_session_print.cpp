@@ -20,6 +20,7 @@
 namespace rirazovar {
 
 using session::failureOf;
+using session::inBackground;
 using session::onGuiThread;
 
 namespace {
@@ -120,6 +121,31 @@ void StudioSession::setUpPrintWorker()
     printWorker_->recover();
     setPrintJob(printWorker_->publicState());
     applyPrintActivityRule();
+    // A project left with the printed poster current but without its print (as an undo left it before
+    // the print was given back) gets it as it opens.
+    attachFinishedPrint();
+}
+
+void StudioSession::attachFinishedPrint()
+{
+    if (!printWorker_ || !hasStatus(printJob_, "complete") || printJobOutOfDate())
+        return;
+    inBackground([self = QPointer<StudioSession>(this), worker = printWorker_] {
+        bool given = false;
+        auto failure = failureOf([&] { given = worker->attachPrint(); });
+        onGuiThread([self, given, failure = std::move(failure)] {
+            if (!self)
+                return;
+            if (failure) {
+                self->setNotice(Notice{*failure, true});
+                return;
+            }
+            if (!given)
+                return;
+            self->reload();
+            self->refreshPrintOrders();
+        });
+    });
 }
 
 void StudioSession::stopPrintWork()
@@ -160,6 +186,8 @@ void StudioSession::prepareFullResolutionPrint()
         return;
     }
     setPrintJob(started);
+    // The print of this composition is made already: the layout shown may only lack its name.
+    attachFinishedPrint();
     // The desktop's notification server asks for no permission, so there is none to ask for before the
     // print is announced.
     applyPrintActivityRule();

@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/confined_path.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/json_members.h"
 #include "engine/core/localization.h"
@@ -34,6 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view jobPrefix = "print-";
+// Layouts name their files inside the project's output folder by this prefix.
+constexpr std::string_view outputPrefix = "/output/";
 constexpr std::size_t jobDigits = 16;
 constexpr std::size_t eventLimit = 12;
 constexpr double workerPrintPPI = 300.0;
@@ -73,6 +76,17 @@ std::optional<fs::path> printFile(const fs::path& output, const std::string& id,
     if (!Engine::paper(paper) || !PrintWorker::isJobID(id))
         return std::nullopt;
     return output / id / ("print-" + UTF8::asciiLowercased(paper) + ".png");
+}
+
+// A layout's "print" names a file inside the output folder that is there.
+bool namesPresentFile(const JSON& layout, const fs::path& output)
+{
+    const auto print = stringMember(layout, "print");
+    if (!print || !print->starts_with(outputPrefix))
+        return false;
+    const auto file = confinedRelativePath(output, std::string_view(*print).substr(outputPrefix.size()));
+    std::error_code unknown;
+    return file && fs::is_regular_file(*file, unknown);
 }
 
 // The manifest's photos by their "id" text (the empty text for a photo without one); of photos that
@@ -529,6 +543,39 @@ void PrintWorker::stop()
         std::this_thread::sleep_for(stopPoll);
     }
     // The thread is not killed: it stops at its next tick, keeping the worker alive until then.
+}
+
+bool PrintWorker::attachPrint()
+{
+    std::string id, key;
+    {
+        const std::lock_guard guard(lock_);
+        if (!record_ || running_ || stringMember(*record_, "status") != "complete")
+            return false;
+        auto jobID = stringMember(*record_, "id");
+        auto jobKey = stringMember(*record_, "composition_key");
+        if (!jobID || !jobKey)
+            return false;
+        id = std::move(*jobID);
+        key = std::move(*jobKey);
+    }
+    // Read, checked and written under the project's lock, as edits publish theirs.
+    const ProjectLock projectLock = ProjectLock::acquire(output_.parent_path());
+    JSON layout;
+    try {
+        layout = current_();
+    } catch (const std::exception&) {
+        return false;  // no current layout to give the print to
+    }
+    if (compositionKey(layout) != key || namesPresentFile(layout, output_))
+        return false;
+    const auto print = printFile(output_, id, paperOf(layout));
+    std::error_code unknown;
+    if (!print || !fs::is_regular_file(*print, unknown))
+        return false;
+    layout.set("print", std::string(outputPrefix) + id + "/" + print->filename().string());
+    layout.writePythonFile(output_ / "current.json");
+    return true;
 }
 
 void PrintWorker::launch()

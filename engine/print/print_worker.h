@@ -90,6 +90,13 @@ public:
     JSON control(std::string_view command);
     // Asks the worker to stop and save its progress for the next start; waits at most 3 seconds.
     void stop();
+    // Names the finished print in the project's current layout when that layout is of the print's
+    // composition but names no print file that is there (an undo back to the printed poster, a saved
+    // composition of it brought back): the job is complete and its print file present. Only "print"
+    // changes, under the project's lock, so the layout keeps its run, its preview and its place in the
+    // chain of undo, and an edit published meanwhile is never written over. True when the layout was
+    // given the print. Throws the project lock's and the write's errors.
+    bool attachPrint();
     [[nodiscard]] bool isRunning() const;
 
     // min(15 × 2^min(n − 1, 5), 300): 15, 30, 60, 120, 240, then 300 seconds.

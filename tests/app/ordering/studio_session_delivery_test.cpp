@@ -9,11 +9,14 @@
 #include <optional>
 
 #include "app/base/mac_notifications.h"
+#include "app/ordering/print_order_panel.h"
 #include "app/ordering/purchases.h"
 #include "app/session/print_orders.h"
 #include "app/session/studio_session.h"
 #include "engine/core/json_members.h"
 #include "engine/core/private_temporary.h"
+#include "engine/print/composition_key.h"
+#include "tests/app/ordering/order_panel_fixture.h"
 #include "tests/app/ordering/order_status_shop.h"
 #include "tests/app/ordering/shop_fixture.h"
 #include "tests/app/session/print_fixture.h"
@@ -109,6 +112,9 @@ private slots:
     void deliversOnceWhenAskedTogether();
     void keepsADeliveryWhoseRecordCannotBeWritten();
     void sendsTheNewPosterAfterAnUploadOfTheOldOneTimedOut();
+    void thePrintedPosterBroughtBackKeepsItsPrintForAPaidOrder();
+    void everyCallerOfARefreshHearsTheEndOfTheRunThatServesIt();
+    void aRefreshJoiningTheOrderFlowsDeliveryLeavesThePanelTheDeliverysOutcome();
 
 private:
     std::unique_ptr<testing::TemporaryHome> home_;
@@ -448,6 +454,188 @@ void StudioSessionDeliveryTest::sendsTheNewPosterAfterAnUploadOfTheOldOneTimedOu
         QCOMPARE(posted.size(), std::size_t(1));
         QCOMPARE(posted[0].identifier, QString("print-co_paid"));
         QVERIFY2(uploadFolders().empty(), c.name);
+        testing::settle();
+    }
+}
+
+void StudioSessionDeliveryTest::thePrintedPosterBroughtBackKeepsItsPrintForAPaidOrder()
+{
+    // The poster is printed; then the printed poster comes back as a layout of its own, without the
+    // print: by an undo, by restoring the composition saved before the print, or as the project opens
+    // where an undo left it so. The layout gets the print of its composition (no second print is made)
+    // while it stays the poster brought back, and a paid order waiting for its file gets that print.
+    enum class Back { undo, restore, reopen };
+    const struct {
+        const char* name;
+        Back back;
+    } cases[] = {
+        {"undo", Back::undo},
+        {"the saved composition restored", Back::restore},
+        {"the project opened again", Back::reopen},
+    };
+    for (const auto& c : cases) {
+        testing::PrintWorld world;
+        Shop shop;
+        testing::SessionProject project;
+        testing::writeFile(project.store().data() / "print-orders.json",
+                           R"([{"checkout_id": "co_paid", "pdf_profile": "gelato", "status": "open"}])");
+        shop.answer("co_paid", deliveryStatusAnswer("co_paid", "open", "none"));
+        shop.storage("co_paid");
+        std::vector<MacNotifications::Notice> posted;
+        const testing::FakePartnerExport partner;
+        // The studio's own actions.
+        const auto open = [&] {
+            auto session = std::make_unique<StudioSession>(project.root());
+            session->notify = [&posted](const MacNotifications::Notice& notice) { posted.push_back(notice); };
+            session->exportPartner = partner.call();
+            return session;
+        };
+        auto session = open();
+        const JSON printed = project.current();
+        if (c.back == Back::restore) {
+            session->run(QStringLiteral("save-composition"), JSON::object({{"name", "Before the print"}}));
+            QVERIFY2(testing::waitUntilIdle(*session) && !session->job().error, c.name);
+        }
+        session->prepareFullResolutionPrint();
+        QVERIFY2(testing::printJobReaches(*session, "complete"), c.name);
+        testing::settle();
+        QVERIFY2(testing::finishes(session->refreshPrintOrders()), c.name);
+        const std::string job = stringMember(*session->printJob(), "id").value_or("");
+        const std::string print = "/output/" + job + "/print-a2.png";
+        QCOMPARE(stringMember(session->layout(), "print"), std::optional<std::string>(print));
+
+        switch (c.back) {
+        case Back::undo:
+            session->run(QStringLiteral("undo"), JSON::object());
+            break;
+        case Back::restore:
+            session->run(QStringLiteral("restore-composition"),
+                         JSON::object({{"id", memberOrNull(session->compositions().at(0), "id")}}));
+            break;
+        case Back::reopen:
+            // As an undo left the project before the print was given back: the printed poster in a run of
+            // its own, without the print.
+            session.reset();
+            testing::settle();
+            JSON undone = printed;
+            undone.set("id", "r-undone");
+            undone.set("print", JSON());
+            project.setCurrent(undone);
+            session = open();
+            break;
+        }
+        QVERIFY2(testing::waitUntilIdle(*session) && !session->job().error, c.name);
+        QVERIFY2(QTest::qWaitFor([&] { return stringMember(session->layout(), "print") == print; }, 20000), c.name);
+        // The poster shown is the one brought back: its own run, the printed composition, and the place in
+        // the chain of undo that the action gave it.
+        const JSON shown = session->layout();
+        QCOMPARE(project.current(), shown);
+        QVERIFY2(stringMember(shown, "id") != job, c.name);
+        QCOMPARE(compositionKey(shown), compositionKey(printed));
+        if (c.back == Back::undo)
+            QVERIFY2(memberOrNull(shown, "parent").isNull(), c.name);
+        QVERIFY2(!session->printJobOutOfDate(), c.name);
+        QCOMPARE(session->localURL(JSON(print)), std::optional<fs::path>(project.store().output() / job / "print-a2.png"));
+
+        // The order is paid and waits for its file; the window shown again sends it, once.
+        shop.answer("co_paid", deliveryStatusAnswer("co_paid", "paid", "awaiting_pdf"));
+        QVERIFY2(testing::finishes(session->refreshPrintOrders()), c.name);
+        QVERIFY2(QTest::qWaitFor([&] { return fileSent(project.store().data(), "co_paid"); }, 20000), c.name);
+        QCOMPARE(shop.uploads("co_paid").size(), std::size_t(1));
+        QCOMPARE(world.renders(), 1);
+        QCOMPARE(posted.size(), std::size_t(1));
+        QCOMPARE(posted[0].identifier, QString("print-co_paid"));
+        testing::settle();
+    }
+}
+
+void StudioSessionDeliveryTest::everyCallerOfARefreshHearsTheEndOfTheRunThatServesIt()
+{
+    // The window's refresh runs; the order list and the sidebar ask while it does, and wait for the next
+    // run. Each hears of its end through a continuation of its own.
+    testing::PrintWorld world;
+    world.withoutWorker();
+    Shop shop;
+    OrderedProject ordered(R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "open"}])");
+    shop.answer("co_1", deliveryStatusAnswer("co_1", "open", "none"));
+    shop.onStatus = [](const std::string&) { QThread::msleep(200); };
+    QObject context;
+    std::vector<std::string> heard;
+    const auto hear = [&](const char* who) {
+        return [&heard, who] { heard.emplace_back(who); };
+    };
+    auto window = ordered.session->refreshPrintOrders().then(&context, hear("window"));
+    auto list = ordered.session->refreshPrintOrders().then(&context, hear("list"));
+    auto sidebar = ordered.session->refreshPrintOrders().then(&context, hear("sidebar"));
+    for (const auto* future : {&window, &list, &sidebar})
+        QVERIFY(testing::finishes(*future));
+    QVERIFY(!list.isCanceled());
+    QCOMPARE(heard, (std::vector<std::string>{"window", "list", "sidebar"}));
+    QCOMPARE(shop.asked(), (QStringList{"co_1", "co_1"}));
+}
+
+void StudioSessionDeliveryTest::aRefreshJoiningTheOrderFlowsDeliveryLeavesThePanelTheDeliverysOutcome()
+{
+    // Paid, the order panel hands the print file over; while it is being sent the window is shown again,
+    // and its refresh finds the order paid and waiting for its file: it joins the delivery under way. The
+    // panel says what it said until that delivery ends, and then what became of it.
+    const struct {
+        const char* name;
+        int storage;
+    } cases[] = {
+        {"the upload succeeds", 200},
+        {"the upload fails", 500},
+    };
+    for (const auto& c : cases) {
+        testing::PrintWorld world;
+        world.withoutWorker();
+        testing::OrderPanelFixture fixture;
+        testing::OrderStatusShop shop(fixture.shop.server);
+        StudioSession& session = *fixture.session;
+        fixture.project.setCurrentMember("print", "/output/r0/print-50x70.png");
+        testing::writeFile(fixture.project.store().data() / "print-orders.json",
+                           R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
+        session.reload();
+        const testing::FakePartnerExport partner;
+        session.exportPartner = partner.call();
+        shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "awaiting_pdf"));
+        // The storage takes the file only when the test lets it.
+        const auto arrived = std::make_shared<std::atomic<int>>(0);
+        const auto released = std::make_shared<std::atomic<bool>>(false);
+        shop.storage("co_1", c.storage, [arrived, released] {
+            ++*arrived;
+            (void)testing::waitUntil([&] { return released->load(); }, std::chrono::seconds(20));
+        });
+        PrintOrderPanel& panel = fixture.make();
+        panel.setCheckout(PrintOrderPanel::Checkout{QStringLiteral("co_1"), QUrl("https://checkout.stripe.com/c/pay/co_1")});
+        const auto sending = PrintOrderSheet::Stage::preparing("Sending the print file to our print partner…");
+
+        QFuture<void> handedOver = panel.handOverPrintFile();
+        QVERIFY2(QTest::qWaitFor([&] { return arrived->load() == 1; }, 20000), c.name);
+        QCOMPARE(panel.stage(), std::optional(sending));
+        QSignalSpy merged(&session, &StudioSession::printOrdersChanged);
+        QFuture<void> refresh = session.refreshPrintOrders();
+        // The refresh merges the shop's answer and joins the delivery in one step.
+        QVERIFY2(QTest::qWaitFor([&] { return merged.count() > 0; }, 20000), c.name);
+        QTest::qWait(200);
+        QCOMPARE(panel.stage(), std::optional(sending));
+        QVERIFY2(!handedOver.isFinished(), c.name);
+
+        released->store(true);
+        QVERIFY2(testing::finishes(handedOver), c.name);
+        QVERIFY2(testing::finishes(refresh), c.name);
+        if (c.storage == 200) {
+            QCOMPARE(panel.stage(), std::nullopt);
+            QCOMPARE(session.step(), JourneyStep::order);
+            QVERIFY2(session.completion(), c.name);
+            QCOMPARE(shop.uploads("co_1").size(), std::size_t(1));
+            QVERIFY2(fileSent(fixture.project.store().data(), "co_1"), c.name);
+        } else {
+            const auto stage = panel.stage();
+            QVERIFY2(stage && stage->kind() == PrintOrderSheet::Stage::Kind::unsent, c.name);
+            QVERIFY2(stage->text() != "Something went wrong.", qPrintable(stage->text()));
+            QVERIFY2(!fileSent(fixture.project.store().data(), "co_1"), c.name);
+        }
         testing::settle();
     }
 }

@@ -14,15 +14,20 @@
 #include "app/studio/canvas/poster_canvas_view.h"
 #include "app/studio/canvas/poster_view.h"
 #include "app/studio/gift_bar.h"
+#include "app/ordering/print_panel.h"
 #include "app/studio/native_studio_view.h"
+#include "app/studio/sidebar/printing_section.h"
 #include "app/studio/sidebar/studio_sidebar.h"
 #include "app/studio/status_toast.h"
 #include "app/studio/studio_views.h"
+#include "engine/core/json_members.h"
+#include "tests/app/session/print_fixture.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/app/studio/manual_timers.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screenshots.h"
 #include "tests/support/app/temporary_home.h"
+#include "tests/support/test_files.h"
 
 namespace rirazovar {
 
@@ -86,6 +91,7 @@ private slots:
 
     void screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice();
     void aNewNameStaysWhenThePosterCannotBeRenderedWithIt();
+    void thePrintStaysToDownloadInTheSidebarAndThePanelAfterAnUndo();
 };
 
 void StudioWindowTest::screenshotsOfTheMosaicWithTheDrawerAndTheGiftChoice()
@@ -187,6 +193,98 @@ void StudioWindowTest::aNewNameStaysWhenThePosterCannotBeRenderedWithIt()
         QVERIFY(view->toast().isError() && view->toast().isVisible());
         QCOMPARE(view->toast().text(), StudioSession::friendlyLoadError(reason));
         testing::saveScreenshot(window, QStringLiteral("studio-new-name-beside-the-poster-before-") + language);
+    }
+}
+
+// The print is made; then Undo in the toolbar goes back to the layout it was made from, the same poster.
+// The sidebar and the print panel both offer that print to download, and the sidebar's download saves
+// it. Where a layout of the printed poster still names no print (as an undo left it before),
+// "Prepare … print" gives it its print at once, without a second render.
+void StudioWindowTest::thePrintStaysToDownloadInTheSidebarAndThePanelAfterAnUndo()
+{
+    testing::TemporaryHome home;
+    Appearance::shared().setOverride(false);
+    for (const char* language : {"en", "de", "fr"}) {
+        installInterfaceLanguage(language);
+        testing::PrintWorld world;
+        const SessionProject project;
+        StudioSession session(project.root());  // the engine's own actions
+        const testing::TemporaryFolder downloads;
+        std::vector<std::filesystem::path> saved;
+        session.savePanel = [&](const QString& name, std::function<void(std::optional<std::filesystem::path>)> answer) {
+            saved.push_back(downloads.path() / name.toStdString());
+            answer(saved.back());
+        };
+        testing::ManualTimers timers;
+        QMainWindow window;
+        auto* view = new NativeStudioView(session, &window);
+        window.setCentralWidget(view);
+        view->timers = timers.source();
+        view->toast().timers = timers.source();
+        window.resize(1440, 900);
+        window.show();
+        Studio::settle();
+        auto* sidebar = view->findChild<StudioSidebar*>();
+        QVERIFY(sidebar != nullptr);
+        PrintingSection& printing = sidebar->printingSection();
+        QVERIFY(printing.prepare().isVisibleTo(view));
+
+        QTest::mouseClick(&printing.prepare(), Qt::LeftButton);
+        QVERIFY(testing::printJobReaches(session, "complete"));
+        testing::settle();
+        Studio::settle();
+        const std::string job = stringMember(*session.printJob(), "id").value_or("");
+        const std::filesystem::path print = project.store().output() / job / "print-a2.png";
+        // The sidebar and the panel agree: the print is there to download, and it is this one.
+        const auto agree = [&](const char* when) {
+            auto* panel = view->findChild<PrintPanel*>();
+            QVERIFY2(panel != nullptr && panel->isVisibleTo(view), when);
+            QVERIFY2(!printing.prepare().isVisibleTo(view), when);
+            QVERIFY2(printing.downloadPrint().isVisibleTo(view), when);
+            QCOMPARE(panel->shownBadge().label, ui::localized("Print ready"));
+            QVERIFY2(panel->headerDownload().isVisibleTo(view), when);
+            QCOMPARE(session.localURL(memberOrNull(session.layout(), "print")), std::optional(print));
+            QCOMPARE(session.localURL(memberOrNull(*session.printJob(), "result_url")), std::optional(print));
+        };
+        agree("printed");
+        if (QTest::currentTestFailed())
+            return;
+
+        QAction* undo = window.findChild<QAction*>(QStringLiteral("undo"));
+        QVERIFY(undo != nullptr && undo->isEnabled());
+        undo->trigger();
+        QVERIFY(testing::waitUntilIdle(session));
+        QVERIFY(!session.job().error);
+        Studio::settle();
+        QVERIFY2(stringMember(session.layout(), "id") != job, "the undo made a layout of its own");
+        agree("after the undo");
+        if (QTest::currentTestFailed())
+            return;
+        view->toast().fade().setCurrentTime(StatusToast::fadeMilliseconds);
+        // The panel folds its details once the print is ready.
+        QTest::qWait(600);
+        Studio::settle();
+        testing::saveScreenshot(window, QStringLiteral("studio-print-after-undo-") + language);
+        QTest::mouseClick(&printing.downloadPrint(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.empty() && std::filesystem::exists(saved.back()), 10000);
+        QCOMPARE(testing::readText(saved.back()), testing::readText(print));
+
+        // A layout of the printed poster left without its print: the sidebar offers to prepare it, and
+        // the button gives it the print made already.
+        JSON undone = session.layout();
+        undone.set("print", JSON());
+        project.setCurrent(undone);
+        session.reload();
+        Studio::settle();
+        QVERIFY(printing.prepare().isVisibleTo(view));
+        QTest::mouseClick(&printing.prepare(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(printing.downloadPrint().isVisibleTo(view), 10000);
+        Studio::settle();
+        agree("prepared again");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(world.renders(), 1);
+        testing::settle();
     }
 }
 

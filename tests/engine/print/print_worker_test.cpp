@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/json.h"
+#include "engine/core/project_lock.h"
 #include "engine/print/composition_key.h"
 #include "tests/engine/print/print_worker_fixture.h"
 #include "tests/support/bounded_wait.h"
@@ -269,6 +270,80 @@ TEST_F(PrintJob, ASavedJobIsKeyedByItsOwnLayout)
     EXPECT_NE(other["id"], JSON(savedID));
     EXPECT_EQ(other["composition_key"], JSON(compositionKey(lettered)));
     EXPECT_EQ(status(settle(*worker)), "complete");
+}
+
+TEST_F(PrintJob, TheFinishedPrintIsGivenToACurrentLayoutOfItsCompositionThatNamesNone)
+{
+    // The current layout made by an undo back to the printed poster: a run of its own, the same
+    // composition, no print.
+    const JSON printed = layoutOf({"a", "b"}, {{"background", JSON("#9fc5e8")}});
+    const JSON undone = layoutOf({"a", "b"}, {{"id", JSON("run-undo")}, {"parent", JSON("run-0")},
+                                              {"preview", JSON("/output/run-undo/preview.jpg")}, {"print", JSON()},
+                                              {"background", JSON("#9fc5e8")}});
+    const std::string print = "/output/" + savedID + "/print-a2.png";
+    JSON named = undone;
+    named.set("print", JSON(print));
+    JSON elsewhere = undone;
+    elsewhere.set("print", JSON("/output/run-0/print-a2.png"));
+    JSON missing = undone;
+    missing.set("print", JSON("/output/run-gone/print-a2.png"));
+    JSON outside = undone;
+    outside.set("print", JSON("/output/../print-a2.png"));
+    JSON recoloured = undone;
+    recoloured.set("background", JSON("#ffffff"));
+    const struct {
+        const char* name;
+        std::string jobStatus;
+        bool printThere;
+        std::optional<JSON> current;
+        bool given;
+    } cases[] = {
+        {"no print named", "complete", true, undone, true},
+        {"a print named that is not there", "complete", true, missing, true},
+        {"a print named outside the output folder", "complete", true, outside, true},
+        {"its print named already", "complete", true, named, false},
+        {"another print of the composition named", "complete", true, elsewhere, false},
+        {"another composition", "complete", true, recoloured, false},
+        {"the job not complete", "paused", true, undone, false},
+        {"the print file gone", "complete", false, undone, false},
+        {"no current layout", "complete", true, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const auto where = project(c.name);
+        saveJob(where, c.jobStatus, manifestOf({"a", "b"}), printed, {{"result_url", JSON(print)}});
+        if (c.printThere)
+            testing::writeFile(where.output / savedID / "print-a2.png", "print");
+        testing::writeFile(where.output / "run-0" / "print-a2.png", "an earlier print");
+        const std::string before = "{\"id\": \"the file as it was\"}";
+        testing::writeFile(where.output / "current.json", before);
+        setCurrent(c.current);
+        // The current layout is read under the project's lock, as edits publish theirs.
+        std::vector<bool> lockHeld;
+        whenCurrentIsRead([&] { lockHeld.push_back(!ProjectLock::tryAcquire(where.output.parent_path())); });
+        const auto worker = makeWorker(where);
+        const auto state = worker->publicState();
+
+        EXPECT_EQ(worker->attachPrint(), c.given) << c.name;
+        whenCurrentIsRead({});
+        if (c.given) {
+            JSON expected = *c.current;
+            expected.set("print", JSON(print));
+            EXPECT_EQ(JSON::parseFile(where.output / "current.json"), expected) << c.name;
+        } else {
+            EXPECT_EQ(testing::readText(where.output / "current.json"), before) << c.name;
+        }
+        for (const bool held : lockHeld)
+            EXPECT_TRUE(held) << c.name;
+        // The job itself does not change.
+        EXPECT_EQ(worker->publicState(), state) << c.name;
+        EXPECT_FALSE(worker->isRunning()) << c.name;
+    }
+
+    // Without a job there is no print to give.
+    const auto where = project("no job");
+    setCurrent(undone);
+    EXPECT_FALSE(makeWorker(where)->attachPrint());
+    EXPECT_FALSE(fs::exists(where.output / "current.json"));
 }
 
 TEST_F(PrintJob, AnUnknownPaperNeverNamesAPrintFile)
