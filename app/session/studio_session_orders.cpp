@@ -335,7 +335,8 @@ QFuture<void> StudioSession::sendPrintFile(const std::string& checkout, const st
     if (const auto running = deliveries_.find(checkout); running != deliveries_.end())
         return running->second->join(std::move(status));
     if (!localURL(memberOrNull(layout_, "print"))) {
-        // The file goes once the print is made: the refresh at its completion delivers it.
+        // The file goes once the print is made, or once a print of this poster made already is named in
+        // its layout: the refresh that follows either delivers it.
         if (!printJobBusy(printJob_))
             prepareFullResolutionPrint();
         return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(PrintStillPreparing()));

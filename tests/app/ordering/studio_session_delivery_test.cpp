@@ -113,6 +113,7 @@ private slots:
     void keepsADeliveryWhoseRecordCannotBeWritten();
     void sendsTheNewPosterAfterAnUploadOfTheOldOneTimedOut();
     void thePrintedPosterBroughtBackKeepsItsPrintForAPaidOrder();
+    void theOrderFlowFindingThePrintUnnamedSendsItOnceNamed();
     void everyCallerOfARefreshHearsTheEndOfTheRunThatServesIt();
     void aRefreshJoiningTheOrderFlowsDeliveryLeavesThePanelTheDeliverysOutcome();
 
@@ -547,6 +548,45 @@ void StudioSessionDeliveryTest::thePrintedPosterBroughtBackKeepsItsPrintForAPaid
         QCOMPARE(posted[0].identifier, QString("print-co_paid"));
         testing::settle();
     }
+}
+
+void StudioSessionDeliveryTest::theOrderFlowFindingThePrintUnnamedSendsItOnceNamed()
+{
+    // The print is made, and the poster shown is the printed one in a layout that names no print (as
+    // an undo left it before): the order flow's delivery right after payment finds no print. The print
+    // made already is named, nothing is rendered again, and the file goes without the user.
+    testing::PrintWorld world;
+    Shop shop;
+    testing::SessionProject project;
+    testing::writeFile(project.store().data() / "print-orders.json",
+                       R"([{"checkout_id": "co_paid", "pdf_profile": "gelato", "status": "open"}])");
+    shop.answer("co_paid", deliveryStatusAnswer("co_paid", "open", "none"));
+    shop.storage("co_paid");
+    StudioSession session(project.root(), testing::FakeActions().call());
+    const testing::FakePartnerExport partner;
+    session.exportPartner = partner.call();
+    session.notify = [](const MacNotifications::Notice&) {};
+    session.prepareFullResolutionPrint();
+    QVERIFY(testing::printJobReaches(session, "complete"));
+    testing::settle();
+    QVERIFY(testing::finishes(session.refreshPrintOrders()));
+    const JSON printed = session.layout();
+    JSON unnamed = printed;
+    unnamed.set("id", "r-undone");
+    unnamed.set("print", JSON());
+    project.setCurrent(unnamed);
+    session.reload();
+
+    shop.answer("co_paid", deliveryStatusAnswer("co_paid", "paid", "awaiting_pdf"));
+    auto flow = session.sendPrintFile("co_paid", "gelato");
+    QVERIFY(testing::finishes(flow));
+    QVERIFY(testing::failureOf<StudioSession::PrintStillPreparing>(flow));
+    QVERIFY(QTest::qWaitFor([&] { return fileSent(project.store().data(), "co_paid"); }, 20000));
+    QCOMPARE(shop.uploads("co_paid").size(), std::size_t(1));
+    QCOMPARE(world.renders(), 1);
+    QCOMPARE(stringMember(session.layout(), "id"), std::optional<std::string>("r-undone"));
+    QCOMPARE(memberOrNull(session.layout(), "print"), memberOrNull(printed, "print"));
+    testing::settle();
 }
 
 void StudioSessionDeliveryTest::everyCallerOfARefreshHearsTheEndOfTheRunThatServesIt()
