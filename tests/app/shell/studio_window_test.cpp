@@ -38,9 +38,11 @@ using Notice = StudioSession::Notice;
 
 namespace {
 
-// One open project's window inside a main window, as the root view shows it.
+// One open project's window inside a main window, as the root view shows it; its actions recorded, or
+// the engine's own when given.
 struct Studio {
-    explicit Studio(const SessionProject& project) : session(project.root(), actions.call())
+    explicit Studio(const SessionProject& project, StudioSession::ActionCall call = {})
+        : session(project.root(), call ? std::move(call) : actions.call())
     {
         view = new NativeStudioView(session, &window);
         window.setCentralWidget(view);
@@ -158,16 +160,11 @@ void StudioWindowTest::aNewNameStaysWhenThePosterCannotBeRenderedWithIt()
         // Six photos removed leave too few for the new layout a new occasion needs.
         const SessionProject project;
         project.removePhotos({"photo-00", "photo-01", "photo-02", "photo-03", "photo-04", "photo-05"});
-        StudioSession session(project.root());  // the engine's own actions
-        testing::ManualTimers timers;
-        QMainWindow window;
-        auto* view = new NativeStudioView(session, &window);
-        window.setCentralWidget(view);
-        view->timers = timers.source();
-        view->toast().timers = timers.source();
-        window.resize(1440, 800);
-        window.show();
-        Studio::settle();
+        Studio studio(project, StudioSession::studioActionsCall());
+        studio.show(1440);
+        StudioSession& session = studio.session;
+        QMainWindow& window = studio.window;
+        NativeStudioView* view = studio.view;
         QCOMPARE(window.windowTitle(), QStringLiteral("Anna"));
         auto* posterView = view->findChild<PosterView*>();
         QVERIFY(posterView != nullptr);
@@ -208,22 +205,17 @@ void StudioWindowTest::thePrintStaysToDownloadInTheSidebarAndThePanelAfterAnUndo
         installInterfaceLanguage(language);
         testing::PrintWorld world;
         const SessionProject project;
-        StudioSession session(project.root());  // the engine's own actions
+        Studio studio(project, StudioSession::studioActionsCall());
+        StudioSession& session = studio.session;
+        QMainWindow& window = studio.window;
+        NativeStudioView* view = studio.view;
         const testing::TemporaryFolder downloads;
         std::vector<std::filesystem::path> saved;
         session.savePanel = [&](const QString& name, std::function<void(std::optional<std::filesystem::path>)> answer) {
             saved.push_back(downloads.path() / name.toStdString());
             answer(saved.back());
         };
-        testing::ManualTimers timers;
-        QMainWindow window;
-        auto* view = new NativeStudioView(session, &window);
-        window.setCentralWidget(view);
-        view->timers = timers.source();
-        view->toast().timers = timers.source();
-        window.resize(1440, 900);
-        window.show();
-        Studio::settle();
+        studio.show(1440);
         auto* sidebar = view->findChild<StudioSidebar*>();
         QVERIFY(sidebar != nullptr);
         PrintingSection& printing = sidebar->printingSection();
