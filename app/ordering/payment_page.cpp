@@ -9,6 +9,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "app/base/interface_language.h"
 #include "app/base/localized.h"
 #include "engine/core/url.h"
 
@@ -122,6 +123,7 @@ PaymentPage::PaymentPage(QUrl url, QString checkoutID, std::function<void(const 
       // A profile without a storage name is off the record: nothing the buyer types reaches the disk.
       profile_(new QWebEngineProfile(this)), page_(new Coordinator(profile_, *this)), view_(new QWebEngineView(this))
 {
+    restoreFormats();
     setObjectName(QStringLiteral("paymentPage"));
     connect(profile_, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest* download) { download->cancel(); });

@@ -20,6 +20,7 @@
 
 #include "app/access/photos_access.h"
 #include "app/base/app_folders.h"
+#include "app/base/interface_language.h"
 #include "app/shows/show_window.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
@@ -291,6 +292,7 @@ void ShowVideoExporter::Recording::makeView(std::function<void()> then)
 {
     handler_ = std::make_unique<ShowSchemeHandler>(exporter_.server_);
     profile_ = new QWebEngineProfile(this);  // off the record: nothing of the show stays on disk
+    restoreFormats();
     profile_->installUrlSchemeHandler(ShowSchemeHandler::scheme, handler_.get());
     view_ = new QWebEngineView();
     // Shown to Qt, so that the page renders and animates unthrottled, but never put on a screen.

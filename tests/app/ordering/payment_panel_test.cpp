@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <unicode/locid.h>
 #include <unistd.h>
 
 #include "app/base/app_folders.h"
@@ -223,12 +224,42 @@ private slots:
         Appearance::shared().setOverride(false);
     }
 
+    // First of the class: only the first web profile of a program starts the web engine.
+    void theNextOrderGoesToTheUsersCountryOnceAPaymentPageHasShown();
     void showsEachStateInItsStatusLine();
     void showsTheShownPageAndTheMessage();
     void retriesAndOpensTheBrowserFromTheStatusLine();
     void cancelAndEscapeClose();
     void paysInTheCheckoutSheetWhileTheWatchRuns();
 };
+
+// The program's first payment page starts the web engine, which sets the process's ICU locale to its
+// own language alone ("en" for a user in the United States). The order after it still starts in the
+// user's country, and prices and dates keep the user's region.
+void PaymentPanelWebTest::theNextOrderGoesToTheUsersCountryOnceAPaymentPageHasShown()
+{
+    const auto region = systemRegion;
+    systemRegion = [] { return u"US"_s; };
+    installInterfaceLanguage("en");
+    {
+        CheckoutWindow checkout;
+        QCOMPARE(checkout.panel->country(), u"US"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(&checkout.window));
+        const testing::SilentPort silent;
+        checkout.pay(silent.url());
+        QVERIFY(checkout.view->stageSection() && checkout.view->stageSection()->paymentPanel());
+        QVERIFY(checkout.view->stageSection()->paymentPanel()->page() != nullptr);
+        QTest::qWait(300);
+        QCOMPARE(QString::fromLatin1(icu::Locale::getDefault().getName()), u"en_US"_s);
+        QCOMPARE(QLocale().territory(), QLocale::UnitedStates);
+        QTest::mouseClick(&checkout.view->stageSection()->paymentPanel()->cancelButton(), Qt::LeftButton);
+
+        PrintOrderPanel& next = checkout.fixture.make(Package::framed);
+        QCOMPARE(next.country(), u"US"_s);
+    }
+    systemRegion = region;
+    installInterfaceLanguage("en");
+}
 
 void PaymentPanelWebTest::showsEachStateInItsStatusLine()
 {
