@@ -43,7 +43,9 @@ void installQtTranslator(const QString& code)
 // "nl" interface in the United States formats "nl_US".
 void installFormats(const QString& code)
 {
-    const QString region = systemRegion();
+    const QLocale system = QLocale::system();
+    const QString region = system.territory() == QLocale::AnyTerritory ? QString()
+                                                                         : QLocale::territoryToCode(system.territory());
     QLocale::setDefault(QLocale(region.isEmpty() ? code : code + u'_' + region));
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale(code.toStdString().c_str(), region.toStdString().c_str()), status);
@@ -101,11 +103,6 @@ void setAppLanguage(const std::optional<QString>& code)
 
 std::function<QStringList()> systemLanguages = [] { return QLocale::system().uiLanguages(); };
 
-std::function<QString()> systemRegion = [] {
-    const QLocale system = QLocale::system();
-    return system.territory() == QLocale::AnyTerritory ? QString() : QLocale::territoryToCode(system.territory());
-};
-
 QString effectiveLanguage(const std::optional<QString>& choice, const QStringList& preferred)
 {
     if (choice)
@@ -135,7 +132,5 @@ void installInterfaceLanguage(const QString& requested)
     installQtTranslator(code);
     installFormats(code);
 }
-
-void restoreFormats() { installFormats(runningLanguage); }
 
 }  // namespace rirazovar

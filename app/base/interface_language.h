@@ -43,20 +43,11 @@ extern std::function<QStringList()> systemLanguages;
 // "Same as System".
 [[nodiscard]] QString startingLanguage();
 
-// The user's region as a two-letter code ("NL"), empty when the system names none. By default the
-// system locale's territory; tests replace it.
-extern std::function<QString()> systemRegion;
-
 // Makes the application speak `code` from here on: loads Resources/app/localization/<code>.json as the
 // catalogue of every localized text (English's holds only the forms of its texts with a count), Qt's own texts (the buttons of its dialogs) from
 // the system's Qt translations, and sets the formats of numbers and prices to the language in the user's
 // region. Call before any text is made; a missing or broken catalogue leaves the texts in English, and a
 // code that is not one of the seven installs English.
 void installInterfaceLanguage(const QString& code);
-// Sets the formats of the language spoken in the user's region again. The embedded web engine, as its
-// first profile is made, sets ICU's default locale for the whole process to its own language without
-// the region ("en" for en_US): prices, dates and the shipping country would then follow that. Call
-// right after making a web profile.
-void restoreFormats();
 
 }  // namespace rirazovar

@@ -20,7 +20,6 @@
 
 #include "app/access/photos_access.h"
 #include "app/base/app_folders.h"
-#include "app/base/interface_language.h"
 #include "app/shows/show_window.h"
 #include "engine/core/engine_error.h"
 #include "engine/core/localization.h"
@@ -31,6 +30,7 @@
 #include "engine/shows/show_server.h"
 #include "engine/shows/show_video_writer.h"
 #include "show-support/show_scheme_handler.h"
+#include "show-support/icu_locale_kept.h"
 #include "show-support/show_web_engine.h"
 
 namespace rirazovar {
@@ -291,8 +291,8 @@ private:
 void ShowVideoExporter::Recording::makeView(std::function<void()> then)
 {
     handler_ = std::make_unique<ShowSchemeHandler>(exporter_.server_);
-    profile_ = new QWebEngineProfile(this);  // off the record: nothing of the show stays on disk
-    restoreFormats();
+    // Off the record: nothing of the show stays on disk.
+    profile_ = keepingIcuLocale([this] { return new QWebEngineProfile(this); });
     profile_->installUrlSchemeHandler(ShowSchemeHandler::scheme, handler_.get());
     view_ = new QWebEngineView();
     // Shown to Qt, so that the page renders and animates unthrottled, but never put on a screen.

@@ -22,11 +22,11 @@
 #include "app/access/photos_access.h"
 #include "app/base/app_folders.h"
 #include "app/base/app_settings.h"
-#include "app/base/interface_language.h"
 #include "app/base/localized.h"
 #include "engine/project/project_store.h"
 #include "engine/shows/show_server.h"
 #include "show-support/show_scheme_handler.h"
+#include "show-support/icu_locale_kept.h"
 #include "show-support/show_web_engine.h"
 
 namespace rirazovar {
@@ -213,8 +213,7 @@ ShowWindow::ShowWindow(fs::path project)
 
     handler_ = new ShowSchemeHandler(server_);
     // A profile without a storage name is off the record: nothing of the show reaches the disk.
-    profile_ = new QWebEngineProfile();
-    restoreFormats();
+    profile_ = keepingIcuLocale([] { return new QWebEngineProfile(); });
     page_ = new Page(profile_, *this);
     view_ = new QWebEngineView(window_);
     profile_->installUrlSchemeHandler(ShowSchemeHandler::scheme, handler_);

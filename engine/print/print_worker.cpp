@@ -567,7 +567,7 @@ bool PrintWorker::attachPrint()
     } catch (const std::exception&) {
         return false;  // no current layout to give the print to
     }
-    if (compositionKey(layout) != key || namesPresentFile(layout, output_))
+    if (namesPresentFile(layout, output_) || compositionKey(layout) != key)
         return false;
     const auto print = printFile(output_, id, paperOf(layout));
     std::error_code unknown;

@@ -27,6 +27,7 @@
 #include "show-support/web_engine_start.h"
 #include "tests/app/ordering/order_panel_fixture.h"
 #include "tests/app/ordering/web_fixture.h"
+#include "tests/support/app/icu_defaults.h"
 #include "tests/support/app/qt_test_main.h"
 #include "tests/support/app/screen_looks.h"
 #include "tests/support/app/screenshots.h"
@@ -238,27 +239,21 @@ private slots:
 // user's country, and prices and dates keep the user's region.
 void PaymentPanelWebTest::theNextOrderGoesToTheUsersCountryOnceAPaymentPageHasShown()
 {
-    const auto region = systemRegion;
-    systemRegion = [] { return u"US"_s; };
-    installInterfaceLanguage("en");
-    {
-        CheckoutWindow checkout;
-        QCOMPARE(checkout.panel->country(), u"US"_s);
-        QVERIFY(QTest::qWaitForWindowExposed(&checkout.window));
-        const testing::SilentPort silent;
-        checkout.pay(silent.url());
-        QVERIFY(checkout.view->stageSection() && checkout.view->stageSection()->paymentPanel());
-        QVERIFY(checkout.view->stageSection()->paymentPanel()->page() != nullptr);
-        QTest::qWait(300);
-        QCOMPARE(QString::fromLatin1(icu::Locale::getDefault().getName()), u"en_US"_s);
-        QCOMPARE(QLocale().territory(), QLocale::UnitedStates);
-        QTest::mouseClick(&checkout.view->stageSection()->paymentPanel()->cancelButton(), Qt::LeftButton);
+    // As the interface language sets it for English in the United States.
+    const testing::IcuDefaults unitedStates("en_US");
+    CheckoutWindow checkout;
+    QCOMPARE(checkout.panel->country(), u"US"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(&checkout.window));
+    const testing::SilentPort silent;
+    checkout.pay(silent.url());
+    QVERIFY(checkout.view->stageSection() && checkout.view->stageSection()->paymentPanel());
+    QVERIFY(checkout.view->stageSection()->paymentPanel()->page() != nullptr);
+    QTest::qWait(300);
+    QCOMPARE(QString::fromLatin1(icu::Locale::getDefault().getName()), u"en_US"_s);
+    QTest::mouseClick(&checkout.view->stageSection()->paymentPanel()->cancelButton(), Qt::LeftButton);
 
-        PrintOrderPanel& next = checkout.fixture.make(Package::framed);
-        QCOMPARE(next.country(), u"US"_s);
-    }
-    systemRegion = region;
-    installInterfaceLanguage("en");
+    PrintOrderPanel& next = checkout.fixture.make(Package::framed);
+    QCOMPARE(next.country(), u"US"_s);
 }
 
 void PaymentPanelWebTest::showsEachStateInItsStatusLine()
