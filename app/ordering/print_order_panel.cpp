@@ -33,6 +33,14 @@ PrintOrderPanel::PrintOrderPanel(StudioSession& session, std::function<void()> c
         emit printChanged();
         followQuoteKey();
     });
+    // The file of an order whose hand-off failed may go by another delivery (the refresh's own attempt,
+    // after the one the panel waited for failed): once it is recorded as sent, the warning gives way to
+    // the order's completion.
+    connect(&session_, &StudioSession::printOrdersChanged, this, [this] {
+        if (stage_ && stage_->kind() == PrintOrderSheet::Stage::Kind::unsent && checkout_ &&
+            session_.printFileSent(checkout_->id.toStdString()))
+            finishOrder();
+    });
 }
 
 QString PrintOrderPanel::defaultCountry() { return qtext(Catalog::shippingCountry()); }

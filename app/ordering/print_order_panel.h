@@ -318,8 +318,9 @@ public:
     // Hands the paid order's print file to the print partner, with the profile of the order's newest
     // record, else of the chosen offer, else defaultPrintProfile: the stage tells the progress, and the
     // order finishes once the file is sent or while the print is still being made (the session sends it
-    // then); any other failure becomes the unsent stage with its text. Outlives the payment page; a panel
-    // that goes meanwhile leaves the delivery to the session. Finishes when it ends.
+    // then); any other failure becomes the unsent stage with its text, until the file is recorded as sent
+    // by some other delivery, which finishes the order. Outlives the payment page; a panel that goes
+    // meanwhile leaves the delivery to the session. Finishes when it ends.
     QFuture<void> handOverPrintFile();
     // Ends the order: no stage, and the session's completion (the print, its frame, the chosen offer's
     // delivery window, and the order number and address of the checkout's newest record), then its

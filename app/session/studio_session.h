@@ -510,10 +510,13 @@ public:
     QFuture<void> refreshPrintOrders();
     // Receives a delivery's progress line, localised.
     using DeliveryStatus = std::function<void(const QString& text)>;
+    // The order's print file is recorded as sent: its record (the first of the checkout in the orders
+    // file, the one merges reach) says "file_sent" true.
+    [[nodiscard]] bool printFileSent(const std::string& checkout) const;
     // Makes the partner PDF of the current print for the profile, uploads it for the checkout, marks the
-    // order "file_sent" and announces it. Fails with PrintStillPreparing while there is no print (and
-    // starts it unless the print job is busy), or with the export's, the copy's or the upload's error. A
-    // second call for a checkout being delivered joins that delivery: it hears its progress from then on
+    // order "file_sent" and announces it; for an order whose file is recorded as sent it sends nothing
+    // and succeeds at once. Fails with PrintStillPreparing while there is no print (and starts it unless
+    // the print job is busy), or with the export's, the copy's or the upload's error. A second call for a checkout being delivered joins that delivery: it hears its progress from then on
     // (the last line at once) and gets its outcome, in a future of its own as every caller does.
     QFuture<void> sendPrintFile(const std::string& checkout, const std::string& profile, DeliveryStatus status = {});
     // The partner PDF of the current print, made on the outputs queue.

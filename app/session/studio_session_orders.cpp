@@ -200,7 +200,10 @@ struct StudioSession::Delivery {
     void tell(const QString& text)
     {
         said = text;
-        for (const auto& status : statuses)
+        // A listener may make another caller join while it is told (a panel's "Try again" pressed as its
+        // stage changes): the walk goes over the listeners of this moment, so the list may grow meanwhile.
+        const std::vector<DeliveryStatus> listeners = statuses;
+        for (const auto& status : listeners)
             status(text);
     }
     void end() { done.finish(failure); }
@@ -329,9 +332,15 @@ void StudioSession::endOrdersRefresh(const std::shared_ptr<OrdersRefresh>& refre
 
 // --- Delivering the print file ---
 
+bool StudioSession::printFileSent(const std::string& checkout) const { return fileSent(store_, checkout); }
+
 QFuture<void> StudioSession::sendPrintFile(const std::string& checkout, const std::string& profile,
                                            DeliveryStatus status)
 {
+    // A file that has reached the partner is never sent again, whichever delivery sent it: the order
+    // flow's "Try again" after the refresh's own attempt succeeded finds its order done.
+    if (fileSent(store_, checkout))
+        return QtFuture::makeReadyFuture();
     if (const auto running = deliveries_.find(checkout); running != deliveries_.end())
         return running->second->join(std::move(status));
     if (!localURL(memberOrNull(layout_, "print"))) {

@@ -570,10 +570,16 @@ bool PrintWorker::attachPrint()
     if (namesPresentFile(layout, output_) || compositionKey(layout) != key)
         return false;
     const auto print = printFile(output_, id, paperOf(layout));
-    std::error_code unknown;
-    if (!print || !fs::is_regular_file(*print, unknown))
+    if (!print)
         return false;
-    layout.set("print", std::string(outputPrefix) + id + "/" + print->filename().string());
+    // The print is named only as the layout's readers will take it, or every call would write the layout
+    // again and answer that it named the print: the file must be there inside the output folder with
+    // every link resolved, and the layout must read as naming it (of a member written twice, reading
+    // takes the last pair while setting changes the first).
+    const std::string named = std::string(outputPrefix) + id + "/" + print->filename().string();
+    layout.set("print", named);
+    if (stringMember(layout, "print") != named || !namesPresentFile(layout, output_))
+        return false;
     layout.writePythonFile(output_ / "current.json");
     return true;
 }

@@ -94,8 +94,9 @@ public:
     // composition but names no print file that is there (an undo back to the printed poster, a saved
     // composition of it brought back): the job is complete and its print file present. Only "print"
     // changes, under the project's lock, so the layout keeps its run, its preview and its place in the
-    // chain of undo, and an edit published meanwhile is never written over. True when the layout was
-    // given the print. Throws the project lock's and the write's errors.
+    // chain of undo, and an edit published meanwhile is never written over. Nothing is written unless the
+    // layout then reads as naming a print file inside the output folder. True when the layout was given
+    // the print. Throws the project lock's and the write's errors.
     bool attachPrint();
     [[nodiscard]] bool isRunning() const;
 

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -116,6 +117,7 @@ private slots:
     void theOrderFlowFindingThePrintUnnamedSendsItOnceNamed();
     void everyCallerOfARefreshHearsTheEndOfTheRunThatServesIt();
     void aRefreshJoiningTheOrderFlowsDeliveryLeavesThePanelTheDeliverysOutcome();
+    void theFileSentByTheRefreshsOwnAttemptEndsTheOrderAndIsNeverSentAgain();
 
 private:
     std::unique_ptr<testing::TemporaryHome> home_;
@@ -343,6 +345,33 @@ void StudioSessionDeliveryTest::deliversOnceWhenAskedTogether()
     QVERIFY(testing::finishes(sent));
     QVERIFY(testing::finishes(late));
     QCOMPARE(shop.uploads("co_2").size(), std::size_t(1));
+
+    // A caller that joins as the delivery tells its progress (a "Try again" pressed as the line shows)
+    // hears the line once, both hear the one end, and the listener being told, which holds no more than a
+    // pointer as a panel's does, goes on unharmed after the join.
+    shop.onStatus = {};
+    testing::writeFile(ordered.data() / "print-orders.json",
+                       R"([{"checkout_id": "co_3", "pdf_profile": "gelato", "status": "paid"}])");
+    shop.answer("co_3", deliveryStatusAnswer("co_3", "paid", "awaiting_pdf"));
+    shop.storage("co_3");
+    struct Listeners {
+        StudioSession* session;
+        QStringList first, joining;
+        QFuture<void> joined;
+    } listeners{&session, {}, {}, {}};
+    auto first = session.sendPrintFile("co_3", "gelato", [state = &listeners](const QString& line) {
+        if (!state->joined.isValid())
+            state->joined = state->session->sendPrintFile("co_3", "gelato",
+                                                          [state](const QString& text) { state->joining << text; });
+        state->first << line;
+    });
+    QVERIFY(testing::finishes(first));
+    QVERIFY(listeners.joined.isValid() && testing::finishes(listeners.joined));
+    QVERIFY(!testing::failureOf<std::exception>(listeners.joined));
+    const QStringList sending{"Sending the print file to our print partner…"};
+    QCOMPARE(listeners.first, sending);
+    QCOMPARE(listeners.joining, sending);
+    QCOMPARE(shop.uploads("co_3").size(), std::size_t(1));
 }
 
 void StudioSessionDeliveryTest::keepsADeliveryWhoseRecordCannotBeWritten()
@@ -676,6 +705,127 @@ void StudioSessionDeliveryTest::aRefreshJoiningTheOrderFlowsDeliveryLeavesThePan
             QVERIFY2(stage->text() != "Something went wrong.", qPrintable(stage->text()));
             QVERIFY2(!fileSent(fixture.project.store().data(), "co_1"), c.name);
         }
+        testing::settle();
+    }
+}
+
+void StudioSessionDeliveryTest::theFileSentByTheRefreshsOwnAttemptEndsTheOrderAndIsNeverSentAgain()
+{
+    // Paid, the order panel hands the print file over; while it is being sent the window is shown again,
+    // and its refresh joins that delivery. The delivery fails and the panel warns; the refresh then sends
+    // the file itself. The panel moves on to the order's completion without a click, and "Try again",
+    // pressed the moment the file is recorded as sent or once everything has ended, sends nothing more.
+    enum class Failure { refused, timedOut };
+    const struct {
+        const char* name;
+        Failure failure;
+    } cases[] = {
+        {"the storage refuses the file", Failure::refused},
+        {"the shop does not say in time where the file goes", Failure::timedOut},
+    };
+    for (const auto& c : cases) {
+        testing::PrintWorld world;
+        world.withoutWorker();
+        testing::OrderPanelFixture fixture;
+        testing::OrderStatusShop shop(fixture.shop.server);
+        // The shop's client gives up on a request after five seconds here; in use, after 30 seconds of silence.
+        Purchases::configuration().limits.serviceDeadline = std::chrono::seconds(5);
+        StudioSession& session = *fixture.session;
+        fixture.project.setCurrentMember("print", "/output/r0/print-50x70.png");
+        testing::writeFile(fixture.project.store().data() / "print-orders.json",
+                           R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
+        session.reload();
+        const testing::FakePartnerExport partner;
+        session.exportPartner = partner.call();
+        shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "awaiting_pdf"));
+
+        // The first attempt is held until the test lets it fail; every later one goes through.
+        auto& server = fixture.shop.server;
+        const auto first = std::make_shared<std::atomic<bool>>(true);
+        const auto arrived = std::make_shared<std::atomic<bool>>(false);
+        const auto released = std::make_shared<std::atomic<bool>>(false);
+        const auto taken = std::make_shared<std::atomic<int>>(0);
+        const auto holdFirst = [first, arrived, released] {
+            if (!first->exchange(false))
+                return false;
+            arrived->store(true);
+            (void)testing::waitUntil([&] { return released->load(); }, std::chrono::seconds(20));
+            return true;
+        };
+        if (c.failure == Failure::refused) {
+            server.route("PUT", "/storage/co_1.pdf", [holdFirst, taken](const testing::LoopbackServer::Request&) {
+                if (holdFirst())
+                    return testing::LoopbackServer::Answer{500, "", "text/plain", {}};
+                ++*taken;
+                return testing::LoopbackServer::Answer{200, "", "text/plain", {}};
+            });
+        } else {
+            server.route("POST", "/shop/upload-url", [holdFirst, &server](const testing::LoopbackServer::Request&) {
+                if (holdFirst())
+                    return testing::LoopbackServer::Answer::json(JSON::object(), 504);
+                return testing::LoopbackServer::Answer::json(JSON::object({{"url", server.origin() + "/storage/co_1.pdf"}}));
+            });
+            shop.storage("co_1", 200, [taken] { ++*taken; });
+        }
+        const auto requestsSoFar = [&server] {
+            return server.requests("/shop/upload-url").size() + server.requests("/storage/co_1.pdf").size();
+        };
+
+        PrintOrderPanel& panel = fixture.make();
+        panel.setCheckout(PrintOrderPanel::Checkout{QStringLiteral("co_1"), QUrl("https://checkout.stripe.com/c/pay/co_1")});
+        std::vector<std::optional<PrintOrderSheet::Stage>> stages;
+        QObject context;
+        connect(&panel, &PrintOrderPanel::stageChanged, &context, [&] { stages.push_back(panel.stage()); });
+        // What the panel shows as the order's file is recorded as sent; then "Try again", pressed at that
+        // moment, while the delivery that sent it still asks the shop about the order.
+        std::optional<std::optional<PrintOrderSheet::Stage>> stageWhenSent;
+        std::optional<JourneyStep> stepWhenSent;
+        std::optional<QFuture<void>> againAtOnce;
+        connect(&session, &StudioSession::printOrdersChanged, &context, [&] {
+            if (againAtOnce || !session.printFileSent("co_1"))
+                return;
+            stageWhenSent = panel.stage();
+            stepWhenSent = session.step();
+            againAtOnce = panel.handOverPrintFile();
+        });
+
+        QFuture<void> handedOver = panel.handOverPrintFile();
+        QVERIFY2(QTest::qWaitFor([&] { return arrived->load(); }, 20000), c.name);
+        QSignalSpy merged(&session, &StudioSession::printOrdersChanged);
+        QFuture<void> refresh = session.refreshPrintOrders();
+        QVERIFY2(QTest::qWaitFor([&] { return merged.count() > 0; }, 20000), c.name);
+        QVERIFY2(!handedOver.isFinished(), c.name);
+        if (c.failure == Failure::refused)
+            released->store(true);
+        QVERIFY2(testing::finishes(handedOver), c.name);
+        released->store(true);
+        QVERIFY2(testing::finishes(refresh), c.name);
+        QVERIFY2(againAtOnce && testing::finishes(*againAtOnce), c.name);
+        testing::settle();
+
+        // The panel warned of the failure once the delivery it waited for had ended, and showed the
+        // completion as soon as the refresh's own attempt had sent the file, without a click.
+        const auto warned = std::find_if(stages.begin(), stages.end(), [](const auto& stage) {
+            return stage && stage->kind() == PrintOrderSheet::Stage::Kind::unsent;
+        });
+        QVERIFY2(warned != stages.end(), c.name);
+        QVERIFY2((*warned)->text() != "Something went wrong.", qPrintable((*warned)->text()));
+        QVERIFY2(stageWhenSent && !*stageWhenSent, c.name);
+        QCOMPARE(stepWhenSent, std::optional(JourneyStep::order));
+        QCOMPARE(panel.stage(), std::nullopt);
+        QCOMPARE(session.step(), JourneyStep::order);
+        QVERIFY2(session.completion() && session.completion()->order == QString("R-co_1"), c.name);
+        QVERIFY2(fileSent(fixture.project.store().data(), "co_1"), c.name);
+        QCOMPARE(taken->load(), 1);
+
+        // "Try again" once it has all ended: the order is done, and nothing goes to the shop.
+        const auto requests = requestsSoFar();
+        session.setStep(JourneyStep::choose);
+        QVERIFY2(testing::finishes(panel.handOverPrintFile()), c.name);
+        QCOMPARE(panel.stage(), std::nullopt);
+        QCOMPARE(session.step(), JourneyStep::order);
+        QCOMPARE(requestsSoFar(), requests);
+        QCOMPARE(taken->load(), 1);
         testing::settle();
     }
 }

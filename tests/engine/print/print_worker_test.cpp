@@ -291,28 +291,51 @@ TEST_F(PrintJob, TheFinishedPrintIsGivenToACurrentLayoutOfItsCompositionThatName
     outside.set("print", JSON("/output/../print-a2.png"));
     JSON recoloured = undone;
     recoloured.set("background", JSON("#ffffff"));
+    // "print" written twice: reading takes the last pair, setting changes the first.
+    JSON::Object members(undone.asObject()->begin(), undone.asObject()->end());
+    members.emplace_back("print", JSON());
+    const JSON twice(std::move(members));
+    // Where the job's print file is: in its run folder, gone, or reached through a link to a place
+    // outside the project (the file itself, or its run folder).
+    enum class Print { there, gone, linkedFile, linkedFolder };
     const struct {
         const char* name;
         std::string jobStatus;
-        bool printThere;
+        Print print;
         std::optional<JSON> current;
         bool given;
     } cases[] = {
-        {"no print named", "complete", true, undone, true},
-        {"a print named that is not there", "complete", true, missing, true},
-        {"a print named outside the output folder", "complete", true, outside, true},
-        {"its print named already", "complete", true, named, false},
-        {"another print of the composition named", "complete", true, elsewhere, false},
-        {"another composition", "complete", true, recoloured, false},
-        {"the job not complete", "paused", true, undone, false},
-        {"the print file gone", "complete", false, undone, false},
-        {"no current layout", "complete", true, std::nullopt, false},
+        {"no print named", "complete", Print::there, undone, true},
+        {"a print named that is not there", "complete", Print::there, missing, true},
+        {"a print named outside the output folder", "complete", Print::there, outside, true},
+        {"its print named already", "complete", Print::there, named, false},
+        {"another print of the composition named", "complete", Print::there, elsewhere, false},
+        {"another composition", "complete", Print::there, recoloured, false},
+        {"the job not complete", "paused", Print::there, undone, false},
+        {"the print file gone", "complete", Print::gone, undone, false},
+        {"no current layout", "complete", Print::there, std::nullopt, false},
+        {"the print file a link to a file outside the project", "complete", Print::linkedFile, undone, false},
+        {"the run folder a link to a folder outside the project", "complete", Print::linkedFolder, undone, false},
+        {"\"print\" written twice in the layout", "complete", Print::there, twice, false},
     };
     for (const auto& c : cases) {
         const auto where = project(c.name);
         saveJob(where, c.jobStatus, manifestOf({"a", "b"}), printed, {{"result_url", JSON(print)}});
-        if (c.printThere)
-            testing::writeFile(where.output / savedID / "print-a2.png", "print");
+        const fs::path outsider = where.output.parent_path().parent_path() / (std::string(c.name) + " (elsewhere)");
+        switch (c.print) {
+        case Print::there: testing::writeFile(where.output / savedID / "print-a2.png", "print"); break;
+        case Print::gone: break;
+        case Print::linkedFile:
+            testing::writeFile(outsider / "print-a2.png", "print");
+            fs::create_directories(where.output / savedID);
+            fs::create_symlink(outsider / "print-a2.png", where.output / savedID / "print-a2.png");
+            break;
+        case Print::linkedFolder:
+            testing::writeFile(outsider / "print-a2.png", "print");
+            fs::create_directories(where.output);
+            fs::create_symlink(outsider, where.output / savedID);
+            break;
+        }
         testing::writeFile(where.output / "run-0" / "print-a2.png", "an earlier print");
         const std::string before = "{\"id\": \"the file as it was\"}";
         testing::writeFile(where.output / "current.json", before);
