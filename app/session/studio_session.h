@@ -516,8 +516,9 @@ public:
     // Makes the partner PDF of the current print for the profile, uploads it for the checkout, marks the
     // order "file_sent" and announces it; for an order whose file is recorded as sent it sends nothing
     // and succeeds at once. Fails with PrintStillPreparing while there is no print (and starts it unless
-    // the print job is busy), or with the export's, the copy's or the upload's error. A second call for a checkout being delivered joins that delivery: it hears its progress from then on
-    // (the last line at once) and gets its outcome, in a future of its own as every caller does.
+    // the print job is busy), or with the export's, the copy's or the upload's error. A second call for a
+    // checkout being delivered joins that delivery: it hears its progress from then on (the last line at
+    // once) and gets its outcome, in a future of its own as every caller does.
     QFuture<void> sendPrintFile(const std::string& checkout, const std::string& profile, DeliveryStatus status = {});
     // The partner PDF of the current print, made on the outputs queue.
     QFuture<std::filesystem::path> exportPartnerPDF(const std::string& profile);

@@ -94,6 +94,30 @@ struct OrderedProject {
     [[nodiscard]] fs::path data() const { return project.store().data(); }
 };
 
+// The order panel's project with a print ready and one order, "co_1", paid and waiting for its file, as
+// the shop says too; the session exports a small partner file, and no print worker runs.
+struct PaidOrderPanel {
+    struct WorkerlessWorld : testing::PrintWorld {
+        WorkerlessWorld() { withoutWorker(); }
+    };
+    WorkerlessWorld world;
+    testing::OrderPanelFixture fixture;
+    testing::OrderStatusShop shop{fixture.shop.server};
+    testing::FakePartnerExport partner;
+
+    PaidOrderPanel()
+    {
+        fixture.project.setCurrentMember("print", "/output/r0/print-50x70.png");
+        testing::writeFile(fixture.project.store().data() / "print-orders.json",
+                           R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
+        session().reload();
+        session().exportPartner = partner.call();
+        shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "awaiting_pdf"));
+    }
+    [[nodiscard]] StudioSession& session() { return *fixture.session; }
+    [[nodiscard]] bool fileSent() const { return rirazovar::fileSent(fixture.project.store().data(), "co_1"); }
+};
+
 }  // namespace
 
 class StudioSessionDeliveryTest : public QObject {
@@ -656,18 +680,9 @@ void StudioSessionDeliveryTest::aRefreshJoiningTheOrderFlowsDeliveryLeavesThePan
         {"the upload fails", 500},
     };
     for (const auto& c : cases) {
-        testing::PrintWorld world;
-        world.withoutWorker();
-        testing::OrderPanelFixture fixture;
-        testing::OrderStatusShop shop(fixture.shop.server);
-        StudioSession& session = *fixture.session;
-        fixture.project.setCurrentMember("print", "/output/r0/print-50x70.png");
-        testing::writeFile(fixture.project.store().data() / "print-orders.json",
-                           R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
-        session.reload();
-        const testing::FakePartnerExport partner;
-        session.exportPartner = partner.call();
-        shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "awaiting_pdf"));
+        PaidOrderPanel paid;
+        StudioSession& session = paid.session();
+        auto& shop = paid.shop;
         // The storage takes the file only when the test lets it.
         const auto arrived = std::make_shared<std::atomic<int>>(0);
         const auto released = std::make_shared<std::atomic<bool>>(false);
@@ -675,7 +690,7 @@ void StudioSessionDeliveryTest::aRefreshJoiningTheOrderFlowsDeliveryLeavesThePan
             ++*arrived;
             (void)testing::waitUntil([&] { return released->load(); }, std::chrono::seconds(20));
         });
-        PrintOrderPanel& panel = fixture.make();
+        PrintOrderPanel& panel = paid.fixture.make();
         panel.setCheckout(PrintOrderPanel::Checkout{QStringLiteral("co_1"), QUrl("https://checkout.stripe.com/c/pay/co_1")});
         const auto sending = PrintOrderSheet::Stage::preparing("Sending the print file to our print partner…");
 
@@ -698,12 +713,12 @@ void StudioSessionDeliveryTest::aRefreshJoiningTheOrderFlowsDeliveryLeavesThePan
             QCOMPARE(session.step(), JourneyStep::order);
             QVERIFY2(session.completion(), c.name);
             QCOMPARE(shop.uploads("co_1").size(), std::size_t(1));
-            QVERIFY2(fileSent(fixture.project.store().data(), "co_1"), c.name);
+            QVERIFY2(paid.fileSent(), c.name);
         } else {
             const auto stage = panel.stage();
             QVERIFY2(stage && stage->kind() == PrintOrderSheet::Stage::Kind::unsent, c.name);
             QVERIFY2(stage->text() != "Something went wrong.", qPrintable(stage->text()));
-            QVERIFY2(!fileSent(fixture.project.store().data(), "co_1"), c.name);
+            QVERIFY2(!paid.fileSent(), c.name);
         }
         testing::settle();
     }
@@ -724,23 +739,13 @@ void StudioSessionDeliveryTest::theFileSentByTheRefreshsOwnAttemptEndsTheOrderAn
         {"the shop does not say in time where the file goes", Failure::timedOut},
     };
     for (const auto& c : cases) {
-        testing::PrintWorld world;
-        world.withoutWorker();
-        testing::OrderPanelFixture fixture;
-        testing::OrderStatusShop shop(fixture.shop.server);
+        PaidOrderPanel paid;
+        StudioSession& session = paid.session();
         // The shop's client gives up on a request after five seconds here; in use, after 30 seconds of silence.
         Purchases::configuration().limits.serviceDeadline = std::chrono::seconds(5);
-        StudioSession& session = *fixture.session;
-        fixture.project.setCurrentMember("print", "/output/r0/print-50x70.png");
-        testing::writeFile(fixture.project.store().data() / "print-orders.json",
-                           R"([{"checkout_id": "co_1", "pdf_profile": "gelato", "status": "paid"}])");
-        session.reload();
-        const testing::FakePartnerExport partner;
-        session.exportPartner = partner.call();
-        shop.answer("co_1", deliveryStatusAnswer("co_1", "paid", "awaiting_pdf"));
 
         // The first attempt is held until the test lets it fail; every later one goes through.
-        auto& server = fixture.shop.server;
+        auto& server = paid.fixture.shop.server;
         const auto first = std::make_shared<std::atomic<bool>>(true);
         const auto arrived = std::make_shared<std::atomic<bool>>(false);
         const auto released = std::make_shared<std::atomic<bool>>(false);
@@ -765,13 +770,13 @@ void StudioSessionDeliveryTest::theFileSentByTheRefreshsOwnAttemptEndsTheOrderAn
                     return testing::LoopbackServer::Answer::json(JSON::object(), 504);
                 return testing::LoopbackServer::Answer::json(JSON::object({{"url", server.origin() + "/storage/co_1.pdf"}}));
             });
-            shop.storage("co_1", 200, [taken] { ++*taken; });
+            paid.shop.storage("co_1", 200, [taken] { ++*taken; });
         }
         const auto requestsSoFar = [&server] {
             return server.requests("/shop/upload-url").size() + server.requests("/storage/co_1.pdf").size();
         };
 
-        PrintOrderPanel& panel = fixture.make();
+        PrintOrderPanel& panel = paid.fixture.make();
         panel.setCheckout(PrintOrderPanel::Checkout{QStringLiteral("co_1"), QUrl("https://checkout.stripe.com/c/pay/co_1")});
         std::vector<std::optional<PrintOrderSheet::Stage>> stages;
         QObject context;
@@ -815,7 +820,7 @@ void StudioSessionDeliveryTest::theFileSentByTheRefreshsOwnAttemptEndsTheOrderAn
         QCOMPARE(panel.stage(), std::nullopt);
         QCOMPARE(session.step(), JourneyStep::order);
         QVERIFY2(session.completion() && session.completion()->order == QString("R-co_1"), c.name);
-        QVERIFY2(fileSent(fixture.project.store().data(), "co_1"), c.name);
+        QVERIFY2(paid.fileSent(), c.name);
         QCOMPARE(taken->load(), 1);
 
         // "Try again" once it has all ended: the order is done, and nothing goes to the shop.
