@@ -16,9 +16,9 @@
 
 #include "player/player_window.h"
 #include "player/tv_buttons.h"
+#include "show-support/icu_locale_kept.h"
 #include "show-support/localized.h"
 #include "show-support/show_scheme_handler.h"
-#include "show-support/icu_locale_kept.h"
 #include "show-support/show_web_engine.h"
 
 namespace rirazovar {
@@ -110,7 +110,8 @@ std::map<const QWidget*, std::unique_ptr<VereroWindow>>& VereroWindow::windowDel
 VereroWindow::VereroWindow(const std::filesystem::path& package, const std::filesystem::path& web)
     : handler_(std::make_unique<ShowSchemeHandler>(std::make_shared<const ShowServer>(package, web))),
       // A profile without a storage name is off the record: nothing of the page reaches the disk.
-      profile_(keepingIcuLocale([] { return std::make_unique<QWebEngineProfile>(); })), page_(std::make_unique<Page>(profile_.get()))
+      profile_(keepingIcuLocale([] { return std::make_unique<QWebEngineProfile>(); })),
+      page_(std::make_unique<Page>(profile_.get()))
 {
     profile_->installUrlSchemeHandler(ShowSchemeHandler::scheme, handler_.get());
     page_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);

@@ -121,7 +121,8 @@ PaymentPage::PaymentPage(QUrl url, QString checkoutID, std::function<void(const 
     : QWidget(parent), url_(std::move(url)), checkoutID_(std::move(checkoutID)), onLoadState_(std::move(onLoadState)),
       onFinished_(std::move(onFinished)),
       // A profile without a storage name is off the record: nothing the buyer types reaches the disk.
-      profile_(keepingIcuLocale([this] { return new QWebEngineProfile(this); })), page_(new Coordinator(profile_, *this)), view_(new QWebEngineView(this))
+      profile_(keepingIcuLocale([this] { return new QWebEngineProfile(this); })),
+      page_(new Coordinator(profile_, *this)), view_(new QWebEngineView(this))
 {
     setObjectName(QStringLiteral("paymentPage"));
     connect(profile_, &QWebEngineProfile::downloadRequested, this,

@@ -29,8 +29,8 @@
 #include "engine/shows/show_music.h"
 #include "engine/shows/show_server.h"
 #include "engine/shows/show_video_writer.h"
-#include "show-support/show_scheme_handler.h"
 #include "show-support/icu_locale_kept.h"
+#include "show-support/show_scheme_handler.h"
 #include "show-support/show_web_engine.h"
 
 namespace rirazovar {

@@ -25,8 +25,8 @@
 #include "app/base/localized.h"
 #include "engine/project/project_store.h"
 #include "engine/shows/show_server.h"
-#include "show-support/show_scheme_handler.h"
 #include "show-support/icu_locale_kept.h"
+#include "show-support/show_scheme_handler.h"
 #include "show-support/show_web_engine.h"
 
 namespace rirazovar {
