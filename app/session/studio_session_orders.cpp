@@ -288,8 +288,8 @@ void StudioSession::followNextOrder(const std::shared_ptr<OrdersRefresh>& refres
             self->followNextOrder(refresh);
             return;
         }
-        // An order flow may have sent the file while the shop was asked.
-        if (!awaitsPrintFile(*answer) || fileSent(self->store_, checkout)) {
+        // An order flow may have sent the file while the shop was asked: the delivery then sends nothing.
+        if (!awaitsPrintFile(*answer)) {
             self->followNextOrder(refresh);
             return;
         }
@@ -312,7 +312,8 @@ void StudioSession::deliverForRefresh(const std::shared_ptr<OrdersRefresh>& refr
             refresh->done->finish();
             return;
         }
-        if (again && failed(delivered) && !fileSent(self->store_, checkout)) {
+        // A file sent meanwhile by another delivery makes this attempt send nothing.
+        if (again && failed(delivered)) {
             self->deliverForRefresh(refresh, checkout, profile, false);
             return;
         }
